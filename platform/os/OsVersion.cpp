@@ -1,0 +1,11 @@
+#include "platform/os/OsVersion.h"
+
+namespace tarn::os {
+
+int majorVersion()
+{
+    // Vista and later report 6 and above; Linux behaves like those.
+    return 6;
+}
+
+} // namespace tarn::os
