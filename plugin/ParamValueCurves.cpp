@@ -41,6 +41,25 @@ constexpr float kMatrixAmount[] = {
     0.06f, 0.07f, 0.08f, 0.09f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f, 0.19f, 0.2f,
     0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 1};
 
+template <std::size_t Points>
+constexpr std::size_t pointsOf(const float (&)[Points])
+{
+    return Points;
+}
+
+static_assert(pointsOf(kMasterTuneUp) == 6 && pointsOf(kMasterTuneDown) == 6, "5 segments");
+static_assert(pointsOf(kFineTuneUp) == 6 && pointsOf(kFineTuneDown) == 6, "5 segments");
+static_assert(pointsOf(kCutoffHz) == 11 && pointsOf(kCutoffDisplay) == 11, "10 segments");
+static_assert(pointsOf(kLfoRateHz) == 6 && pointsOf(kLevelGain) == 6 && pointsOf(kLevelGainSoftClip) == 6,
+              "5 segments");
+static_assert(pointsOf(kVcaAttackMs) == 21 && pointsOf(kVcfAttackMs) == 21 && pointsOf(kVcaDecayMs) == 21 &&
+                  pointsOf(kVcfDecayMs) == 21 && pointsOf(kEnvelopeDisplayMs) == 21,
+              "20 segments");
+static_assert(pointsOf(kGlideMs) == 11 && pointsOf(kSustain) == 11 && pointsOf(kTenthsDisplay) == 11 &&
+                  pointsOf(kEmphasis) == 11,
+              "10 segments");
+static_assert(pointsOf(kMatrixAmount) == 64, "63 segments");
+
 constexpr float kSustainScale = 0.01f;
 constexpr float kEmphasisDisplayScale = 10.0f;
 

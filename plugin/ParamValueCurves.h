@@ -9,7 +9,8 @@ namespace tarn {
 // editor shows a different scale, a second output gives the display value.
 //
 // Every curve accepts any float: NaN counts as 0 and inputs are clamped to
-// 0..1, so results always lie in the range stated for each curve.
+// 0..1, so results always lie in the range stated for each curve (the
+// emphasis display alone is the plain input x 10, as the editor shows it).
 //
 // Threads: stateless and allocation-free; any thread.
 class ParamValueCurves
