@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace tarn {
 
@@ -175,6 +176,8 @@ static_assert(sizeof(PresetRecord::MatrixSlot) == 12, "matrix slot is 12 bytes")
 static_assert(sizeof(PresetRecord::MotionCurveSettings) == 44, "curve settings are 11 floats");
 static_assert(sizeof(PresetRecord::MotionCurve) == 1580, "curve points then settings");
 static_assert(sizeof(PresetRecord) == 7188, "the record is 7188 bytes");
+static_assert(std::is_standard_layout<PresetRecord>::value && std::is_trivially_copyable<PresetRecord>::value,
+              "the record is copied and addressed as plain bytes");
 
 #define TARN_RECORD_OFFSET(field, offset) \
     static_assert(offsetof(PresetRecord, field) == (offset), #field " sits at byte " #offset)
