@@ -18,7 +18,8 @@ bool TarnBromVEdit::getRect(vst::ERect** rect) {
 
 bool TarnBromVEdit::open(void* parentWindow) {
   closing = false;
-  return AEffEditor::open(parentWindow);
+  AEffEditor::open(parentWindow);
+  return parentWindow != nullptr;  // nothing is drawn into the host's window yet
 }
 
 void TarnBromVEdit::close() {

@@ -2,6 +2,23 @@
 
 #include <thread>
 
+namespace {
+
+// The lock whose processing call this thread is running, if any.
+thread_local const ProcessLockImpl* processingHere = nullptr;
+
+}  // namespace
+
+void ProcessLockImpl::enterProcessing() {
+  runningCalls.fetch_add(1);
+  processingHere = this;
+}
+
+void ProcessLockImpl::leaveProcessing() {
+  processingHere = nullptr;
+  runningCalls.fetch_sub(1);
+}
+
 void ProcessLockImpl::raise() {
   // Sequentially consistent: either the processing call sees the raised count,
   // or this thread sees the call running and waits for it to end.
@@ -10,7 +27,8 @@ void ProcessLockImpl::raise() {
 }
 
 void ProcessLockImpl::waitForProcessingToEnd() const {
-  while (runningCalls.load() > 0) std::this_thread::yield();
+  const int32_t own = processingHere == this ? 1 : 0;
+  while (runningCalls.load() > own) std::this_thread::yield();
 }
 
 void ProcessLockImpl::lower() {

@@ -2,9 +2,9 @@
 // (a preset or the sound map is replacing the record). Whoever raises it from
 // 0 waits until no processing call is running, so that once `raise` returns no
 // processing call touches the engine or the record until it is lowered.
-// Threads: raise/lower on any non-audio thread (or the audio thread itself
-// outside a processing call); enterProcessing/leaveProcessing/isRaised on the
-// audio thread, around each processing call.
+// Threads: raise/lower on any thread (a raise from inside this instance's own
+// processing call does not wait for itself); enterProcessing/leaveProcessing/
+// isRaised on the audio thread, around each processing call.
 #pragma once
 
 #include <atomic>
@@ -22,8 +22,8 @@ class ProcessLockImpl {
   int32_t getCount() const { return presetLoadCount.load(); }
 
   // A processing call brackets itself with these; while raised it must output silence.
-  void enterProcessing() { runningCalls.fetch_add(1); }
-  void leaveProcessing() { runningCalls.fetch_sub(1); }
+  void enterProcessing();
+  void leaveProcessing();
   // Waits until no processing call is running (for callers that raised a
   // flag the processing call checks first).
   void waitForProcessingToEnd() const;

@@ -292,7 +292,7 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
         // engine's input FIFO never holds more than a few blocks whatever
         // the host's block size.
         if (hasInput) {
-          const int32_t target = std::min(frames, delivered + CTarn::kBlockLength);
+          const int32_t target = std::min(frames, delivered + kInputPiece);
           if (target > pushed) {
             engine.pushAudioInput(inputs[0] + pushed, inputs[1] != nullptr ? inputs[1] + pushed : nullptr,
                                   target - pushed);

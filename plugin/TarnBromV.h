@@ -23,6 +23,9 @@ class TarnBromV : public vst::AudioEffectX {
   static constexpr int32_t kNumParams = 48;
   static constexpr int32_t kProgramBytes = 7188;
   static constexpr int32_t kHostStringCapacity = 128;
+  // The engine renders in blocks of this many samples; host input is handed
+  // over one such piece ahead of rendering.
+  static constexpr int32_t kInputPiece = 44;
 
   explicit TarnBromV(vst::HostCallback host);
   ~TarnBromV() override;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = CTarn::kBlockLength;
+constexpr int32_t kBlock = 44;  // the engine's block length
 
 struct Buffers {
   explicit Buffers(int32_t frames, float fill = std::numeric_limits<float>::quiet_NaN())

@@ -38,3 +38,13 @@ TEST(ProcessLock, CountsNestedRaisesAndNeverGoesBelowZero) {
   EXPECT_EQ(lock.getCount(), 0);
   EXPECT_FALSE(lock.isRaised());
 }
+
+TEST(ProcessLock, RaiseFromInsideTheOwnProcessingCallDoesNotWaitForItself) {
+  ProcessLockImpl lock;
+  lock.enterProcessing();
+  lock.raise();
+  EXPECT_TRUE(lock.isRaised());
+  lock.leaveProcessing();
+  lock.lower();
+  EXPECT_FALSE(lock.isRaised());
+}
