@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-namespace tarn {
-
 struct EngineCommand;
+
+namespace tarn {
 
 // Discrete selections from normalized values: oscillator range (footage and
 // semitone offset), oscillator wave shape with its width, and LFO wave. They

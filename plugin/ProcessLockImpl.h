@@ -1,0 +1,34 @@
+// The process lock: a counter that mutes block processing while it is above 0
+// (a preset or the sound map is replacing the record). Whoever raises it from
+// 0 waits until no processing call is running, so that once `raise` returns no
+// processing call touches the engine or the record until it is lowered.
+// Threads: raise/lower on any thread (a raise from inside this instance's own
+// processing call does not wait for itself); enterProcessing/leaveProcessing/
+// isRaised on the audio thread, around each processing call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class ProcessLockImpl {
+ public:
+  ProcessLockImpl() = default;
+  ProcessLockImpl(const ProcessLockImpl&) = delete;
+  ProcessLockImpl& operator=(const ProcessLockImpl&) = delete;
+
+  void raise();
+  void lower();
+  bool isRaised() const { return presetLoadCount.load() > 0; }
+  int32_t getCount() const { return presetLoadCount.load(); }
+
+  // A processing call brackets itself with these; while raised it must output silence.
+  void enterProcessing();
+  void leaveProcessing();
+  // Waits until no processing call is running (for callers that raised a
+  // flag the processing call checks first).
+  void waitForProcessingToEnd() const;
+
+ private:
+  std::atomic<int32_t> presetLoadCount{0};
+  std::atomic<int32_t> runningCalls{0};
+};
