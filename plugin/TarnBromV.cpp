@@ -48,7 +48,7 @@ TarnBromV::TarnBromV(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, 
 
   runBankAutoloader();
 
-  programs.reset(new ProgramRecord[kNumPrograms]());  // zeroed: channel and positions 0
+  programs.reset(new tarn::PresetRecord[kNumPrograms]());  // zeroed: channel and positions 0
 
   outputPinCount = 2;
   sampleRate = kDefaultSampleRate;
@@ -124,8 +124,13 @@ void TarnBromV::getParameterName(vst::VstInt32 index, char* text) {
   writeParameterHostName(index, text);
 }
 
-void TarnBromV::writeParameterHostName(int32_t, char* text) {
-  vst::copyVstString(text, "", vst::kVstMaxParamStrLen);
+void TarnBromV::writeParameterHostName(int32_t index, char* text) {
+  descriptors.getHostName(index, text, tarn::ParamDescriptorTable::kHostNameCapacity);
+}
+
+void TarnBromV::setParameter(vst::VstInt32 index, float value) {
+  if (!isParameterIndex(index)) return;
+  descriptors.setValue(index, value, programs[0]);
 }
 
 void TarnBromV::getParameterLabel(vst::VstInt32, char* label) {

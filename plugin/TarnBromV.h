@@ -15,13 +15,14 @@
 #include "engine/EngineCommand.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/NoteQueue.h"
+#include "plugin/ParamDescriptorTable.h"
+#include "plugin/PresetRecord.h"
 #include "plugin/ProcessLockImpl.h"
 
 class TarnBromV : public vst::AudioEffectX {
  public:
   static constexpr int32_t kNumPrograms = 1;
   static constexpr int32_t kNumParams = 48;
-  static constexpr int32_t kProgramBytes = 7188;
   static constexpr int32_t kHostStringCapacity = 128;
   // The engine renders in blocks of this many samples; host input is handed
   // over one such piece ahead of rendering.
@@ -35,6 +36,9 @@ class TarnBromV : public vst::AudioEffectX {
   void suspend() override;
   void setBlockSize(vst::VstInt32 size) override;
   float getParameter(vst::VstInt32 index) override;
+  // Stores the value in the record; the engine follows it once parameter
+  // changes are routed to engine commands.
+  void setParameter(vst::VstInt32 index, float value) override;
   void getParameterName(vst::VstInt32 index, char* text) override;
   void getParameterLabel(vst::VstInt32 index, char* label) override;
   void getParameterDisplay(vst::VstInt32 index, char* text) override;
@@ -101,10 +105,6 @@ class TarnBromV : public vst::AudioEffectX {
   void initEngine();
 
  private:
-  struct ProgramRecord {
-    unsigned char bytes[kProgramBytes];
-  };
-
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, vst::VstInt32 frames);
   static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
@@ -114,10 +114,10 @@ class TarnBromV : public vst::AudioEffectX {
   // Seams that later parts of the plug-in fill.
   void buildInterfaceBases() {}      // storage paths, preset tree, MIDI learn, JUCE, preferences
   void runBankAutoloader() {}        // synchronous import of the autoload folder
-  void buildDescriptorTable() {}     // the parameter descriptors
+  void buildDescriptorTable() { descriptors.build(); }
   void loadStartPresets() {}         // first preset, then the start preset
   void attachMotionCurves() {}       // the record's four curves to the engine
-  float readParameterValue(int32_t /*index*/) { return 0.0f; }
+  float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
   void writeParameterHostName(int32_t /*index*/, char* text);
   void playQueuedNote(int32_t /*note*/, int32_t /*velocity*/, int32_t /*channel*/) {}
   void stepControllerGlides() {}     // MIDI-learn glides, once per render step
@@ -128,7 +128,7 @@ class TarnBromV : public vst::AudioEffectX {
   int32_t freqEcoutValue = 0;
   int32_t pendingProgramLoad = 0;
   int32_t outputPinCount = 2;
-  std::unique_ptr<ProgramRecord[]> programs;
+  std::unique_ptr<tarn::PresetRecord[]> programs;
   int32_t programCount = kNumPrograms;
   float sampleRate = 44100.0f;
   float samplePeriod = 1.0f / 44100.0f;
@@ -137,6 +137,7 @@ class TarnBromV : public vst::AudioEffectX {
   int32_t midiActivity = 0;
   EngineCommand command;
   CTarn engine;
+  tarn::ParamDescriptorTable descriptors;
   NoteQueue noteQueue;
   int32_t newPresetPending = 0;
   int32_t newSubBankPending = 0;

@@ -1,0 +1,27 @@
+// The 48 host parameters as a host sees them: names, and values that come
+// back as they were set.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/PluginPaths.h"
+#include "tools/testhost/LoadedPlugin.h"
+
+using testhost::HostConfig;
+using testhost::LoadedPlugin;
+
+TEST(HostParameters, EveryHostParameterHasANameAndKeepsItsValue)
+{
+    std::string error;
+    auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
+    ASSERT_NE(plugin, nullptr) << error;
+
+    EXPECT_EQ(plugin->dispatchString(vst::effGetParamName, 0), "Volume");
+    for (int32_t index = 0; index < 48; ++index) {
+        EXPECT_FALSE(plugin->dispatchString(vst::effGetParamName, index).empty()) << index;
+        const float value = 0.25f + index / 200.0f;
+        plugin->setParameter(index, value);
+        EXPECT_FLOAT_EQ(plugin->getParameter(index), value) << index;
+    }
+    EXPECT_EQ(plugin->dispatchString(vst::effGetParamName, 48), "");
+}
