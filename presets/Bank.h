@@ -50,16 +50,53 @@ public:
                                    const std::string& bankPath, int b);
     int deleteSubBankFolder(const std::string& bankPath, int b);
 
+    // Bank files. An export reads the folder store (never the tree) into this
+    // new bank and writes the chunks to `file`, open for writing; on failure
+    // the file is discarded, so the chosen file stays as it was; on success
+    // the caller closes it (and must check close). UI thread or the
+    // constructing thread, with the library lock held shared.
+    static constexpr int kExportBank = 0;
+    static constexpr int kExportSubBank = 1;
+    static constexpr int kExportPreset = 2;
+
+    int exportToFile(CCPFileIO* file, int kind, const std::string& libraryFolder, int a, int s, int p);
+    int loadFromFolders(CCPFileIO* file, const std::string& bankPath, int kind, int s, int p);
+    int loadSubBankFromFolders(SubBank& subBank, const std::string& bankPath, int s, int p);
+    int loadPresetFromFolders(Preset& preset, const std::string& bankPath, int s, int p);
+    int writeBankFile();
+    int writeSubBankChunks(int b);
+    int writePresetChunks(int b, int c);
+    int writeParameterChunks(int b, int c, int k);
+
+    // Reads a whole bank file into this (new, empty) bank; nothing is written.
+    int readBankFile(CCPFileIO* file);
+    int readSubBankChunks(int count);
+    int readPresetChunks(SubBank& subBank, int count);
+    int readParameterChunks(Preset& preset, int count);
+    // Writes the bank read by readBankFile into a new bank folder: everything
+    // goes into a staging folder that becomes save\P<n> only when complete.
+    // On failure nothing of it stays visible. `bankNumber` receives n.
+    int writeToFolders(int& bankNumber);
+    int writeSubBankToFolders(const std::string& bankPath, int b);
+    int writePresetToFolders(const std::string& bankPath, int b, int c);
+    void showImportFailed();
+
     char value[4] = { '0', '0', '0', '0' };
     int index = -1;
     bool isUser = true;
 
 private:
+    int readTextChunk(const char* tag, std::string& text);
+    int readCountChunk(const char* tag, int32_t& count);
+    int writeTextChunk(const char* tag, const std::string& text);
+    int writeCountChunk(const char* tag, int count);
+
     std::vector<std::unique_ptr<SubBank>> subBanks;
     BankChunk chunk;
     char textBuffer[kTextSize + 1] {};
     const StoragePaths* storagePaths;
     std::string name = "Bank?";
+    int firstWriteError = 0;
 };
 
 } // namespace tarn

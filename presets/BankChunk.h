@@ -28,6 +28,8 @@ public:
     BankChunk& operator=(const BankChunk&) = delete;
 
     int attach(CCPFileIO* file);
+    // Forgets the attached file layer.
+    void detach() { io = nullptr; }
     int setTag(const char* text);
     int setPayload(const void* data, uint16_t payloadLength);
     // Sets a count payload printed with at least two digits.

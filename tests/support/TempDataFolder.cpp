@@ -62,6 +62,23 @@ void TempDataFolder::makeFolder(const std::string& relative) const
     fs::create_directories(path(relative));
 }
 
+void TempDataFolder::writeBank(int a, const std::string& nameFile, const std::vector<SubBankOutline>& subBanks) const
+{
+    const std::string bank = "save/P" + std::to_string(a);
+    writeFile(bank + "/NomPreset", nameFile);
+    for (std::size_t b = 0; b < subBanks.size(); ++b)
+    {
+        const std::string sub = bank + "/B" + std::to_string(b);
+        writeFile(sub + "/NomBanque", subBanks[b].first);
+        for (std::size_t c = 0; c < subBanks[b].second.size(); ++c)
+        {
+            const std::string preset = sub + "/I" + std::to_string(c);
+            writeFile(preset + "/NomInstrument", subBanks[b].second[c]);
+            writeFile(preset + "/Parametres", "");
+        }
+    }
+}
+
 std::string TempDataFolder::listing() const
 {
     std::vector<std::string> lines;

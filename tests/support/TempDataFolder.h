@@ -4,6 +4,8 @@
 
 #include <boost/filesystem/path.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarn {
 class StoragePaths;
@@ -27,6 +29,11 @@ public:
     std::string readFile(const std::string& relative) const;
     bool exists(const std::string& relative) const;
     void makeFolder(const std::string& relative) const;
+
+    // Writes bank folder save/P<a> with the given NomPreset content and
+    // sub-banks (name, preset names); every preset gets an empty Parametres.
+    using SubBankOutline = std::pair<std::string, std::vector<std::string>>;
+    void writeBank(int a, const std::string& nameFile, const std::vector<SubBankOutline>& subBanks) const;
 
     // Every entry below the root with file contents, one per line, sorted:
     // a fingerprint to show that a failed operation changed nothing.
