@@ -73,6 +73,12 @@ fs::path StoragePaths::locateDataFolder(const std::string& key, bool createFolde
             folder = installed;
     }
 
+    if (!folder.empty())
+    {
+        folder = folder.lexically_normal();
+        if (folder.filename() == ".")
+            folder = folder.parent_path();
+    }
     if (!folder.empty() && createFolders)
     {
         boost::system::error_code ec;

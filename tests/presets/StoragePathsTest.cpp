@@ -49,6 +49,7 @@ TEST(StoragePaths, DataFolderRule)
     };
     const Case cases[] = {
         { "/tmp/tarn-a", "/xdg", "/home/u", "/tmp/tarn-a" },
+        { "/tmp//tarn-a/", "/xdg", "/home/u", "/tmp/tarn-a" },
         { nullptr, "/xdg", "/home/u", "/xdg/Veltrix/Tarn V2" },
         { "", "/xdg", "/home/u", "/xdg/Veltrix/Tarn V2" },
         { nullptr, nullptr, "/home/u", "/home/u/.local/share/Veltrix/Tarn V2" },
