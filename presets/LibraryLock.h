@@ -6,8 +6,14 @@ namespace tarn {
 
 // The one reader/writer lock of the preset library. Edits (UI thread,
 // autoload, reload) take it exclusively; the sound-map worker and the UI's
-// own reads take it shared; the audio thread only tries it shared and, when
-// it is busy, defers its work to the next processing call.
+// reads take it shared; the audio thread only tries it shared and, when it
+// is busy, defers its work to the next processing call.
+//
+// Guards nest per thread: a thread that already holds the lock (shared or
+// exclusive) passes further guards without locking again, so the tree's
+// queries can guard themselves and still be called inside an edit or under
+// the audio thread's TryReadGuard. Taking WriteGuard while holding only a
+// shared guard is a programming error.
 class LibraryLock
 {
 public:
@@ -15,26 +21,29 @@ public:
     class WriteGuard
     {
     public:
-        explicit WriteGuard(LibraryLock& l) : lock(l) { lock.mutex.lock(); }
-        ~WriteGuard() { lock.mutex.unlock(); }
+        explicit WriteGuard(LibraryLock& l);
+        ~WriteGuard();
         WriteGuard(const WriteGuard&) = delete;
         WriteGuard& operator=(const WriteGuard&) = delete;
 
     private:
         LibraryLock& lock;
+        bool locked;
     };
 
-    // Shared, blocking. Never on the audio thread.
+    // Shared, blocking. Never on the audio thread unless a TryReadGuard of
+    // that thread already owns the lock.
     class ReadGuard
     {
     public:
-        explicit ReadGuard(LibraryLock& l) : lock(l) { lock.mutex.lock_shared(); }
-        ~ReadGuard() { lock.mutex.unlock_shared(); }
+        explicit ReadGuard(LibraryLock& l);
+        ~ReadGuard();
         ReadGuard(const ReadGuard&) = delete;
         ReadGuard& operator=(const ReadGuard&) = delete;
 
     private:
         LibraryLock& lock;
+        bool locked;
     };
 
     // Shared, never blocks: any thread, the audio thread included. Check
@@ -42,12 +51,8 @@ public:
     class TryReadGuard
     {
     public:
-        explicit TryReadGuard(LibraryLock& l) : lock(l), owned(lock.mutex.try_lock_shared()) {}
-        ~TryReadGuard()
-        {
-            if (owned)
-                lock.mutex.unlock_shared();
-        }
+        explicit TryReadGuard(LibraryLock& l);
+        ~TryReadGuard();
         bool owns() const { return owned; }
         TryReadGuard(const TryReadGuard&) = delete;
         TryReadGuard& operator=(const TryReadGuard&) = delete;
@@ -55,6 +60,7 @@ public:
     private:
         LibraryLock& lock;
         bool owned;
+        bool locked;
     };
 
 private:

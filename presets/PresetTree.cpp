@@ -124,9 +124,17 @@ PresetTree::~PresetTree()
 
 // ---- Queries -----------------------------------------------------------------
 
-int PresetTree::getBankCount() const { return static_cast<int>(banks.size()); }
+int PresetTree::getBankCount() const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    return static_cast<int>(banks.size());
+}
 
-int PresetTree::getBankCountWithAll() const { return static_cast<int>(banks.size()) + 1; }
+int PresetTree::getBankCountWithAll() const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    return static_cast<int>(banks.size()) + 1;
+}
 
 Bank* PresetTree::getBank(int bank) const
 {
@@ -139,6 +147,7 @@ Bank* PresetTree::getBank(int bank) const
 
 std::string PresetTree::getBankName(int bank) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     if (bank == getBankCount())
         return kAllBankName;
     const Bank* b = getBank(bank);
@@ -147,12 +156,14 @@ std::string PresetTree::getBankName(int bank) const
 
 int PresetTree::getSubBankCount(int bank) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     const Bank* b = getBank(bank);
     return b != nullptr ? b->getSubBankCount() : 0;
 }
 
 int PresetTree::getPresetCount(int bank, int subBank) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     const Bank* b = getBank(bank);
     if (b == nullptr)
         return -1;
@@ -164,6 +175,7 @@ int PresetTree::getPresetCount(int bank, int subBank) const
 
 std::string PresetTree::getSubBankName(int bank, int subBank) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     const Bank* b = getBank(bank);
     const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
     return s != nullptr ? s->getName() : kErrorName;
@@ -171,6 +183,7 @@ std::string PresetTree::getSubBankName(int bank, int subBank) const
 
 std::string PresetTree::getPresetName(int bank, int subBank, int preset) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     const Bank* b = getBank(bank);
     const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
     const Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
@@ -179,11 +192,13 @@ std::string PresetTree::getPresetName(int bank, int subBank, int preset) const
 
 bool PresetTree::isUserBank(int bank) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     return bank >= 0 && bank < getBankCount() && banks[static_cast<std::size_t>(bank)]->isUser;
 }
 
 int PresetTree::findBank(const std::string& name) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     for (std::size_t i = 0; i < banks.size(); ++i)
         if (banks[i]->getName() == name)
             return static_cast<int>(i);
@@ -681,6 +696,7 @@ int PresetTree::exportBank(CCPFileIO* file, int kind, int bank, int subBank, int
 
 std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int subBank, int preset) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     if (bank < 0 || bank >= getBankCount())
         return nullptr;
     auto io = CCPFileIO::createFileIO(&paths);
@@ -693,6 +709,7 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
 
 std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
 {
+    LibraryLock::ReadGuard guard(libraryLock());
     if (bank < 0 || bank >= getBankCount())
         return nullptr;
     const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);

@@ -22,10 +22,11 @@ class PresetTreeListener;
 //
 // Threads: acquire/release run on the thread that constructs or destroys a
 // plug-in instance. Edits take the library lock exclusively (never call them
-// while holding it) and tell the listeners after releasing it. Queries take
-// no lock: call them on the UI thread (the only editor) or while holding
-// libraryLock() shared; the audio thread uses LibraryLock::TryReadGuard and
-// defers when it fails. Every name handed out is a copy.
+// while holding it shared) and tell the listeners after releasing it.
+// Queries take it shared and hand out copies; the audio thread first takes
+// LibraryLock::TryReadGuard and defers its work when that fails, so its
+// queries never block. getBank() hands out a record: hold the lock (any
+// guard) for as long as you use it.
 //
 // Edits check that the folders on disk are what memory expects (another
 // process sharing the data folder may have changed them) and refuse with -1

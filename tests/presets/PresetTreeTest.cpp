@@ -306,9 +306,23 @@ TEST(PresetTree, AudioThreadOnlyTriesTheLibraryLock)
         audio.join();
     }
     LibraryLock::ReadGuard worker(PresetTree::libraryLock());
-    std::thread audio([] {
+    PresetTree* tree = &session.tree();
+    std::thread audio([tree] {
         LibraryLock::TryReadGuard attempt(PresetTree::libraryLock());
-        EXPECT_TRUE(attempt.owns());
+        ASSERT_TRUE(attempt.owns());
+        // Queries under the audio thread's guard nest without blocking.
+        EXPECT_EQ(tree->getBankName(0), "All");
     });
     audio.join();
+}
+
+TEST(PresetTree, GuardsNestOnOneThread)
+{
+    TempDataFolder data;
+    TreeSession session;
+    LibraryLock::WriteGuard editing(PresetTree::libraryLock());
+    LibraryLock::ReadGuard reading(PresetTree::libraryLock());
+    LibraryLock::TryReadGuard trying(PresetTree::libraryLock());
+    EXPECT_TRUE(trying.owns());
+    EXPECT_EQ(session->getBankCount(), 0);
 }
