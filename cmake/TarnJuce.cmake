@@ -39,7 +39,11 @@ target_compile_definitions(tarn_juce PUBLIC ${tarn_juce_definitions})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(TARN_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Debian's JUCE uses the system zlib, libpng and libjpeg.
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 target_link_libraries(tarn_juce PUBLIC PkgConfig::TARN_FREETYPE PkgConfig::TARN_FONTCONFIG
-  Threads::Threads ${CMAKE_DL_LIBS} rt)
+  ZLIB::ZLIB PNG::PNG JPEG::JPEG Threads::Threads ${CMAKE_DL_LIBS} rt)
 # JUCE's own code is not ours to keep warning-free.
 target_compile_options(tarn_juce PRIVATE -w)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Reads text values from the machine-wide system registry. Linux has no
+// registry: every question is answered with an empty text, which callers
+// treat as "value absent".
+namespace tarn::os {
+
+class RegistryReader
+{
+public:
+    // Value `valueName` under HKEY_LOCAL_MACHINE\`key`; empty when absent.
+    // Any thread.
+    static std::string readMachineString(const std::string& key, const std::string& valueName);
+};
+
+} // namespace tarn::os

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace tarn {
+
+// Told when the preset library changes. Called synchronously on the thread of
+// the edit (the UI thread, or the constructing thread for imports), after the
+// library lock has been released, so listeners may read the tree.
+class PresetTreeListener
+{
+public:
+    virtual ~PresetTreeListener() = default;
+    // The bank list changed (created, deleted, renamed, imported, reloaded).
+    virtual void banksChanged() = 0;
+    // The sub-banks of some bank changed.
+    virtual void subBanksChanged() = 0;
+    // The presets of some sub-bank changed.
+    virtual void presetsChanged() = 0;
+};
+
+} // namespace tarn

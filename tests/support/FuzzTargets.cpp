@@ -1,0 +1,116 @@
+#include "tests/support/FuzzTargets.h"
+
+#include "presets/Bank.h"
+#include "presets/BankChunk.h"
+#include "presets/CCPFileIO.h"
+#include "presets/NameIndex.h"
+#include "presets/StoragePaths.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarn::test {
+
+namespace {
+const char* const kFuzzFile = "fuzz-input.bin";
+
+std::string chunk(const std::string& tag, const std::string& payload)
+{
+    std::string c = tag;
+    c += static_cast<char>(payload.size() >> 8);
+    c += static_cast<char>(payload.size() & 0xFF);
+    return c + payload;
+}
+
+StoragePaths fuzzPaths()
+{
+    StoragePaths paths("Tarn V2", "TARN");
+    paths.setBankFileType(".tarnbank");
+    return paths;
+}
+} // namespace
+
+void FuzzTargets::run(Target target, const uint8_t* data, std::size_t size)
+{
+    static const StoragePaths paths = fuzzPaths();
+    {
+        auto out = CCPFileIO::createFileIO(&paths);
+        if (out->open(kFuzzFile, "wb") != 0)
+            std::abort();
+        out->write(data, 1, size);
+        if (out->close() != 0)
+            std::abort();
+    }
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (io->open(kFuzzFile, "rb") != 0)
+        std::abort();
+
+    switch (target)
+    {
+    case tokenReader:
+    {
+        char token[512];
+        float f = 0.0f;
+        int32_t n = 0;
+        for (std::size_t i = 0; i <= size + 1; ++i)
+        {
+            const int which = static_cast<int>(i % 3);
+            int r = which == 0 ? io->readToken(token, sizeof(token))
+                  : which == 1 ? io->readFloatToken(&f)
+                               : io->readIntLine(&n);
+            if (r != 0 && io->isAtEnd())
+                break;
+        }
+        break;
+    }
+    case chunkStream:
+    {
+        BankChunk c;
+        c.attach(io.get());
+        char text[BankChunk::kMaxPayload + 1];
+        int32_t n = 0;
+        while (c.readChunk("BANK") == 0)
+        {
+            c.getPayloadText(text);
+            c.getPayloadInt(&n);
+        }
+        break;
+    }
+    case bankFile:
+    {
+        Bank bank(&paths);
+        bank.readBankFile(io.get());
+        break;
+    }
+    case nameIndex:
+    {
+        NameIndex index(paths);
+        std::vector<std::unique_ptr<Bank>> banks;
+        char value[4];
+        index.readIndexStream(*io, banks, value);
+        break;
+    }
+    }
+    io->close();
+}
+
+std::vector<std::string> FuzzTargets::seeds(Target target)
+{
+    switch (target)
+    {
+    case tokenReader:
+        return { "Nom Solo\nLEVEL_OSC1 8.000000e-01\r\n@ATTR mood=dark\n", std::string("Lead\0x", 6), "12\n-3\n0.5" };
+    case chunkStream:
+        return { chunk("NBSB", "03") + chunk("PRST", "Brass") + chunk("EMPT", "") };
+    case bankFile:
+        return { chunk("TARN", "0000") + chunk("BANK", "Keys") + chunk("NBSB", "01") + chunk("SBNK", "Leads")
+                 + chunk("NBPR", "01") + chunk("PRST", "Solo") + chunk("NBPA", "01") + chunk("PARA", "LEVEL_OSC1")
+                 + chunk("PARV", "8.000000e-01") };
+    case nameIndex:
+        return { chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Keys") + chunk("TYPE", "USER")
+                 + chunk("NBSB", "01") + chunk("SBNK", "Leads") + chunk("NBPR", "01") + chunk("PRST", "Solo") };
+    }
+    return {};
+}
+
+} // namespace tarn::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarn::test {
+
+// Fuzz entry points for the readers of untrusted bytes: the token reader,
+// the chunk stream, bank files and the name index. Each writes the bytes to
+// a file in the data folder named by TARN_DATA_DIR and reads it through the
+// file layer; any out-of-bounds access shows under a sanitizer. Used by the
+// libFuzzer executables in tools/fuzz and by a short deterministic run in
+// the tests.
+class FuzzTargets
+{
+public:
+    enum Target { tokenReader, chunkStream, bankFile, nameIndex };
+
+    static void run(Target target, const uint8_t* data, std::size_t size);
+    // Valid inputs to start mutating from.
+    static std::vector<std::string> seeds(Target target);
+};
+
+} // namespace tarn::test
