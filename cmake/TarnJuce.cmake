@@ -40,6 +40,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(TARN_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(tarn_juce PUBLIC PkgConfig::TARN_FREETYPE PkgConfig::TARN_FONTCONFIG
-  Threads::Threads ${CMAKE_DL_LIBS} rt)
+  Threads::Threads ${CMAKE_DL_LIBS} rt z)
+# Debian's JUCE uses the system zlib (JUCE_INCLUDE_ZLIB_CODE 0), hence "z" above.
 # JUCE's own code is not ours to keep warning-free.
 target_compile_options(tarn_juce PRIVATE -w)
