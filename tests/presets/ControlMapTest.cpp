@@ -306,6 +306,46 @@ TEST (ControlMap, LearnRingIsSafeBetweenTwoThreads)
     EXPECT_TRUE (ring.isEmpty());
 }
 
+// The fuzzer's invariant on a few hostile documents: only finite ranges are
+// read, and what is written reads back to the same assignments.
+TEST (ControlMap, HostileDocumentsReadSafelyAndRoundTrip)
+{
+    const char* const documents[] = {
+        "<map name=\"Odd\" id=\"-3\"><map name=\"map\"><control type=\"CC\" id=\"1\"><entry param=\"2\"/></control>"
+        "<control type=\"none\" id=\"99999999999\"><entry param=\"-1\" min=\"nan\" max=\"1e999\"/></control></map><map name=\"x\"/></map>",
+        "<map id=\"2147483648\"><map name=\"map\"><control type=\"nrpn\" id=\"-5\"><entry param=\"2147483647\" min=\"-inf\" max=\"0\"/>"
+        "<entry param=\"3\" min=\"-3.4e38\" max=\"3.4e39\"/><entry param=\"4\" min=\"1e-45\" max=\"0.1\"/></control></map></map>",
+        "<map name=\"&#233;&amp;\" id=\"2\"><map name=\"map\"><control type=\"cc\" id=\"7\"><entry param=\"5\" min=\"-2.5e-3\" max=\"3.4e38\"/>"
+        "<entry param=\"5\" min=\"0\" max=\"1\"/></control><control type=\"nrpn\" id=\"128\"><entry param=\"5\" min=\"0.5\" max=\"0.5\"/></control></map></map>",
+    };
+
+    for (const char* document : documents)
+    {
+        SCOPED_TRACE (document);
+        const auto root = juce::parseXML (juce::String::fromUTF8 (document));
+        ASSERT_NE (root, nullptr);
+        ControlMap map (-1, {});
+        map.readXml (*root);
+
+        ControlMap again (-1, {});
+        again.readXml (*juce::parseXML (map.createXml()->toString()));
+        EXPECT_EQ (again.id, map.id);
+        EXPECT_EQ (again.getName(), map.getName());
+        ASSERT_EQ (again.getAssignedParameters(), map.getAssignedParameters());
+
+        for (const int parameter : map.getAssignedParameters())
+        {
+            const int type = map.getControllerType (parameter);
+            const int number = map.getControllerNumber (parameter);
+            EXPECT_TRUE (std::isfinite (map.getLearnMin (type, number, parameter)));
+            EXPECT_TRUE (std::isfinite (map.getLearnMax (type, number, parameter)));
+            EXPECT_TRUE (again.isAssignedTo (type, number, parameter));
+            EXPECT_EQ (again.getLearnMin (type, number, parameter), map.getLearnMin (type, number, parameter));
+            EXPECT_EQ (again.getLearnMax (type, number, parameter), map.getLearnMax (type, number, parameter));
+        }
+    }
+}
+
 TEST (ControlGlideTable, CoefficientsAreOneAndEightMillisecondsAt44100)
 {
     EXPECT_NEAR (ControlGlideTable::fastCoefficient, 0.0224206, 1e-7);
