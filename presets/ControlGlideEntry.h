@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tarn {
+
+// Glide state of one MIDI-controlled parameter.
+struct ControlGlideEntry
+{
+    bool gliding = false;
+    float target = 0.0f;
+    float current = 0.0f;
+};
+
+} // namespace tarn

@@ -1,0 +1,50 @@
+// libFuzzer entry for the control-map file reader: any bytes, read as a
+// configuration document, must give a map that holds only finite ranges and
+// writes back to a document that reads to the same assignments.
+#include "presets/ControlMap.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    const auto root = juce::parseXML (text);
+    if (root == nullptr)
+        return 0;
+
+    tarn::ControlMap map (-1, {});
+    map.readXml (*root);
+
+    for (const int parameter : map.getAssignedParameters())
+    {
+        const int type = map.getControllerType (parameter);
+        const int number = map.getControllerNumber (parameter);
+        if (! std::isfinite (map.getLearnMin (type, number, parameter))
+            || ! std::isfinite (map.getLearnMax (type, number, parameter)))
+            std::abort();
+    }
+
+    const auto written = map.createXml();
+    tarn::ControlMap again (-1, {});
+    again.readXml (*juce::parseXML (written->toString()));
+
+    if (again.getAssignedParameters() != map.getAssignedParameters() || again.id != map.id)
+        std::abort();
+
+    for (const int parameter : map.getAssignedParameters())
+    {
+        const int type = map.getControllerType (parameter);
+        const int number = map.getControllerNumber (parameter);
+        if (again.getControllerType (parameter) != type || again.getControllerNumber (parameter) != number
+            || again.getLearnMin (type, number, parameter) != map.getLearnMin (type, number, parameter)
+            || again.getLearnMax (type, number, parameter) != map.getLearnMax (type, number, parameter))
+            std::abort();
+    }
+
+    return 0;
+}
