@@ -1,18 +1,9 @@
 #include "engine/CVowelPoint.h"
 
 #include <algorithm>
+#include <cmath>
 
-namespace
-{
-// Formant frequencies (Hz) of the five vowels.
-constexpr float kVowelFormants[5][CVowelPoint::kFormants] = {
-    {800, 1150, 2900, 3900, 4950}, // A
-    {376, 1200, 2100, 2900, 4000}, // E
-    {270, 2140, 2950, 3900, 4950}, // I
-    {450, 800, 2830, 3800, 4950},  // O
-    {200, 1500, 2100, 3500, 4950}, // U
-};
-} // namespace
+#include "engine/VowelTable.h"
 
 void CVowelPoint::setXY(float nx, float ny)
 {
@@ -22,33 +13,38 @@ void CVowelPoint::setXY(float nx, float ny)
 
 void CVowelPoint::setX(float nx)
 {
+    if (!std::isfinite(nx))
+        return;
     nx = std::clamp(nx, 0.0f, 1.0f);
-    if (nx != x)
-        moved = 1;
-    lastX = x;
-    x = nx;
+    const float old = x.load(std::memory_order_relaxed);
+    lastX = old;
+    x.store(nx, std::memory_order_relaxed);
+    if (nx != old)
+        moved.store(1, std::memory_order_release);
 }
 
 void CVowelPoint::setY(float ny)
 {
+    if (!std::isfinite(ny))
+        return;
     ny = std::clamp(ny, 0.0f, 1.0f);
-    if (ny != y)
-        moved = 1;
-    lastY = y;
-    y = ny;
+    const float old = y.load(std::memory_order_relaxed);
+    lastY = old;
+    y.store(ny, std::memory_order_relaxed);
+    if (ny != old)
+        moved.store(1, std::memory_order_release);
 }
 
 bool CVowelPoint::read(float& outX, float& outY)
 {
-    outX = x;
-    outY = y;
-    const bool m = moved != 0;
-    moved = 0;
+    const bool m = moved.exchange(0, std::memory_order_acquire) != 0;
+    outX = x.load(std::memory_order_relaxed);
+    outY = y.load(std::memory_order_relaxed);
     return m;
 }
 
 void CVowelPoint::setVowel(int32_t i)
 {
-    const int32_t row = std::clamp(i, 0, 4);
-    std::copy(kVowelFormants[row], kVowelFormants[row] + kFormants, formants);
+    const VowelTableRow& row = kVowelTable[std::clamp(i, 0, kVowelCount - 1)];
+    std::copy(row.formants, row.formants + kFormants, formants);
 }
