@@ -233,7 +233,9 @@ float CLfo::waveValue(float dt)
             return static_cast<float>(-ramp) * amplitude;
         if (wave == LFO_SAW_DOWN)
             return static_cast<float>(ramp) * amplitude;
-        return static_cast<float>(triangle) * amplitude;
+        // The triangle turns one block late, so it can overshoot by one step;
+        // its output stays inside its range.
+        return static_cast<float>(std::clamp(triangle, -1.0, 1.0)) * amplitude;
     }
     default: return 0.0f;
     }
