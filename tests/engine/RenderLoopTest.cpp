@@ -291,3 +291,21 @@ TEST(Tables, SharedTablesHoldTheirRanges)
     sine.release();
     tan.release();
 }
+
+TEST(ReferenceTone, PhaseWrapStaysInsideTheTableAtAnyRate)
+{
+    // Below 440 Hz of sample rate one step spans more than the whole table.
+    for (float rate : {300.0f, 440.0f, 881.0f, 192000.0f})
+    {
+        EngineHarness h;
+        h.command.sampleRate = rate;
+        h.send(CMD_SAMPLE_RATE);
+        h.command.flag = 1;
+        h.send(CMD_A440);
+        std::vector<float> left;
+        std::vector<float> right;
+        h.render(left, right, 4000, 100);
+        for (float v : left)
+            ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 0.2501f) << rate;
+    }
+}
