@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/engine/EngineHarness.h"
@@ -148,6 +149,20 @@ TEST(Arpeggiator, ChordHoldKeepsTheChordUntilANewChord)
     const auto notes = played(h, 3);
     for (int32_t n : notes)
         EXPECT_EQ(n, 70);
+}
+
+TEST(Arpeggiator, LatchHoldKeepsEveryNoteAndAddsNewOnes)
+{
+    EngineHarness h;
+    startArpeggiator(h, {0, 1, 1, 1});
+    h.noteOn(60);
+    h.noteOff(60);
+    played(h, 2);
+    h.noteOn(64); // joins the latched note instead of replacing it
+    h.noteOff(64);
+    const auto notes = played(h, 4);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), 60), notes.end());
+    EXPECT_NE(std::find(notes.begin(), notes.end(), 64), notes.end());
 }
 
 TEST(Arpeggiator, NotesAboveTheKeyboardFoldDownByOctaves)

@@ -2,6 +2,7 @@
 
 // A headless engine at 44100 Hz driven through its commands, for the engine tests.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
