@@ -87,8 +87,9 @@ TEST_F(PlayedPitch, DISABLED_LfoToOscillatorOneFmGivesVibrato) {
   auto spread = [](const std::vector<double>& at) {
     std::vector<double> periods;
     for (size_t i = 1; i < at.size(); ++i) periods.push_back(at[i] - at[i - 1]);
+    if (periods.empty()) return -1.0;  // no pitch at all
     const auto [low, high] = std::minmax_element(periods.begin(), periods.end());
-    return periods.empty() ? 0.0 : (*high - *low) / *low;
+    return (*high - *low) / *low;
   };
   const double steady = spread(crossings(play(1.0f)));
   plugin->setParameter(35, 0.5f);       // LFO rate
@@ -97,6 +98,7 @@ TEST_F(PlayedPitch, DISABLED_LfoToOscillatorOneFmGivesVibrato) {
   plugin->setParameter(168, 0.0f);      // slot 1 output: oscillator 1 FM
   plugin->setParameter(36, 1.0f);       // full amount
   const double vibrato = spread(crossings(play(1.0f)));
+  EXPECT_GE(steady, 0.0);
   EXPECT_LT(steady, 0.01);
   EXPECT_GT(vibrato, 0.02);
 }
