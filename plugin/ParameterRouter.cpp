@@ -83,11 +83,9 @@ constexpr OscillatorRoute kOscillators[3] = {
     {CMD_OSC3_RANGE, CMD_OSC3_WAVE, SRC_OSC3, DST_MIX_OSC3},
 };
 constexpr int32_t kNoiseState = 3;
-constexpr int32_t kExternalState = 4;
-// What feeds the external mixer channel in each state: none, input, amplifier feedback.
-constexpr int32_t kExternalSources[3] = {-1, SRC_EXT_IN, SRC_VCA_OUT};
-// ON_EXT by thirds -> state.
-constexpr int32_t kExternalStates[3] = {0, 2, 1};
+// ON_EXT by thirds -> what feeds the external channel.
+constexpr int32_t kExternalStates[3] = {SignalRoutes::kExternalNone, SignalRoutes::kExternalFeedback,
+                                        SignalRoutes::kExternalInput};
 
 template <std::size_t N>
 int32_t rangeIndex(const float (&thresholds)[N], float value) {
@@ -108,16 +106,11 @@ float clampLoopPoint(float value, float ifNaN) {
 
 ParameterRouter::ParameterRouter(IEngineControl& engine, const tarn::ParamDescriptorTable& table,
                                  tarn::PresetRecord& record, Host& host, float* loopPoints)
-    : engine(engine), table(table), record(record), host(host), loopPoints(loopPoints) {
-  resetRouting();
-}
+    : engine(engine), table(table), record(record), host(host), loopPoints(loopPoints), routes(engine) {}
 
 void ParameterRouter::resetRouting() {
-  for (int32_t& d : state.matrixDestinations) d = -1;
-  for (int32_t& s : state.matrixSources) s = -1;
-  for (int32_t& d : state.curveDestinations) d = -1;
-  for (int32_t& s : state.sourceStates) s = 1;
-  for (float& w : state.previousWave) w = 0.0f;
+  routes.reset();
+  for (float& w : lastWave) w = 0.0f;
   applyingProgram = false;
 }
 
@@ -286,7 +279,7 @@ void ParameterRouter::handle(int32_t id, float value) {
 void ParameterRouter::handleCurveParameter(int32_t id, float value) {
   const int32_t track = (id - kFirstCurveId) / kCurveIdStride;
   switch ((id - kFirstCurveId) % kCurveIdStride) {
-    case kCurveDestination: routeCurve(track, value); break;
+    case kCurveDestination: routes.routeCurve(track, tarn::wholePart(value)); break;
     case kCurveStart: {
       // The track reads its curve at the loop points, so they stay on it.
       const float point = clampLoopPoint(value, -1.0f);
@@ -489,18 +482,6 @@ void ParameterRouter::applyMatrixAmount(int32_t slot) {
   sendEachVoice(command, CMD_MATRIX_AMOUNT);
 }
 
-void ParameterRouter::routeMixerSource(int32_t source, int32_t destination, bool isOn,
-                                       int32_t stateIndex) {
-  int32_t& routed = state.sourceStates[stateIndex];
-  if (!isOn && routed == 1) {
-    for (int32_t v = 0; v < kVoices; ++v) engine.disconnect(destination, source, v);
-    routed = 0;
-  } else if (isOn && routed == 0) {
-    for (int32_t v = 0; v < kVoices; ++v) engine.connect(source, destination, v);
-    routed = 1;
-  }
-}
-
 void ParameterRouter::applyOscillator(int32_t oscillator) {
   const OscillatorRoute& route = kOscillators[oscillator];
   const float onSwitches[3] = {record.ON_OSC1, record.ON_OSC2, record.ON_OSC3};
@@ -510,10 +491,10 @@ void ParameterRouter::applyOscillator(int32_t oscillator) {
   const float wave = oscillator == 0 ? record.WAVE_OSC1
                                      : (oscillator == 1 ? record.WAVE_OSC2 : record.WAVE_OSC3);
 
-  routeMixerSource(route.source, route.destination, onSwitches[oscillator] >= 0.5f, oscillator);
+  routes.switchMixerSource(oscillator, route.source, route.destination, onSwitches[oscillator] >= 0.5f);
 
   const bool reset = !applyingProgram;
-  const float previous = applyingProgram ? wave : state.previousWave[oscillator];
+  const float previous = applyingProgram ? wave : lastWave[oscillator];
   EngineCommand command;
   for (int32_t v = 0; v < kVoices; ++v) {
     command.voice = v;
@@ -528,27 +509,18 @@ void ParameterRouter::applyOscillator(int32_t oscillator) {
       ParamSelectors::oscWaveSelect(wave, *widths[oscillator], reset, previous, command, nullptr, 0);
     engine.send(command, route.waveCommand);
   }
-  state.previousWave[oscillator] = wave;
+  lastWave[oscillator] = wave;
 }
 
 void ParameterRouter::applyNoise() {
-  routeMixerSource(SRC_NOISE, DST_MIX_NOISE, record.ON_NOISE >= 0.5f, kNoiseState);
+  routes.switchMixerSource(kNoiseState, SRC_NOISE, DST_MIX_NOISE, record.ON_NOISE >= 0.5f);
   EngineCommand command;
   command.flag = record.ON_ROSE < 0.5f ? kWhiteNoise : kPinkNoise;
   engine.send(command, CMD_NOISE);
 }
 
 void ParameterRouter::applyExternalInput() {
-  const int32_t next = kExternalStates[rangeIndex(kThirds, record.ON_EXT)];
-  int32_t& current = state.sourceStates[kExternalState];
-  if (next == current) return;
-  const int32_t oldSource = current >= 0 && current < 3 ? kExternalSources[current] : -1;
-  const int32_t newSource = kExternalSources[next];
-  for (int32_t v = 0; v < kVoices; ++v) {
-    if (oldSource >= 0) engine.disconnect(DST_MIX_EXT, oldSource, v);
-    if (newSource >= 0) engine.connect(newSource, DST_MIX_EXT, v);
-  }
-  current = next;
+  routes.selectExternalSource(kExternalStates[rangeIndex(kThirds, record.ON_EXT)]);
 }
 
 void ParameterRouter::applyKeyboardFollow() {
@@ -591,14 +563,7 @@ void ParameterRouter::applySoftClip() {
 
 void ParameterRouter::applyMatrixGate() {
   if (record.TRAPPE_MODUL < 0.5f) {
-    for (int32_t k = 0; k < kMatrixSlots; ++k) {
-      for (int32_t v = 0; v < kVoices; ++v) {
-        engine.disconnect(state.matrixDestinations[k], SRC_MATRIX1 + k, v);
-        engine.disconnect(DST_MATRIX1 + k, state.matrixSources[k], v);
-      }
-      state.matrixDestinations[k] = -1;
-      state.matrixSources[k] = -1;
-    }
+    routes.releaseMatrix();
     return;
   }
   for (int32_t id = kFirstMatrixRouteId; id <= kLastGateReapplyId; ++id) reapply(id);
@@ -606,35 +571,11 @@ void ParameterRouter::applyMatrixGate() {
 
 void ParameterRouter::applyMatrixOutput(int32_t slot) {
   if (record.TRAPPE_MODUL < 0.5f) return;
-  const int32_t target = MatrixRouteMap::destination(tarn::wholePart(record.matrix[slot].destination));
-  if (target == MatrixRouteMap::kOutOfRange) return;
-  for (int32_t v = 0; v < kVoices; ++v) {
-    engine.disconnect(state.matrixDestinations[slot], SRC_MATRIX1 + slot, v);
-    if (target != MatrixRouteMap::kOff) engine.connect(SRC_MATRIX1 + slot, target, v);
-  }
-  state.matrixDestinations[slot] = target == MatrixRouteMap::kOff ? -1 : target;
+  routes.routeMatrixOutput(slot, tarn::wholePart(record.matrix[slot].destination));
 }
 
 void ParameterRouter::applyMatrixInput(int32_t slot) {
   if (record.TRAPPE_MODUL < 0.5f) return;
-  int32_t source = MatrixRouteMap::source(tarn::wholePart(record.matrix[slot].source));
-  if (source == MatrixRouteMap::kOutOfRange) {
+  if (!routes.routeMatrixInput(slot, tarn::wholePart(record.matrix[slot].source)))
     record.matrix[slot].source = static_cast<float>(MatrixRouteMap::kSourceOff);
-    source = MatrixRouteMap::kOff;
-  }
-  for (int32_t v = 0; v < kVoices; ++v) {
-    engine.disconnect(DST_MATRIX1 + slot, state.matrixSources[slot], v);
-    if (source != MatrixRouteMap::kOff) engine.connect(source, DST_MATRIX1 + slot, v);
-  }
-  state.matrixSources[slot] = source == MatrixRouteMap::kOff ? -1 : source;
-}
-
-void ParameterRouter::routeCurve(int32_t track, float value) {
-  const int32_t target = MatrixRouteMap::destination(tarn::wholePart(value));
-  if (target == MatrixRouteMap::kOutOfRange) return;
-  for (int32_t v = 0; v < kVoices; ++v) {
-    engine.disconnect(state.curveDestinations[track], SRC_MOTION1 + track, v);
-    if (target != MatrixRouteMap::kOff) engine.connect(SRC_MOTION1 + track, target, v);
-  }
-  state.curveDestinations[track] = target == MatrixRouteMap::kOff ? -1 : target;
 }

@@ -7,12 +7,13 @@
 // host's audio thread for automation, MIDI and program changes; the UI thread
 // for widgets and loading). Each call fills its own command record, so changes
 // from two threads never mix inside one engine command; the routing states
-// below are plain fields changed by whichever thread routes.
+// (SignalRoutes) are plain fields changed by whichever thread routes.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/EngineCommand.h"
+#include "plugin/SignalRoutes.h"
 
 class IEngineControl;
 
@@ -23,10 +24,8 @@ struct PresetRecord;
 
 class ParameterRouter {
  public:
-  static constexpr int32_t kVoices = 32;
-  static constexpr int32_t kMatrixSlots = 8;
-  static constexpr int32_t kMotionTracks = 4;
-  static constexpr int32_t kRoutedSources = 5;  // oscillators 1-3, noise, external channel
+  static constexpr int32_t kVoices = SignalRoutes::kVoices;
+  static constexpr int32_t kMotionTracks = SignalRoutes::kMotionTracks;
   static constexpr int32_t kLoopPointCount = 8;
 
   // What the road needs from the plug-in object around it.
@@ -43,21 +42,13 @@ class ParameterRouter {
     virtual void applyPosition(int32_t id) = 0;
   };
 
-  // Where each routed signal currently goes; -1 is none.
-  struct RoutingState {
-    int32_t matrixDestinations[kMatrixSlots];
-    int32_t matrixSources[kMatrixSlots];
-    int32_t curveDestinations[kMotionTracks];
-    int32_t sourceStates[kRoutedSources];
-    float previousWave[3];
-  };
-
   // `loopPoints`: the 8 motion loop points (starts, then ends) the editor shows.
   ParameterRouter(IEngineControl& engine, const tarn::ParamDescriptorTable& table,
                   tarn::PresetRecord& record, Host& host, float* loopPoints);
 
-  // The routing the engine makes at its initialisation: nothing in the
-  // matrix or on the motion tracks, every mixer source connected.
+  // The routing the engine makes at its initialisation (nothing in the
+  // matrix or on the motion tracks, every mixer source connected); also
+  // forgets the previous waves.
   void resetRouting();
 
   // Stores, tells the editor, offers to the motion recorder, then sends what
@@ -74,7 +65,9 @@ class ParameterRouter {
   void setApplyingProgram(bool applying) { applyingProgram = applying; }
   bool isApplyingProgram() const { return applyingProgram; }
 
-  const RoutingState& routing() const { return state; }
+  const SignalRoutes::State& routing() const { return routes.state(); }
+  // The wave last sent for oscillator 0-2.
+  float previousWave(int32_t oscillator) const { return lastWave[oscillator]; }
 
   // Voice count for a stored NBR_VOIES: 1-8, 16 or 32 (1 for anything else).
   static int32_t voiceCountFor(float voices);
@@ -100,7 +93,6 @@ class ParameterRouter {
   void applyEnvelope(int32_t slot);
   void applyMatrixAmount(int32_t slot);
   void applyOscillator(int32_t oscillator);
-  void routeMixerSource(int32_t source, int32_t destination, bool on, int32_t stateIndex);
   void applyNoise();
   void applyExternalInput();
   void applyKeyboardFollow();
@@ -109,13 +101,13 @@ class ParameterRouter {
   void applyMatrixGate();
   void applyMatrixOutput(int32_t slot);
   void applyMatrixInput(int32_t slot);
-  void routeCurve(int32_t track, float value);
 
   IEngineControl& engine;
   const tarn::ParamDescriptorTable& table;
   tarn::PresetRecord& record;
   Host& host;
   float* loopPoints;
-  RoutingState state{};
+  SignalRoutes routes;
+  float lastWave[3] = {};
   bool applyingProgram = false;
 };

@@ -157,7 +157,7 @@ class TarnBromV : public vst::AudioEffectX,
   void setPresetLibrary(IPresetLibraryView* library) { position.setLibrary(library); }
   PresetPosition& getPresetPosition() { return position; }
   tarn::PresetRecord& getRecord() { return programs[0]; }
-  const ParameterRouter::RoutingState& getRouting() const { return router.routing(); }
+  const SignalRoutes::State& getRouting() const { return router.routing(); }
   bool isApplyingProgram() const { return router.isApplyingProgram(); }
 
   // For the editor: the window position last given by the host.

@@ -448,7 +448,7 @@ TEST_F(ParameterRouterTest, OscillatorRuleSendsRangeThenWavePerVoice) {
     EXPECT_EQ(sent[2 * v + 1].type, CMD_OSC3_WAVE);
     EXPECT_EQ(sent[2 * v + 1].command.enable, 1);
   }
-  EXPECT_FLOAT_EQ(router.routing().previousWave[2], 0.2f);
+  EXPECT_FLOAT_EQ(router.previousWave(2), 0.2f);
 }
 
 TEST_F(ParameterRouterTest, WaveChangeResetsTheWidthOnlyOutsideProgramLoading) {
