@@ -22,8 +22,10 @@ constexpr float kBendRange = 16384.0f;
 
 int32_t MidiIntake::processEvents(const vst::VstEvents* events) {
   if (events == nullptr) return 1;
+  // The host allocates numEvents entries behind the declared two.
+  const vst::VstEvent* const* list = events->events;
   for (vst::VstInt32 i = 0; i < events->numEvents; ++i) {
-    const vst::VstEvent* event = events->events[i];
+    const vst::VstEvent* event = list[i];
     if (event == nullptr || event->type != vst::kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
     handleMidi(static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),

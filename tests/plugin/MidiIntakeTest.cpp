@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/MidiClock.h"
 #include "plugin/MidiIntake.h"
 #include "plugin/NoteQueue.h"
 
@@ -195,6 +196,26 @@ TEST(NoteQueueTest, WhenFullOnsAreDroppedAndRedundantOffsMerge) {
   EXPECT_EQ(queue.note[127], -1);
   EXPECT_EQ(queue.delta[127], 302);
   EXPECT_EQ(queue.count, 128);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MidiClockTest, TempoFromSamplesBetweenMessages) {
+  const double period = 1.0 / 44100.0;
+  MidiClock clock;
+  clock.tick(0, period);
+  clock.advance(880);
+  EXPECT_NEAR(clock.tick(0, period), 60.0 / (880.0 * 24.0 / 44100.0), 1e-9);  // about 125.3
+  EXPECT_DOUBLE_EQ(clock.tick(0, period), 350.0);                              // same sample
+  clock.advance(44100 * 60);
+  EXPECT_DOUBLE_EQ(clock.tick(0, period), 1.0);                                // a minute apart
+  // Offsets inside one call count: two messages 1000 samples apart in a 1024-sample call.
+  clock.tick(10, period);
+  EXPECT_NEAR(clock.tick(1010, period), 60.0 / (1000.0 * 24.0 / 44100.0), 1e-9);
+  clock.advance(1024);
+  EXPECT_NEAR(clock.tick(986, period), 60.0 / (1000.0 * 24.0 / 44100.0), 1e-9);
 }
 
 }  // namespace
