@@ -296,6 +296,11 @@ void TarnBromV::clockTick(int32_t deltaFrames) {
 
 // ---- curves and accessors ---------------------------------------------------
 
+void TarnBromV::attachMotionCurves() {
+  for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track)
+    engineControl.setMotionCurve(track, programs[0].curves[track].points);
+}
+
 float* TarnBromV::getStoredCurve(int32_t track) {
   const int32_t k = track >= 0 && track < 3 ? track : 3;
   return programs[0].curves[k].points;

@@ -142,6 +142,10 @@ class TarnBromV : public vst::AudioEffectX,
   int32_t getMotionRecordState(int32_t track) const { return engine.getMotionRecordState(track); }
   int32_t getVoiceGate(int32_t voice) const { return engine.getVoiceGate(voice); }
   int32_t takeOverload() { return engine.takeOverload(); }
+  // 1 when a motion track has new playback positions to show.
+  int32_t motionDisplayChanged() const { return engine.motionDisplayChanged(); }
+  // The engine's motion-recording messages; the top bar empties it.
+  AKMessageQueue& getMessageQueue() { return engine.messageQueue(); }
   // Point 0-4 a vowel, above 4 the moving point; false for a negative point.
   bool getFormantPoint(int32_t point, float& x, float& y);
   bool getFormantRadius(float& radius) const;
@@ -194,7 +198,7 @@ class TarnBromV : public vst::AudioEffectX,
   void runBankAutoloader() {}        // synchronous import of the autoload folder
   void buildDescriptorTable() { descriptors.build(); }
   void loadStartPresets() {}         // first preset, then the start preset
-  void attachMotionCurves() {}       // the record's four curves to the engine
+  void attachMotionCurves();         // the record's four curves to the engine
   float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
   void writeParameterHostName(int32_t /*index*/, char* text);
   void reapplyTempoSyncedParameters();  // parameters 107, 116, 151 after a tempo change
