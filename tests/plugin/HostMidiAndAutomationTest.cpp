@@ -50,6 +50,20 @@ TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
   EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
 }
 
+TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce) {
+  auto plugin = loadInstrument();
+  ASSERT_NE(plugin, nullptr);
+  plugin->setParameter(26, 0.375f);
+  plugin->clearCalls();
+  plugin->dispatch(vst::effSetProgram, 0, 0);
+  const auto automated = plugin->callsWithOpcode(vst::audioMasterAutomate);
+  ASSERT_EQ(automated.size(), 48u);
+  for (int32_t index = 0; index < 48; ++index) EXPECT_EQ(automated[index].index, index);
+  EXPECT_FLOAT_EQ(automated[26].opt, 0.375f);
+  plugin->dispatch(vst::effSetProgram, 0, 1);  // no such program
+  EXPECT_EQ(plugin->callsWithOpcode(vst::audioMasterAutomate).size(), 48u);
+}
+
 TEST(HostMidi, RandomHugeAndNanParametersKeepTheOutputFinite) {
   auto plugin = loadInstrument();
   ASSERT_NE(plugin, nullptr);
