@@ -8,6 +8,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -344,6 +345,26 @@ TEST (ControlMap, HostileDocumentsReadSafelyAndRoundTrip)
             EXPECT_EQ (again.getLearnMax (type, number, parameter), map.getLearnMax (type, number, parameter));
         }
     }
+}
+
+TEST (ControlMap, DocumentsTheXmlParserCannotTakeAreRefused)
+{
+    struct Case { std::string bytes; bool parses; };
+    const Case cases[] = {
+        { "<map/>", true },
+        { "\xef\xbb\xbf<map/>", true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"\xc3\xa9\"/>", true },
+        { "", false },
+        { "<map><control", false },
+        { "<m><?" "?>\xff", false },
+        { "<map name=\"\xff\"/>", false },
+        { "<p><?" "?>8", false },
+        { "<?xml version=\"1.0\"?><map><?pi?>text</map>", false },
+        { "<?xml version=\"1.0\"", false },
+        { std::string ("<map/>\0\xff", 8), true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ControlMap::parseDocument (c.bytes.data(), c.bytes.size()) != nullptr, c.parses) << c.bytes;
 }
 
 TEST (ControlGlideTable, CoefficientsAreOneAndEightMillisecondsAt44100)
