@@ -90,6 +90,9 @@ public:
     void pushAudioInput(const float* left, const float* right, int32_t count);
     // One block of kBlockLength samples into left and right.
     void renderBlock(float* left, float* right);
+    // Plays out the queued note events now instead of at the next block (a
+    // full note queue does the same). Any thread.
+    void flushNoteQueue();
     // All notes off, then resetVoices.
     void reset();
     void resetVoices();

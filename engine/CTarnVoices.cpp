@@ -24,6 +24,13 @@ double usableFraction(double x)
 }
 } // namespace
 
+void CTarn::flushNoteQueue()
+{
+    std::lock_guard<std::mutex> lock(engineLock);
+    if (initialised != 0)
+        drainNotes();
+}
+
 void CTarn::drainNotes()
 {
     NoteFifo::Entry e{};
