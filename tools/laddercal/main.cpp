@@ -211,7 +211,8 @@ int main(int argc, char** argv)
         if (hz > 8000.0f)
             break;
         float& entry = tables.cutoff[kRows - 1][k];
-        if (!isAnchor(kCutoffE4, hz))
+        // Up to 500 Hz the table keeps the requested cutoff; anchors stay as given.
+        if (hz > 500.0f && !isAnchor(kCutoffE4, hz))
         {
             double x0 = entry, f0 = selfOscillation(tables, hz) - hz;
             double x1 = entry * (1.0 + 0.01), f1 = 0.0;
