@@ -1,8 +1,11 @@
 #include "engine/CLadderFilter.h"
 
+#include "engine/FastAtan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace
@@ -46,10 +49,12 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     setSampleRate(rate > 0.0f ? rate : 44100.0f);
     tables = &LadderTables::standard();
 
-    modStore = new (std::nothrow) float[bufferLength]();
-    if (modStore == nullptr)
-        return 1;
-    modBuffer = modStore + kModHistory;
+    modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
+    noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    if (modStore == nullptr || noiseStore == nullptr)
+        return freeBuffers(), 1;
+    for (int32_t lane = 0; lane < kGroup; ++lane)
+        laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
     semitoneTable = message.semitoneTable;
     if (semitoneTable == nullptr || message.semitoneTableSize != kSemitoneSize)
     {
@@ -218,7 +223,11 @@ void CLadderFilter::freeBuffers()
         outputPort[v].data = nullptr;
     }
     delete[] modStore;
-    modStore = modBuffer = nullptr;
+    delete[] noiseStore;
+    modStore = nullptr;
+    noiseStore = nullptr;
+    for (float*& lane : laneMod)
+        lane = nullptr;
     delete[] ownedSemitone;
     ownedSemitone = nullptr;
     semitoneTable = nullptr;
@@ -244,9 +253,8 @@ float CLadderFilter::semitoneRatio(float m) const
     return (1.0f - f) * t[i] + f * t[i + 1];
 }
 
-void CLadderFilter::gatherCutoffModulation(int32_t v)
+void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
 {
-    float* m = modBuffer;
     const int32_t n = blockLength;
     modConstant = 1;
     const SignalPort* env = envelopeInput[v];
@@ -324,7 +332,7 @@ float CLadderFilter::gatherEmphasisModulation(int32_t v)
     return r;
 }
 
-void CLadderFilter::renderVoice(int32_t v)
+void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
 {
     driftValue = logisticStep(driftValue, driftMapRate);
     driftWalk -= (driftWalk - static_cast<float>(1.0 - 2.0 * driftValue)) * driftRate;
@@ -334,53 +342,91 @@ void CLadderFilter::renderVoice(int32_t v)
 
     float* buffer = outputBuffer[v];
     std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
-    float* out = buffer + historyLength;
-    const float* in = audioInput[v]->data;
+    gatherCutoffModulation(v, laneMod[lane]);
+    laneEmphasis[lane] = gatherEmphasisModulation(v);
+    laneNoiseAmount[lane] = noiseAmount;
+    laneLeak[lane] = modLeak;
+    // The shared noise map is drawn voice after voice, a block at a time.
+    double* noise = noiseStore + static_cast<size_t>(lane) * blockLength;
+    if (laneEmphasis[lane] != 0.0f)
+        for (int32_t i = 0; i < blockLength; ++i)
+        {
+            noiseValue = logisticStep(noiseValue, noiseRate);
+            noise[i] = (2.0 * noiseValue - 1.0) * noiseAmount;
+        }
+    else
+        std::fill(noise, noise + blockLength, 0.0);
+}
 
-    gatherCutoffModulation(v);
-    const float r = gatherEmphasisModulation(v);
-    const float* m = modBuffer;
+void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
+{
+    for (int32_t lane = 0; lane < count; ++lane)
+        prepareVoice(voices[lane], lane);
+
+    // Lanes are vectors over the group's voices; unused lanes run on silence
+    // with zero coefficients and are never stored.
+    typedef double Lanes __attribute__((vector_size(sizeof(double) * kGroup)));
     const LadderTables& t = *tables;
-
-    double in1 = stageIn[0][v], in2 = stageIn[1][v], in3 = stageIn[2][v], in4 = stageIn[3][v];
-    double y1 = stageOut[0][v], y2 = stageOut[1][v], y3 = stageOut[2][v], y4 = stageOut[3][v];
-    double p1 = inputHistory1[v], p2 = inputHistory2[v];
     const double eightRate = 8.0 * static_cast<double>(sampleRate);
-    bool finite = true;
+    Lanes in1 = {}, in2 = {}, in3 = {}, in4 = {};
+    Lanes y1 = {}, y2 = {}, y3 = {}, y4 = {};
+    Lanes p1 = {}, p2 = {};
+    Lanes e = {}, k = {}, g = {}, h = {};
+    float lastM[kGroup];
+    const float* in[kGroup] = {};
+    float* out[kGroup] = {};
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const int32_t v = voices[lane];
+        in1[lane] = stageIn[0][v];
+        in2[lane] = stageIn[1][v];
+        in3[lane] = stageIn[2][v];
+        in4[lane] = stageIn[3][v];
+        y1[lane] = stageOut[0][v];
+        y2[lane] = stageOut[1][v];
+        y3[lane] = stageOut[2][v];
+        y4[lane] = stageOut[3][v];
+        p1[lane] = inputHistory1[v];
+        p2[lane] = inputHistory2[v];
+        lastM[lane] = std::numeric_limits<float>::quiet_NaN();
+        in[lane] = audioInput[v]->data;
+        out[lane] = outputBuffer[v] + historyLength;
+    }
 
     for (int32_t i = 0; i < blockLength; ++i)
     {
-        const double x = in[i];
-        const float a = semitoneRatio(m[i]) * smoothCutoff[v];
-        double u, e, k, omega;
-        if (r != 0.0f)
+        Lanes u = {};
+        for (int32_t lane = 0; lane < count; ++lane)
         {
-            noiseValue = logisticStep(noiseValue, noiseRate);
-            u = (2.0 * noiseValue - 1.0) * noiseAmount + x + m[i] * modLeak;
-            e = t.gainFor(a, r);
-            k = t.feedbackFor(a, r) * r / e;
-            omega = 2.0 * M_PI * t.cutoffFor(a, r);
+            const float m = laneMod[lane][i];
+            const float r = laneEmphasis[lane];
+            // Coefficients are recomputed only when the cutoff modulation moves.
+            if (!(m == lastM[lane]))
+            {
+                lastM[lane] = m;
+                const float a = semitoneRatio(m) * smoothCutoff[voices[lane]];
+                float cutoffHz, feedbackFactor, gainFactor;
+                t.lookup(a, r, cutoffHz, feedbackFactor, gainFactor);
+                e[lane] = gainFactor;
+                k[lane] = r != 0.0f ? feedbackFactor * r / e[lane] : 0.0;
+                const double omega = 2.0 * M_PI * cutoffHz;
+                g[lane] = 1.0 - eightRate / omega;
+                h[lane] = 1.0 / (2.0 - g[lane]);
+            }
+            const double x = in[lane][i];
+            u[lane] = r != 0.0f ? noiseStore[static_cast<size_t>(lane) * blockLength + i] + x + m * laneLeak[lane] : x;
         }
-        else
-        {
-            u = x;
-            e = t.gainFor(a, 0.0f);
-            k = 0.0;
-            omega = 2.0 * M_PI * t.cutoffFor(a, 0.0f);
-        }
-        const double g = 1.0 - eightRate / omega;
-        const double h = 1.0 / (2.0 - g);
-        const double sub[4] = {(0.875 * p1 + 0.28125 * p2 - 0.03125 * u) * e, (1.5 * p1 + 0.125 * p2 - 0.125 * u) * e,
-                               (2.375 * p1 + 0.03125 * p2 - 0.25125 * u) * e, u * e};
+
+        const Lanes sub[4] = {(0.875 * p1 + 0.28125 * p2 - 0.03125 * u) * e, (1.5 * p1 + 0.125 * p2 - 0.125 * u) * e,
+                              (2.375 * p1 + 0.03125 * p2 - 0.25125 * u) * e, u * e};
         p2 = p1;
         p1 = u;
-        double sum = 0.0;
-        for (double s : sub)
+        Lanes sum = {};
+        for (const Lanes& s : sub)
         {
-            if (k != 0.0)
-                s -= std::atan(y4) * k;
-            y1 = (s + in1 - g * y1) * h;
-            in1 = s;
+            const Lanes x = s - fastAtanLanes(y4) * k;
+            y1 = (x + in1 - g * y1) * h;
+            in1 = x;
             y2 = (y1 + in2 - g * y2) * h;
             in2 = y1;
             y3 = (y2 + in3 - g * y3) * h;
@@ -389,31 +435,39 @@ void CLadderFilter::renderVoice(int32_t v)
             in4 = y3;
             sum += y4;
         }
-        float o = static_cast<float>(0.5 * sum);
-        if (std::fabs(o) < 1e-37f)
-            o = 0.0f;
-        out[i] = o;
+        for (int32_t lane = 0; lane < count; ++lane)
+        {
+            float o = static_cast<float>(0.5 * sum[lane]);
+            if (std::fabs(o) < 1e-37f)
+                o = 0.0f;
+            out[lane][i] = o;
+        }
     }
-    finite = std::isfinite(y4) && std::isfinite(y1) && std::isfinite(p1);
-    if (!finite)
-    {
-        // A non-finite input or cutoff would poison the ladder for good: restart it silent.
-        std::fill(out, out + blockLength, 0.0f);
-        resetLadder(v);
-        lastMod[v] = 0.0f;
-        return;
-    }
+
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
-    stageIn[0][v] = in1;
-    stageIn[1][v] = in2;
-    stageIn[2][v] = in3;
-    stageIn[3][v] = in4;
-    stageOut[0][v] = flush(y1);
-    stageOut[1][v] = flush(y2);
-    stageOut[2][v] = flush(y3);
-    stageOut[3][v] = flush(y4);
-    inputHistory1[v] = p1;
-    inputHistory2[v] = p2;
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const int32_t v = voices[lane];
+        if (!(std::isfinite(y1[lane]) && std::isfinite(y2[lane]) && std::isfinite(y3[lane]) &&
+              std::isfinite(y4[lane]) && std::isfinite(p1[lane]) && std::isfinite(p2[lane])))
+        {
+            // A non-finite input or cutoff would poison the ladder for good: restart it silent.
+            std::fill(out[lane], out[lane] + blockLength, 0.0f);
+            resetLadder(v);
+            lastMod[v] = 0.0f;
+            continue;
+        }
+        stageIn[0][v] = in1[lane];
+        stageIn[1][v] = in2[lane];
+        stageIn[2][v] = in3[lane];
+        stageIn[3][v] = in4[lane];
+        stageOut[0][v] = flush(y1[lane]);
+        stageOut[1][v] = flush(y2[lane]);
+        stageOut[2][v] = flush(y3[lane]);
+        stageOut[3][v] = flush(y4[lane]);
+        inputHistory1[v] = p1[lane];
+        inputHistory2[v] = p2[lane];
+    }
 }
 
 void CLadderFilter::process()
@@ -430,12 +484,21 @@ void CLadderFilter::process()
         }
         return;
     }
+    int32_t group[kGroup];
+    int32_t count = 0;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
         if (freeRun != 0 || voiceState[v] == VOICE_ACTIVE)
         {
             if (audioInput[v] != nullptr && audioInput[v]->data != nullptr)
-                renderVoice(v);
+            {
+                group[count++] = v;
+                if (count == kGroup)
+                {
+                    renderGroup(group, count);
+                    count = 0;
+                }
+            }
             previousState[v] = VOICE_ACTIVE;
         }
         else
@@ -445,4 +508,6 @@ void CLadderFilter::process()
             previousState[v] = VOICE_IDLE;
         }
     }
+    if (count > 0)
+        renderGroup(group, count);
 }

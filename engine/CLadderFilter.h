@@ -54,9 +54,13 @@ public:
     // Setup thread.
     void freeBuffers();
 
+    // Voices rendered together; their independent ladders interleave per sample.
+    static constexpr int32_t kGroup = 2;
+
 private:
-    void renderVoice(int32_t voice);
-    void gatherCutoffModulation(int32_t voice);
+    void prepareVoice(int32_t voice, int32_t lane);
+    void renderGroup(const int32_t* voices, int32_t count);
+    void gatherCutoffModulation(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
     float semitoneRatio(float semitones) const;
     void resetLadder(int32_t voice);
@@ -81,8 +85,12 @@ private:
     SignalPort* emphasisSlots[kMaxVoices][kInputSlots] = {};
     int32_t emphasisKeys[kMaxVoices][kInputSlots] = {};
     SignalPort* audioInput[kMaxVoices] = {};
-    float* modStore = nullptr;
-    float* modBuffer = nullptr; // modStore + 2: valid from index -2
+    float* modStore = nullptr;   // kGroup lanes of bufferLength floats
+    float* laneMod[kGroup] = {}; // each valid from index -2
+    double* noiseStore = nullptr; // kGroup lanes of blockLength injection-noise values
+    float laneEmphasis[kGroup] = {};
+    double laneNoiseAmount[kGroup] = {};
+    double laneLeak[kGroup] = {};
     float lastMod[kMaxVoices] = {};
     int32_t modConstant = 1;
     int32_t voiceState[kMaxVoices] = {};

@@ -88,4 +88,25 @@ float LadderTables::gainFor(float a, float r) const
     return interpolate(gain[rowOf(r)], locate(a));
 }
 
+void LadderTables::lookup(float a, float r, float& cutoffHz, float& feedbackFactor, float& gainFactor) const
+{
+    if (!(a >= 10.0f))
+    {
+        cutoffHz = a;
+        feedbackFactor = gainFactor = 1.0f;
+        return;
+    }
+    const AxisPoint p = locate(a);
+    const int32_t row = rowOf(r);
+    feedbackFactor = interpolate(feedback[row], p);
+    gainFactor = interpolate(gain[row], p);
+    if (!(r < 4.0f))
+        cutoffHz = interpolate(cutoff[kRows - 1], p);
+    else
+    {
+        const float c = (0.5f * static_cast<float>(row + 1) - std::max(r, 0.0f)) * 2.0f;
+        cutoffHz = c * interpolate(cutoff[row], p) + (1.0f - c) * interpolate(cutoff[row + 1], p);
+    }
+}
+
 const LadderTables& LadderTables::standard() { return kLadderTables; }

@@ -26,6 +26,8 @@ struct LadderTables
     float cutoffFor(float a, float r) const;
     float feedbackFor(float a, float r) const;
     float gainFor(float a, float r) const;
+    // All three at once (one axis search): the per-sample path of the filter.
+    void lookup(float a, float r, float& cutoffHz, float& feedbackFactor, float& gainFactor) const;
 
     // The checked-in calibration.
     static const LadderTables& standard();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/CLadderFilter.h"
+#include "engine/FastAtan.h"
 #include "tests/engine/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 
@@ -181,4 +182,20 @@ TEST(LadderTables, TellingValuesAndLookupRules)
     EXPECT_NEAR(t.feedbackFor(10000.0f, 4.0f), 0.76f, 1e-6f);
     EXPECT_NEAR(t.gainFor(5000.0f, 1.0f), 0.94f, 1e-6f);
     EXPECT_FLOAT_EQ(t.gainFor(5.0f, 4.0f), 1.0f);
+}
+
+TEST(CLadderFilter, FeedbackArctangentMatchesTheLibrary)
+{
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    double worst = 0.0;
+    for (double x = -60.0; x <= 60.0; x += 0.00137)
+    {
+        worst = std::max(worst, std::fabs(fastAtan(x) - std::atan(x)));
+        const Pair lanes = fastAtanLanes(Pair{x, -x});
+        worst = std::max(worst, std::fabs(lanes[0] - std::atan(x)));
+        worst = std::max(worst, std::fabs(lanes[1] + std::atan(x)));
+    }
+    EXPECT_LT(worst, 2e-8);
+    EXPECT_DOUBLE_EQ(fastAtan(std::numeric_limits<double>::infinity()), M_PI_2);
+    EXPECT_DOUBLE_EQ(fastAtan(-std::numeric_limits<double>::infinity()), -M_PI_2);
 }
