@@ -906,24 +906,40 @@ void COscillator::writeVoiceOutput(int32_t v)
     bool wrote = false;
 
     auto writeWave = [&](const float* ring, float sign, float& now, float target) {
-        for (int32_t i = 0; i < blockLength; ++i)
+        const int32_t start = readPos & ringMask;
+        const bool contiguous = start + blockLength <= ringSize;
+        if (std::fabs(now - target) <= 0.01f && contiguous)
         {
-            float s = ring[(readPos + i) & ringMask] * sign;
-            if (std::fabs(now - target) > 0.01f)
-            {
-                now += (target - now) * levelRate;
-                if (std::fabs(now) < 1e-37f)
-                    now = 0.0f;
-                s *= now;
-            }
-            else
-            {
-                now = target;
-                if (target == 0.0f)
-                    s = 0.0f;
-            }
-            out[i] = first ? s : out[i] + s;
+            // Settled level: a plain scaled copy (or nothing for a silent wave).
+            now = target;
+            const float gain = target * sign;
+            const float* src = ring + start;
+            if (first)
+                for (int32_t i = 0; i < blockLength; ++i)
+                    out[i] = gain * src[i];
+            else if (gain != 0.0f)
+                for (int32_t i = 0; i < blockLength; ++i)
+                    out[i] += gain * src[i];
         }
+        else
+            for (int32_t i = 0; i < blockLength; ++i)
+            {
+                float s = ring[(readPos + i) & ringMask] * sign;
+                if (std::fabs(now - target) > 0.01f)
+                {
+                    now += (target - now) * levelRate;
+                    if (std::fabs(now) < 1e-37f)
+                        now = 0.0f;
+                    s *= now;
+                }
+                else
+                {
+                    now = target;
+                    if (target == 0.0f)
+                        s = 0.0f;
+                }
+                out[i] = first ? s : out[i] + s;
+            }
         first = false;
         wrote = true;
     };

@@ -32,6 +32,22 @@ struct ClipFilter
     }
 };
 
+// The two interpolation phases laid out in input order: phase0[j] = h[63 - 2j],
+// phase1[j] = h[64 - 2j].
+struct ClipPhases
+{
+    double phase0[32];
+    double phase1[32];
+    explicit ClipPhases(const double* h)
+    {
+        for (int32_t j = 0; j < 32; ++j)
+        {
+            phase0[j] = h[63 - 2 * j];
+            phase1[j] = h[64 - 2 * j];
+        }
+    }
+};
+
 struct AtanCurve
 {
     float table[kAtanSize];
@@ -123,6 +139,9 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
         return;
     }
     const double* h = filterTable();
+    static const ClipPhases phases(h);
+    const double* phase0 = phases.phase0;
+    const double* phase1 = phases.phase1;
     float* in = inputHistory[voice];
     float* over = overHistory[voice];
     int32_t& ia = inputWriteA[voice];
@@ -143,15 +162,17 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
         }
         // w[0..32]: the 33 most recent inputs, w[32] = x.
         const float* w = in + ia - 33;
-        double sum0 = 0.0;
-        double sum1 = 0.0;
-        for (int32_t j = 0; j < 32; ++j)
-        {
-            sum0 += static_cast<double>(w[j]) * h[63 - 2 * j];
-            sum1 += static_cast<double>(w[j]) * h[64 - 2 * j];
-        }
-        const float y0 = 2.0f * static_cast<float>(sum0);
-        const float y1 = 2.0f * static_cast<float>(sum1);
+        // Four partial sums per phase keep the multiply-adds independent.
+        double a0[4] = {}, a1[4] = {};
+        for (int32_t j = 0; j < 32; j += 4)
+            for (int32_t q = 0; q < 4; ++q)
+            {
+                const double x = static_cast<double>(w[j + q]);
+                a0[q] += x * phase0[j + q];
+                a1[q] += x * phase1[j + q];
+            }
+        const float y0 = 2.0f * static_cast<float>((a0[0] + a0[1]) + (a0[2] + a0[3]));
+        const float y1 = 2.0f * static_cast<float>((a1[0] + a1[1]) + (a1[2] + a1[3]));
         const float s0 = shape(curve, y0, curveLow, curveHigh);
         const float s1 = shape(curve, y1, curveLow, curveHigh);
         over[oa++] = s0;
@@ -164,9 +185,11 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
             ob = 0;
         }
         const float* v = over + oa - kTapCount;
-        double out = 0.0;
-        for (int32_t j = 0; j < kTapCount; ++j)
-            out += static_cast<double>(v[j]) * h[kTapCount - 1 - j];
-        samples[n] = static_cast<float>(out);
+        double b[4] = {};
+        for (int32_t j = 0; j < 64; j += 4)
+            for (int32_t q = 0; q < 4; ++q)
+                b[q] += static_cast<double>(v[j + q]) * h[kTapCount - 1 - j - q];
+        const double tail = static_cast<double>(v[64]) * h[1] + static_cast<double>(v[65]) * h[0];
+        samples[n] = static_cast<float>(((b[0] + b[1]) + (b[2] + b[3])) + tail);
     }
 }
