@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace
@@ -34,10 +35,12 @@ struct ClipFilter
 
 // The two interpolation phases laid out in input order: phase0[j] = h[63 - 2j],
 // phase1[j] = h[64 - 2j].
+// reversed[j] = h[65 - j], the decimation taps in history order.
 struct ClipPhases
 {
     double phase0[32];
     double phase1[32];
+    double reversed[SoftClipper::kTapCount];
     explicit ClipPhases(const double* h)
     {
         for (int32_t j = 0; j < 32; ++j)
@@ -45,8 +48,19 @@ struct ClipPhases
             phase0[j] = h[63 - 2 * j];
             phase1[j] = h[64 - 2 * j];
         }
+        for (int32_t j = 0; j < SoftClipper::kTapCount; ++j)
+            reversed[j] = h[SoftClipper::kTapCount - 1 - j];
     }
 };
+
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+
+Pair loadPair(const double* p)
+{
+    Pair x;
+    std::memcpy(&x, p, sizeof(x));
+    return x;
+}
 
 struct AtanCurve
 {
@@ -142,6 +156,7 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
     static const ClipPhases phases(h);
     const double* phase0 = phases.phase0;
     const double* phase1 = phases.phase1;
+    const double* reversed = phases.reversed;
     float* in = inputHistory[voice];
     float* over = overHistory[voice];
     int32_t& ia = inputWriteA[voice];
@@ -162,17 +177,21 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
         }
         // w[0..32]: the 33 most recent inputs, w[32] = x.
         const float* w = in + ia - 33;
-        // Four partial sums per phase keep the multiply-adds independent.
-        double a0[4] = {}, a1[4] = {};
+        // Independent partial sums, two lanes at a time.
+        Pair a0 = {}, b0 = {}, a1 = {}, b1 = {};
         for (int32_t j = 0; j < 32; j += 4)
-            for (int32_t q = 0; q < 4; ++q)
-            {
-                const double x = static_cast<double>(w[j + q]);
-                a0[q] += x * phase0[j + q];
-                a1[q] += x * phase1[j + q];
-            }
-        const float y0 = 2.0f * static_cast<float>((a0[0] + a0[1]) + (a0[2] + a0[3]));
-        const float y1 = 2.0f * static_cast<float>((a1[0] + a1[1]) + (a1[2] + a1[3]));
+        {
+            const Pair x0 = {static_cast<double>(w[j]), static_cast<double>(w[j + 1])};
+            const Pair x1 = {static_cast<double>(w[j + 2]), static_cast<double>(w[j + 3])};
+            a0 += x0 * loadPair(phase0 + j);
+            b0 += x1 * loadPair(phase0 + j + 2);
+            a1 += x0 * loadPair(phase1 + j);
+            b1 += x1 * loadPair(phase1 + j + 2);
+        }
+        const Pair s0pair = a0 + b0;
+        const Pair s1pair = a1 + b1;
+        const float y0 = 2.0f * static_cast<float>(s0pair[0] + s0pair[1]);
+        const float y1 = 2.0f * static_cast<float>(s1pair[0] + s1pair[1]);
         const float s0 = shape(curve, y0, curveLow, curveHigh);
         const float s1 = shape(curve, y1, curveLow, curveHigh);
         over[oa++] = s0;
@@ -185,11 +204,16 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
             ob = 0;
         }
         const float* v = over + oa - kTapCount;
-        double b[4] = {};
+        Pair c0 = {}, c1 = {};
         for (int32_t j = 0; j < 64; j += 4)
-            for (int32_t q = 0; q < 4; ++q)
-                b[q] += static_cast<double>(v[j + q]) * h[kTapCount - 1 - j - q];
+        {
+            const Pair x0 = {static_cast<double>(v[j]), static_cast<double>(v[j + 1])};
+            const Pair x1 = {static_cast<double>(v[j + 2]), static_cast<double>(v[j + 3])};
+            c0 += x0 * loadPair(reversed + j);
+            c1 += x1 * loadPair(reversed + j + 2);
+        }
+        const Pair sum = c0 + c1;
         const double tail = static_cast<double>(v[64]) * h[1] + static_cast<double>(v[65]) * h[0];
-        samples[n] = static_cast<float>(((b[0] + b[1]) + (b[2] + b[3])) + tail);
+        samples[n] = static_cast<float>((sum[0] + sum[1]) + tail);
     }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/CEnvelope.h"
-#include "tests/engine/ModuleRig.h"
+#include "tests/support/ModuleRig.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "engine/CLadderFilter.h"
 #include "engine/FastAtan.h"
-#include "tests/engine/ModuleRig.h"
+#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 
 using namespace audiomeasure;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/CMixer.h"
-#include "tests/engine/ModuleRig.h"
+#include "tests/support/ModuleRig.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/BlepTable.h"
-#include "tests/engine/ModuleRig.h"
+#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 
 using namespace audiomeasure;

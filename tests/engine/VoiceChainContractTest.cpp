@@ -13,7 +13,7 @@
 #include "engine/CNoise.h"
 #include "engine/COscillator.h"
 #include "engine/SoftClipper.h"
-#include "tests/engine/ModuleRig.h"
+#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 
 using audiomeasure::allFinite;
