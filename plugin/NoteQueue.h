@@ -9,12 +9,17 @@
 class NoteQueue {
  public:
   static constexpr int32_t kCapacity = 128;
+  static constexpr int32_t kAllNotesOff = -1;
 
   NoteQueue() { clear(); }
 
   // Zeroes the four arrays and the counters.
   void clear();
-  // Appends one entry; false when the queue is full.
+  // Appends one entry (velocity 0 is a note-off, note -1 all notes off).
+  // When the queue is full no note-off is lost: an off makes room by
+  // dropping the latest queued note-on; with only offs queued it is merged
+  // into them. A note-on that does not fit is dropped. False when the entry
+  // was dropped.
   bool push(int32_t noteNumber, int32_t noteVelocity, int32_t noteChannel, int32_t frameOffset);
   // Whether the channel filter lets an event on `midiChannel` (0-15) through.
   bool accepts(int32_t midiChannel) const {
@@ -28,4 +33,13 @@ class NoteQueue {
   int32_t count = 0;
   int32_t readIndex = 0;
   int32_t channelFilter = 0;  // 0 or negative: all channels; 1-16: only that channel
+
+ private:
+  static bool isOff(int32_t noteNumber, int32_t noteVelocity) {
+    return noteVelocity == 0 || noteNumber < 0;
+  }
+  void store(int32_t at, int32_t noteNumber, int32_t noteVelocity, int32_t noteChannel,
+             int32_t frameOffset);
+  void removeAt(int32_t at);
+  bool pushOffWhenFull(int32_t noteNumber, int32_t noteChannel, int32_t frameOffset);
 };

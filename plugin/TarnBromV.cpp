@@ -7,7 +7,10 @@
 #include <new>
 
 #include "editor/TarnBromVEdit.h"
+#include "engine/EngineConstants.h"
 #include "platform/vst/VstString.h"
+#include "plugin/CategoryPath.h"
+#include "plugin/IPresetLibraryView.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/ProductNames.h"
 
@@ -31,24 +34,50 @@ constexpr float kDefaultSampleRate = 44100.0f;
 constexpr double kDefaultTempo = 120.0;
 constexpr double kSmallestTempo = 0.0001;
 constexpr int32_t kStartChannelFilter = 15;
+constexpr int32_t kHostParameterCount = 48;
+constexpr int32_t kFirstInternalParam = 100;
+constexpr int32_t kLastInternalParam = 234;
+// Parameters that follow the tempo: ARP_SYNC, SYNC_DELAI, LFO_SYNC.
+constexpr int32_t kTempoSyncedParams[] = {107, 116, 151};
+// The editor's curve views refresh on a change of these (COURBEk_RECORDER).
+constexpr int32_t kCurveNotifyParams[] = {187, 199, 211, 223};
+// kCurveRecordStateParam of each motion track.
+constexpr int32_t kCurveRecordStateParams[] = {197, 209, 221, 233};
+constexpr float kArmRecord = 0.75f;
+constexpr int32_t kPitchBendCoarseParam = 117;
+constexpr int32_t kPitchBendOnParam = 118;
+// PITCH_BEND_COARSE 1.0 is this many semitones.
+constexpr int32_t kBendRangeSemitones = 12;
+constexpr int32_t kSustainController = 64;
+constexpr int32_t kSubBankController = 32;
+constexpr int32_t kNrpnBase = 128;
+constexpr int32_t kLastNrpn = 16383;
+constexpr int32_t kGlideStepSamples = 44;
+constexpr float kLoopStartDefault = -0.99f;
+constexpr float kLoopEndDefault = 0.99f;
+constexpr float kControllerRange = 127.0f;
 
 }  // namespace
 
-TarnBromV::TarnBromV(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, kNumParams) {
+TarnBromV::TarnBromV(vst::HostCallback host)
+    : AudioEffectX(host, kNumPrograms, kNumParams),
+      programs(new tarn::PresetRecord[kNumPrograms]()),  // zeroed: channel and positions 0
+      router(engineControl, descriptors, programs[0], *this, curveLoopPoints) {
   buildInterfaceBases();
 
   engineReady = 0;
   sampleRateChanging = 0;
-  curveLoopPoints = nullptr;
+  for (int32_t k = 0; k < ParameterRouter::kMotionTracks; ++k) {
+    curveLoopPoints[k] = kLoopStartDefault;
+    curveLoopPoints[ParameterRouter::kMotionTracks + k] = kLoopEndDefault;
+  }
   viewX = viewY = 0;
   panelState = 0;
 
   // Registers itself as this object's editor; the base deletes it.
-  new TarnBromVEdit(this);
+  editorObject = new TarnBromVEdit(this);
 
   runBankAutoloader();
-
-  programs.reset(new tarn::PresetRecord[kNumPrograms]());  // zeroed: channel and positions 0
 
   outputPinCount = 2;
   sampleRate = kDefaultSampleRate;
@@ -67,6 +96,7 @@ TarnBromV::TarnBromV(vst::HostCallback host) : AudioEffectX(host, kNumPrograms, 
   }
 
   initEngine();
+  engine.setCurveLoopPoints(curveLoopPoints);
   noteQueue.channelFilter = kStartChannelFilter;
 
   buildDescriptorTable();
@@ -91,15 +121,12 @@ void TarnBromV::initEngine() {
   pendingProgramLoad = 0;
   tempo = kDefaultTempo;
   clockBlockCount = 0;
-  for (int32_t& d : matrixDestinations) d = -1;
-  for (int32_t& d : curveDestinations) d = -1;
-  for (int32_t& s : matrixSources) s = -1;
-  for (int32_t& s : sourceStates) s = 1;
+  midiClock.reset();
+  glideCredit = 0;
+  router.resetRouting();  // also clears applyingProgram and the previous waves
   midiActivity = 0;
   noteQueue.channelFilter = -1;
   inProcess = 0;
-  applyingProgram = 0;
-  for (float& w : previousWave) w = 0.0f;
 }
 
 // ---- plain answers -------------------------------------------------------
@@ -110,10 +137,7 @@ void TarnBromV::suspend() {}
 
 void TarnBromV::setBlockSize(vst::VstInt32 size) { AudioEffectX::setBlockSize(size); }
 
-float TarnBromV::getParameter(vst::VstInt32 index) {
-  if (!isParameterIndex(index)) return 0.0f;
-  return readParameterValue(index);
-}
+float TarnBromV::getParameter(vst::VstInt32 index) { return readParameterValue(index); }
 
 void TarnBromV::getParameterName(vst::VstInt32 index, char* text) {
   if (text == nullptr) return;
@@ -128,9 +152,198 @@ void TarnBromV::writeParameterHostName(int32_t index, char* text) {
   descriptors.getHostName(index, text, tarn::ParamDescriptorTable::kHostNameCapacity);
 }
 
-void TarnBromV::setParameter(vst::VstInt32 index, float value) {
-  if (!isParameterIndex(index)) return;
-  descriptors.setValue(index, value, programs[0]);
+void TarnBromV::setParameter(vst::VstInt32 index, float value) { router.setParameter(index, value); }
+
+void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
+  setParameter(index, value);
+  if (index >= 0 && index < kHostParameterCount) callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
+}
+
+void TarnBromV::setProgram(vst::VstInt32 program) {
+  if (program < 0 || program >= programCount) return;
+  curProgram = program;
+  engineControl.clearMotionPlayheads();
+  for (int32_t id = 0; id < kHostParameterCount; ++id) setParameterAutomated(id, getParameter(id));
+  router.setApplyingProgram(true);
+  for (int32_t id = kFirstInternalParam; id <= kLastInternalParam; ++id) setParameter(id, getParameter(id));
+  router.setApplyingProgram(false);
+}
+
+void TarnBromV::notifyEditor(int32_t id, float value) {
+  if (editorObject != nullptr) editorObject->setParameter(id, value);
+}
+
+void TarnBromV::notifyPresetChanged() {
+  if (editorObject != nullptr) editorObject->presetChanged();
+}
+
+void TarnBromV::reapplyTempoSyncedParameters() {
+  for (int32_t id : kTempoSyncedParams) router.reapply(id);
+}
+
+void TarnBromV::startMotionRecord() {
+  for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track) {
+    if (!tarn::curveHasPoints(programs[0], track)) {
+      setParameter(kCurveRecordStateParams[track], kArmRecord);
+      return;
+    }
+  }
+}
+
+// ---- preset positions -------------------------------------------------------
+
+void TarnBromV::applyPosition(int32_t id) {
+  position.apply(id, programs[0]);
+  if (pendingProgramLoad == 0) return;
+  pendingProgramLoad = 0;
+  loadPresetAt(position.bank, position.subBank, position.preset);
+}
+
+void TarnBromV::loadPresetAt(int32_t bank, int32_t subBank, int32_t preset) {
+  if (IPresetLibraryView* library = position.getLibrary()) library->loadPreset(bank, subBank, preset);
+}
+
+void TarnBromV::programChange(int32_t program) {
+  float target = 0.0f;
+  if (!position.programTarget(program, target)) return;
+  pendingProgramLoad = 1;
+  setParameter(PresetPosition::kPresetParam, target);
+  pendingProgramLoad = 0;  // consumed by the position change, also when it loaded nothing
+  notifyPresetChanged();
+}
+
+void TarnBromV::buildCategoryPath() {
+  CategoryPath::build(programs[0], position.bankName, position.subBankName, position.presetName);
+}
+
+void TarnBromV::splitCategoryPath() {
+  CategoryPath::split(programs[0], position.bankName, position.subBankName, position.presetName,
+                      PresetPosition::kNameCapacity);
+}
+
+// ---- notes and MIDI ---------------------------------------------------------
+
+vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events) { return midiIntake.processEvents(events); }
+
+void TarnBromV::playNote(int32_t note, int32_t velocity, int32_t) {
+  EngineCommand noteCommand;
+  noteCommand.note = note;
+  noteCommand.velocity = velocity;
+  if (velocity != 0) {
+    noteCommand.flag = NOTE_EVENT_ON;
+    engineControl.send(noteCommand, CMD_NOTE);
+    if (editorObject != nullptr) editorObject->keyPressed(note);
+    return;
+  }
+  noteCommand.flag = NOTE_EVENT_OFF;
+  engineControl.send(noteCommand, CMD_NOTE);
+  for (int32_t id : kCurveNotifyParams) setParameter(id, 1.0f);
+  if (editorObject != nullptr) editorObject->keyReleased(note);
+}
+
+void TarnBromV::sendPressure(int32_t note, float pressure) {
+  EngineCommand pressureCommand;
+  pressureCommand.note = note;
+  pressureCommand.pressure = pressure;
+  engineControl.send(pressureCommand, CMD_AFTERTOUCH);
+}
+
+void TarnBromV::handleMidiController(int32_t number, int32_t value) {
+  if (number == MidiIntake::kBankSelect || number == kSubBankController) {
+    const int32_t id = number == MidiIntake::kBankSelect ? PresetPosition::kBankParam : PresetPosition::kSubBankParam;
+    float target = 0.0f;
+    if (!position.listTarget(id, value, target)) return;
+    setParameter(id, target);
+    notifyPresetChanged();
+    return;
+  }
+  if (number == kSustainController) {
+    EngineCommand sustain;
+    sustain.flag = value >= 64 ? 1 : 0;
+    engineControl.send(sustain, CMD_SUSTAIN);
+    return;
+  }
+  const float x = static_cast<float>(value) / kControllerRange;
+  const int32_t type = number < kNrpnBase ? 1 : 2;
+  try {
+    if (isMidiLearnActive()) learnFromController(type, number, x);
+    dispatchToControlMaps(type, number, x);
+  } catch (...) {
+    // A failing learned assignment drops this controller only.
+  }
+}
+
+void TarnBromV::nrpnReceived(int32_t number, int32_t value) {
+  if (number < 0 || number > kLastNrpn) return;
+  handleMidiController(number + kNrpnBase, value);
+}
+
+void TarnBromV::pitchBendRangeReceived(int32_t semitones) {
+  const int32_t range = std::max(0, std::min(semitones, kBendRangeSemitones));
+  setParameter(kPitchBendCoarseParam, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
+  setParameter(kPitchBendOnParam, range > 0 ? 1.0f : 0.0f);
+}
+
+void TarnBromV::applyControlValue(int32_t parameter, float value) { setParameter(parameter, value); }
+
+void TarnBromV::clockTick(int32_t deltaFrames) {
+  const double bpm = midiClock.tick(deltaFrames, static_cast<double>(samplePeriod));
+  clockBlockCount = 0;
+  if (bpm == tempo) return;
+  tempo = bpm;
+  reapplyTempoSyncedParameters();
+}
+
+// ---- curves and accessors ---------------------------------------------------
+
+void TarnBromV::attachMotionCurves() {
+  for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track)
+    engineControl.setMotionCurve(track, programs[0].curves[track].points);
+}
+
+float* TarnBromV::getStoredCurve(int32_t track) {
+  const int32_t k = track >= 0 && track < 3 ? track : 3;
+  return programs[0].curves[k].points;
+}
+
+void TarnBromV::setStoredCurve(int32_t track, const float* points) {
+  if (points == nullptr) return;
+  float* curve = getStoredCurve(track);
+  std::memcpy(curve, points, sizeof(float) * tarn::PresetRecord::kMotionCurvePoints);
+  if (track == 0 || track == 1) {
+    setParameter(kCurveNotifyParams[track], 1.0f);
+  } else {
+    const int32_t k = track == 2 ? 2 : 3;
+    engineControl.setMotionCurve(k, curve);
+  }
+}
+
+void TarnBromV::selectLearnParameter(int32_t key) { selectLearnTarget(key); }
+
+void TarnBromV::splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base) {
+  if (key >= kFirstInternalParam) {
+    number = key - kFirstInternalParam;
+    kind = 3;
+    base = kFirstInternalParam;
+  } else {
+    number = key;
+    kind = 2;
+    base = 0;
+  }
+}
+
+bool TarnBromV::getFormantPoint(int32_t point, float& x, float& y) {
+  if (point < 0) {
+    x = y = 0.0f;
+    return false;
+  }
+  engine.getFormantPoint(point, x, y);
+  return true;
+}
+
+bool TarnBromV::getFormantRadius(float& radius) const {
+  engine.getFormantRadius(radius);
+  return true;
 }
 
 void TarnBromV::getParameterLabel(vst::VstInt32, char* label) {
@@ -273,6 +486,7 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
   if (engineReady.load() != 0) {
     if (processLock.isRaised()) {
       if (!accumulate) writeSilence(outputs, channels, frames);
+      midiClock.advance(frames);
       inProcess = 0;
       return;  // the queued notes wait for the next call
     }
@@ -288,10 +502,14 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
         while (noteQueue.readIndex < noteQueue.count &&
                noteQueue.delta[noteQueue.readIndex] <= delivered) {
           const int32_t i = noteQueue.readIndex;
-          playQueuedNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
+          playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
           ++noteQueue.readIndex;
         }
-        stepControllerGlides();
+        // Glides move once per 44 rendered samples, whatever the host's block size.
+        if (glideCredit <= 0) {
+          stepControllerGlides();
+          glideCredit += kGlideStepSamples;
+        }
 
         // Feed the input one block ahead of what is rendered, so the
         // engine's input FIFO never holds more than a few blocks whatever
@@ -313,6 +531,7 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
           engine.renderReplacing(outputs[0] + delivered, outputs[1] + delivered, count, more);
         ++clockBlockCount;
         if (count <= 0) break;
+        glideCredit -= count;
         delivered += count;
       }
     } else if (!accumulate) {
@@ -322,6 +541,7 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
     writeSilence(outputs, channels, frames);
   }
 
+  midiClock.advance(frames);
   noteQueue.count = 0;
   inProcess = 0;
 }

@@ -14,12 +14,22 @@
 #include "engine/CTarn.h"
 #include "engine/EngineCommand.h"
 #include "platform/vst/AudioEffectX.h"
+#include "plugin/MidiClock.h"
+#include "plugin/MidiIntake.h"
 #include "plugin/NoteQueue.h"
 #include "plugin/ParamDescriptorTable.h"
+#include "plugin/ParameterRouter.h"
+#include "plugin/PresetPosition.h"
 #include "plugin/PresetRecord.h"
 #include "plugin/ProcessLockImpl.h"
+#include "plugin/TarnEngineControl.h"
 
-class TarnBromV : public vst::AudioEffectX {
+class IPresetLibraryView;
+class TarnBromVEdit;
+
+class TarnBromV : public vst::AudioEffectX,
+                  private ParameterRouter::Host,
+                  private MidiIntake::Host {
  public:
   static constexpr int32_t kNumPrograms = 1;
   static constexpr int32_t kNumParams = 48;
@@ -35,10 +45,18 @@ class TarnBromV : public vst::AudioEffectX {
   void resume() override;
   void suspend() override;
   void setBlockSize(vst::VstInt32 size) override;
+  // Any id: host parameters 0-47, internal ones 100-234; others read 0.
   float getParameter(vst::VstInt32 index) override;
-  // Stores the value in the record; the engine follows it once parameter
-  // changes are routed to engine commands.
+  // The parameter road (ParameterRouter): any id, from any thread that
+  // changes a parameter.
   void setParameter(vst::VstInt32 index, float value) override;
+  // setParameter, then the host's automation notice for ids 0-47 only.
+  void setParameterAutomated(vst::VstInt32 index, float value) override;
+  // Makes program n current and re-applies the whole record: host
+  // parameters first (with automation), then 100-234 ascending.
+  void setProgram(vst::VstInt32 program) override;
+  // MIDI intake (audio thread); always 1.
+  vst::VstInt32 processEvents(vst::VstEvents* events) override;
   void getParameterName(vst::VstInt32 index, char* text) override;
   void getParameterLabel(vst::VstInt32 index, char* label) override;
   void getParameterDisplay(vst::VstInt32 index, char* text) override;
@@ -82,6 +100,70 @@ class TarnBromV : public vst::AudioEffectX {
   virtual bool isHostLogic();
   virtual bool isHostOwnAuWrapper();
 
+  // ---- Notes and MIDI (audio thread; playNote also from the UI keyboard) ----
+  // A note-on (velocity > 0) or note-off to the engine; the channel is unused.
+  void playNote(int32_t note, int32_t velocity, int32_t channel);
+  // Bank (0) and sub-bank (32) select, sustain (64); every other number
+  // (NRPNs as 128 + number) to MIDI learn and the control maps.
+  void handleMidiController(int32_t number, int32_t value);
+  // What the RPN/NRPN parser reports: an NRPN data entry, and the pitch-bend
+  // range in semitones (up to the 12 that PITCH_BEND_COARSE expresses).
+  void nrpnReceived(int32_t number, int32_t value);
+  void pitchBendRangeReceived(int32_t semitones);
+  // Where the control maps' values and glides end.
+  void applyControlValue(int32_t parameter, float value);
+
+  // ---- Parameters and curves (UI thread unless said) ----
+  // Arms the first motion track whose stored curve is empty.
+  void startMotionRecord();
+  // Voice spread and detune for the record's DETUNE_VOIES and voice mode.
+  void applyVoiceDetune() { router.applyVoiceDetune(); }
+  // The record's category path from, and into, the current names.
+  void buildCategoryPath();
+  void splitCategoryPath();
+  // Track 0-3's 384 points in the record (any other number means track 3).
+  float* getStoredCurve(int32_t track);
+  // Copies 384 points into a track's curve; tracks 0 and 1 tell the editor,
+  // 2 and 3 hand the curve to the engine again. A null curve does nothing.
+  void setStoredCurve(int32_t track, const float* points);
+  int32_t getCurveLength() const { return tarn::PresetRecord::kMotionCurvePoints; }
+  // Display name of a parameter (editor thread: shared text buffer).
+  const char* getParameterId(int32_t key) { return descriptors.getDisplayName(key); }
+  bool isParameterLearnable(int32_t key) const { return descriptors.isLearnable(key); }
+  void selectLearnParameter(int32_t key);
+  void noOpHook2() {}
+  int32_t zeroHook2() { return 0; }
+  // Key 100 or more: (key - 100, 3, 100); otherwise (key, 2, 0).
+  static void splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base);
+
+  // ---- Engine and state accessors (editor thread, no lock) ----
+  float getMotionQuantize(int32_t track) const { return engine.getMotionQuantize(track); }
+  const float* getMotionPlayheads(int32_t track) const { return engine.getMotionPlayheads(track); }
+  int32_t getMotionRecordState(int32_t track) const { return engine.getMotionRecordState(track); }
+  int32_t getVoiceGate(int32_t voice) const { return engine.getVoiceGate(voice); }
+  int32_t takeOverload() { return engine.takeOverload(); }
+  // 1 when a motion track has new playback positions to show.
+  int32_t motionDisplayChanged() const { return engine.motionDisplayChanged(); }
+  // The engine's motion-recording messages; the top bar empties it.
+  AKMessageQueue& getMessageQueue() { return engine.messageQueue(); }
+  // Point 0-4 a vowel, above 4 the moving point; false for a negative point.
+  bool getFormantPoint(int32_t point, float& x, float& y);
+  bool getFormantRadius(float& radius) const;
+  int32_t takeMidiActivity() { return midiActivity.exchange(0); }
+  // The motion loop points (starts of tracks 0-3, then ends), owned here so
+  // they outlive any editor window; never null.
+  float* getCurveLoopPoints() { return curveLoopPoints; }
+  bool querySpareFlag() const { return false; }
+  float querySpareLevel() const { return 0.0f; }
+
+  // ---- Preset positions ----
+  // The library behind the position parameters (null: an empty library).
+  void setPresetLibrary(IPresetLibraryView* library) { position.setLibrary(library); }
+  PresetPosition& getPresetPosition() { return position; }
+  tarn::PresetRecord& getRecord() { return programs[0]; }
+  const SignalRoutes::State& getRouting() const { return router.routing(); }
+  bool isApplyingProgram() const { return router.isApplyingProgram(); }
+
   // For the editor: the window position last given by the host.
   void getViewPosition(int32_t& x, int32_t& y) const {
     x = viewX;
@@ -116,12 +198,39 @@ class TarnBromV : public vst::AudioEffectX {
   void runBankAutoloader() {}        // synchronous import of the autoload folder
   void buildDescriptorTable() { descriptors.build(); }
   void loadStartPresets() {}         // first preset, then the start preset
-  void attachMotionCurves() {}       // the record's four curves to the engine
+  void attachMotionCurves();         // the record's four curves to the engine
   float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
   void writeParameterHostName(int32_t /*index*/, char* text);
-  void playQueuedNote(int32_t /*note*/, int32_t /*velocity*/, int32_t /*channel*/) {}
-  void stepControllerGlides() {}     // MIDI-learn glides, once per render step
-  void reapplyTempoSyncedParameters() {}  // parameters 107, 116, 151 after a tempo change
+  void reapplyTempoSyncedParameters();  // parameters 107, 116, 151 after a tempo change
+  void notifyPresetChanged();
+
+  // Seams that MIDI learn fills: the RPN/NRPN parser (true when it consumed
+  // the controller), learning from and dispatching to the control maps
+  // (type 1 controller, 2 NRPN; value 0..1), the learn selection and the
+  // glides, stepped once per 44 rendered samples.
+  bool offerToNrpnParser(int32_t /*number*/, int32_t /*value*/) { return false; }
+  void learnFromController(int32_t /*type*/, int32_t /*number*/, float /*value*/) {}
+  void dispatchToControlMaps(int32_t /*type*/, int32_t /*number*/, float /*value*/) {}
+  void selectLearnTarget(int32_t /*key*/) {}
+  void stepControllerGlides() {}
+  // Seam of the text preset reader: loads the preset at these indices when
+  // no library view does.
+  void loadPresetAt(int32_t bank, int32_t subBank, int32_t preset);
+
+  // ParameterRouter::Host
+  void notifyEditor(int32_t id, float value) override;
+  double currentTempo() const override { return tempo; }
+  void setChannelFilter(int32_t filter) override { noteQueue.channelFilter = filter; }
+  void applyPosition(int32_t id) override;
+
+  // MidiIntake::Host
+  void changeParameter(int32_t id, float value) override { setParameter(id, value); }
+  void sendPressure(int32_t note, float pressure) override;
+  bool parseController(int32_t number, int32_t value) override { return offerToNrpnParser(number, value); }
+  void handleController(int32_t number, int32_t value) override { handleMidiController(number, value); }
+  void programChange(int32_t program) override;
+  void clockTick(int32_t deltaFrames) override;
+  void markMidiActivity() override { midiActivity = 1; }
 
  public:
   // Own members, in declaration order.
@@ -134,7 +243,7 @@ class TarnBromV : public vst::AudioEffectX {
   float samplePeriod = 1.0f / 44100.0f;
   std::atomic<int32_t> engineReady{0};
   double tempo = 120.0;
-  int32_t midiActivity = 0;
+  std::atomic<int32_t> midiActivity{0};
   EngineCommand command;
   CTarn engine;
   tarn::ParamDescriptorTable descriptors;
@@ -144,18 +253,19 @@ class TarnBromV : public vst::AudioEffectX {
   int32_t newBankPending = 0;
   std::atomic<int32_t> sampleRateChanging{0};
   int32_t clockBlockCount = 0;
-  int32_t matrixDestinations[8] = {};
-  int32_t curveDestinations[4] = {};
-  int32_t matrixSources[8] = {};
-  int32_t sourceStates[5] = {};
   int32_t viewX = 0;
   int32_t viewY = 0;
   std::atomic<int32_t> inProcess{0};
-  int32_t applyingProgram = 0;
-  float previousWave[3] = {};
   int32_t panelState = 0;
-  float* curveLoopPoints = nullptr;
+  float curveLoopPoints[ParameterRouter::kLoopPointCount] = {};
 
  private:
   ProcessLockImpl processLock;
+  TarnEngineControl engineControl{engine};
+  PresetPosition position;
+  ParameterRouter router;
+  MidiIntake midiIntake{noteQueue, *this};
+  MidiClock midiClock;
+  TarnBromVEdit* editorObject = nullptr;
+  int32_t glideCredit = 0;  // samples rendered ahead of the last glide step
 };

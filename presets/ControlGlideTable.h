@@ -49,8 +49,8 @@ public:
     // order, each sent to the handler (when given).
     void stepAll (ControlMapHandler* handler);
 
-    // Any thread that owns the table at the moment: a copy of the entry's
-    // state, or null when absent. For inspection.
+    // The thread that owns the table at the moment (see above): the entry,
+    // or null when absent. For inspection.
     const ControlGlideEntry* find (int parameter) const noexcept;
     bool contains (int parameter) const noexcept { return find (parameter) != nullptr; }
     int size() const noexcept { return static_cast<int> (entries.size()); }

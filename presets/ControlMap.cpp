@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 namespace tarn {
 
@@ -382,9 +384,54 @@ void ControlMap::readXml (const juce::XmlElement& root)
     }
 }
 
+std::unique_ptr<juce::XmlElement> ControlMap::parseDocument (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+
+    return parseDocument (bytes.getData(), bytes.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> ControlMap::parseDocument (const void* data, size_t size)
+{
+    auto* text = static_cast<const char*> (data);
+    if (text == nullptr || size > static_cast<size_t> (INT_MAX))
+        return {};
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    // The parser stops at the first NUL, so that is where the text ends.
+    size = ::strnlen (text, size);
+
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size)))
+        return {};
+
+    // JUCE's parser loops forever on a processing instruction followed by
+    // text inside an element; no configuration holds one besides the XML
+    // declaration, so any other "<?" refuses the document.
+    std::string_view document (text, size);
+    const auto start = document.find_first_not_of (" \t\r\n");
+    if (start != std::string_view::npos && document.compare (start, 2, "<?") == 0)
+    {
+        const auto declarationEnd = document.find ("?>", start + 2);
+        if (declarationEnd == std::string_view::npos)
+            return {};
+        document.remove_prefix (declarationEnd + 2);
+    }
+    if (document.find ("<?") != std::string_view::npos)
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (size)));
+}
+
 bool ControlMap::load (const juce::File& file)
 {
-    const auto root = juce::parseXML (file);
+    const auto root = parseDocument (file);
     if (root == nullptr)
         return false;
 

@@ -112,6 +112,13 @@ public:
     bool load (const juce::File& file) override;
     bool save (const juce::File& file) override;
 
+    // Parses a configuration (or any XML) document. Null when it does not
+    // parse, and for text JUCE's parser cannot take safely: text that is not
+    // UTF-8 (it reads past its end) and processing instructions other than
+    // the XML declaration (it can loop forever on them). UI thread.
+    static std::unique_ptr<juce::XmlElement> parseDocument (const juce::File& file);
+    static std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size);
+
     // The XML document of the map, and reading one; for save and load.
     std::unique_ptr<juce::XmlElement> createXml() const;
     void readXml (const juce::XmlElement& root);

@@ -21,6 +21,12 @@ juce::PropertiesFile::Options propertiesOptions()
     return options;
 }
 
+// A properties file that JUCE may read: absent, or a document that parses.
+bool isReadablePropertiesFile (const juce::File& file)
+{
+    return ! file.exists() || ControlMap::parseDocument (file) != nullptr;
+}
+
 bool isControlCharacter (juce::juce_wchar c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
@@ -147,12 +153,22 @@ void ControlMapRepository::loadAll()
         addMap (name, map);
     }
 
+    juce::String defaultName;
     const auto propertiesFile = folder.getChildFile (kPropertiesFileName);
-    juce::PropertiesFile properties (propertiesFile, propertiesOptions());
-    if (! properties.isValidFile())
+    if (isReadablePropertiesFile (propertiesFile))
+    {
+        juce::PropertiesFile properties (propertiesFile, propertiesOptions());
+        if (properties.isValidFile())
+            defaultName = properties.getValue (kDefaultKey);
+        else
+            unreadableFiles.add (propertiesFile);
+    }
+    else
+    {
         unreadableFiles.add (propertiesFile);
+    }
 
-    current = maps.find (properties.getValue (kDefaultKey));
+    current = maps.find (defaultName);
     if (current == maps.end())
         current = maps.begin();
 }
@@ -178,13 +194,12 @@ void ControlMapRepository::saveAll()
             map.save (file);
     }
 
+    // A properties file that could not be read is left as it is.
     const auto propertiesFile = folder.getChildFile (kPropertiesFileName);
-    if (! isInFolder (propertiesFile))
+    if (! isInFolder (propertiesFile) || ! isReadablePropertiesFile (propertiesFile))
         return;
 
     juce::PropertiesFile properties (propertiesFile, propertiesOptions());
-
-    // A properties file that could not be read is left as it is.
     if (! properties.isValidFile())
         return;
 

@@ -185,8 +185,8 @@ TEST_F(BlockProcessing, InitialStateAfterConstruction) {
   EXPECT_DOUBLE_EQ(plugin->getTempo(), 120.0);
   EXPECT_EQ(plugin->getNoteQueue().channelFilter, 15);
   EXPECT_EQ(plugin->getNoteQueue().count, 0);
-  for (int32_t d : plugin->matrixDestinations) EXPECT_EQ(d, -1);
-  for (int32_t d : plugin->curveDestinations) EXPECT_EQ(d, -1);
-  for (int32_t s : plugin->matrixSources) EXPECT_EQ(s, -1);
-  for (int32_t s : plugin->sourceStates) EXPECT_EQ(s, 1);
+  for (int32_t d : plugin->getRouting().matrixDestinations) EXPECT_EQ(d, -1);
+  for (int32_t d : plugin->getRouting().curveDestinations) EXPECT_EQ(d, -1);
+  for (int32_t s : plugin->getRouting().matrixSources) EXPECT_EQ(s, -1);
+  for (int32_t s : plugin->getRouting().sourceStates) EXPECT_EQ(s, 1);
 }

@@ -298,6 +298,11 @@ TEST_F (ControlMapRepositoryTest, MalformedFilesAreSkippedAndKept)
     const juce::String badProps = "<PROPERTIES><VALUE name=\"default\" val=";
     folder.write ("Broken.xml", broken);
     folder.write ("Empty.xml", "");
+    // Not UTF-8: JUCE's parser would run past the end of this text.
+    const char bytes[] = { '<', 'm', '>', '<', '?', '?', '>', '\xff' };
+    folder.control().getChildFile ("Bytes.xml").replaceWithData (bytes, sizeof (bytes));
+    // A processing instruction before text in an element: JUCE's parser loops on it.
+    folder.write ("Loop.xml", "<?xml version=\"1.0\"?><map name=\"Loop\"><?pi?>8</map>");
     folder.write ("configurations.props", badProps);
     folder.write ("Good.xml", mapFile ("Good", 1, "<control type=\"cc\" id=\"5\"><entry param=\"6\" min=\"0\" max=\"1\"/></control>"));
     folder.write ("Zed.xml", mapFile ("Zed", 2, {}));
@@ -306,7 +311,7 @@ TEST_F (ControlMapRepositoryTest, MalformedFilesAreSkippedAndKept)
         auto repository = open();
         EXPECT_EQ (repository->getMapNames(), (juce::StringArray { "Good", "Zed" }));
         EXPECT_EQ (repository->getCurrentMap()->getName(), "Good");
-        EXPECT_EQ (repository->getUnreadableFiles().size(), 3);
+        EXPECT_EQ (repository->getUnreadableFiles().size(), 5);
         EXPECT_THROW (repository->addMap ("Broken", ControlMap (3, "Broken")), ControlMapAlreadyExists)
             << "an unreadable file keeps its name";
         repository->removeMap ("Zed");
@@ -314,9 +319,25 @@ TEST_F (ControlMapRepositoryTest, MalformedFilesAreSkippedAndKept)
 
     EXPECT_EQ (folder.control().getChildFile ("Broken.xml").loadFileAsString(), broken);
     EXPECT_TRUE (folder.control().getChildFile ("Empty.xml").existsAsFile());
+    EXPECT_EQ (folder.control().getChildFile ("Bytes.xml").getSize(), 8);
     EXPECT_EQ (folder.control().getChildFile ("configurations.props").loadFileAsString(), badProps);
     EXPECT_TRUE (folder.control().getChildFile ("Good.xml").existsAsFile());
     EXPECT_FALSE (folder.control().getChildFile ("Zed.xml").exists());
+}
+
+TEST_F (ControlMapRepositoryTest, PropertiesThatAreNotUtf8AreKept)
+{
+    const char bytes[] = { '<', 'P', 'R', 'O', 'P', 'E', 'R', 'T', 'I', 'E', 'S', '>', '<', '?', '?', '>', '\xff' };
+    folder.write ("A.xml", mapFile ("A", 0, {}));
+    const auto props = folder.control().getChildFile ("configurations.props");
+    props.replaceWithData (bytes, sizeof (bytes));
+    {
+        auto repository = open();
+        EXPECT_EQ (repository->getCurrentMap()->getName(), "A");
+    }
+    juce::MemoryBlock after;
+    props.loadFileAsData (after);
+    EXPECT_EQ (after, juce::MemoryBlock (bytes, sizeof (bytes)));
 }
 
 TEST_F (ControlMapRepositoryTest, UnsafeNamesAreRefusedAndNothingIsWrittenOutside)

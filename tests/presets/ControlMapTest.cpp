@@ -7,7 +7,11 @@
 
 #include <cmath>
 #include <future>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -306,44 +310,114 @@ TEST (ControlMap, LearnRingIsSafeBetweenTwoThreads)
     EXPECT_TRUE (ring.isEmpty());
 }
 
-// The fuzzer's invariant on a few hostile documents: only finite ranges are
-// read, and what is written reads back to the same assignments.
+// The reader's promises for any document: only finite ranges are read, and
+// what is written reads back to the same assignments. Empty when kept.
+std::string brokenPromise (const juce::XmlElement& root)
+{
+    ControlMap map (-1, {});
+    map.readXml (root);
+
+    ControlMap again (-1, {});
+    const auto written = juce::parseXML (map.createXml()->toString());
+    if (written == nullptr)
+        return "the written document does not parse";
+    again.readXml (*written);
+
+    if (again.id != map.id || again.getName() != map.getName())
+        return "id or name changed";
+    if (again.getAssignedParameters() != map.getAssignedParameters())
+        return "assigned parameters changed";
+
+    for (const int parameter : map.getAssignedParameters())
+    {
+        const int type = map.getControllerType (parameter);
+        const int number = map.getControllerNumber (parameter);
+        const float low = map.getLearnMin (type, number, parameter);
+        const float high = map.getLearnMax (type, number, parameter);
+        if (! std::isfinite (low) || ! std::isfinite (high))
+            return "a range is not finite";
+        if (! again.isAssignedTo (type, number, parameter) || again.getLearnMin (type, number, parameter) != low
+            || again.getLearnMax (type, number, parameter) != high)
+            return "an assignment changed";
+    }
+    return {};
+}
+
+const char* const kHostileDocuments[] = {
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Keys\" id=\"0\"><map name=\"map\"><control type=\"cc\" id=\"74\">"
+    "<entry param=\"20\" min=\"0.0\" max=\"1.0\"/><entry param=\"21\" min=\"1.0\" max=\"0.0\"/></control>"
+    "<control type=\"nrpn\" id=\"394\"><entry param=\"30\" min=\"0.25\" max=\"0.75\"/></control></map></map>",
+    "<map name=\"Odd\" id=\"-3\"><map name=\"map\"><control type=\"CC\" id=\"1\"><entry param=\"2\"/></control>"
+    "<control type=\"none\" id=\"99999999999\"><entry param=\"-1\" min=\"nan\" max=\"1e999\"/></control></map><map name=\"x\"/></map>",
+    "<map id=\"2147483648\"><map name=\"map\"><control type=\"nrpn\" id=\"-5\"><entry param=\"2147483647\" min=\"-inf\" max=\"0\"/>"
+    "<entry param=\"3\" min=\"-3.4e38\" max=\"3.4e39\"/><entry param=\"4\" min=\"1e-45\" max=\"0.1\"/></control></map></map>",
+    "<map name=\"&#233;&amp;\" id=\"2\"><map name=\"map\"><control type=\"cc\" id=\"7\"><entry param=\"5\" min=\"-2.5e-3\" max=\"3.4e38\"/>"
+    "<entry param=\"5\" min=\"0\" max=\"1\"/></control><control type=\"nrpn\" id=\"128\"><entry param=\"5\" min=\"0.5\" max=\"0.5\"/></control></map></map>",
+    "<config id=\"7\"><map name=\"map\"><control type=\"cc\" id=\"1\"><entry param=\"2\" min=\"0\" max=\"1\"/></control></map></config>",
+};
+
 TEST (ControlMap, HostileDocumentsReadSafelyAndRoundTrip)
 {
-    const char* const documents[] = {
-        "<map name=\"Odd\" id=\"-3\"><map name=\"map\"><control type=\"CC\" id=\"1\"><entry param=\"2\"/></control>"
-        "<control type=\"none\" id=\"99999999999\"><entry param=\"-1\" min=\"nan\" max=\"1e999\"/></control></map><map name=\"x\"/></map>",
-        "<map id=\"2147483648\"><map name=\"map\"><control type=\"nrpn\" id=\"-5\"><entry param=\"2147483647\" min=\"-inf\" max=\"0\"/>"
-        "<entry param=\"3\" min=\"-3.4e38\" max=\"3.4e39\"/><entry param=\"4\" min=\"1e-45\" max=\"0.1\"/></control></map></map>",
-        "<map name=\"&#233;&amp;\" id=\"2\"><map name=\"map\"><control type=\"cc\" id=\"7\"><entry param=\"5\" min=\"-2.5e-3\" max=\"3.4e38\"/>"
-        "<entry param=\"5\" min=\"0\" max=\"1\"/></control><control type=\"nrpn\" id=\"128\"><entry param=\"5\" min=\"0.5\" max=\"0.5\"/></control></map></map>",
-    };
-
-    for (const char* document : documents)
+    for (const char* document : kHostileDocuments)
     {
-        SCOPED_TRACE (document);
-        const auto root = juce::parseXML (juce::String::fromUTF8 (document));
-        ASSERT_NE (root, nullptr);
-        ControlMap map (-1, {});
-        map.readXml (*root);
+        const auto root = ControlMap::parseDocument (document, std::strlen (document));
+        ASSERT_NE (root, nullptr) << document;
+        EXPECT_EQ (brokenPromise (*root), "") << document;
+    }
+}
 
-        ControlMap again (-1, {});
-        again.readXml (*juce::parseXML (map.createXml()->toString()));
-        EXPECT_EQ (again.id, map.id);
-        EXPECT_EQ (again.getName(), map.getName());
-        ASSERT_EQ (again.getAssignedParameters(), map.getAssignedParameters());
+// A short, deterministic mutation pass over the same documents (the libFuzzer
+// target in tools/controlmapfuzz goes further): truncations, byte changes and
+// insertions of XML's special characters. No crash, no hang, promises kept.
+TEST (ControlMap, MutatedDocumentsReadSafely)
+{
+    const char* const fragments[] = { "<", ">", "<?", "?>", "&#", ";", "\"", "/>", "<!--", "<?p?>x", "\xff", "\xc3", "-1", "e99" };
+    std::mt19937 random (74);
 
-        for (const int parameter : map.getAssignedParameters())
+    for (const char* seed : kHostileDocuments)
+    {
+        for (int run = 0; run < 400; ++run)
         {
-            const int type = map.getControllerType (parameter);
-            const int number = map.getControllerNumber (parameter);
-            EXPECT_TRUE (std::isfinite (map.getLearnMin (type, number, parameter)));
-            EXPECT_TRUE (std::isfinite (map.getLearnMax (type, number, parameter)));
-            EXPECT_TRUE (again.isAssignedTo (type, number, parameter));
-            EXPECT_EQ (again.getLearnMin (type, number, parameter), map.getLearnMin (type, number, parameter));
-            EXPECT_EQ (again.getLearnMax (type, number, parameter), map.getLearnMax (type, number, parameter));
+            std::string input (seed);
+            const int edits = 1 + static_cast<int> (random() % 4);
+            for (int e = 0; e < edits && ! input.empty(); ++e)
+            {
+                const std::size_t at = random() % input.size();
+                switch (random() % 4)
+                {
+                    case 0: input.resize (at); break;
+                    case 1: input[at] = static_cast<char> (random()); break;
+                    case 2: input.insert (at, fragments[random() % std::size (fragments)]); break;
+                    default: input[at] = static_cast<char> (input[at] ^ (1 << (random() % 8))); break;
+                }
+            }
+
+            if (const auto root = ControlMap::parseDocument (input.data(), input.size()))
+            {
+                EXPECT_EQ (brokenPromise (*root), "") << input;
+            }
         }
     }
+}
+
+TEST (ControlMap, DocumentsTheXmlParserCannotTakeAreRefused)
+{
+    struct Case { std::string bytes; bool parses; };
+    const Case cases[] = {
+        { "<map/>", true },
+        { "\xef\xbb\xbf<map/>", true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"\xc3\xa9\"/>", true },
+        { "", false },
+        { "<map><control", false },
+        { "<m><?" "?>\xff", false },
+        { "<map name=\"\xff\"/>", false },
+        { "<p><?" "?>8", false },
+        { "<?xml version=\"1.0\"?><map><?pi?>text</map>", false },
+        { "<?xml version=\"1.0\"", false },
+        { std::string ("<map/>\0\xff", 8), true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ControlMap::parseDocument (c.bytes.data(), c.bytes.size()) != nullptr, c.parses) << c.bytes;
 }
 
 TEST (ControlGlideTable, CoefficientsAreOneAndEightMillisecondsAt44100)

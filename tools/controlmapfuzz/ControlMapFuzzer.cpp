@@ -12,8 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
-    const auto root = juce::parseXML (text);
+    const auto root = tarn::ControlMap::parseDocument (data, size);
     if (root == nullptr)
         return 0;
 

@@ -1,0 +1,199 @@
+// Cost of the global modulation and effects: each effect on its own on a
+// stereo block, and the full 32-voice patch with the LFO on pulse width and
+// cutoff, the formant filter rotating, a three-tap chorus and a feedback delay.
+// The counter "realtime_factor" is seconds of audio rendered per second of CPU time.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/CChorus.h"
+#include "engine/CDelay.h"
+#include "engine/CFormantFilter.h"
+#include "engine/CLfo.h"
+#include "engine/CTarn.h"
+
+namespace
+{
+constexpr float kRate = 44100.0f;
+
+void setRealtimeFactor(benchmark::State& state)
+{
+    state.counters["realtime_factor"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBlockLength / kRate, benchmark::Counter::kIsRate);
+}
+
+void fillNoise(float* left, float* right)
+{
+    uint32_t seed = 1;
+    for (int32_t i = 0; i < kBlockLength; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        left[i] = right[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+}
+
+void fullPatch(CTarn& engine)
+{
+    EngineCommand command;
+    command.count = 2;
+    engine.init(command);
+    command.sampleRate = kRate;
+    engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
+    command.keyboardMode = KBD_POLY;
+    command.legatoMode = 0;
+    engine.handleEngineMessage(command, CMD_VOICE_MODE);
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+        for (int32_t channel = 0; channel < 3; ++channel)
+        {
+            command.voice = v;
+            command.slot = channel;
+            command.value = 0.5f;
+            engine.handleEngineMessage(command, CMD_MIXER_LEVEL);
+        }
+
+    command.type = LFO_TRIANGLE;
+    command.rate = 3.0f;
+    command.tempoSync = 0;
+    command.hostTempo = 120.0f;
+    command.syncRatio = 1.0f;
+    engine.handleEngineMessage(command, CMD_LFO);
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        engine.connect(SRC_LFO, DST_OSC12_PWM, v);
+        engine.connect(SRC_LFO, DST_FILTER_CUTOFF, v);
+    }
+
+    engine.setFormantOn(1);
+    engine.setFormantMix(0.7f);
+    engine.setFormantPoint(5, 0.8f, 0.4f);
+    engine.setFormantLfoRate(1.0f);
+    engine.setFormantLfoOn(1.0f);
+
+    command.type = 2;
+    command.amount = 0.6f;
+    command.rate = 0.8f;
+    command.chorusMix = 0.5f;
+    command.enable = 1;
+    engine.handleEngineMessage(command, CMD_CHORUS);
+
+    command.periodMs = 375.0f;
+    command.value = 0.6f;
+    command.tempoSync = 0;
+    engine.handleEngineMessage(command, CMD_DELAY_LEFT);
+    command.periodMs = 500.0f;
+    engine.handleEngineMessage(command, CMD_DELAY_RIGHT);
+    command.amount = 0.4f;
+    command.enable = 1;
+    engine.handleEngineMessage(command, CMD_DELAY_MIX);
+
+    for (int32_t k = 0; k < kMaxVoices; ++k)
+    {
+        command.flag = NOTE_EVENT_ON;
+        command.note = 40 + k;
+        command.velocity = 100;
+        engine.handleEngineMessage(command, CMD_NOTE);
+    }
+}
+} // namespace
+
+static void ChorusThreeTapsBlock(benchmark::State& state)
+{
+    CChorus chorus;
+    chorus.init(kRate, kBlockLength, nullptr);
+    ModuleMessage message;
+    message.tapMode = 2;
+    message.depth = 0.6f;
+    message.rate = 0.8f;
+    message.mix = 0.5f;
+    message.baseDelay = 20.0f;
+    message.spreadRate = 0.02f;
+    message.spread = 0.25f;
+    chorus.params(message, CChorus::kCodeSettings);
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        fillNoise(left, right);
+        chorus.process(left, right, left, right, kBlockLength);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state);
+}
+BENCHMARK(ChorusThreeTapsBlock);
+
+static void DelayFeedbackBlock(benchmark::State& state)
+{
+    CDelay delay;
+    delay.init(kRate, kBlockLength);
+    ModuleMessage message;
+    message.timeMs = 375.0f;
+    message.feedback = 0.6f;
+    delay.params(message, CDelay::kCodeLeft);
+    message.timeMs = 500.0f;
+    delay.params(message, CDelay::kCodeRight);
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        fillNoise(left, right);
+        delay.process(left, right, left, right, kBlockLength);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state);
+}
+BENCHMARK(DelayFeedbackBlock);
+
+static void FormantRotatingBlock(benchmark::State& state)
+{
+    CFormantFilter filter;
+    filter.setOn(1);
+    filter.setMix(0.7f);
+    filter.setPoint(5, 0.8f, 0.4f);
+    filter.setLfoRate(1.0f);
+    filter.setLfoOn(1.0f);
+    filter.setVoiceCount(32);
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        fillNoise(left, right);
+        filter.process(left, right, kBlockLength);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state);
+}
+BENCHMARK(FormantRotatingBlock);
+
+static void LfoBlock(benchmark::State& state)
+{
+    CLfo lfo;
+    ModuleMessage message;
+    lfo.init(message, 5, kRate);
+    SignalPort* out = lfo.outputPort(0);
+    message.wave = LFO_TRIANGLE;
+    message.rate = 3.0f;
+    lfo.params(message, 1);
+    for (auto _ : state)
+    {
+        lfo.processBlock();
+        benchmark::DoNotOptimize(out->data[0]);
+    }
+    setRealtimeFactor(state);
+}
+BENCHMARK(LfoBlock);
+
+static void FullPatchWithEffects32Voices(benchmark::State& state)
+{
+    CTarn engine;
+    fullPatch(engine);
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        engine.renderBlock(left, right);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state);
+}
+BENCHMARK(FullPatchWithEffects32Voices);

@@ -1,0 +1,54 @@
+#pragma once
+
+// Noise source shared by all voices: a chaotic logistic map as white noise,
+// optionally pinked by a seven-pole filter, then DC-blocked. Voice i reads the
+// same stream delayed by i samples.
+
+#include <cstdint>
+
+#include "engine/EngineConstants.h"
+#include "engine/ModuleMessage.h"
+#include "engine/SignalPort.h"
+
+class CNoise
+{
+public:
+    CNoise();
+    ~CNoise();
+    CNoise(const CNoise&) = delete;
+    CNoise& operator=(const CNoise&) = delete;
+
+    // Setup thread. Code 36 takes sizes from the message. 0 success, 1 failure.
+    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    void setSampleRate(float rate);
+    // Codes 36 voice count, 38 voice state, 39 colour (3 white, other pink). Returns 0.
+    int32_t params(ModuleMessage& message, int32_t code);
+
+    // Routing, serialised with the block.
+    SignalPort* sourcePort(int32_t voice);
+    void releasePort(int32_t voice);
+    int32_t isActive() const { return hasConsumer; }
+
+    // Audio thread: one block.
+    void process();
+    void freeBuffer();
+
+private:
+    int32_t voiceCount = 0;
+    int32_t blockLength = 0;
+    int32_t historyLength = 0;
+    int32_t tapOffset = 0;
+    int32_t bufferLength = 0;
+    float sampleRate = 0.0f;
+    float samplePeriod = 0.0f;
+    SignalPort outputPort[kMaxVoices];
+    float* buffer = nullptr;
+    int32_t consumerCount = 0;
+    int32_t hasConsumer = 0;
+    int32_t clearRequest = 0;
+    int32_t voiceState[kMaxVoices] = {};
+    double mapValue = 0.1;
+    double mapRate = 0.9999999;
+    int32_t colour = 3;
+    int32_t portUses = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// Per-voice pan position from up to six control sources: the signed squares of
+// their block values are summed, clamped to +-0.5 and ramped linearly across
+// the block. Output 0 is hard left, 1 hard right, 0.5 centre.
+
+#include <cstdint>
+
+#include "engine/EngineConstants.h"
+#include "engine/SignalPort.h"
+
+class CPanModulator
+{
+public:
+    CPanModulator();
+
+    // Routing, serialised with the block. 0 attached, 1 refused (all slots taken).
+    int32_t attach(int32_t voice, SignalPort* port, int32_t sourceId);
+    void detach(int32_t voice, int32_t sourceId);
+
+    // Audio thread.
+    void setVoiceState(int32_t voice, int32_t state);
+    void process(int32_t voiceCount);
+    const float* output(int32_t voice) const { return out[voice]; }
+    int32_t sourceCount(int32_t voice) const { return count[voice]; }
+
+private:
+    SignalPort* slot[kMaxVoices][kInputSlots] = {};
+    int32_t slotId[kMaxVoices][kInputSlots] = {};
+    int32_t count[kMaxVoices] = {};
+    int32_t voiceState[kMaxVoices] = {};
+    float panPrevious[kMaxVoices] = {};
+    float out[kMaxVoices][kBlockLength] = {};
+};

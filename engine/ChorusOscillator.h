@@ -1,0 +1,55 @@
+#pragma once
+
+// Per-sample sine oscillator (table lookup with linear interpolation) that
+// sweeps a chorus tap, with an exponential shaping table mapping the sine
+// times a depth onto a delay factor of about 4^(value x depth).
+
+#include <cstdint>
+
+class ChorusOscillator
+{
+public:
+    static constexpr int32_t kTableSize = 8192;
+    static constexpr int32_t kShapeSize = 8192;
+
+    ChorusOscillator() = default;
+    ~ChorusOscillator();
+    ChorusOscillator(const ChorusOscillator&) = delete;
+    ChorusOscillator& operator=(const ChorusOscillator&) = delete;
+
+    // Setup thread: uses the shared sine table (kTableSize + 1 entries) when
+    // given, else builds its own; builds the shaping table. 0 success, 1
+    // failure (nothing held).
+    int32_t init(float rate, float sampleRate, const float* table);
+    // Parameter thread: hertz, at least 1e-6 (non-finite values are ignored).
+    void setRate(float hertz);
+    // Setup thread: non-positive or non-finite rates are ignored.
+    void setSampleRate(float rate);
+    void release();
+
+    // Audio thread: one step; returns the new sine value -1..1 (0 before init).
+    float advance();
+    // Delay factor for the current value: 0.25 .. 4 for depth 0..1 (depth clamped).
+    float shaped(float depth) const;
+    float getValue() const { return value; }
+    float getRate() const { return rate; }
+
+private:
+    float sampleRate = 44100.0f;
+    float samplePeriod = 1.0f / 44100.0f;
+    float step = 1.0f / 44100.0f;
+    float phase = 0.0f;
+    int32_t tableSize = kTableSize;
+    int32_t tableMask = kTableSize - 1;
+    const float* table = nullptr;
+    float* ownedTable = nullptr;
+    int32_t ownsTable = 0;
+    float rate = 1e-6f;
+    int32_t blockLength = 1;
+    float value = 0.0f;
+    int32_t shapeSize = kShapeSize;
+    int32_t shapeLast = kShapeSize - 2;
+    float shapeScale = 4095.0f;
+    float shapeOffset = 4095.0f;
+    float* shape = nullptr;
+};

@@ -1,0 +1,58 @@
+// The current bank, sub-bank and preset of the library, kept as indices with
+// their counts and, in the record, as index / count fractions (parameters
+// 120-122). Also answers MIDI program, bank and sub-bank requests.
+// Threads: the thread that changes a position parameter; not locked.
+#pragma once
+
+#include <cstdint>
+
+class IPresetLibraryView;
+
+namespace tarn {
+struct PresetRecord;
+}
+
+class PresetPosition {
+ public:
+  static constexpr int32_t kBankParam = 120;
+  static constexpr int32_t kSubBankParam = 121;
+  static constexpr int32_t kPresetParam = 122;
+  static constexpr int32_t kNameCapacity = 1024;
+
+  // No library: every count is 0 and nothing loads.
+  void setLibrary(IPresetLibraryView* view) { library = view; }
+  IPresetLibraryView* getLibrary() const { return library; }
+
+  // Derives the indices from the record's positions, from the bank (120),
+  // the sub-bank (121) or only the preset (122) down; counts are read again
+  // on the way. Any other id does nothing.
+  void apply(int32_t id, const tarn::PresetRecord& record);
+
+  // The record value that selects program `program` of the current sub-bank
+  // (the last one for a number past the end). False when nothing is to
+  // change: an empty sub-bank or the preset already current.
+  bool programTarget(int32_t program, float& position);
+  // The same for MIDI bank select (120) and sub-bank select (121) with the
+  // controller value (value 1 is the first entry).
+  bool listTarget(int32_t id, int32_t value, float& position);
+
+  int32_t bank = 0;
+  int32_t subBank = 0;
+  int32_t preset = 0;
+  int32_t bankCount = 0;
+  int32_t subBankCount = 0;
+  int32_t presetCount = 0;
+
+  // Names of the current place, shown by the editor and kept in the record's
+  // category path.
+  char bankName[kNameCapacity] = {};
+  char subBankName[kNameCapacity] = {};
+  char presetName[kNameCapacity] = {};
+
+ private:
+  int32_t readBankCount();
+  int32_t readSubBankCount(int32_t forBank);
+  int32_t readPresetCount(int32_t forBank, int32_t forSubBank);
+
+  IPresetLibraryView* library = nullptr;
+};

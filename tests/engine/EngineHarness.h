@@ -1,0 +1,106 @@
+#pragma once
+
+// A headless engine at 44100 Hz driven through its commands, for the engine tests.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/CTarn.h"
+
+namespace tarn::test
+{
+
+class EngineHarness
+{
+public:
+    explicit EngineHarness(int32_t channels = 2)
+        : engine(std::make_unique<CTarn>())
+    {
+        command.count = channels;
+        initResult = engine->init(command);
+        command.sampleRate = 44100.0f;
+        send(CMD_SAMPLE_RATE);
+    }
+
+    CTarn& operator*() { return *engine; }
+    CTarn* operator->() { return engine.get(); }
+
+    void send(int32_t type) { engine->handleEngineMessage(command, type); }
+
+    void noteOn(int32_t note, int32_t velocity = 100)
+    {
+        command.flag = NOTE_EVENT_ON;
+        command.note = note;
+        command.velocity = velocity;
+        send(CMD_NOTE);
+    }
+
+    void noteOff(int32_t note)
+    {
+        command.flag = NOTE_EVENT_OFF;
+        command.note = note;
+        command.velocity = 0;
+        send(CMD_NOTE);
+    }
+
+    void voiceMode(int32_t mode, int32_t legato = 0)
+    {
+        command.keyboardMode = mode;
+        command.legatoMode = legato;
+        send(CMD_VOICE_MODE);
+    }
+
+    void voiceCount(int32_t n)
+    {
+        command.count = n;
+        send(CMD_VOICE_COUNT);
+    }
+
+    void blocks(int32_t n = 1)
+    {
+        float left[kBlockLength];
+        float right[kBlockLength];
+        for (int32_t i = 0; i < n; ++i)
+            engine->renderBlock(left, right);
+    }
+
+    // Renders total samples through the pull entry in host blocks of hostBlock.
+    void render(std::vector<float>& left, std::vector<float>& right, int32_t total, int32_t hostBlock)
+    {
+        left.assign(static_cast<size_t>(total), 0.0f);
+        right.assign(static_cast<size_t>(total), 0.0f);
+        for (int32_t start = 0; start < total; start += hostBlock)
+        {
+            const int32_t wanted = std::min(hostBlock, total - start);
+            int32_t done = 0;
+            while (done < wanted)
+            {
+                int32_t count = wanted - done;
+                int32_t more = 0;
+                engine->renderReplacing(left.data() + start + done, right.data() + start + done, count, more);
+                if (count == 0)
+                    break;
+                done += count;
+            }
+        }
+    }
+
+    // Voices 0..n-1 whose note is sounding (positive).
+    std::vector<int32_t> playingVoices(int32_t n = kMaxVoices) const
+    {
+        std::vector<int32_t> voices;
+        for (int32_t v = 0; v < n; ++v)
+            if (engine->getVoiceNote(v) > 0)
+                voices.push_back(v);
+        return voices;
+    }
+
+    std::unique_ptr<CTarn> engine;
+    EngineCommand command;
+    int32_t initResult = -1;
+};
+
+} // namespace tarn::test

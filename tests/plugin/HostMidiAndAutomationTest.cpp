@@ -1,0 +1,89 @@
+// The parameter road and MIDI intake as a host sees them through the built
+// library: MIDI controllers and pitch bend land in their host parameters,
+// automation from the plug-in is reported for host parameters, and random,
+// huge and NaN values into every parameter keep the output finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "tests/support/PluginPaths.h"
+#include "tools/testhost/LoadedPlugin.h"
+
+using testhost::HostConfig;
+using testhost::LoadedPlugin;
+using testhost::MidiMessage;
+
+namespace {
+
+std::unique_ptr<LoadedPlugin> loadInstrument() {
+  std::string error;
+  auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
+  EXPECT_NE(plugin, nullptr) << error;
+  if (plugin) plugin->start(44100.0f, 256);
+  return plugin;
+}
+
+bool allFinite(const std::vector<float>& samples) {
+  for (float s : samples)
+    if (!std::isfinite(s)) return false;
+  return true;
+}
+
+TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
+  auto plugin = loadInstrument();
+  ASSERT_NE(plugin, nullptr);
+  // The channel filter starts at channel 15 (until a preset sets it), so
+  // these messages use that channel.
+  plugin->sendMidi({{0, {0xBE, 1, 127}}, {0, {0xBE, 4, 0}}, {0, {0xEE, 0x00, 0x40}}});
+  std::vector<float> left, right;
+  plugin->processReplacing(256, left, right);
+  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(14), 0.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(12), 0.5f);
+
+  // Another channel is filtered out.
+  plugin->sendMidi({{0, {0xB0, 1, 0}}});
+  plugin->processReplacing(256, left, right);
+  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
+}
+
+TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce) {
+  auto plugin = loadInstrument();
+  ASSERT_NE(plugin, nullptr);
+  plugin->setParameter(26, 0.375f);
+  plugin->clearCalls();
+  plugin->dispatch(vst::effSetProgram, 0, 0);
+  const auto automated = plugin->callsWithOpcode(vst::audioMasterAutomate);
+  ASSERT_EQ(automated.size(), 48u);
+  for (int32_t index = 0; index < 48; ++index) EXPECT_EQ(automated[index].index, index);
+  EXPECT_FLOAT_EQ(automated[26].opt, 0.375f);
+  plugin->dispatch(vst::effSetProgram, 0, 1);  // no such program
+  EXPECT_EQ(plugin->callsWithOpcode(vst::audioMasterAutomate).size(), 48u);
+}
+
+TEST(HostMidi, RandomHugeAndNanParametersKeepTheOutputFinite) {
+  auto plugin = loadInstrument();
+  ASSERT_NE(plugin, nullptr);
+  std::mt19937 random(1234);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e30f,
+                       1e30f, -0.5f, 1.5f};
+  std::vector<float> left, right;
+  plugin->sendMidi({{0, {0x9E, 60, 100}}, {10, {0x9E, 67, 90}}});
+  for (int32_t round = 0; round < 8; ++round) {
+    for (int32_t index = 0; index < 48; ++index) {
+      const float value = round % 2 == 0 ? unit(random) : odd[(index + round) % 6];
+      plugin->setParameter(index, value);
+    }
+    plugin->processReplacing(256, left, right);
+    EXPECT_TRUE(allFinite(left) && allFinite(right)) << round;
+  }
+  plugin->sendMidi({{0, {0xBE, 123, 0}}});
+  plugin->processReplacing(256, left, right);
+  EXPECT_TRUE(allFinite(left) && allFinite(right));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Pitch the player hears: note 69 at 440 Hz, a full pitch bend with a coarse
+// range of one octave, and vibrato from a matrix slot routing the LFO to
+// oscillator 1's FM. Measured by upward zero crossings of the output.
+//
+// The engine's modules still render silence in this build, so these tests
+// are disabled; enable them once the oscillators, mixer, filter and
+// amplifier render (they set up the whole sound themselves).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tests/support/DirectHost.h"
+#include "tests/support/MidiEventList.h"
+
+namespace {
+
+class PlayedPitch : public ::testing::Test {
+ protected:
+  PlayedPitch() {
+    tarn::PresetRecord& r = plugin->getRecord();
+    tarn::initDefaultPreset(r);
+    r.RANGE_OSC1 = 0.6f;  // 8'
+    r.WAVE_OSC1 = 0.4f;   // sawtooth
+    r.ON_OSC1 = 1.0f;
+    r.ON_OSC2 = r.ON_OSC3 = r.ON_NOISE = r.ON_EXT = 0.0f;
+    r.LEVEL_OSC1 = 0.8f;
+    r.TUNE = 0.5f;
+    r.CUT_OFF = 1.0f;
+    r.EMPHASIS = 0.0f;
+    r.AMOUNT = 0.0f;
+    r.TEMPS_ATTAQUE_VCA = 0.0f;
+    r.LEVEL_SUSTAIN_VCA = 1.0f;
+    r.VOLUME = 0.8f;
+    r.POLY_ON = 1.0f;
+    r.NBR_VOIES = 7.0f;
+    r.PITCH_BEND_COARSE = 1.0f;
+    r.PITCH_BEND_ACTIF = 1.0f;
+    r.PITCH_WHEEL_CONTROL = 0.5f;
+    r.CANAL_MIDI = 0.0f;
+    plugin->setProgram(0);
+  }
+
+  // Plays note 69 and returns `seconds` of the left output after a settling time.
+  std::vector<float> play(float seconds) {
+    tarntest::MidiEventList midi;
+    midi.add(0, 0x90, 69, 100);
+    plugin->processEvents(midi.events());
+    const int32_t block = 512;
+    const int32_t total = static_cast<int32_t>(seconds * 44100.0f) + 4410;
+    std::vector<float> out;
+    std::vector<float> left(block), right(block);
+    float* outputs[2] = {left.data(), right.data()};
+    for (int32_t done = 0; done < total; done += block) {
+      plugin->processReplacing(nullptr, outputs, block);
+      out.insert(out.end(), left.begin(), left.end());
+    }
+    return std::vector<float>(out.begin() + 4410, out.end());
+  }
+
+  // Upward zero-crossing times in samples.
+  static std::vector<double> crossings(const std::vector<float>& x) {
+    std::vector<double> at;
+    for (size_t i = 1; i < x.size(); ++i)
+      if (x[i - 1] < 0.0f && x[i] >= 0.0f) at.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
+    return at;
+  }
+
+  static double frequency(const std::vector<float>& x) {
+    const auto at = crossings(x);
+    if (at.size() < 2) return 0.0;
+    return 44100.0 * static_cast<double>(at.size() - 1) / (at.back() - at.front());
+  }
+
+  tarntest::DirectHost host;
+  std::unique_ptr<TarnBromV> plugin = host.create();
+};
+
+TEST_F(PlayedPitch, DISABLED_NoteSixtyNineIsA440AndFullBendRaisesItAnOctave) {
+  EXPECT_NEAR(frequency(play(0.5f)), 440.0, 440.0 * 0.01);
+  plugin->setParameter(12, 1.0f);
+  EXPECT_NEAR(frequency(play(0.5f)), 880.0, 880.0 * 0.01);
+}
+
+TEST_F(PlayedPitch, DISABLED_LfoToOscillatorOneFmGivesVibrato) {
+  auto spread = [](const std::vector<double>& at) {
+    std::vector<double> periods;
+    for (size_t i = 1; i < at.size(); ++i) periods.push_back(at[i] - at[i - 1]);
+    if (periods.empty()) return -1.0;  // no pitch at all
+    const auto [low, high] = std::minmax_element(periods.begin(), periods.end());
+    return (*high - *low) / *low;
+  };
+  const double steady = spread(crossings(play(1.0f)));
+  plugin->setParameter(35, 0.5f);       // LFO rate
+  plugin->setParameter(119, 1.0f);      // matrix gate open
+  plugin->setParameter(169, 8.0f);      // slot 1 input: LFO
+  plugin->setParameter(168, 0.0f);      // slot 1 output: oscillator 1 FM
+  plugin->setParameter(36, 1.0f);       // full amount
+  const double vibrato = spread(crossings(play(1.0f)));
+  EXPECT_GE(steady, 0.0);
+  EXPECT_LT(steady, 0.01);
+  EXPECT_GT(vibrato, 0.02);
+}
+
+}  // namespace

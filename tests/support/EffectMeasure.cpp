@@ -1,0 +1,160 @@
+#include "tests/support/EffectMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace EffectMeasure
+{
+double dbOf(double ratio) { return ratio > 0.0 ? 20.0 * std::log10(ratio) : -300.0; }
+
+double rmsDb(const float* x, int32_t n)
+{
+    if (n <= 0)
+        return -300.0;
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return dbOf(std::sqrt(sum / n));
+}
+
+std::vector<double> upwardCrossings(const std::vector<float>& x, float level)
+{
+    std::vector<double> at;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < level && x[i] >= level)
+        {
+            const double frac = (level - x[i - 1]) / static_cast<double>(x[i] - x[i - 1]);
+            at.push_back(static_cast<double>(i - 1) + frac);
+        }
+    return at;
+}
+
+double crossingFrequency(const std::vector<float>& x, float level, double rate)
+{
+    const std::vector<double> at = upwardCrossings(x, level);
+    if (at.size() < 2)
+        return 0.0;
+    const double spacing = (at.back() - at.front()) / static_cast<double>(at.size() - 1);
+    return rate / spacing;
+}
+
+namespace
+{
+void fft(std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const double angle = -2.0 * M_PI / static_cast<double>(len);
+        const std::complex<double> w(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len)
+        {
+            std::complex<double> wk(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k)
+            {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                wk *= w;
+            }
+        }
+    }
+}
+
+size_t binOf(double hz, double rate, size_t bins)
+{
+    const double fftSize = 2.0 * static_cast<double>(bins - 1);
+    return std::min(bins - 1, static_cast<size_t>(std::max(0.0, std::round(hz * fftSize / rate))));
+}
+} // namespace
+
+std::vector<double> averagedSpectrum(const std::vector<float>& x, int32_t fftSize)
+{
+    const size_t n = static_cast<size_t>(fftSize);
+    std::vector<double> sum(n / 2 + 1, 0.0);
+    std::vector<std::complex<double>> frame(n);
+    int32_t frames = 0;
+    for (size_t start = 0; start + n <= x.size(); start += n / 2)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n));
+            frame[i] = std::complex<double>(x[start + i] * window, 0.0);
+        }
+        fft(frame);
+        for (size_t k = 0; k <= n / 2; ++k)
+            sum[k] += std::abs(frame[k]);
+        ++frames;
+    }
+    if (frames > 0)
+        for (double& s : sum)
+            s /= frames;
+    return sum;
+}
+
+double peakFrequency(const std::vector<double>& spectrum, double rate, double lowHz, double highHz)
+{
+    const size_t lo = std::max<size_t>(1, binOf(lowHz, rate, spectrum.size()));
+    const size_t hi = std::min(spectrum.size() - 2, binOf(highHz, rate, spectrum.size()));
+    size_t best = lo;
+    for (size_t k = lo; k <= hi; ++k)
+        if (spectrum[k] > spectrum[best])
+            best = k;
+    const double a = spectrum[best - 1];
+    const double b = spectrum[best];
+    const double c = spectrum[best + 1];
+    const double denominator = a - 2.0 * b + c;
+    const double offset = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    const double fftSize = 2.0 * static_cast<double>(spectrum.size() - 1);
+    return (static_cast<double>(best) + offset) * rate / fftSize;
+}
+
+double bandMagnitude(const std::vector<double>& spectrum, double rate, double lowHz, double highHz)
+{
+    const size_t lo = binOf(lowHz, rate, spectrum.size());
+    const size_t hi = std::max(lo, binOf(highHz, rate, spectrum.size()));
+    double sum = 0.0;
+    for (size_t k = lo; k <= hi; ++k)
+        sum += spectrum[k];
+    return sum / static_cast<double>(hi - lo + 1);
+}
+
+float maxStep(const float* x, int32_t n)
+{
+    float step = 0.0f;
+    for (int32_t i = 1; i < n; ++i)
+        step = std::max(step, std::fabs(x[i] - x[i - 1]));
+    return step;
+}
+
+bool allFinite(const float* x, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(x[i]))
+            return false;
+    return true;
+}
+
+std::vector<float> whiteNoise(int32_t n, float amplitude, uint32_t seed)
+{
+    std::vector<float> out(static_cast<size_t>(std::max(n, 0)));
+    uint32_t state = seed;
+    for (float& s : out)
+    {
+        state = state * 1664525u + 1013904223u;
+        s = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+} // namespace EffectMeasure
