@@ -58,9 +58,11 @@ VstInstInterface::VstInstInterface() : VstInstPresetInterface(makeStoragePaths()
   const std::string prefs = getPreferencesFile();
   jucePreferencesManagerImplementation& store = jucePreferencesManagerImplementation::getInstance();
   if (!prefs.empty()) store.load(juce::File(prefs));
+  closeScope();
 }
 
 VstInstInterface::~VstInstInterface() {
+  reopenScope();
   std::lock_guard<std::mutex> guard(liveMutex());
   if (--liveInstances() > 0) return;
   liveInstances() = 0;

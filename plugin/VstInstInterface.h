@@ -18,11 +18,35 @@
 #include <string>
 
 #include "plugin/IAutoloaderSupport.h"
+#include "plugin/LibraryAllocationScope.h"
 #include "plugin/VstInstPresetInterface.h"
 #include "presets/ControlManager.h"
 #include "presets/MidiNRPNListener.h"
 
-class VstInstInterface : public VstInstPresetInterface,
+// Holds the library scope open from before the preset interface base is
+// built to the end of construction, and again from the start of destruction
+// until every part of the interface is gone.
+class VstInstInterfaceScope {
+ protected:
+  VstInstInterfaceScope() { LibraryAllocationScope::enter(); }
+  ~VstInstInterfaceScope() { closeScope(); }
+  void closeScope() {
+    if (!open) return;
+    open = false;
+    LibraryAllocationScope::leave();
+  }
+  void reopenScope() {
+    if (open) return;
+    open = true;
+    LibraryAllocationScope::enter();
+  }
+
+ private:
+  bool open = true;
+};
+
+class VstInstInterface : private VstInstInterfaceScope,
+                         public VstInstPresetInterface,
                          public tarn::MidiNRPNListener,
                          public IAutoloaderSupport {
  public:
