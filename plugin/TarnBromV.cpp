@@ -277,6 +277,7 @@ void TarnBromV::loadStartPresets() {
   if (first != 0 && start != 0) {
     tarn::initDefaultPreset(programs[0]);
     programs[0].CANAL_MIDI = 0.0f;
+    tarn::fixLegacyLfoWave(programs[0]);
     setProgram(0);
   }
 }
