@@ -105,6 +105,8 @@ int TextPresetStore::readTextPreset() {
   tarn::PresetTree* tree = library.getTree();
   if (tree == nullptr) return 1;
   wrapPosition();
+  // The position parameters name what is loaded, not the index asked for.
+  storePositions();
   int bank = library.currentBank;
   int subBank = library.currentSubBank;
   int preset = library.currentPreset;

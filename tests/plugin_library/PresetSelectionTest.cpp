@@ -8,34 +8,17 @@
 #include "presets/ParamValueCodec.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin_library/LibraryInstance.h"
+#include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/TempDataFolder.h"
 
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;
 
+using tarn::test::where;
+
 namespace {
 
-std::string volumeLine(float v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "VOLUME %e\n", static_cast<double>(v));
-  return text;
-}
-
-// Keys (Leads: five presets; Pads: three) and Synths (Bass: Sub). Every
-// preset's VOLUME tells where it is: bank * 0.5 + sub-bank * 0.1 + preset * 0.01.
-void writeLibrary(const TempDataFolder& data) {
-  data.writeBank(0, "Keys", {{"Leads", {"L0", "L1", "L2", "L3", "L4"}}, {"Pads", {"P0", "P1", "P2"}}});
-  data.writeBank(1, "Synths", {{"Bass", {"Sub"}}});
-  const int counts[2][2] = {{5, 3}, {1, 0}};
-  for (int a = 0; a < 2; ++a)
-    for (int b = 0; b < 2; ++b)
-      for (int c = 0; c < counts[a][b]; ++c)
-        data.writeFile("save/P" + std::to_string(a) + "/B" + std::to_string(b) + "/I" + std::to_string(c) +
-                           "/Parametres",
-                       "Nom du fichier      : x\n" + volumeLine(a * 0.5f + b * 0.1f + c * 0.01f));
-}
-
-float where(int a, int b, int c) { return a * 0.5f + b * 0.1f + c * 0.01f; }
+void writeLibrary(const TempDataFolder& data) { tarn::test::writeTestLibrary(data); }
 
 }  // namespace
 
