@@ -1,13 +1,18 @@
 #include "engine/CAmplifier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
 namespace
 {
 int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
-}
+
+constexpr float kAmLimit = 1.1f;
+// Soft clipping runs at a quarter of the level and is scaled back afterwards.
+constexpr float kClipHeadroom = 4.0f;
+} // namespace
 
 CAmplifier::CAmplifier() = default;
 
@@ -16,11 +21,22 @@ CAmplifier::~CAmplifier() { freeBuffers(); }
 int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffers();
-    voiceCount = code == 100 ? std::min(message.count, kMaxVoices) : 1;
-    blockLength = code == 100 ? message.blockLength : kBlockLength;
-    historyLength = code == 100 ? message.historyLength : 12;
+    if (code == 100)
+    {
+        voiceCount = std::clamp(message.count, 1, kMaxVoices);
+        blockLength = std::clamp(message.blockLength, 1, 4096);
+        historyLength = std::clamp(message.historyLength, 0, 4096);
+    }
+    else
+    {
+        voiceCount = 1;
+        blockLength = 44;
+        historyLength = 12;
+    }
     bufferLength = historyLength + blockLength;
-    sampleRate = rate;
+    gain = new (std::nothrow) float[blockLength]();
+    if (gain == nullptr)
+        return 1;
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         bufferA[v] = new (std::nothrow) float[bufferLength]();
@@ -35,30 +51,44 @@ int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
         outputB[v] = outputA[v];
         outputB[v].data = bufferB[v] + historyLength;
         input[v] = envelopeInput[v] = nullptr;
-        voiceState[v] = VOICE_IDLE;
         for (int32_t s = 0; s < kInputSlots; ++s)
         {
             amInput[v][s] = nullptr;
             amKey[v][s] = -1;
         }
+        voiceState[v] = VOICE_IDLE;
+        amState[v] = dcState[v] = lastA[v] = stateB[v] = 0.0f;
     }
-    volume = volumeTarget = 1.0f;
-    softClip = 0;
     if (clipper.init(rate) != 0)
         return freeBuffers(), 1;
+    volume = volumeTarget = 1.0f;
+    softClip = 0;
+    hasConsumer = clearRequest = inputCount = consumerCount = 0;
+    setSampleRate(rate);
+    // Fixed at the initialisation rate: DC blocker near 14.7 Hz, output B near 127 Hz.
+    dcCoef = static_cast<float>(std::pow(10.0, -40.0 / rate));
+    dcInputCoef = 1.0f - dcCoef;
+    lowPassK1 = 1.0f - rate * 2.0f * 0.00125f;
+    lowPassK2 = 1.0f / (2.0f - lowPassK1);
     return 0;
 }
 
-void CAmplifier::setSampleRate(float rate) { sampleRate = rate; }
+void CAmplifier::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    sampleRate = rate;
+    amRate = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * rate)));
+    volumeRate = static_cast<float>(1.0 - std::exp(-static_cast<double>(blockLength) / (0.005 * rate)));
+}
 
 int32_t CAmplifier::params(ModuleMessage& message, int32_t code)
 {
+    const int32_t v = clampVoice(message.voice);
     switch (code)
     {
-    case 100: voiceCount = std::min(message.count, kMaxVoices); break;
+    case 100: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
     case 101:
-    {
-        const int32_t v = clampVoice(message.voice);
         if (voiceState[v] == VOICE_ACTIVE && message.state == VOICE_IDLE && bufferA[v] != nullptr)
         {
             std::fill(bufferA[v], bufferA[v] + bufferLength, 0.0f);
@@ -66,8 +96,12 @@ int32_t CAmplifier::params(ModuleMessage& message, int32_t code)
         }
         voiceState[v] = message.state;
         break;
-    }
-    case 102: volumeTarget = 0.5f * message.value; break;
+    case 102: volumeTarget = std::isfinite(message.value) ? 0.5f * message.value : 0.0f; break;
+    case 103:
+        stored103[0][v] = message.values[0];
+        stored103[1][v] = message.values[1];
+        break;
+    case 104: stored104 = message.value; break;
     case 105: softClip = message.flag; break;
     default: break;
     }
@@ -80,8 +114,9 @@ int32_t CAmplifier::attachInput(int32_t code, SignalPort* port, int32_t voice, i
     switch (code)
     {
     case kInputAudio:
+        if (input[v] == nullptr)
+            ++inputCount;
         input[v] = port;
-        ++inputCount;
         if (consumerCount > 0)
             hasConsumer = clearRequest = 1;
         return 0;
@@ -105,14 +140,16 @@ void CAmplifier::detachInput(int32_t code, int32_t voice, int32_t key)
     switch (code)
     {
     case kInputAudio:
-        input[v] = nullptr;
-        if (--inputCount <= 0)
+        if (input[v] != nullptr)
         {
-            inputCount = 0;
-            hasConsumer = 0;
+            input[v] = nullptr;
+            if (--inputCount <= 0)
+            {
+                inputCount = 0;
+                hasConsumer = 0;
+            }
         }
         break;
-    case kInputEnvelope: envelopeInput[v] = nullptr; break;
     case kInputAm:
         for (int32_t s = 0; s < kInputSlots; ++s)
             if (amKey[v][s] == key)
@@ -121,6 +158,7 @@ void CAmplifier::detachInput(int32_t code, int32_t voice, int32_t key)
                 amKey[v][s] = -1;
             }
         break;
+    case kInputEnvelope: envelopeInput[v] = nullptr; break;
     default: break;
     }
 }
@@ -128,14 +166,11 @@ void CAmplifier::detachInput(int32_t code, int32_t voice, int32_t key)
 SignalPort* CAmplifier::sourcePort(int32_t type, int32_t voice)
 {
     const int32_t v = clampVoice(voice);
+    SignalPort* port = type == kPortA ? &outputA[v] : type == kPortB ? &outputB[v] : nullptr;
     if (inputCount > 0)
         hasConsumer = clearRequest = 1;
     ++consumerCount;
-    if (type == kPortA)
-        return &outputA[v];
-    if (type == kPortB)
-        return &outputB[v];
-    return nullptr;
+    return port;
 }
 
 void CAmplifier::releasePort(int32_t, int32_t)
@@ -147,23 +182,142 @@ void CAmplifier::releasePort(int32_t, int32_t)
     }
 }
 
+void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)
+{
+    if (wholeBuffers)
+    {
+        std::fill(bufferA[v], bufferA[v] + bufferLength, 0.0f);
+        std::fill(bufferB[v], bufferB[v] + bufferLength, 0.0f);
+    }
+    if (softClip != 0)
+        clipper.resetVoice(v);
+    dcState[v] = lastA[v] = stateB[v] = 0.0f;
+}
+
+// An AM input attached but summing to exactly 0 sits at the bottom of the linear
+// AM curve (gain 1 + 20^-3) so the gain stays continuous as the source crosses 0;
+// only a voice without AM input runs at the neutral factor 1.
+void CAmplifier::computeGain(int32_t v)
+{
+    const int32_t n = blockLength;
+    const SignalPort* env = envelopeInput[v];
+    if (env != nullptr && env->data != nullptr)
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float e = env->data[i];
+            gain[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
+        }
+    else
+        std::fill(gain, gain + n, 1.0f);
+
+    bool any = false;
+    float sum = 0.0f;
+    for (int32_t s = 0; s < kInputSlots; ++s)
+        if (amInput[v][s] != nullptr)
+        {
+            any = true;
+            sum += amInput[v][s]->first();
+        }
+    float c = 1.0f;
+    if (any)
+    {
+        if (std::isnan(sum))
+            sum = 0.0f;
+        sum = std::clamp(sum, -kAmLimit, kAmLimit);
+        const float bottom = std::pow(20.0f, -3.0f);
+        c = (std::pow(20.0f, 0.5f) - bottom) * sum + bottom;
+    }
+    float state = amState[v];
+    if (!std::isfinite(state))
+        state = 0.0f;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        state -= (state - c) * amRate;
+        const float g = (state + 1.0f) * gain[i];
+        gain[i] = g > 0.0f ? g : 0.0f;
+    }
+    amState[v] = state;
+}
+
 void CAmplifier::process()
 {
-    // Placeholder: input times the envelope's block value.
+    if (gain == nullptr || bufferA[0] == nullptr)
+        return;
+    if (hasConsumer == 0)
+    {
+        if (clearRequest != 0)
+        {
+            clearRequest = 0;
+            for (int32_t v = 0; v < kMaxVoices; ++v)
+                silenceVoice(v, true);
+        }
+        return;
+    }
+    volume -= (volume - volumeTarget) * volumeRate;
+    if (volume < 1e-8f)
+        volume = 0.0f;
+    const int32_t n = blockLength;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
-        float* a = bufferA[v];
-        if (a == nullptr)
+        if (voiceState[v] != VOICE_ACTIVE)
+        {
+            if (dcState[v] != 0.0f)
+                silenceVoice(v, true);
             continue;
-        std::memmove(a, a + blockLength, sizeof(float) * historyLength);
-        const float gain = envelopeInput[v] != nullptr ? envelopeInput[v]->first() : 0.0f;
-        float* out = a + historyLength;
-        if (input[v] != nullptr && input[v]->data != nullptr)
-            for (int32_t k = 0; k < blockLength; ++k)
-                out[k] = input[v]->data[k] * gain * volume;
-        else
-            std::fill(out, out + blockLength, 0.0f);
-        std::memcpy(bufferB[v], a, sizeof(float) * bufferLength);
+        }
+        computeGain(v);
+        float* a = bufferA[v];
+        float* b = bufferB[v];
+        std::memmove(a, a + n, sizeof(float) * static_cast<size_t>(historyLength));
+        std::memmove(b, b + n, sizeof(float) * static_cast<size_t>(historyLength));
+        float* outA = a + historyLength;
+        float* outB = b + historyLength;
+        const SignalPort* in = input[v];
+        if (in == nullptr || in->data == nullptr)
+        {
+            std::fill(outA, outA + n, 0.0f);
+            silenceVoice(v, false);
+            continue;
+        }
+        float f = dcState[v];
+        const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float x = in->data[i];
+            f = x * dcInputCoef + f * dcCoef;
+            outA[i] = (x - f) * gain[i] * scale;
+        }
+        if (softClip != 0)
+        {
+            clipper.processBlock(outA, n, v);
+            for (int32_t i = 0; i < n; ++i)
+                outA[i] *= kClipHeadroom;
+        }
+        // A non-finite input leaves the voice silent for this block and restarts its filters.
+        bool finite = std::isfinite(f);
+        for (int32_t i = 0; i < n && finite; ++i)
+            finite = std::isfinite(outA[i]);
+        if (!finite)
+        {
+            std::fill(outA, outA + n, 0.0f);
+            silenceVoice(v, false);
+            f = 0.0f;
+        }
+        float prevA = lastA[v];
+        float prevB = stateB[v];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            prevB = (outA[i] + prevA - lowPassK1 * prevB) * lowPassK2;
+            prevA = outA[i];
+            outB[i] = prevB;
+        }
+        lastA[v] = prevA;
+        stateB[v] = prevB;
+        dcState[v] = std::fabs(f) < 1e-37f ? 0.0f : f;
+        if (std::fabs(outA[0]) < 1e-37f)
+            for (int32_t i = 0; i < n; ++i)
+                if (std::fabs(outA[i]) < 1e-37f)
+                    outA[i] = 0.0f;
     }
 }
 
@@ -176,5 +330,7 @@ void CAmplifier::freeBuffers()
         bufferA[v] = bufferB[v] = nullptr;
         outputA[v].data = outputB[v].data = nullptr;
     }
+    delete[] gain;
+    gain = nullptr;
     clipper.freeBuffers();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Per-voice amplifier: audio input times the envelope, amplitude modulation
-// and the smoothed master volume, with an optional soft clipper; output B is
-// a DC-blocked, low-passed copy of output A.
+// Per-voice amplifier: a DC-blocked input times the envelope, a smoothed
+// amplitude-modulation factor and the smoothed master volume, with an optional
+// soft clipper. Output B is output A through a one-pole low-pass (~127 Hz).
 
 #include <cstdint>
 
@@ -25,10 +25,13 @@ public:
     CAmplifier(const CAmplifier&) = delete;
     CAmplifier& operator=(const CAmplifier&) = delete;
 
-    // Setup thread. Code 100 takes sizes from the message. 0 success, 1 failure.
+    // Setup thread. Code 100 takes sizes from the message (else 1, 44, 12).
+    // 0 success, 1 failure (nothing stays allocated then).
     int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Serialised with the block: the AM and volume smoothing follow the rate.
     void setSampleRate(float rate);
-    // Codes 100 voice count, 101 voice state, 102 volume, 103/104 stored, 105 soft clip. Returns 0.
+    // Command thread. Codes 100 voice count, 101 voice state, 102 volume
+    // (target = half the value), 103/104 stored, 105 soft clip. Returns 0.
     int32_t params(ModuleMessage& message, int32_t code);
 
     // Routing, serialised with the block. attachInput: 0 attached, 1 refused.
@@ -39,9 +42,13 @@ public:
 
     // Audio thread: one block for all voices.
     void process();
+    // Setup thread.
     void freeBuffers();
 
 private:
+    void computeGain(int32_t voice);
+    void silenceVoice(int32_t voice, bool wholeBuffers);
+
     int32_t voiceCount = 0;
     int32_t blockLength = 0;
     int32_t historyLength = 0;
@@ -55,13 +62,26 @@ private:
     SignalPort* envelopeInput[kMaxVoices] = {};
     SignalPort* amInput[kMaxVoices][kInputSlots] = {};
     int32_t amKey[kMaxVoices][kInputSlots] = {};
+    float* gain = nullptr;
     float volume = 1.0f;
     float volumeTarget = 1.0f;
+    float amState[kMaxVoices] = {};
+    float stored104 = 0.0f;
+    float stored103[2][kMaxVoices] = {};
     int32_t hasConsumer = 0;
     int32_t clearRequest = 0;
     int32_t voiceState[kMaxVoices] = {};
     int32_t inputCount = 0;
     int32_t consumerCount = 0;
+    float amRate = 0.0f;
+    float volumeRate = 0.0f;
+    float dcState[kMaxVoices] = {};
+    float dcCoef = 0.0f;
+    float dcInputCoef = 0.0f;
     int32_t softClip = 0;
     SoftClipper clipper;
+    float lastA[kMaxVoices] = {};
+    float stateB[kMaxVoices] = {};
+    float lowPassK1 = 0.0f;
+    float lowPassK2 = 0.0f;
 };

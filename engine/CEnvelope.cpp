@@ -1,6 +1,7 @@
 #include "engine/CEnvelope.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -8,17 +9,32 @@ namespace
 {
 int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 
+enum ModInput
+{
+    kSustainInput = 0,
+    kAttackInput = 1,
+    kDecayInput = 2,
+    kLevelInput = 3
+};
+
 int32_t modIndex(int32_t kind)
 {
     switch (kind)
     {
-    case CEnvelope::kModSustain: return 0;
-    case CEnvelope::kModAttack: return 1;
-    case CEnvelope::kModDecay: return 2;
-    case CEnvelope::kModLevel: return 3;
+    case CEnvelope::kModSustain: return kSustainInput;
+    case CEnvelope::kModAttack: return kAttackInput;
+    case CEnvelope::kModDecay: return kDecayInput;
+    case CEnvelope::kModLevel: return kLevelInput;
     default: return -1;
     }
 }
+
+// Shortest attack and decay the contour runs at (ms).
+constexpr double kMinAttackMs = 0.3;
+constexpr float kMinDecayMs = 3.5f;
+constexpr float kMaxShortReleaseMs = 50.0f;
+
+float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 } // namespace
 
 CEnvelope::CEnvelope() = default;
@@ -29,12 +45,15 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
 {
     releaseBuffers();
     voiceCount = std::clamp(message.count, 1, kMaxVoices);
-    blockLength = message.blockLength;
-    historyLength = message.historyLength;
+    blockLength = std::clamp(message.blockLength, 1, 4096);
+    historyLength = std::clamp(message.historyLength, 0, 4096);
     bufferLength = historyLength + blockLength;
     envelopeNumber = message.envelopeNumber;
-    sampleRate = rate;
+    threshold = static_cast<float>(std::pow(10.0, -3.0));
+    overshoot = envelopeNumber == 1 ? 1.5f : 1.05f;
+    undershoot = 0.2f;
     releaseSwitch = 1;
+    sustainSmoothing = 1.0f;
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         buffer[v] = new (std::nothrow) float[bufferLength]();
@@ -47,9 +66,12 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
         port[v].blockLength = blockLength;
         stage[v] = EG_IDLE;
         level[v] = 0.0;
-        lastGate[v] = keyDown[v] = holdFlag[v] = 0;
+        wroteBlock[v] = lastGate[v] = keyDown[v] = holdFlag[v] = 0;
         sustainParam[v] = 0.0f;
+        attackRate[v] = decayRate[v] = releaseRate[v] = 1.0f;
         attackTime[v] = decayTime[v] = 1.0f;
+        attackRateBase[v] = decayRateBase[v] = shortReleaseRate[v] = 1.0f;
+        sustain[v] = levelScale[v] = peakScale[v] = 1.0f;
         gatePort[v] = nullptr;
         for (int32_t m = 0; m < 4; ++m)
         {
@@ -61,10 +83,43 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
             }
         }
     }
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    samplePeriod = rate > 0.0f ? 1.0f / rate : 0.0f;
     return 0;
 }
 
-void CEnvelope::setSampleRate(float rate) { sampleRate = rate; }
+float CEnvelope::rateOf(double ms) const
+{
+    const double samples = ms * static_cast<double>(samplesPerMs);
+    if (!(samples > 0.0))
+        return 1.0f;
+    return static_cast<float>(1.0 - std::exp(-1.0 / samples));
+}
+
+void CEnvelope::computeBaseRates(int32_t v)
+{
+    attackRateBase[v] = rateOf(std::max(static_cast<double>(attackTime[v]), kMinAttackMs));
+    if (decayTime[v] >= kMinDecayMs)
+    {
+        decayRateBase[v] = rateOf(decayTime[v]);
+        shortReleaseRate[v] = rateOf(std::clamp(0.1f * decayTime[v], kMinDecayMs, kMaxShortReleaseMs));
+    }
+    else
+        decayRateBase[v] = shortReleaseRate[v] = rateOf(kMinDecayMs);
+}
+
+void CEnvelope::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    samplePeriod = 1.0f / rate;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+        computeBaseRates(v);
+    sustainSmoothing = rateOf(3.5);
+}
 
 int32_t CEnvelope::params(ModuleMessage& message, int32_t code)
 {
@@ -81,10 +136,11 @@ int32_t CEnvelope::params(ModuleMessage& message, int32_t code)
     case 54:
     {
         const int32_t v = clampVoice(message.voice);
-        attackTime[v] = message.values[0];
-        decayTime[v] = message.values[1];
+        sustainParam[v] = finiteOr(message.values[5], 0.0f);
+        attackTime[v] = finiteOr(message.values[0], 0.0f);
+        decayTime[v] = finiteOr(message.values[1], 0.0f);
         holdFlag[v] = message.values[2] < 0.0f ? 1 : 0;
-        sustainParam[v] = message.values[5];
+        computeBaseRates(v);
         break;
     }
     default: break;
@@ -92,37 +148,12 @@ int32_t CEnvelope::params(ModuleMessage& message, int32_t code)
     return 0;
 }
 
-void CEnvelope::processBlock()
-{
-    // Placeholder contour: full level while the gate is open, one block of
-    // release after it closes.
-    for (int32_t v = 0; v < voiceCount; ++v)
-    {
-        if (buffer[v] == nullptr)
-            continue;
-        const VoiceGate* g = (gatePort[v] != nullptr && gatePort[v]->kind == SignalPort::kGate) ? gatePort[v]->gate : nullptr;
-        const int32_t gate = g != nullptr ? g->gate : 0;
-        const int32_t retrigger = g != nullptr ? g->retrigger : 0;
-        if (gate != 0 && (lastGate[v] == 0 || retrigger != 0))
-            stage[v] = EG_SUSTAIN;
-        else if (gate == 0 && (stage[v] == EG_SUSTAIN || stage[v] == EG_ATTACK || stage[v] == EG_DECAY))
-            stage[v] = EG_RELEASE;
-        else if (gate == 0 && stage[v] == EG_RELEASE)
-            stage[v] = EG_FINISHED;
-        lastGate[v] = gate;
-        level[v] = stage[v] == EG_SUSTAIN ? 1.0 : 0.0;
-        std::memmove(buffer[v], buffer[v] + blockLength, sizeof(float) * historyLength);
-        std::fill(buffer[v] + historyLength, buffer[v] + bufferLength, static_cast<float>(level[v]));
-    }
-}
-
 int32_t CEnvelope::getStage(int32_t voice) const { return active != 0 ? stage[clampVoice(voice)] : EG_IDLE; }
 
 void CEnvelope::setReleaseSwitch(int32_t on)
 {
     if (on != releaseSwitch)
-        for (int32_t v = 0; v < kMaxVoices; ++v)
-            keyDown[v] = 0;
+        std::fill(keyDown, keyDown + kMaxVoices, 0);
     releaseSwitch = on;
 }
 
@@ -180,7 +211,7 @@ void CEnvelope::disconnectModulation(int32_t kind, int32_t voice, int32_t source
         return;
     const int32_t v = clampVoice(voice);
     for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modId[m][v][s] == sourceId)
+        if (modId[m][v][s] == sourceId && modPort[m][v][s] != nullptr)
         {
             modPort[m][v][s] = nullptr;
             modId[m][v][s] = -1;
@@ -196,4 +227,212 @@ void CEnvelope::releaseBuffers()
         buffer[v] = nullptr;
         port[v].data = nullptr;
     }
+}
+
+float CEnvelope::modulationSum(int32_t input, int32_t v) const
+{
+    float sum = 0.0f;
+    for (int32_t s = 0; s < kInputSlots; ++s)
+        if (modPort[input][v][s] != nullptr)
+            sum += modPort[input][v][s]->first();
+    return std::isfinite(sum) ? sum : 0.0f;
+}
+
+void CEnvelope::moveHistory(int32_t v)
+{
+    float* b = buffer[v];
+    std::memmove(b, b + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    if (historyLength > 0 && std::fabs(b[historyLength - 1]) < 1e-20f)
+        b[historyLength - 1] = 0.0f;
+}
+
+void CEnvelope::processBlock()
+{
+    if (buffer[0] == nullptr)
+        return;
+    if (active == 0)
+    {
+        if (needsClear != 0)
+        {
+            needsClear = 0;
+            for (int32_t v = 0; v < kMaxVoices; ++v)
+            {
+                std::fill(buffer[v], buffer[v] + bufferLength, 0.0f);
+                stage[v] = EG_IDLE;
+            }
+        }
+        return;
+    }
+    int32_t sounding = 0;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+        if (stage[v] != EG_FINISHED && stage[v] != EG_IDLE)
+            sounding = v + 1;
+    const int32_t count = std::max(sounding, voiceCount);
+    for (int32_t v = 0; v < count; ++v)
+        runVoice(v);
+}
+
+void CEnvelope::runVoice(int32_t v)
+{
+    // Gate.
+    const SignalPort* gp = gatePort[v];
+    if (gp != nullptr && gp->kind == SignalPort::kGate && gp->gate != nullptr)
+    {
+        const int32_t g = gp->gate->gate != 0 ? 1 : 0;
+        const int32_t r = gp->gate->retrigger;
+        if (g != lastGate[v] || r == 1)
+        {
+            if (g == 1)
+            {
+                stage[v] = stage[v] == EG_IDLE ? EG_START : EG_ATTACK;
+                keyDown[v] = 1;
+                peakScale[v] = static_cast<float>(1.0 + 0.45 * level[v]);
+            }
+            else if (stage[v] != EG_IDLE)
+                keyDown[v] = 0;
+        }
+        lastGate[v] = g;
+    }
+
+    // Modulation, once per block.
+    const float sustainMod = modCount[kSustainInput][v] > 0 ? modulationSum(kSustainInput, v) : 0.0f;
+    sustain[v] = sustainMod != 0.0f ? sustainParam[v] * (1.0f + sustainMod) : sustainParam[v];
+    const float attackMod = modCount[kAttackInput][v] > 0 ? modulationSum(kAttackInput, v) : 0.0f;
+    attackRate[v] = attackMod != 0.0f
+                        ? rateOf(std::max(static_cast<double>(attackTime[v] + 1000.0f * attackMod), kMinAttackMs))
+                        : attackRateBase[v];
+    const float decayMod = modCount[kDecayInput][v] > 0 ? modulationSum(kDecayInput, v) : 0.0f;
+    if (decayMod != 0.0f)
+    {
+        const float t = decayTime[v] + 5000.0f * decayMod;
+        decayRate[v] = rateOf(t >= 1.0f ? t : 1.0f);
+    }
+    else
+        decayRate[v] = decayRateBase[v];
+    const float levelMod = modCount[kLevelInput][v] > 0 ? modulationSum(kLevelInput, v) : 0.0f;
+    levelScale[v] = levelMod != 0.0f ? std::clamp(1.0f + 4.0f * levelMod, 0.1f, 4.0f) : 1.0f;
+    releaseRate[v] = releaseSwitch == 1 ? decayRate[v] : shortReleaseRate[v];
+
+    float* out = buffer[v] + historyLength;
+    const float peak = levelScale[v] * peakScale[v];
+    double x = level[v];
+    const int32_t n = blockLength;
+
+    if (stage[v] == EG_START)
+    {
+        moveHistory(v);
+        stage[v] = EG_ATTACK;
+        if (x == 0.0)
+        {
+            std::fill(out, out + n, 0.0f);
+            wroteBlock[v] = 1;
+            return;
+        }
+    }
+    else if (stage[v] == EG_ATTACK || stage[v] == EG_DECAY || stage[v] == EG_RELEASE)
+        moveHistory(v);
+
+    switch (stage[v])
+    {
+    case EG_ATTACK:
+    {
+        float target = peak * overshoot;
+        float rate = attackRate[v];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            x += (static_cast<double>(target) - x) * rate;
+            if (x > static_cast<double>(peak - threshold))
+            {
+                x = peak;
+                rate = decayRate[v];
+                target = levelScale[v] * sustain[v] - peakScale[v] * undershoot;
+                stage[v] = EG_DECAY;
+            }
+            out[i] = static_cast<float>(x);
+        }
+        break;
+    }
+    case EG_DECAY:
+    {
+        if (std::fabs(x) < 1e-38)
+            x = 0.0;
+        const float floorLevel = sustain[v] * levelScale[v];
+        const float target = floorLevel - peakScale[v] * undershoot;
+        const float rate = decayRate[v];
+        bool reached = false;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (!reached)
+            {
+                x += (static_cast<double>(target) - x) * rate;
+                if (x < static_cast<double>(floorLevel + threshold))
+                {
+                    x = floorLevel;
+                    reached = true;
+                }
+            }
+            out[i] = static_cast<float>(x);
+        }
+        if (reached)
+            stage[v] = EG_SUSTAIN;
+        break;
+    }
+    case EG_SUSTAIN:
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            x += (static_cast<double>(sustain[v]) - x) * sustainSmoothing;
+            if (sustain[v] == 0.0f && std::fabs(x) < 1e-38)
+                x = 0.0;
+            out[i] = static_cast<float>(x);
+        }
+        break;
+    }
+    case EG_RELEASE:
+    {
+        if (std::fabs(x) < 1e-38)
+            x = 0.0;
+        const float target = -peakScale[v] * undershoot;
+        const float rate = releaseRate[v];
+        bool finished = false;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (!finished)
+            {
+                x += (static_cast<double>(target) - x) * rate;
+                if (x < static_cast<double>(threshold))
+                {
+                    x = 0.0;
+                    finished = true;
+                }
+            }
+            out[i] = static_cast<float>(x);
+        }
+        if (finished)
+            stage[v] = EG_FINISHED;
+        break;
+    }
+    case EG_FINISHED: break;
+    case EG_IDLE:
+    default:
+        if (wroteBlock[v] != 0)
+        {
+            std::fill(buffer[v], buffer[v] + bufferLength, 0.0f);
+            x = 0.0;
+            wroteBlock[v] = 0;
+        }
+        level[v] = x;
+        return;
+    }
+    // A contour driven by non-finite modulation restarts from rest instead of poisoning the voice.
+    if (!std::isfinite(x))
+    {
+        x = 0.0;
+        std::fill(out, out + n, 0.0f);
+    }
+    level[v] = x;
+    wroteBlock[v] = 1;
+    const int32_t s = stage[v];
+    if ((s == EG_ATTACK || s == EG_DECAY || s == EG_SUSTAIN) && hold == 0 && keyDown[v] == 0 && holdFlag[v] == 0)
+        stage[v] = EG_RELEASE;
 }

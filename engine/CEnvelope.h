@@ -1,8 +1,10 @@
 #pragma once
 
 // Attack-decay-sustain-release contour generator for all voices: one-pole
-// segments aiming past their targets (overshoot on attack, undershoot on
-// decay), gated and retriggered through each voice's gate port.
+// segments aiming past their targets (overshoot on attack, undershoot on decay
+// and release), gated and retriggered through each voice's gate port. The
+// first block after a gate-on on a resting voice is silent so the contour
+// starts on a block boundary.
 
 #include <cstdint>
 
@@ -25,16 +27,22 @@ public:
     CEnvelope(const CEnvelope&) = delete;
     CEnvelope& operator=(const CEnvelope&) = delete;
 
-    // Setup thread (code 52). 0 success, 1 failure.
+    // Setup thread (code 52): sizes and envelope number (1 filter, 2 amplifier)
+    // from the message. 0 success, 1 failure (no buffer held then).
     int32_t init(ModuleMessage& message, int32_t code, float sampleRate);
+    // Serialised with the block: recomputes the base rates from the stored times.
     void setSampleRate(float rate);
-    // Codes 52 voice count, 53 reset voice, 54 stage values. Returns 0.
+    // Command thread. Codes 52 voice count, 53 reset voice, 54 stage values
+    // (values[0] attack ms, [1] decay ms, [2] negative = hold, [5] sustain 0..1). Returns 0.
     int32_t params(ModuleMessage& message, int32_t code);
 
     // Audio thread: one block for all voices.
     void processBlock();
+    // Any thread: stage code of a voice (EG_IDLE while nothing consumes the output).
     int32_t getStage(int32_t voice) const;
+    // Command thread: sustain-pedal hold for all voices.
     void setHold(int32_t on) { hold = on; }
+    // Audio thread, every block: 1 long release (decay rate), 0 short release.
     void setReleaseSwitch(int32_t on);
 
     // Routing, serialised with the block.
@@ -45,27 +53,50 @@ public:
     int32_t connectModulation(int32_t kind, SignalPort* port, int32_t voice, int32_t sourceId);
     void disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId);
 
+    // Setup thread.
     void releaseBuffers();
 
 private:
+    float rateOf(double ms) const;
+    void computeBaseRates(int32_t voice);
+    float modulationSum(int32_t input, int32_t voice) const;
+    void moveHistory(int32_t voice);
+    void runVoice(int32_t voice);
+
+    float samplesPerMs = 0.0f;
     float sampleRate = 0.0f;
+    float samplePeriod = 0.0f;
     int32_t voiceCount = 0;
     int32_t blockLength = 0;
     int32_t historyLength = 0;
     int32_t bufferLength = 0;
-    int32_t envelopeNumber = 0;
+    float sustainSmoothing = 1.0f;
     int32_t stage[kMaxVoices] = {};
     int32_t lastGate[kMaxVoices] = {};
+    int32_t wroteBlock[kMaxVoices] = {};
     double level[kMaxVoices] = {};
+    float attackRate[kMaxVoices] = {};
+    float decayRate[kMaxVoices] = {};
+    float releaseRate[kMaxVoices] = {};
+    float sustain[kMaxVoices] = {};
+    float levelScale[kMaxVoices] = {};
+    float peakScale[kMaxVoices] = {};
     float sustainParam[kMaxVoices] = {};
     float attackTime[kMaxVoices] = {};
     float decayTime[kMaxVoices] = {};
-    int32_t holdFlag[kMaxVoices] = {};
+    float attackRateBase[kMaxVoices] = {};
+    float decayRateBase[kMaxVoices] = {};
+    float shortReleaseRate[kMaxVoices] = {};
     int32_t keyDown[kMaxVoices] = {};
+    int32_t holdFlag[kMaxVoices] = {};
+    float threshold = 0.001f;
+    float overshoot = 1.5f;
+    float undershoot = 0.2f;
     int32_t releaseSwitch = 1;
     int32_t active = 0;
     int32_t needsClear = 0;
     int32_t consumerCount = 0;
+    int32_t envelopeNumber = 0;
     SignalPort port[kMaxVoices];
     float* buffer[kMaxVoices] = {};
     SignalPort* gatePort[kMaxVoices] = {};

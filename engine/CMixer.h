@@ -1,8 +1,8 @@
 #pragma once
 
 // Per-voice mixer of eight channels: each channel scales its audio input by a
-// smoothed level and its amplitude-modulation slots, and chained channels sum
-// into their group's first channel; optional soft clipping per channel.
+// smoothed level and an exponential amplitude-modulation factor, optionally
+// soft-clips it, and chained channels sum into their group's first channel.
 
 #include <cstdint>
 
@@ -15,16 +15,22 @@ class CMixer
 {
 public:
     static constexpr int32_t kChannels = 8;
+    // The external channel, limited to +-4 with an overload flag.
+    static constexpr int32_t kExternalChannel = 4;
 
     CMixer();
     ~CMixer();
     CMixer(const CMixer&) = delete;
     CMixer& operator=(const CMixer&) = delete;
 
-    // Setup thread. Code 116 takes sizes from the message. 0 success, 1 failure.
+    // Setup thread. Code 116 takes sizes from the message (else 1, 44, 12).
+    // 0 success, 1 failure (nothing stays allocated then).
     int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Serialised with the block: level smoothing follows the rate (5 ms).
     void setSampleRate(float rate);
-    // Codes 116, 118, 119, 121, 128, 129, 130. Returns 0.
+    // Command thread. Codes 116 voice count, 118 voice state, 119 level
+    // (channel, voice, value), 121 chained (channel, flag), 128 soft clip
+    // (channel, flag), 129/130 free run on/off. Returns 0.
     int32_t params(ModuleMessage& message, int32_t code);
 
     // Routing, serialised with the block.
@@ -40,9 +46,14 @@ public:
 
     // Audio thread: one block for all voices.
     void process();
+    // Setup thread.
     void freeBuffers();
 
 private:
+    float amFactor(int32_t channel, int32_t voice) const;
+    void gainStage(int32_t channel, int32_t voice, const float* in, float* out, float target);
+    void clearChannel(int32_t channel);
+
     int32_t voiceCount = 0;
     int32_t blockLength = 0;
     int32_t historyLength = 0;
@@ -54,6 +65,8 @@ private:
     float* buffer[kChannels][kMaxVoices] = {};
     SignalPort* amInput[kChannels][kMaxVoices][kInputSlots] = {};
     int32_t amKey[kChannels][kMaxVoices][kInputSlots] = {};
+    SignalPort* groupPort[kMaxVoices] = {};
+    float* groupBuffer[kMaxVoices] = {};
     int32_t freeRun = 0;
     int32_t consumers[kChannels] = {};
     int32_t clearRequest[kChannels] = {};

@@ -1,6 +1,8 @@
 #include "engine/CNoise.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 CNoise::CNoise() = default;
@@ -10,12 +12,21 @@ CNoise::~CNoise() { freeBuffer(); }
 int32_t CNoise::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffer();
-    voiceCount = code == 36 ? std::min(message.count, kMaxVoices) : 1;
-    blockLength = code == 36 ? message.blockLength : kBlockLength;
-    historyLength = code == 36 ? message.historyLength : 12;
+    if (code == 36)
+    {
+        voiceCount = std::clamp(message.count, 1, kMaxVoices);
+        blockLength = std::clamp(message.blockLength, 1, 4096);
+        historyLength = std::clamp(message.historyLength, 0, 4096);
+    }
+    else
+    {
+        voiceCount = 1;
+        blockLength = 44;
+        historyLength = 12;
+    }
+    setSampleRate(rate);
     tapOffset = historyLength + kMaxVoices;
     bufferLength = blockLength + tapOffset;
-    setSampleRate(rate);
     buffer = new (std::nothrow) float[bufferLength]();
     if (buffer == nullptr)
         return 1;
@@ -30,8 +41,10 @@ int32_t CNoise::init(ModuleMessage& message, int32_t code, float rate)
     }
     mapValue = 0.1;
     mapRate = 0.9999999;
-    colour = 3;
-    hasConsumer = clearRequest = consumerCount = 0;
+    b0 = b1 = b2 = b3 = b4 = b5 = b6 = 0.0;
+    dcState = 0.0;
+    hasConsumer = clearRequest = consumerCount = portUses = 0;
+    colour = kWhite;
     return 0;
 }
 
@@ -45,8 +58,8 @@ int32_t CNoise::params(ModuleMessage& message, int32_t code)
 {
     switch (code)
     {
-    case 36: voiceCount = std::min(message.count, kMaxVoices); break;
-    case 38: voiceState[std::clamp(message.voice, 0, std::max(voiceCount - 1, 0))] = message.state; break;
+    case 36: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case 38: voiceState[std::clamp(message.voice, 0, std::max(voiceCount, 1) - 1)] = message.state; break;
     case 39: colour = message.colour; break;
     default: break;
     }
@@ -66,12 +79,14 @@ void CNoise::releasePort(int32_t)
 {
     portUses = std::max(portUses - 1, 0);
     if (--consumerCount <= 0)
+    {
+        consumerCount = 0;
         hasConsumer = 0;
+    }
 }
 
 void CNoise::process()
 {
-    // Placeholder generator: silent until the noise source is built.
     if (buffer == nullptr)
         return;
     if (hasConsumer == 0)
@@ -83,13 +98,41 @@ void CNoise::process()
         }
         return;
     }
-    std::fill(buffer, buffer + bufferLength, 0.0f);
+    std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(tapOffset));
+    double x = mapValue;
+    for (int32_t i = tapOffset; i < bufferLength; ++i)
+    {
+        x = mapRate * 4.0 * x * (1.0 - x);
+        const double w = 2.0 * x - 1.0;
+        float s;
+        if (colour == kWhite)
+            s = static_cast<float>(w);
+        else
+        {
+            // Seven-pole pinking filter (Paul Kellett's refined form).
+            b0 = 0.99886 * b0 + 0.0555179 * w;
+            b1 = 0.99332 * b1 + 0.0750759 * w;
+            b2 = 0.969 * b2 + 0.153852 * w;
+            b3 = 0.8665 * b3 + 0.3104856 * w;
+            b4 = 0.55 * b4 + 0.5329522 * w;
+            b5 = -0.7616 * b5 - 0.016898 * w;
+            const double sum = b0 + b1 + b2 + b3 + b4 + b5 + b6 + 0.5362 * w;
+            b6 = 0.115926 * w;
+            s = static_cast<float>(sum) * 0.25f;
+        }
+        dcState = s * dcInput + dcFeedback * dcState;
+        buffer[i] = static_cast<float>(s - dcState) * 0.25f;
+    }
+    // The map never leaves (0, 1) in exact arithmetic; keep it there in floating point.
+    if (!(x > 0.0 && x < 1.0))
+        x = 0.1;
+    mapValue = x;
 }
 
 void CNoise::freeBuffer()
 {
     delete[] buffer;
     buffer = nullptr;
-    for (auto& port : outputPort)
+    for (SignalPort& port : outputPort)
         port.data = nullptr;
 }

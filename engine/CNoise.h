@@ -2,7 +2,7 @@
 
 // Noise source shared by all voices: a chaotic logistic map as white noise,
 // optionally pinked by a seven-pole filter, then DC-blocked. Voice i reads the
-// same stream delayed by i samples.
+// same stream delayed by i samples, which decorrelates the voices.
 
 #include <cstdint>
 
@@ -13,15 +13,20 @@
 class CNoise
 {
 public:
+    static constexpr int32_t kWhite = 3;
+
     CNoise();
     ~CNoise();
     CNoise(const CNoise&) = delete;
     CNoise& operator=(const CNoise&) = delete;
 
-    // Setup thread. Code 36 takes sizes from the message. 0 success, 1 failure.
+    // Setup thread. Code 36 takes sizes from the message (else 1, 44, 12).
+    // 0 success, 1 failure (nothing stays allocated then).
     int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Serialised with the block.
     void setSampleRate(float rate);
-    // Codes 36 voice count, 38 voice state, 39 colour (3 white, other pink). Returns 0.
+    // Command thread. Codes 36 voice count, 38 voice state, 39 colour (3 white,
+    // other pink). Returns 0.
     int32_t params(ModuleMessage& message, int32_t code);
 
     // Routing, serialised with the block.
@@ -31,6 +36,7 @@ public:
 
     // Audio thread: one block.
     void process();
+    // Setup thread.
     void freeBuffer();
 
 private:
@@ -49,6 +55,10 @@ private:
     int32_t voiceState[kMaxVoices] = {};
     double mapValue = 0.1;
     double mapRate = 0.9999999;
-    int32_t colour = 3;
+    int32_t colour = kWhite;
     int32_t portUses = 0;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0, b6 = 0.0;
+    double dcState = 0.0;
+    double dcFeedback = static_cast<double>(0.99f);
+    double dcInput = static_cast<double>(0.01f);
 };

@@ -77,13 +77,13 @@ class PlayedPitch : public ::testing::Test {
   std::unique_ptr<TarnBromV> plugin = host.create();
 };
 
-TEST_F(PlayedPitch, DISABLED_NoteSixtyNineIsA440AndFullBendRaisesItAnOctave) {
+TEST_F(PlayedPitch, NoteSixtyNineIsA440AndFullBendRaisesItAnOctave) {
   EXPECT_NEAR(frequency(play(0.5f)), 440.0, 440.0 * 0.01);
   plugin->setParameter(12, 1.0f);
   EXPECT_NEAR(frequency(play(0.5f)), 880.0, 880.0 * 0.01);
 }
 
-TEST_F(PlayedPitch, DISABLED_LfoToOscillatorOneFmGivesVibrato) {
+TEST_F(PlayedPitch, LfoToOscillatorOneFmGivesVibrato) {
   auto spread = [](const std::vector<double>& at) {
     std::vector<double> periods;
     for (size_t i = 1; i < at.size(); ++i) periods.push_back(at[i] - at[i - 1]);

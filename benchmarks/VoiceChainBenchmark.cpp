@@ -1,0 +1,115 @@
+// Cost of the full voice chain through the engine: three oscillators (saw,
+// pulse, triangle), low noise, a resonant filter with envelope and key follow,
+// both envelopes and the amplifier, with and without soft clipping. Counters:
+// "realtime_factor" (seconds of audio per CPU second) and "ns_per_voice_sample".
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "engine/CTarn.h"
+
+namespace
+{
+enum Patch
+{
+    kPolyFourOctaves = 0,
+    kUnison = 1,
+    kHighPulses = 2
+};
+
+void send(CTarn& engine, EngineCommand& c, int32_t type) { engine.handleEngineMessage(c, type); }
+
+void setUpFullPatch(CTarn& engine, float rate, bool softClip, Patch patch)
+{
+    EngineCommand c;
+    c.count = 2;
+    engine.init(c);
+    c.sampleRate = rate;
+    send(engine, c, CMD_SAMPLE_RATE);
+    c.keyboardMode = patch == kUnison ? KBD_LAST : KBD_POLY;
+    c.legatoMode = 0;
+    send(engine, c, CMD_VOICE_MODE);
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        c.voice = v;
+        c.width = 0.5f;
+        c.sawSwitch = patch == kHighPulses ? 0 : 1;
+        c.pulseSwitch = patch == kHighPulses ? 1 : 0;
+        c.triangleSwitch = 0;
+        send(engine, c, CMD_OSC1_WAVE);
+        c.sawSwitch = 0;
+        c.pulseSwitch = 1;
+        c.width = 0.3f;
+        send(engine, c, CMD_OSC2_WAVE);
+        c.pulseSwitch = patch == kHighPulses ? 1 : 0;
+        c.triangleSwitch = patch == kHighPulses ? 0 : 1;
+        c.width = 0.5f;
+        send(engine, c, CMD_OSC3_WAVE);
+        for (int32_t channel = 0; channel < 4; ++channel)
+        {
+            c.slot = channel;
+            c.value = channel == 3 ? 0.05f : 0.3f;
+            send(engine, c, CMD_MIXER_LEVEL);
+        }
+        c.cutoff = 800.0f;
+        c.emphasis = 3.0f;
+        send(engine, c, CMD_FILTER);
+        c.amount = 0.3f;
+        send(engine, c, CMD_FILTER_CONTOUR);
+        const float stage[6] = {5.0f, 2000.0f, 2000.0f, 0.0f, 1.0f, 0.7f};
+        std::copy(stage, stage + 6, c.stage);
+        for (int32_t e : {0, 1})
+        {
+            c.slot = e;
+            send(engine, c, CMD_ENVELOPE);
+        }
+    }
+    c.flag = 5;
+    send(engine, c, CMD_NOISE);
+    c.amount = 12.0f;
+    c.flag = 1;
+    send(engine, c, CMD_KBD_FOLLOW);
+    for (int32_t channel = 0; channel < 5; ++channel)
+    {
+        c.slot = channel;
+        c.enable = softClip ? 1 : 0;
+        send(engine, c, CMD_SOFT_CLIP);
+    }
+    for (int32_t k = 0; k < kMaxVoices; ++k)
+    {
+        c.flag = NOTE_EVENT_ON;
+        c.note = patch == kPolyFourOctaves ? 36 + (k * 48) / kMaxVoices : patch == kUnison ? 60 : 96 + k % 12;
+        c.velocity = 100;
+        send(engine, c, CMD_NOTE);
+        if (patch == kUnison)
+            break;
+    }
+}
+
+void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
+{
+    CTarn engine;
+    setUpFullPatch(engine, rate, softClip, patch);
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (int b = 0; b < 200; ++b)
+        engine.renderBlock(left, right);
+    for (auto _ : state)
+    {
+        engine.renderBlock(left, right);
+        benchmark::DoNotOptimize(left);
+    }
+    const double samples = static_cast<double>(state.iterations()) * kBlockLength;
+    state.counters["realtime_factor"] = benchmark::Counter(samples / rate, benchmark::Counter::kIsRate);
+    state.counters["ns_per_voice_sample"] = benchmark::Counter(
+        samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_off, 44100.0f, false, kPolyFourOctaves);
+BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_on, 44100.0f, true, kPolyFourOctaves);
+BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_off, 96000.0f, false, kPolyFourOctaves);
+BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_on, 96000.0f, true, kPolyFourOctaves);
+BENCHMARK_CAPTURE(voiceChain, unison32_44k, 44100.0f, false, kUnison);
+BENCHMARK_CAPTURE(voiceChain, high_pulses_44k, 44100.0f, false, kHighPulses);

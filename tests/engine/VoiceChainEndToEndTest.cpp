@@ -1,0 +1,133 @@
+// The voice chain inside the engine: a note through oscillator, mixer, filter,
+// envelopes and amplifier comes out at the note's pitch after one silent block.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/CTarn.h"
+#include "tests/support/AudioMeasure.h"
+
+namespace
+{
+struct EngineRig
+{
+    CTarn engine;
+    EngineCommand command;
+
+    explicit EngineRig(float rate)
+    {
+        command.count = 2;
+        EXPECT_EQ(engine.init(command), 0);
+        command.sampleRate = rate;
+        engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
+        command.keyboardMode = KBD_POLY;
+        engine.handleEngineMessage(command, CMD_VOICE_MODE);
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            command.voice = v;
+            command.sawSwitch = 1;
+            command.pulseSwitch = 0;
+            command.triangleSwitch = 0;
+            command.width = 0.5f;
+            engine.handleEngineMessage(command, CMD_OSC1_WAVE);
+            command.slot = 0;
+            command.value = 1.0f;
+            engine.handleEngineMessage(command, CMD_MIXER_LEVEL);
+            command.cutoff = 12000.0f;
+            command.emphasis = 0.0f;
+            engine.handleEngineMessage(command, CMD_FILTER);
+            const float stage[6] = {1.0f, 200.0f, 200.0f, 0.0f, 1.0f, 1.0f};
+            std::copy(stage, stage + 6, command.stage);
+            for (int32_t e : {0, 1})
+            {
+                command.slot = e;
+                engine.handleEngineMessage(command, CMD_ENVELOPE);
+            }
+        }
+    }
+    void note(int32_t n)
+    {
+        command.flag = NOTE_EVENT_ON;
+        command.note = n;
+        command.velocity = 100;
+        engine.handleEngineMessage(command, CMD_NOTE);
+    }
+    std::vector<float> render(int blocks)
+    {
+        std::vector<float> left;
+        float l[kBlockLength], r[kBlockLength];
+        for (int b = 0; b < blocks; ++b)
+        {
+            engine.renderBlock(l, r);
+            left.insert(left.end(), l, l + kBlockLength);
+        }
+        return left;
+    }
+};
+} // namespace
+
+TEST(VoiceChainEndToEnd, RangeCoarseFineAndMasterTuneScaleThePitch)
+{
+    struct Case
+    {
+        int32_t footage;   // code 0..5: x 1/128, 1/4, 1/2, 1, 2, 4
+        int32_t tuneIndex; // semitones
+        float fine;
+        float masterTune;
+        double hz;         // for note 69
+    };
+    const Case cases[] = {{3, 0, 1.0f, 1.0f, 440.0},         {4, 0, 1.0f, 1.0f, 880.0},
+                          {2, 0, 1.0f, 1.0f, 220.0},         {3, 7, 1.0f, 1.0f, 440.0 * std::pow(2.0, 7.0 / 12.0)},
+                          {3, -12, 1.0f, 1.0f, 220.0},       {3, 0, 1.01f, 1.0f, 444.4},
+                          {3, 0, 1.0f, 0.98f, 431.2},        {1, 12, 1.0f, 1.0f, 220.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "footage " << c.footage << " coarse " << c.tuneIndex << " fine " << c.fine
+                                        << " master " << c.masterTune);
+        EngineRig rig(44100.0f);
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            rig.command.voice = v;
+            rig.command.footage = c.footage;
+            rig.command.tuneIndex = c.tuneIndex;
+            rig.command.enable = 0;
+            rig.engine.handleEngineMessage(rig.command, CMD_OSC1_RANGE);
+            rig.command.tune = c.fine;
+            rig.engine.handleEngineMessage(rig.command, CMD_OSC1_FINE);
+        }
+        rig.command.tune = c.masterTune;
+        rig.engine.handleEngineMessage(rig.command, CMD_MASTER_TUNE);
+        rig.render(2);
+        rig.note(69);
+        const std::vector<float> out = rig.render(static_cast<int>(0.4 * 44100.0 / kBlockLength));
+        EXPECT_NEAR(audiomeasure::pitchByZeroCrossings(out, 44100.0, out.size() / 4), c.hz, c.hz * 3e-4);
+    }
+}
+
+TEST(VoiceChainEndToEnd, NoteOnPlaysItsPitch)
+{
+    struct Case
+    {
+        float rate;
+        int32_t note;
+        double hz;
+    };
+    const Case cases[] = {{44100.0f, 69, 440.0}, {44100.0f, 60, 261.62}, {48000.0f, 81, 880.0}, {96000.0f, 45, 110.0}, {44100.0f, 21, 27.5}, {44100.0f, 12, 27.5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " note " << c.note);
+        EngineRig rig(c.rate);
+        rig.render(2);
+        rig.note(c.note);
+        const std::vector<float> out = rig.render(static_cast<int>(0.4 * c.rate / kBlockLength));
+        const double pitch = audiomeasure::pitchByZeroCrossings(out, c.rate, out.size() / 4);
+        // The note's own block is silent; the contour starts with the next one.
+        for (int i = 0; i < kBlockLength; ++i)
+            ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
+        EXPECT_NE(out[kBlockLength + 2], 0.0f);
+        EXPECT_NEAR(pitch, c.hz, std::max(0.1, c.hz * 3e-4));
+        EXPECT_TRUE(audiomeasure::allFinite(out.data(), out.size()));
+    }
+}
