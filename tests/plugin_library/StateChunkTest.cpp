@@ -31,20 +31,24 @@ std::vector<unsigned char> chunkOf(TarnBromV& plugin) {
 }
 
 // Renders `frames` samples; true when every sample is finite.
-bool renderFinite(TarnBromV& plugin, int32_t frames) {
+bool renderFinite(TarnBromV& plugin, int32_t frames, float* peak = nullptr) {
   std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
   std::vector<float> silence(static_cast<size_t>(frames), 0.0f);
   float* inputs[2] = {silence.data(), silence.data()};
   float* outputs[2] = {left.data(), right.data()};
   plugin.processReplacing(inputs, outputs, frames);
-  for (size_t i = 0; i < left.size(); ++i)
+  float top = 0.0f;
+  for (size_t i = 0; i < left.size(); ++i) {
     if (!std::isfinite(left[i]) || !std::isfinite(right[i])) return false;
+    top = std::max(top, std::max(std::fabs(left[i]), std::fabs(right[i])));
+  }
+  if (peak != nullptr) *peak = top;
   return true;
 }
 
-void playNote(TarnBromV& plugin, uint8_t note, uint8_t velocity) {
+void playNote(TarnBromV& plugin, uint8_t note, uint8_t velocity, uint8_t channel = 0) {
   tarntest::MidiEventList midi;
-  midi.add(0, velocity > 0 ? 0x90 : 0x80, note, velocity);
+  midi.add(0, static_cast<uint8_t>((velocity > 0 ? 0x90 : 0x80) | channel), note, velocity);
   plugin.processEvents(midi.events());
 }
 
@@ -171,7 +175,24 @@ TEST(StateChunk, GarbageAndNanLeaveAPlayableFiniteInstrument) {
   EXPECT_EQ(plugin->getParameter(0), clean.VOLUME);
   EXPECT_EQ(plugin->getRecord().NBR_VOIES, clean.NBR_VOIES);
   playNote(*plugin, 60, 100);
+  float peak = 0.0f;
   EXPECT_TRUE(renderFinite(*plugin, 4410));
+  EXPECT_TRUE(renderFinite(*plugin, 4410, &peak));
+  EXPECT_GT(peak, 0.001f);  // playable again
+}
+
+TEST(StateChunk, AFreshInstallPlaysTheDefaultSoundOnEveryChannel) {
+  TempDataFolder data;  // no library at all
+  tarntest::DirectHost host;
+  for (uint8_t channel : {0, 5, 14}) {
+    auto plugin = host.create();
+    EXPECT_STREQ(plugin->getRecord().name, "defaut");
+    playNote(*plugin, 60, 100, channel);
+    float peak = 0.0f;
+    renderFinite(*plugin, 4410);
+    EXPECT_TRUE(renderFinite(*plugin, 4410, &peak));
+    EXPECT_GT(peak, 0.001f) << "channel " << int(channel);
+  }
 }
 
 TEST(StateChunk, ProgramNamesAndCopies) {
