@@ -307,6 +307,21 @@ int TarnBromV::saveAsNewPreset(int bank, int subBank) {
   return afterSelection(presetStore->saveAsNewPreset(bank, subBank));
 }
 
+void TarnBromV::banksChanged() {
+  VstInstPresetInterface::banksChanged();
+  copyInterfaceToPosition();
+}
+
+void TarnBromV::subBanksChanged() {
+  VstInstPresetInterface::subBanksChanged();
+  copyInterfaceToPosition();
+}
+
+void TarnBromV::presetsChanged() {
+  VstInstPresetInterface::presetsChanged();
+  copyInterfaceToPosition();
+}
+
 void TarnBromV::applyLoadedRecord() {
   setProgram(0);
   updateDisplay();

@@ -103,6 +103,11 @@ class TarnBromV : public vst::AudioEffectX,
   int selectPresetIndex(int preset) override;
   int selectSubBank(int subBank) override;
   int selectBank(int bank);
+  // The library changed: the position follows its entries by name, and the
+  // position parameters' indices with it (the sound is not reloaded).
+  void banksChanged() override;
+  void subBanksChanged() override;
+  void presetsChanged() override;
   // Loads the preset at the current position; writes the record there.
   int readTextPreset();
   int writeTextPreset() override;

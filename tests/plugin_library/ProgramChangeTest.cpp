@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "plugin/TarnBromV.h"
@@ -126,4 +127,20 @@ TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {
   plugin->processEvents(midi.events());
   EXPECT_EQ(plugin->getCurrentBankIndex(), 1);
   EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+}
+
+TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
+  // A new bank sorting first moves Keys to index 1.
+  std::string name = "Aaa";
+  ASSERT_EQ(plugin->getTree()->createBank(name, "S", "P"), 0);
+  ASSERT_EQ(plugin->getCurrentBankIndex(), 1);
+  EXPECT_EQ(plugin->getPresetPosition().bank, 1);
+  programChange(*plugin, 3);
+  EXPECT_STREQ(plugin->presetKey, "L3");
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
 }
