@@ -1,5 +1,6 @@
 #include "editor/TarnBromVEdit.h"
 
+#include "plugin/JuceEnvironment.h"
 #include "plugin/TarnBromV.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffEditor(owner), plugin(owner) {
@@ -28,7 +29,11 @@ void TarnBromVEdit::close() {
   closing = false;
 }
 
-void TarnBromVEdit::idle() {}
+void TarnBromVEdit::idle() {
+  // The host's UI thread drives JUCE's messages (timers, alerts, the browser).
+  JuceEnvironment::dispatchPendingMessages();
+  if (plugin != nullptr) plugin->getControlManager().processLearnQueue();
+}
 
 void TarnBromVEdit::setParameter(int, float) {
   // No widgets exist yet; values reach them once the window has a GUI interface.

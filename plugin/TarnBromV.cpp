@@ -13,6 +13,11 @@
 #include "plugin/IPresetLibraryView.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/ProductNames.h"
+#include "plugin/BankAutoLoader.h"
+#include "plugin/StateChunk.h"
+#include "presets/ControlMap.h"
+#include "presets/LibraryLock.h"
+#include "presets/PresetTree.h"
 
 namespace {
 
@@ -56,6 +61,10 @@ constexpr int32_t kGlideStepSamples = 44;
 constexpr float kLoopStartDefault = -0.99f;
 constexpr float kLoopEndDefault = 0.99f;
 constexpr float kControllerRange = 127.0f;
+// The start preset: entry 70 of the aggregate bank's second sub-bank.
+constexpr int kStartSubBank = 1;
+constexpr int kStartPreset = 69;
+constexpr std::size_t kKeySize = VstInstPresetInterface::kKeySize;
 
 }  // namespace
 
@@ -63,7 +72,15 @@ TarnBromV::TarnBromV(vst::HostCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams),
       programs(new tarn::PresetRecord[kNumPrograms]()),  // zeroed: channel and positions 0
       router(engineControl, descriptors, programs[0], *this, curveLoopPoints) {
-  buildInterfaceBases();
+  TextPresetStore::State presetState;
+  presetState.record = &programs[0];
+  presetState.freqEcout = &freqEcoutValue;
+  presetState.newBankPending = &newBankPending;
+  presetState.newSubBankPending = &newSubBankPending;
+  presetState.newPresetPending = &newPresetPending;
+  TextPresetStore::Owner& storeOwner = *this;
+  presetStore = std::make_unique<TextPresetStore>(*this, descriptors, presetState, storeOwner);
+  position.setLibrary(&positionLibrary);
 
   engineReady = 0;
   sampleRateChanging = 0;
@@ -177,6 +194,174 @@ void TarnBromV::notifyPresetChanged() {
   if (editorObject != nullptr) editorObject->presetChanged();
 }
 
+// ---- state chunk and programs ----------------------------------------------
+
+vst::VstInt32 TarnBromV::getChunk(void** data, bool) {
+  if (data == nullptr) return 0;
+  const int32_t mapId = getControlManager().getCurrentMapId();
+  processLock.raise();
+  if (mapId >= 0) programs[0].controlMapId = mapId;
+  StateChunk::capture(programs[0], chunkCopy, mapId);
+  processLock.lower();
+  *data = &chunkCopy;
+  return StateChunk::kChunkSize;
+}
+
+vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool) {
+  tarn::ControlManager& learn = getControlManager();
+  processLock.raise();
+  engine.reset();
+  tarn::PresetRecord& record = programs[0];
+  freqEcoutValue = 0;
+  tarn::initDefaultPreset(record);
+  if (tarn::ControlMap* map = learn.getDefaultMap()) record.controlMapId = map->id;
+  StateChunk::restore(record, data, byteSize);
+  CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
+  copyNamesToKeys();
+  setProgram(0);
+  learn.selectMapById(record.controlMapId);
+  processLock.lower();
+  notifyPresetChanged();
+  return 0;
+}
+
+void TarnBromV::getProgramName(char* name) {
+  if (name != nullptr) tarn::copyProgramNameToHost(programs[0], name);
+}
+
+void TarnBromV::setProgramName(char* name) { tarn::storeProgramNameFromHost(programs[0], name); }
+
+bool TarnBromV::getProgramNameIndexed(vst::VstInt32, vst::VstInt32 index, char* text) {
+  if (index < 0 || index >= programCount || text == nullptr) return false;
+  tarn::copyProgramNameToHost(programs[index], text);
+  return true;
+}
+
+bool TarnBromV::copyProgram(vst::VstInt32 destination) {
+  if (destination < 0 || destination >= programCount) return false;
+  std::memcpy(&programs[destination], &programs[curProgram], sizeof(tarn::PresetRecord));
+  return true;
+}
+
+// ---- preset library ------------------------------------------------------------
+
+void TarnBromV::runBankAutoloader() {
+  const LibraryAllocationScope scope;
+  std::lock_guard<std::mutex> guard(BankAutoLoader::processLock());
+  runAutoload(getStoragePaths());
+}
+
+void TarnBromV::loadStartPresets() {
+  const LibraryAllocationScope scope;
+  currentBank = currentSubBank = currentPreset = 0;
+  newBankPending = newSubBankPending = newPresetPending = 0;
+  curProgram = 0;
+  pendingProgramLoad = 0;
+  bankCount = std::max(0, countBanks());
+  subBankCount = std::max(0, countSubBanks(0));
+  presetCount = std::max(0, countPresets(0, 0));
+  const int first = readTextPreset();
+  freqEcoutValue += 1;
+
+  // The start preset: entry 70 of the aggregate bank's second sub-bank.
+  currentBank = countBanks() - 1;
+  currentSubBank = kStartSubBank;
+  currentPreset = kStartPreset;
+  bankCount = std::max(0, countBanks());
+  subBankCount = std::max(0, countSubBanks(currentBank));
+  presetCount = std::max(0, countPresets(currentBank, currentSubBank));
+  presetStore->storePositions();
+  const int start = readTextPreset();
+
+  // Nothing to load (a fresh install): the default sound, on every channel.
+  if (first != 0 && start != 0) {
+    tarn::initDefaultPreset(programs[0]);
+    programs[0].CANAL_MIDI = 0.0f;
+    tarn::fixLegacyLfoWave(programs[0]);
+    setProgram(0);
+  }
+}
+
+int TarnBromV::readTextPreset() {
+  const int r = presetStore->readTextPreset();
+  copyInterfaceToPosition();
+  return r;
+}
+
+int TarnBromV::afterSelection(int result) {
+  copyInterfaceToPosition();
+  notifyPresetChanged();
+  return result;
+}
+
+int TarnBromV::selectPreset(int bank, int subBank, int preset) {
+  return afterSelection(presetStore->selectPreset(bank, subBank, preset));
+}
+int TarnBromV::selectPresetIndex(int preset) { return afterSelection(presetStore->selectPresetIndex(preset)); }
+int TarnBromV::selectSubBank(int subBank) { return afterSelection(presetStore->selectSubBank(subBank)); }
+int TarnBromV::selectBank(int bank) { return afterSelection(presetStore->selectBank(bank)); }
+int TarnBromV::writeTextPreset() { return afterSelection(presetStore->writeTextPreset()); }
+int TarnBromV::saveAsNewBank() { return afterSelection(presetStore->saveAsNewBank()); }
+int TarnBromV::saveAsNewSubBank(int bank) { return afterSelection(presetStore->saveAsNewSubBank(bank)); }
+int TarnBromV::saveAsNewPreset(int bank, int subBank) {
+  return afterSelection(presetStore->saveAsNewPreset(bank, subBank));
+}
+
+void TarnBromV::banksChanged() {
+  VstInstPresetInterface::banksChanged();
+  copyInterfaceToPosition();
+}
+
+void TarnBromV::subBanksChanged() {
+  VstInstPresetInterface::subBanksChanged();
+  copyInterfaceToPosition();
+}
+
+void TarnBromV::presetsChanged() {
+  VstInstPresetInterface::presetsChanged();
+  copyInterfaceToPosition();
+}
+
+void TarnBromV::applyLoadedRecord() {
+  setProgram(0);
+  updateDisplay();
+}
+
+void TarnBromV::copyInterfaceToPosition() {
+  position.bank = currentBank;
+  position.subBank = currentSubBank;
+  position.preset = currentPreset;
+  position.bankCount = bankCount;
+  position.subBankCount = subBankCount;
+  position.presetCount = presetCount;
+}
+
+void TarnBromV::copyPositionToInterface() {
+  currentBank = position.bank;
+  currentSubBank = position.subBank;
+  currentPreset = position.preset;
+  bankCount = position.bankCount;
+  subBankCount = position.subBankCount;
+  presetCount = position.presetCount;
+}
+
+int32_t TarnBromV::PositionLibrary::bankCount() { return std::max(0, owner.countBanks()); }
+int32_t TarnBromV::PositionLibrary::subBankCount(int32_t bank) { return std::max(0, owner.countSubBanks(bank)); }
+int32_t TarnBromV::PositionLibrary::presetCount(int32_t bank, int32_t subBank) {
+  return std::max(0, owner.countPresets(bank, subBank));
+}
+
+void TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset) {
+  owner.currentBank = bank;
+  owner.currentSubBank = subBank;
+  owner.currentPreset = preset;
+  owner.readTextPreset();
+}
+
+const char* TarnBromV::getParameterValueText(int32_t index) {
+  return valueText.getParameterValueText(index, programs[0]);
+}
+
 void TarnBromV::reapplyTempoSyncedParameters() {
   for (int32_t id : kTempoSyncedParams) router.reapply(id);
 }
@@ -194,6 +379,7 @@ void TarnBromV::startMotionRecord() {
 
 void TarnBromV::applyPosition(int32_t id) {
   position.apply(id, programs[0]);
+  copyPositionToInterface();
   if (pendingProgramLoad == 0) return;
   pendingProgramLoad = 0;
   loadPresetAt(position.bank, position.subBank, position.preset);
@@ -204,6 +390,14 @@ void TarnBromV::loadPresetAt(int32_t bank, int32_t subBank, int32_t preset) {
 }
 
 void TarnBromV::programChange(int32_t program) {
+  // The audio thread never waits for the library: a busy library defers the
+  // change to the next processing call.
+  tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
+  if (!library.owns()) {
+    deferredProgram = program;
+    return;
+  }
+  deferredProgram = -1;
   float target = 0.0f;
   if (!position.programTarget(program, target)) return;
   pendingProgramLoad = 1;
@@ -213,12 +407,21 @@ void TarnBromV::programChange(int32_t program) {
 }
 
 void TarnBromV::buildCategoryPath() {
-  CategoryPath::build(programs[0], position.bankName, position.subBankName, position.presetName);
+  CategoryPath::build(programs[0], loadedBankName, loadedSubBankName, loadedPresetName);
 }
 
 void TarnBromV::splitCategoryPath() {
-  CategoryPath::split(programs[0], position.bankName, position.subBankName, position.presetName,
-                      PresetPosition::kNameCapacity);
+  CategoryPath::split(programs[0], loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
+}
+
+void TarnBromV::retryDeferredMidi() {
+  for (int32_t k = 0; k < 2; ++k) {
+    const int32_t value = deferredListSelect[k];
+    if (value < 0) continue;
+    deferredListSelect[k] = -1;
+    handleMidiController(k == 0 ? MidiIntake::kBankSelect : kSubBankController, value);
+  }
+  if (deferredProgram >= 0) programChange(deferredProgram);
 }
 
 // ---- notes and MIDI ---------------------------------------------------------
@@ -251,6 +454,11 @@ void TarnBromV::sendPressure(int32_t note, float pressure) {
 void TarnBromV::handleMidiController(int32_t number, int32_t value) {
   if (number == MidiIntake::kBankSelect || number == kSubBankController) {
     const int32_t id = number == MidiIntake::kBankSelect ? PresetPosition::kBankParam : PresetPosition::kSubBankParam;
+    tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
+    if (!library.owns()) {
+      deferredListSelect[id - PresetPosition::kBankParam] = value;
+      return;
+    }
     float target = 0.0f;
     if (!position.listTarget(id, value, target)) return;
     setParameter(id, target);
@@ -407,15 +615,61 @@ bool TarnBromV::setViewPosition(vst::VstInt32 x, vst::VstInt32 y) {
   return true;
 }
 
-// ---- MIDI learn forwarding (filled when MIDI learn exists) ---------------
+// ---- MIDI learn -------------------------------------------------------------
 
-void TarnBromV::assignController(int32_t, int32_t, int32_t) {}
-void TarnBromV::clearController(int32_t) {}
-void TarnBromV::setLearnMin(float) {}
-float TarnBromV::getLearnMin(int32_t, int32_t, int32_t) { return 0.0f; }
-void TarnBromV::setLearnMax(float) {}
-float TarnBromV::getLearnMax(int32_t, int32_t, int32_t) { return 0.0f; }
-bool TarnBromV::isMidiLearnActive() { return false; }
+void TarnBromV::assignController(int32_t type, int32_t number, int32_t parameter) {
+  getControlManager().assignController(type, number, parameter);
+}
+
+void TarnBromV::clearController(int32_t parameter) { getControlManager().unassignController(parameter); }
+
+void TarnBromV::setLearnMin(float value) {
+  try {
+    getControlManager().setLearnMin(value);
+  } catch (...) {
+  }
+}
+
+float TarnBromV::getLearnMin(int32_t type, int32_t number, int32_t parameter) {
+  try {
+    return getControlManager().getLearnMin(type, number, parameter);
+  } catch (...) {
+    return 0.0f;
+  }
+}
+
+void TarnBromV::setLearnMax(float value) {
+  try {
+    getControlManager().setLearnMax(value);
+  } catch (...) {
+  }
+}
+
+float TarnBromV::getLearnMax(int32_t type, int32_t number, int32_t parameter) {
+  try {
+    return getControlManager().getLearnMax(type, number, parameter);
+  } catch (...) {
+    return 0.0f;
+  }
+}
+
+bool TarnBromV::isMidiLearnActive() { return getControlManager().isLearning(); }
+
+bool TarnBromV::offerToNrpnParser(int32_t number, int32_t value) {
+  return getControlManager().handleController(number, value);
+}
+
+void TarnBromV::learnFromController(int32_t type, int32_t number, float value) {
+  getControlManager().learnFromController(type, number, value);
+}
+
+void TarnBromV::dispatchToControlMaps(int32_t type, int32_t number, float value) {
+  getControlManager().dispatchController(type, number, value);
+}
+
+void TarnBromV::selectLearnTarget(int32_t key) { getControlManager().selectLearnParameter(key); }
+
+void TarnBromV::stepControllerGlides() { getControlManager().glideParameters(this); }
 
 // ---- host checks ----------------------------------------------------------
 
@@ -492,6 +746,7 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
     }
 
     followHostTempo();
+    retryDeferredMidi();
 
     noteQueue.readIndex = 0;
     if (frames > 0 && canRender) {

@@ -21,15 +21,22 @@
 #include "plugin/ParameterRouter.h"
 #include "plugin/PresetPosition.h"
 #include "plugin/PresetRecord.h"
+#include "plugin/ParamValueText.h"
+#include "plugin/IPresetLibraryView.h"
 #include "plugin/ProcessLockImpl.h"
 #include "plugin/TarnEngineControl.h"
+#include "plugin/TextPresetStore.h"
+#include "plugin/VstInstInterface.h"
+#include "presets/ControlMapHandler.h"
 
-class IPresetLibraryView;
 class TarnBromVEdit;
 
 class TarnBromV : public vst::AudioEffectX,
+                  public VstInstInterface,
+                  public tarn::ControlMapHandler,
                   private ParameterRouter::Host,
-                  private MidiIntake::Host {
+                  private MidiIntake::Host,
+                  private TextPresetStore::Owner {
  public:
   static constexpr int32_t kNumPrograms = 1;
   static constexpr int32_t kNumParams = 48;
@@ -80,6 +87,42 @@ class TarnBromV : public vst::AudioEffectX,
   void process(float** inputs, float** outputs, vst::VstInt32 frames) override;
   void setSampleRate(float rate) override;
 
+  // State chunk and programs (host's UI thread). The chunk is a copy of the
+  // record taken under the process lock, valid until the next getChunk.
+  vst::VstInt32 getChunk(void** data, bool isPreset = false) override;
+  vst::VstInt32 setChunk(void* data, vst::VstInt32 byteSize, bool isPreset = false) override;
+  void getProgramName(char* name) override;
+  void setProgramName(char* name) override;
+  bool getProgramNameIndexed(vst::VstInt32 category, vst::VstInt32 index, char* text) override;
+  bool copyProgram(vst::VstInt32 destination) override;
+
+  // ---- Preset library (UI thread) ----
+  // Select, wrap each index into its list and load; 0, or 1 when the preset
+  // file cannot be read (the sound then stays as it was).
+  int selectPreset(int bank, int subBank, int preset) override;
+  int selectPresetIndex(int preset) override;
+  int selectSubBank(int subBank) override;
+  int selectBank(int bank);
+  // The library changed: the position follows its entries by name, and the
+  // position parameters' indices with it (the sound is not reloaded).
+  void banksChanged() override;
+  void subBanksChanged() override;
+  void presetsChanged() override;
+  // Loads the preset at the current position; writes the record there.
+  int readTextPreset();
+  int writeTextPreset() override;
+  int saveAsNewBank();
+  int saveAsNewSubBank(int bank);
+  int saveAsNewPreset(int bank, int subBank);
+
+  // ---- Editor bridge (VstInstInterface slots) ----
+  bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
+  bool endEdit(int32_t index) override { return AudioEffectX::endEdit(index); }
+  bool sizeWindow(int32_t width, int32_t height) override { return AudioEffectX::sizeWindow(width, height); }
+  bool getHostVendorString(char* text) override { return AudioEffectX::getHostVendorString(text); }
+  // Display text of a parameter's value (editor thread: shared buffer).
+  const char* getParameterValueText(int32_t index) override;
+
   // Own virtual operations, in slot order.
   virtual void reservedHook1() {}
   virtual int32_t reservedIntHook() { return -1; }
@@ -102,16 +145,16 @@ class TarnBromV : public vst::AudioEffectX,
 
   // ---- Notes and MIDI (audio thread; playNote also from the UI keyboard) ----
   // A note-on (velocity > 0) or note-off to the engine; the channel is unused.
-  void playNote(int32_t note, int32_t velocity, int32_t channel);
+  void playNote(int32_t note, int32_t velocity, int32_t channel) override;
   // Bank (0) and sub-bank (32) select, sustain (64); every other number
   // (NRPNs as 128 + number) to MIDI learn and the control maps.
   void handleMidiController(int32_t number, int32_t value);
   // What the RPN/NRPN parser reports: an NRPN data entry, and the pitch-bend
   // range in semitones (up to the 12 that PITCH_BEND_COARSE expresses).
-  void nrpnReceived(int32_t number, int32_t value);
-  void pitchBendRangeReceived(int32_t semitones);
+  void nrpnReceived(int32_t number, int32_t value) override;
+  void pitchBendRangeReceived(int32_t semitones) override;
   // Where the control maps' values and glides end.
-  void applyControlValue(int32_t parameter, float value);
+  void applyControlValue(int32_t parameter, float value) override;
 
   // ---- Parameters and curves (UI thread unless said) ----
   // Arms the first motion track whose stored curve is empty.
@@ -128,11 +171,9 @@ class TarnBromV : public vst::AudioEffectX,
   void setStoredCurve(int32_t track, const float* points);
   int32_t getCurveLength() const { return tarn::PresetRecord::kMotionCurvePoints; }
   // Display name of a parameter (editor thread: shared text buffer).
-  const char* getParameterId(int32_t key) { return descriptors.getDisplayName(key); }
-  bool isParameterLearnable(int32_t key) const { return descriptors.isLearnable(key); }
-  void selectLearnParameter(int32_t key);
-  void noOpHook2() {}
-  int32_t zeroHook2() { return 0; }
+  const char* getParameterId(int32_t key) override { return descriptors.getDisplayName(key); }
+  bool isParameterLearnable(int32_t key) override { return descriptors.isLearnable(key); }
+  void selectLearnParameter(int32_t key) override;
   // Key 100 or more: (key - 100, 3, 100); otherwise (key, 2, 0).
   static void splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base);
 
@@ -193,11 +234,9 @@ class TarnBromV : public vst::AudioEffectX,
   void followHostTempo();
   bool readHostVendorEquals(const char* expected);
 
-  // Seams that later parts of the plug-in fill.
-  void buildInterfaceBases() {}      // storage paths, preset tree, MIDI learn, JUCE, preferences
-  void runBankAutoloader() {}        // synchronous import of the autoload folder
+  void runBankAutoloader();          // synchronous import of the autoload folder
   void buildDescriptorTable() { descriptors.build(); }
-  void loadStartPresets() {}         // first preset, then the start preset
+  void loadStartPresets();           // first preset, then the start preset
   void attachMotionCurves();         // the record's four curves to the engine
   float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
   void writeParameterHostName(int32_t /*index*/, char* text);
@@ -208,14 +247,39 @@ class TarnBromV : public vst::AudioEffectX,
   // the controller), learning from and dispatching to the control maps
   // (type 1 controller, 2 NRPN; value 0..1), the learn selection and the
   // glides, stepped once per 44 rendered samples.
-  bool offerToNrpnParser(int32_t /*number*/, int32_t /*value*/) { return false; }
-  void learnFromController(int32_t /*type*/, int32_t /*number*/, float /*value*/) {}
-  void dispatchToControlMaps(int32_t /*type*/, int32_t /*number*/, float /*value*/) {}
-  void selectLearnTarget(int32_t /*key*/) {}
-  void stepControllerGlides() {}
-  // Seam of the text preset reader: loads the preset at these indices when
-  // no library view does.
+  bool offerToNrpnParser(int32_t number, int32_t value);
+  void learnFromController(int32_t type, int32_t number, float value);
+  void dispatchToControlMaps(int32_t type, int32_t number, float value);
+  void selectLearnTarget(int32_t key);
+  void stepControllerGlides();
   void loadPresetAt(int32_t bank, int32_t subBank, int32_t preset);
+  // MIDI program and bank requests that met a busy library wait here for the
+  // next processing call (audio thread).
+  void retryDeferredMidi();
+  // Keeps the position parameters' indices and the interface's in step.
+  void copyPositionToInterface();
+  void copyInterfaceToPosition();
+  int afterSelection(int result);
+
+  // The library as the position parameters see it: counts, and the load of
+  // a MIDI program change.
+  class PositionLibrary : public IPresetLibraryView {
+   public:
+    explicit PositionLibrary(TarnBromV& o) : owner(o) {}
+    int32_t bankCount() override;
+    int32_t subBankCount(int32_t bank) override;
+    int32_t presetCount(int32_t bank, int32_t subBank) override;
+    void loadPreset(int32_t bank, int32_t subBank, int32_t preset) override;
+
+   private:
+    TarnBromV& owner;
+  };
+
+  // TextPresetStore::Owner
+  void resetEngine() override { engine.reset(); }
+  void applyLoadedRecord() override;
+  void raiseProcessLock() override { processLock.raise(); }
+  void lowerProcessLock() override { processLock.lower(); }
 
   // ParameterRouter::Host
   void notifyEditor(int32_t id, float value) override;
@@ -267,5 +331,11 @@ class TarnBromV : public vst::AudioEffectX,
   MidiIntake midiIntake{noteQueue, *this};
   MidiClock midiClock;
   TarnBromVEdit* editorObject = nullptr;
+  std::unique_ptr<TextPresetStore> presetStore;
+  PositionLibrary positionLibrary{*this};
+  tarn::ParamValueText valueText;
+  tarn::PresetRecord chunkCopy{};
+  int32_t deferredProgram = -1;
+  int32_t deferredListSelect[2] = {-1, -1};  // bank select, sub-bank select values
   int32_t glideCredit = 0;  // samples rendered ahead of the last glide step
 };

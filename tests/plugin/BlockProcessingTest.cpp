@@ -183,10 +183,13 @@ TEST_F(BlockProcessing, InitialStateAfterConstruction) {
   EXPECT_TRUE(plugin->isEngineReady());
   EXPECT_EQ(plugin->getEngineSampleRate(), 44100.0f);
   EXPECT_DOUBLE_EQ(plugin->getTempo(), 120.0);
-  EXPECT_EQ(plugin->getNoteQueue().channelFilter, 15);
+  // An empty library: the default sound applied in full, on every channel.
+  EXPECT_EQ(plugin->getNoteQueue().channelFilter, 0);
   EXPECT_EQ(plugin->getNoteQueue().count, 0);
   for (int32_t d : plugin->getRouting().matrixDestinations) EXPECT_EQ(d, -1);
   for (int32_t d : plugin->getRouting().curveDestinations) EXPECT_EQ(d, -1);
   for (int32_t s : plugin->getRouting().matrixSources) EXPECT_EQ(s, -1);
-  for (int32_t s : plugin->getRouting().sourceStates) EXPECT_EQ(s, 1);
+  // Oscillators 1 and 2 on, oscillator 3, noise and external input off.
+  const int32_t expectedStates[] = {1, 1, 0, 0, 0};
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(plugin->getRouting().sourceStates[k], expectedStates[k]) << k;
 }

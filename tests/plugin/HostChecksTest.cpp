@@ -67,7 +67,8 @@ TEST(HostChecks, OwnSlotsGiveTheirFixedAnswers) {
   EXPECT_FALSE(plugin->wantsEditorOffset());
   EXPECT_FALSE(plugin->isMidiLearnActive());
   EXPECT_EQ(plugin->getLearnMin(0, 1, 2), 0.0f);
-  EXPECT_EQ(plugin->getLearnMax(0, 1, 2), 0.0f);
+  // No controller is learned: the range pending for the next learn, 0..1.
+  EXPECT_EQ(plugin->getLearnMax(0, 1, 2), 1.0f);
   plugin->setViewPosition(12, 34);
   int32_t x = 0, y = 0;
   plugin->getViewPosition(x, y);

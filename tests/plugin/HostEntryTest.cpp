@@ -124,7 +124,12 @@ TEST_P(BuildTest, ParameterNamesAndValuesAreSafeForEveryIndex) {
     std::memset(text, 'x', sizeof(text));
     plugin->dispatch(vst::effGetParamName, index, 0, text);
     EXPECT_LT(std::strlen(text), size_t{9}) << index;  // within the host's 8-byte field
-    EXPECT_EQ(plugin->getParameter(index), 0.0f) << index;
+    // Indices outside 0-47 read 0; the others the start-up sound's value.
+    const float value = plugin->getParameter(index);
+    if (index < 0 || index > 47)
+      EXPECT_EQ(value, 0.0f) << index;
+    else
+      EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << index;
     plugin->setParameter(index, 0.5f);
   }
   // Null pointers from the host are refused, not dereferenced.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -35,8 +36,15 @@ bool allFinite(const std::vector<float>& samples) {
 TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
   auto plugin = loadInstrument();
   ASSERT_NE(plugin, nullptr);
-  // The channel filter starts at channel 15 (until a preset sets it), so
-  // these messages use that channel.
+  // With an empty library the start-up sound listens on every channel; a
+  // sound on channel 15 (restored from a state chunk) filters the others.
+  void* data = nullptr;
+  const intptr_t size = plugin->dispatch(vst::effGetChunk, 0, 0, &data);
+  ASSERT_EQ(size, 7188);
+  std::vector<unsigned char> chunk(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  const float channel = 15.0f;
+  std::memcpy(chunk.data() + 96, &channel, sizeof channel);  // CANAL_MIDI
+  plugin->dispatch(vst::effSetChunk, 0, size, chunk.data());
   plugin->sendMidi({{0, {0xBE, 1, 127}}, {0, {0xBE, 4, 0}}, {0, {0xEE, 0x00, 0x40}}});
   std::vector<float> left, right;
   plugin->processReplacing(256, left, right);

@@ -48,7 +48,12 @@ struct Buffers {
 
 class PluginRoad : public ::testing::Test {
  protected:
-  PluginRoad() { plugin->getNoteQueue().channelFilter = 0; }
+  // The notifications of the construction's own start-up sound are not
+  // what these tests look at.
+  PluginRoad() {
+    plugin->getNoteQueue().channelFilter = 0;
+    host.calls.clear();
+  }
   void process(int32_t frames) {
     Buffers buffers(frames);
     plugin->processReplacing(nullptr, buffers.outputs(), frames);
@@ -285,8 +290,9 @@ TEST_F(PluginRoad, ClockIsFilteredLikeChannelNine) {
 TEST_F(PluginRoad, CurvesAndLoopPoints) {
   float* loops = plugin->getCurveLoopPoints();
   ASSERT_NE(loops, nullptr);
-  EXPECT_FLOAT_EQ(loops[0], -0.99f);
-  EXPECT_FLOAT_EQ(loops[7], 0.99f);
+  // An empty library starts with the default sound, whose loops span -1..1.
+  EXPECT_FLOAT_EQ(loops[0], -1.0f);
+  EXPECT_FLOAT_EQ(loops[7], 1.0f);
   plugin->setParameter(201, 1.7f);
   EXPECT_FLOAT_EQ(loops[1], 1.0f);
 

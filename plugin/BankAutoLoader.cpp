@@ -1,0 +1,75 @@
+#include "plugin/BankAutoLoader.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+#include "plugin/AutoloadLedger.h"
+#include "plugin/IAutoloaderSupport.h"
+#include "presets/CCPFileIO.h"
+#include "presets/PromptService.h"
+#include "presets/RecordingPromptService.h"
+
+namespace {
+
+// Holds back every prompt raised while it lives (the bank reader's own
+// warning among them) and puts the previous service back afterwards.
+class PromptHold {
+ public:
+  PromptHold() : previous(tarn::PromptService::install(std::make_shared<tarn::RecordingPromptService>())) {}
+  ~PromptHold() { tarn::PromptService::install(previous); }
+  PromptHold(const PromptHold&) = delete;
+  PromptHold& operator=(const PromptHold&) = delete;
+
+ private:
+  std::shared_ptr<tarn::PromptService> previous;
+};
+
+}  // namespace
+
+std::mutex& BankAutoLoader::processLock() {
+  static std::mutex m;
+  return m;
+}
+
+BankAutoLoader::BankAutoLoader(IAutoloaderSupport* s, const juce::Array<juce::File>* f,
+                               const tarn::StoragePaths* p, const juce::File& ledger)
+    : juce::Thread("autoload"), support(s), files(f), paths(p), ledgerFile(ledger) {}
+
+void BankAutoLoader::reportFailure() {
+  auto show = [] { tarn::PromptService::get().showWarning(kFailureTitle, kFailureMessage); };
+  // Shown later by the message loop; without one the service is told at once
+  // (it cannot be an interactive box then).
+  if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || !juce::MessageManager::callAsync(show))
+    show();
+}
+
+void BankAutoLoader::run() {
+  if (support == nullptr || files == nullptr) return;
+  AutoloadLedger ledger(ledgerFile);
+  ledger.read();
+
+  for (const juce::File& file : *files) {
+    if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8())) continue;
+    AutoloadLedger::Entry entry;
+    if (!AutoloadLedger::describe(file, entry) || ledger.contains(entry)) continue;
+
+    std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
+    if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk) continue;
+    bool done = false;
+    {
+      PromptHold hold;
+      done = support->importBankFile(io.get());
+    }
+    io->close();
+
+    ledger.add(entry, file.getFileName());
+    if (done) {
+      ++imported;
+    } else {
+      ++failed;
+      reportFailure();
+    }
+  }
+  ledger.write();
+}

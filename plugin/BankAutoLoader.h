@@ -1,0 +1,51 @@
+// Imports the bank files found in the autoload folder, one after the other.
+// A JUCE thread object named "autoload" whose run body is called directly on
+// the constructing thread; the thread itself is never started.
+//
+// Each file is imported once: a file whose name (without extension) names a
+// bank of the library, or whose bytes the ledger lists, is skipped; every
+// other file is listed once tried, so neither a bank renamed on import nor a
+// corrupt file is tried again at the next start. Prompts raised while a file
+// is read are held back, and one "Import failed" warning per failed file is
+// posted to JUCE's message loop, so the constructor never opens a modal box.
+// Threads: the constructing thread, holding processLock().
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <mutex>
+
+class IAutoloaderSupport;
+
+namespace tarn {
+class StoragePaths;
+}
+
+class BankAutoLoader : public juce::Thread {
+ public:
+  static constexpr const char* kFailureTitle = "Import failed";
+  static constexpr const char* kFailureMessage = "Your file seems to be corrupted !";
+
+  // The process-wide lock that instances constructed at the same time hold
+  // around their autoload runs.
+  static std::mutex& processLock();
+
+  BankAutoLoader(IAutoloaderSupport* support, const juce::Array<juce::File>* files,
+                 const tarn::StoragePaths* paths, const juce::File& ledgerFile);
+  ~BankAutoLoader() override = default;
+
+  void run() override;
+
+  int getImportedCount() const { return imported; }
+  int getFailedCount() const { return failed; }
+
+ private:
+  static void reportFailure();
+
+  IAutoloaderSupport* support;
+  const juce::Array<juce::File>* files;
+  const tarn::StoragePaths* paths;
+  juce::File ledgerFile;
+  int imported = 0;
+  int failed = 0;
+};

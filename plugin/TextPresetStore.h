@@ -1,0 +1,105 @@
+// Loading and saving the instance's sound as a text preset at its library
+// position, and the selection operations that move the position and load.
+//
+// A load wraps the position into the library's lists, opens the preset's
+// "Parametres" (the source preset's for an entry of the aggregate bank) and
+// only then resets the record to the default sound, reads the file into it,
+// sanitises the values and hands the record to the owner to apply; a file
+// that cannot be opened leaves record, engine and editor as they were. A
+// save creates the bank, sub-bank and preset named by the keys when they do
+// not exist (or new ones for a save-as request), renames the entries to the
+// keys and writes the file through the file layer's temporary-file rule.
+//
+// Threads: the UI thread (editor, sound map worker) for everything; the
+// audio thread only for readTextPreset, called while it holds
+// LibraryLock::TryReadGuard (a program change).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class VstInstPresetInterface;
+
+namespace tarn {
+class ParamDescriptorTable;
+class Preset;
+struct PresetRecord;
+}  // namespace tarn
+
+class TextPresetStore {
+ public:
+  // Position parameters: index / count of bank, sub-bank and preset.
+  static constexpr int kBankPositionParam = 120;
+  static constexpr int kSubBankPositionParam = 121;
+  static constexpr int kPresetPositionParam = 122;
+
+  // What a load needs of the plug-in object around it.
+  class Owner {
+   public:
+    virtual ~Owner() = default;
+    // The preset file is open: stop every note before the record changes.
+    virtual void resetEngine() = 0;
+    // The record holds the new sound: re-apply it and refresh the host.
+    virtual void applyLoadedRecord() = 0;
+    // The process lock around a selection (silence while the sound changes).
+    virtual void raiseProcessLock() = 0;
+    virtual void lowerProcessLock() = 0;
+  };
+
+  struct State {
+    tarn::PresetRecord* record = nullptr;
+    int32_t* freqEcout = nullptr;
+    int32_t* newBankPending = nullptr;
+    int32_t* newSubBankPending = nullptr;
+    int32_t* newPresetPending = nullptr;
+  };
+
+  TextPresetStore(VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table, const State& state,
+                  Owner& owner);
+  ~TextPresetStore();
+  TextPresetStore(const TextPresetStore&) = delete;
+  TextPresetStore& operator=(const TextPresetStore&) = delete;
+
+  // 0, or 1 when the preset's file cannot be opened (nothing changed then but
+  // the wrapped position). On the audio thread the caller holds
+  // LibraryLock::TryReadGuard.
+  int readTextPreset();
+  // The "@ATTR" lines of the preset last loaded; written back by the next save.
+  const tarn::Preset* getAttributes() const { return attributes.get(); }
+  // 0, or 1 when the file cannot be opened or written.
+  int writeTextPreset();
+
+  // Each holds the process lock, wraps the indices it is given, stores the
+  // three positions and loads.
+  int selectPreset(int bank, int subBank, int preset);
+  int selectPresetIndex(int preset);
+  int selectSubBank(int subBank);
+  int selectBank(int bank);
+
+  // Save-as requests of the editor's top bar.
+  int saveAsNewBank();
+  int saveAsNewSubBank(int bank);
+  int saveAsNewPreset(int bank, int subBank);
+
+  // Writes index / count of the position into parameters 120-122.
+  void storePositions();
+  void storePosition(int param);
+
+ private:
+  // The file position of the entry at (bank, subBank, preset): the entry's
+  // source for the aggregate bank. False when the entry does not exist.
+  bool resolveSource(int& bank, int& subBank, int& preset) const;
+  void wrapPosition();
+  int countOf(int value) const { return value < 0 ? 0 : value; }
+  void readNamesAtPosition();
+  void buildCategoryPath();
+  void lookUpBank();
+  void lookUpSubBank();
+  void lookUpPreset();
+
+  VstInstPresetInterface& library;
+  const tarn::ParamDescriptorTable& table;
+  State state;
+  Owner& owner;
+  std::unique_ptr<tarn::Preset> attributes;
+};

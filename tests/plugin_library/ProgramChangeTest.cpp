@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "plugin/TarnBromV.h"
+#include "presets/LibraryLock.h"
+#include "presets/PresetTree.h"
+#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/DirectHost.h"
+#include "tests/support/MidiEventList.h"
+
+using tarn::test::TempDataFolder;
+using tarn::test::where;
+
+namespace {
+
+void process(TarnBromV& plugin) {
+  float left[64], right[64];
+  float* outputs[2] = {left, right};
+  plugin.processReplacing(nullptr, outputs, 64);
+}
+
+void programChange(TarnBromV& plugin, uint8_t program) {
+  tarntest::MidiEventList midi;
+  midi.add(0, 0xC0, program);
+  plugin.processEvents(midi.events());
+}
+
+// Holds the library lock exclusively on another thread (as an editor edit would).
+class BusyLibrary {
+ public:
+  BusyLibrary() : worker([this] {
+      tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
+      std::unique_lock<std::mutex> l(mutex);
+      held = true;
+      changed.notify_all();
+      changed.wait(l, [this] { return released; });
+    }) {
+    std::unique_lock<std::mutex> l(mutex);
+    changed.wait(l, [this] { return held; });
+  }
+  void release() {
+    {
+      std::lock_guard<std::mutex> l(mutex);
+      released = true;
+    }
+    changed.notify_all();
+    if (worker.joinable()) worker.join();
+  }
+  ~BusyLibrary() { release(); }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool released = false;
+  std::thread worker;
+};
+
+}  // namespace
+
+TEST(ProgramChange, StartPresetsResolveToTheirPlaces) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  // The start preset: the aggregate bank, its second sub-bank (Pads), entry
+  // 70 wrapped to the first: P0 of Keys.
+  EXPECT_EQ(plugin->getCurrentBankIndex(), 2);
+  EXPECT_EQ(plugin->getCurrentSubBankIndex(), 1);
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 0);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  EXPECT_STREQ(plugin->getRecord().categoryPath, "All/Pads/P0");
+  EXPECT_FLOAT_EQ(plugin->getRecord().presetPosition, 0.0f);
+  // The start preset's load begins the freq value afresh from its file.
+  EXPECT_EQ(plugin->freqEcoutValue, 0);
+}
+
+TEST(ProgramChange, LoadsThePresetOnTheAudioThreadAndWaitsForABusyLibrary) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
+
+  programChange(*plugin, 3);
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 3);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+  EXPECT_STREQ(plugin->presetKey, "L3");
+
+  {
+    BusyLibrary busy;
+    programChange(*plugin, 1);
+    process(*plugin);
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 3);  // deferred
+    EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+  }
+  process(*plugin);  // the library is free again: the change is carried out
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 1));
+
+  // A program past the end of the sub-bank selects its last preset.
+  programChange(*plugin, 120);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 4));
+}
+
+TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 1, 2), 0);
+  EXPECT_FLOAT_EQ(plugin->getRecord().bankPosition, 0.0f);
+  EXPECT_FLOAT_EQ(plugin->getRecord().subBankPosition, 0.5f);
+  EXPECT_FLOAT_EQ(plugin->getRecord().presetPosition, 2.0f / 3.0f);
+  EXPECT_EQ(plugin->getPresetPosition().preset, 2);
+  // A failed load leaves the sound as it was.
+  std::remove(data.path("save/P0/B1/I1/Parametres").string().c_str());
+  EXPECT_EQ(plugin->selectPresetIndex(1), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+  // MIDI bank select moves the position only.
+  tarntest::MidiEventList midi;
+  midi.add(0, 0xB0, 0, 2);
+  plugin->processEvents(midi.events());
+  EXPECT_EQ(plugin->getCurrentBankIndex(), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+}
+
+TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
+  // A new bank sorting first moves Keys to index 1.
+  std::string name = "Aaa";
+  ASSERT_EQ(plugin->getTree()->createBank(name, "S", "P"), 0);
+  ASSERT_EQ(plugin->getCurrentBankIndex(), 1);
+  EXPECT_EQ(plugin->getPresetPosition().bank, 1);
+  programChange(*plugin, 3);
+  EXPECT_STREQ(plugin->presetKey, "L3");
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+}

@@ -1,0 +1,34 @@
+// libFuzzer entry for what the plug-in reads from outside: a text preset or
+// a host's state chunk, chosen at compile time. Run as
+//   TARN_DATA_DIR=/tmp/fuzz fuzz_textPreset -runs=100000
+#include "plugin/TarnBromV.h"
+#include "tests/support/PluginFuzzTargets.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using tarn::test::PluginFuzzTargets;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (std::getenv("TARN_DATA_DIR") == nullptr)
+    {
+        static std::string folder = "/tmp/tarn-fuzz-" + std::to_string(::getpid());
+        std::system(("mkdir -p '" + folder + "'").c_str());
+        ::setenv("TARN_DATA_DIR", folder.c_str(), 1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+#if TARN_FUZZ_STATE_CHUNK
+    // One plug-in object for the whole run (never destroyed: the process ends).
+    static TarnBromV* plugin = new TarnBromV(nullptr);
+    PluginFuzzTargets::runStateChunk(*plugin, data, size);
+#else
+    PluginFuzzTargets::runTextPreset(data, size);
+#endif
+    return 0;
+}
