@@ -1,18 +1,23 @@
-// The plug-in's base for the sound map: the sound-map support joined to the
-// library side of the plug-in, which owns the StoragePaths record. It answers
-// the two sound-map file paths and hands out that record.
+// The plug-in's base for the sound map: the plug-in interface base (preset
+// navigation, MIDI learn, autoload) joined to the sound-map support. It
+// answers the two sound-map file paths and hands out the interface's
+// StoragePaths record for making file-layer objects.
 // Threads: any non-audio thread; nothing here changes state.
 #pragma once
 
 #include "plugin/SoundMapSupportImpl.h"
+#include "plugin/VstInstInterface.h"
 
 #include <string>
 
 namespace tarn {
 
-class VstInstInterfaceWithSoundMap : public SoundMapSupportImpl
+class VstInstInterfaceWithSoundMap : public VstInstInterface, public SoundMapSupportImpl
 {
 public:
+    // The record of the preset interface.
+    StoragePaths* getStoragePaths() override { return VstInstInterface::getStoragePaths(); }
+
     static const char* const kPresetCacheFile;
     static const char* const kMapBackgroundFile;
 

@@ -1,4 +1,5 @@
-// A stand-in for the plug-in's side of the sound-map interface, over a real
+// A stand-in for the plug-in's side of the sound-map interface (and the
+// file paths of its interface base), over a real
 // descriptor table, record and preset tree: loading a preset stamps its
 // position into two parameters so every preset gives its own features.
 #pragma once
@@ -12,7 +13,7 @@
 
 namespace tarn::test {
 
-class LibrarySoundMap : public VstInstInterfaceWithSoundMap
+class LibrarySoundMap : public SoundMapSupportImpl
 {
 public:
     LibrarySoundMap(const StoragePaths& storagePaths, const PresetTree* libraryTree)
@@ -62,7 +63,12 @@ public:
     std::string getPresetNameById(PresetId id) override { return SoundMapLibrary::presetName(tree, id); }
     std::string getBankNameById(PresetId id) override { return SoundMapLibrary::bankName(tree, id); }
     int getCategoryById(PresetId id) override { return categoryOf(SoundMapLibrary::subBankName(tree, id)); }
-    const StoragePaths* getStoragePaths() override { return &paths; }
+    StoragePaths* getStoragePaths() override { return &paths; }
+    std::string getPresetCachePath() override { return VstInstInterfaceWithSoundMap::presetCachePathFor(paths); }
+    std::string getMapBackgroundPath(bool absolute) override
+    {
+        return VstInstInterfaceWithSoundMap::mapBackgroundPathFor(paths, absolute);
+    }
 
     static constexpr int kPresetStampKey = 1;   // weighted keys, so the stamps show in the features
     static constexpr int kSubBankStampKey = 3;
@@ -72,7 +78,7 @@ public:
     std::vector<PresetId> loaded;
 
 private:
-    const StoragePaths& paths;
+    StoragePaths paths;
     const PresetTree* tree;
 };
 

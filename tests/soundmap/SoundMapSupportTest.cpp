@@ -109,13 +109,12 @@ TEST(SoundMapSupport, FilePathsAreJoinedAsPaths)
     EXPECT_EQ(map.getPresetCachePath(), "save/presetCache.dat");
     EXPECT_EQ(map.getMapBackgroundPath(false), "save/mapBackground.png");
     EXPECT_EQ(map.getMapBackgroundPath(true), (data.root() / "save" / "mapBackground.png").string());
-    EXPECT_EQ(map.getStoragePaths(), &session.paths);
     EXPECT_EQ(map.getProcessLock(), static_cast<ProcessLockImpl*>(&map));
     EXPECT_EQ(map.zeroMapHook(), 0);
     EXPECT_EQ(map.zeroMapHook2(), 0);
 
     // The relative path is one the file layer opens below the data folder.
-    auto io = CCPFileIO::createFileIO(&session.paths);
+    auto io = CCPFileIO::createFileIO(map.getStoragePaths());
     data.makeFolder("save");
     ASSERT_EQ(io->open(map.getPresetCachePath(), "wb"), 0);
     io->write("x", 1, 1);

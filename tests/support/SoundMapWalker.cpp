@@ -22,9 +22,9 @@ std::vector<SoundMapWalker::Entry> SoundMapWalker::walk(ISoundMapSupport& suppor
         support.loadPresetById(id);
         e.lockRaisedDuringLoad = lock->isRaised();
         e.category = support.getCategoryById(id);
-        const PresetRecord record = support.getCurrentPreset();
-        support.noOpMapHook(e.secondFeatures, record);
-        support.appendFeatureVector(e.features, record);
+        e.record = support.getCurrentPreset();
+        support.noOpMapHook(e.secondFeatures, e.record);
+        support.appendFeatureVector(e.features, e.record);
         e.presetName = support.getPresetNameById(id).substr(0, kNameLength);
         e.bankName = support.getBankNameById(id).substr(0, kNameLength);
         entries.push_back(std::move(e));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/PresetId.h"
+#include "plugin/PresetRecord.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ public:
         std::vector<float> features;
         std::vector<float> secondFeatures;
         bool lockRaisedDuringLoad;
+        PresetRecord record;
     };
 
     // `limit` stops a walk that would never end.
