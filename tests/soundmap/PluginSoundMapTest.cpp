@@ -3,6 +3,7 @@
 // process lock.
 #include "plugin/ProcessLockImpl.h"
 #include "plugin/TarnBromV.h"
+#include "presets/PresetTree.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
@@ -218,4 +219,27 @@ TEST_F(PluginSoundMap, LoadByIdSelectsThePresetAndIgnoresMalformedIds)
     plugin->loadPresetById(1000001);
     EXPECT_NEAR(plugin->getParameter(0), volumeAt(2, 0, 1), 1e-5f);
     EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
+}
+
+TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesEvery42Calls)
+{
+    TempDataFolder data;
+    writeSoundMapLibrary(data);
+    data.writeFile("Tarn V2/running1", "");
+    data.writeFile("Tarn V2/running2", "");
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    tarn::PresetTree* tree = plugin->getTree();
+    ASSERT_EQ(tree->getOwnInstanceNumber(), 3);
+    ASSERT_EQ(tree->getBankCount(), 3);
+
+    data.writeBank(3, "Zeta", { { "Pads", { "Air" } } });
+    tree->writeModifiedMarker(3);
+    for (int call = 1; call <= 41; ++call)
+        plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(tree->getBankCount(), 3);
+    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(tree->getBankCount(), 4);
+    EXPECT_EQ(plugin->getNextPresetId(3001002), 4001001);
+    EXPECT_FALSE(tree->modifiedMarkerExists(3));
 }
