@@ -2,6 +2,7 @@
 
 #include "plugin/JuceEnvironment.h"
 #include "plugin/TarnBromV.h"
+#include "presets/PresetTree.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffEditor(owner), plugin(owner) {
   const int extra = plugin != nullptr && plugin->wantsEditorOffset() ? kHostOffset : 0;
@@ -33,6 +34,14 @@ void TarnBromVEdit::idle() {
   // The host's UI thread drives JUCE's messages (timers, alerts, the browser).
   JuceEnvironment::dispatchPendingMessages();
   if (plugin != nullptr) plugin->getControlManager().processLearnQueue();
+  // Another process may have changed the library: look for its marker now
+  // and then (once every 42 calls).
+  if (pollCountdown >= 0) {
+    --pollCountdown;
+    return;
+  }
+  pollCountdown = kPollInterval;
+  if (tarn::PresetTree* tree = tarn::PresetTree::get()) tree->pollForChanges();
 }
 
 void TarnBromVEdit::setParameter(int, float) {

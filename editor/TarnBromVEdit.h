@@ -21,6 +21,8 @@ class TarnBromVEdit : public vst::AEffEditor, public ITarnBromVEdit {
   static constexpr int kLearnStateBase = 100000;
   static constexpr int kFirstKey = 41;
   static constexpr int kLastKey = 84;
+  // The library poll runs once every this many idle calls plus 2.
+  static constexpr int kPollInterval = 40;
 
   explicit TarnBromVEdit(TarnBromV* plugin);
   ~TarnBromVEdit() override = default;
@@ -48,4 +50,5 @@ class TarnBromVEdit : public vst::AEffEditor, public ITarnBromVEdit {
   std::atomic<bool> closing{false};
   std::atomic<bool> keysDown[kLastKey - kFirstKey + 1] = {};
   std::atomic<bool> presetNamesStale{false};
+  int pollCountdown = kPollInterval;
 };

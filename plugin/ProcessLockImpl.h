@@ -18,6 +18,20 @@ class ProcessLockImpl {
 
   void raise();
   void lower();
+
+  // Raises the lock for one scope and lowers it on every way out of it,
+  // exceptions included.
+  class Hold {
+   public:
+    explicit Hold(ProcessLockImpl& lock) : held(lock) { held.raise(); }
+    ~Hold() { held.lower(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    ProcessLockImpl& held;
+  };
+
   bool isRaised() const { return presetLoadCount.load() > 0; }
   int32_t getCount() const { return presetLoadCount.load(); }
 

@@ -70,6 +70,7 @@ constexpr std::size_t kKeySize = VstInstPresetInterface::kKeySize;
 
 TarnBromV::TarnBromV(vst::HostCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams),
+      TestAPIDispatcher(this),
       programs(new tarn::PresetRecord[kNumPrograms]()),  // zeroed: channel and positions 0
       router(engineControl, descriptors, programs[0], *this, curveLoopPoints) {
   TextPresetStore::State presetState;
@@ -199,28 +200,30 @@ void TarnBromV::notifyPresetChanged() {
 vst::VstInt32 TarnBromV::getChunk(void** data, bool) {
   if (data == nullptr) return 0;
   const int32_t mapId = getControlManager().getCurrentMapId();
-  processLock.raise();
-  if (mapId >= 0) programs[0].controlMapId = mapId;
-  StateChunk::capture(programs[0], chunkCopy, mapId);
-  processLock.lower();
+  {
+    ProcessLockImpl::Hold hold(processLock);
+    if (mapId >= 0) programs[0].controlMapId = mapId;
+    StateChunk::capture(programs[0], chunkCopy, mapId);
+  }
   *data = &chunkCopy;
   return StateChunk::kChunkSize;
 }
 
 vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool) {
   tarn::ControlManager& learn = getControlManager();
-  processLock.raise();
-  engine.reset();
-  tarn::PresetRecord& record = programs[0];
-  freqEcoutValue = 0;
-  tarn::initDefaultPreset(record);
-  if (tarn::ControlMap* map = learn.getDefaultMap()) record.controlMapId = map->id;
-  StateChunk::restore(record, data, byteSize);
-  CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
-  copyNamesToKeys();
-  setProgram(0);
-  learn.selectMapById(record.controlMapId);
-  processLock.lower();
+  {
+    ProcessLockImpl::Hold hold(processLock);
+    engine.reset();
+    tarn::PresetRecord& record = programs[0];
+    freqEcoutValue = 0;
+    tarn::initDefaultPreset(record);
+    if (tarn::ControlMap* map = learn.getDefaultMap()) record.controlMapId = map->id;
+    StateChunk::restore(record, data, byteSize);
+    CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
+    copyNamesToKeys();
+    setProgram(0);
+    learn.selectMapById(record.controlMapId);
+  }
   notifyPresetChanged();
   return 0;
 }

@@ -26,13 +26,16 @@
 #include "plugin/ProcessLockImpl.h"
 #include "plugin/TarnEngineControl.h"
 #include "plugin/TextPresetStore.h"
-#include "plugin/VstInstInterface.h"
+#include "plugin/IVendorCallTarget.h"
+#include "plugin/TestAPIDispatcher.h"
+#include "plugin/VstInstInterfaceWithSoundMap.h"
 #include "presets/ControlMapHandler.h"
 
 class TarnBromVEdit;
 
 class TarnBromV : public vst::AudioEffectX,
-                  public VstInstInterface,
+                  public tarn::VstInstInterfaceWithSoundMap,
+                  public tarn::TestAPIDispatcher,
                   public tarn::ControlMapHandler,
                   private ParameterRouter::Host,
                   private MidiIntake::Host,
@@ -213,8 +216,35 @@ class TarnBromV : public vst::AudioEffectX,
   int32_t getPanelState() const { return panelState; }
   void setPanelState(int32_t state) { panelState = state; }
 
-  // For the preset loading and the sound map (any non-audio thread).
-  ProcessLockImpl& getProcessLock() { return processLock; }
+  // ---- Sound map (UI thread, or the sound-map builder's worker thread) ----
+  // Parameter keys in ascending order; -1 starts and ends the walk.
+  int getNextParameter(int index) override;
+  float getParameterWeight(int index) override;
+  // The host parameters are morphable; stepped parameters are not blended.
+  bool isParameterMorphable(int index) override;
+  bool isParameterStepped(int index) override;
+  tarn::PresetRecord getDefaultPreset() override;
+  tarn::PresetRecord getCurrentPreset() override;
+  // Copies the record over the current one and re-applies every parameter.
+  void setCurrentPreset(const tarn::PresetRecord& record) override;
+  void normalizePreset(tarn::PresetRecord& record) override;
+  void noOpMapHook(std::vector<float>&, const tarn::PresetRecord&) override {}
+  void requestPresetMenuRefresh() override;
+  void closeSoundMapWindow() override;
+  float getParameterValue(int index, const tarn::PresetRecord& record) override;
+  // With a record only that record changes; without one the parameter road
+  // changes the live parameter.
+  void setParameterValue(int index, tarn::PresetRecord* record, float value) override;
+  // Every preset of the real banks (empty sub-banks and banks yield none).
+  tarn::PresetId getNextPresetId(tarn::PresetId id) override;
+  // selectPreset at the id's position (nothing for a malformed id).
+  void loadPresetById(tarn::PresetId id) override;
+  std::string getPresetNameById(tarn::PresetId id) override;
+  std::string getBankNameById(tarn::PresetId id) override;
+  int getCategoryById(tarn::PresetId id) override;
+
+  // The mouse wheel and the maker's test interface (host's UI thread).
+  vst::VstIntPtr vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) override;
 
   // Read-only views for tests and the editor.
   float getEngineSampleRate() const { return sampleRate; }
@@ -324,7 +354,23 @@ class TarnBromV : public vst::AudioEffectX,
   float curveLoopPoints[ParameterRouter::kLoopPointCount] = {};
 
  private:
-  ProcessLockImpl processLock;
+  // What the vendor-specific call needs of this object.
+  class VendorTarget : public tarn::IVendorCallTarget {
+   public:
+    explicit VendorTarget(TarnBromV& o) : owner(o) {}
+    bool hasEditorObject() override;
+    bool forwardWheel(float distance) override;
+    bool storeSkinPreference(const std::string& text) override;
+    void notifySkinChanged() override;
+    std::string parameterDisplayName(int key) override;
+    intptr_t dispatchTestCommand(intptr_t value, void* ptr, float code) override;
+
+   private:
+    TarnBromV& owner;
+  };
+
+  // The process lock is the sound-map base's counter.
+  ProcessLockImpl& processLock{*this};
   TarnEngineControl engineControl{engine};
   PresetPosition position;
   ParameterRouter router;

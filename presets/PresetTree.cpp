@@ -2,6 +2,7 @@
 
 #include "presets/CCPFileIO.h"
 #include "presets/FolderStore.h"
+#include "presets/LibraryRepair.h"
 #include "presets/PresetTreeListener.h"
 
 #include <algorithm>
@@ -73,6 +74,9 @@ PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeList
     ++treeUsers();
     if (listener != nullptr)
         tree->addListener(listener);
+    // Only a process that knows it runs alone may tidy the shared folders.
+    if (tree->countRunningInstances() == 1)
+        tree->repairLibraryFolders();
     return tree;
 }
 
@@ -808,7 +812,77 @@ void PresetTree::markOtherInstancesModified() const
         return;
     for (int i = 1; i <= count; ++i)
         if (i != ownInstanceNumber)
-            FolderStore::writeNameFile(paths, paths.getModifiedPrefix() + std::to_string(i), "", false);
+            writeModifiedMarker(i);
+}
+
+std::string PresetTree::modifiedMarkerName(int instance) const
+{
+    return paths.getModifiedPrefix() + std::to_string(instance);
+}
+
+void PresetTree::writeModifiedMarker(int instance) const
+{
+    FolderStore::writeNameFile(paths, modifiedMarkerName(instance), "", false);
+}
+
+bool PresetTree::modifiedMarkerExists(int instance) const
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (io->open(modifiedMarkerName(instance), "r") != 0)
+        return false;
+    io->close();
+    return true;
+}
+
+void PresetTree::deleteModifiedMarker(int instance) const
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    io->deleteFile(modifiedMarkerName(instance));
+}
+
+bool PresetTree::reloadFromFolders()
+{
+    std::vector<std::unique_ptr<Bank>> built;
+    if (nameIndex.writeLibraryCache(indexValue, &built) != 0)
+        return false;
+    // The aggregate bank lists presets of the old banks: empty it first.
+    allBank.clearSubBanks();
+    std::vector<std::unique_ptr<Bank>> old = std::move(banks);
+    banks = std::move(built);
+    rebuildAllBank();
+    return true;
+}
+
+void PresetTree::pollForChanges()
+{
+    if (countRunningInstances() <= 1 || !modifiedMarkerExists(ownInstanceNumber))
+        return;
+    bool idle = false;
+    if (!reloadGuard.compare_exchange_strong(idle, true))
+        return;
+    bool reloaded;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        reloaded = reloadFromFolders();
+        if (reloaded)
+            deleteModifiedMarker(ownInstanceNumber);
+    }
+    if (reloaded)
+        deliver({ Change::banks, Change::subBanks, Change::presets });
+    reloadGuard = false;
+}
+
+void PresetTree::repairLibraryFolders()
+{
+    bool reloaded = false;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        LibraryRepair repair(paths);
+        if (repair.repairLibraryFolders())
+            reloaded = reloadFromFolders();
+    }
+    if (reloaded)
+        deliver({ Change::banks, Change::subBanks, Change::presets });
 }
 
 void PresetTree::checkSessionMarker()

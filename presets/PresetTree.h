@@ -5,6 +5,7 @@
 #include "presets/NameIndex.h"
 #include "presets/StoragePaths.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,6 +96,21 @@ public:
     int countRunningInstances() const;
     void markOtherInstancesModified() const;
     int getOwnInstanceNumber() const { return ownInstanceNumber; }
+    void writeModifiedMarker(int instance) const;
+    bool modifiedMarkerExists(int instance) const;
+    void deleteModifiedMarker(int instance) const;
+
+    // UI thread (the editor's idle). When other instances run and one of
+    // them marked this one modified, reads the library again from the
+    // folders, tells the listeners (banks, sub-banks, presets) and removes
+    // the marker. A reload that cannot read the folders keeps the banks and
+    // the marker for the next poll.
+    void pollForChanges();
+
+    // Tidies the folder store (see LibraryRepair) and, when that changed
+    // anything, reads the library again and tells the listeners. Only while
+    // this process runs alone on the data folder; takes the library lock.
+    void repairLibraryFolders();
 
     // Name index (exclusive lock held, or before the tree is shared).
     int readLibraryCache();
@@ -129,6 +145,10 @@ private:
     void checkSessionMarker();
     void writeSessionMarker() const;
     void deliver(const Changes& changes);
+    // Rebuilds the banks from the folder store (exclusive lock held); the
+    // banks stay as they were when the folders cannot be read.
+    bool reloadFromFolders();
+    std::string modifiedMarkerName(int instance) const;
 
     StoragePaths paths;
     std::vector<std::unique_ptr<Bank>> banks;
@@ -139,6 +159,7 @@ private:
     char indexValue[4] = { '0', '0', '0', '0' };
     NameIndex nameIndex;
     bool rebuildFlag = false;
+    std::atomic<bool> reloadGuard { false };
 };
 
 } // namespace tarn

@@ -81,7 +81,7 @@ TEST_F(BlockProcessing, LargeHostBlocksNeverFloodTheInputFifo) {
 }
 
 TEST_F(BlockProcessing, MutedOutputsAreZerosAndAccumulatingAddsNothing) {
-  plugin->getProcessLock().raise();
+  plugin->getProcessLock()->raise();
   Buffers replaced(256, 1.0f);
   plugin->processReplacing(replaced.inputs(), replaced.outputs(), 256);
   EXPECT_TRUE(replaced.allEqual(0.0f));
@@ -89,17 +89,17 @@ TEST_F(BlockProcessing, MutedOutputsAreZerosAndAccumulatingAddsNothing) {
   Buffers summed(256, 1.0f);
   plugin->process(summed.inputs(), summed.outputs(), 256);
   EXPECT_TRUE(summed.allEqual(1.0f));
-  plugin->getProcessLock().lower();
+  plugin->getProcessLock()->lower();
   EXPECT_FALSE(plugin->inProcess.load());
 }
 
 TEST_F(BlockProcessing, MutedCallKeepsQueuedNotesForTheNextCall) {
-  plugin->getProcessLock().raise();
+  plugin->getProcessLock()->raise();
   plugin->getNoteQueue().push(60, 100, 0, 10);
   Buffers buffers(64);
   plugin->processReplacing(buffers.inputs(), buffers.outputs(), 64);
   EXPECT_EQ(plugin->getNoteQueue().count, 1);
-  plugin->getProcessLock().lower();
+  plugin->getProcessLock()->lower();
   plugin->processReplacing(buffers.inputs(), buffers.outputs(), 64);
   EXPECT_EQ(plugin->getNoteQueue().count, 0);
 }

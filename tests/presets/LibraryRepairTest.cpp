@@ -1,0 +1,227 @@
+// The folder repair walk, run only while one running marker exists: what it
+// tidies, and the data it must never lose.
+#include "presets/LibraryRepair.h"
+#include "presets/PresetTree.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/TreeSession.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+
+using namespace tarn;
+using tarn::test::TempDataFolder;
+using tarn::test::TreeSession;
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+bool repair(const TempDataFolder&)
+{
+    const StoragePaths paths = TempDataFolder::libraryPaths();
+    LibraryRepair r(paths);
+    return r.repairLibraryFolders();
+}
+
+void writePreset(const TempDataFolder& data, const std::string& folder, const std::string& name,
+                 const std::string& parameters)
+{
+    data.writeFile(folder + "/NomInstrument", name);
+    data.writeFile(folder + "/Parametres", parameters);
+}
+
+} // namespace
+
+TEST(LibraryRepair, CanonicalNumbers)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "P0", 0 },  { "P7", 7 },   { "P12", 12 },  { "P999999", 999999 }, { "P1000000", -1 },
+        { "P", -1 },  { "Px", -1 },  { "P007", -1 }, { "P00", -1 },         { "P-1", -1 },
+        { "P+1", -1 }, { "B3", -1 }, { "P3a", -1 }, { "P 3", -1 },          { "7", -1 },
+    };
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(LibraryRepair::canonicalNumber(name, 'P'), number) << name;
+}
+
+TEST(LibraryRepair, EmptyStoreGetsADefaultLibrary)
+{
+    TempDataFolder data;
+    data.makeFolder("save");
+    EXPECT_TRUE(repair(data));
+    EXPECT_EQ(data.readFile("save/controlMidi"), "");
+    EXPECT_EQ(data.readFile("save/P0/NomPreset"), "Default_Bank");
+    EXPECT_EQ(data.readFile("save/P0/B0/NomBanque"), "Default_SubBank");
+    EXPECT_EQ(data.readFile("save/P0/B0/I0/NomInstrument"), "Default_Preset");
+    EXPECT_TRUE(data.exists("save/P0/B0/I0/Parametres"));
+    // A second run finds nothing to do.
+    const std::string after = data.listing();
+    EXPECT_FALSE(repair(data));
+    EXPECT_EQ(data.listing(), after);
+}
+
+TEST(LibraryRepair, StrayEntriesGoAndChildrenAreRenumbered)
+{
+    TempDataFolder data;
+    data.writeFile("save/presetCache.dat", "cache");
+    data.writeFile("save/junk.txt", "junk");
+    data.writeFile("save/Px/NomPreset", "stray");
+    data.makeFolder("save/P");
+    data.writeBank(7, "Seven", { { "S", { "A" } } });
+    data.writeFile("save/P7/B0/I0/Patch1", "kept");
+    data.writeFile("save/P7/B0/I0/PATCHES", "kept");
+    data.writeFile("save/P7/B0/I0/notes", "stray");
+    data.writeFile("save/P7/B0/I0/sub/deep", "stray");
+    EXPECT_TRUE(repair(data));
+    EXPECT_EQ(data.listing(),
+              "save/\n"
+              "save/P0/\n"
+              "save/P0/B0/\n"
+              "save/P0/B0/I0/\n"
+              "save/P0/B0/I0/NomInstrument = A\n"
+              "save/P0/B0/I0/PATCHES = kept\n"
+              "save/P0/B0/I0/Parametres = \n"
+              "save/P0/B0/I0/Patch1 = kept\n"
+              "save/P0/B0/NomBanque = S\n"
+              "save/P0/NomPreset = Seven\n"
+              "save/presetCache.dat = cache\n");
+}
+
+TEST(LibraryRepair, RenumbersFromTheRealFolderNamesKeepingTheirContents)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeBank(2, "Two", { { "S", { "b" } } });
+    data.writeBank(5, "Five", { { "S", { "c" } }, { "T", { "d" } } });
+    fs::rename(data.path("save/P5/B1"), data.path("save/P5/B4"));
+    writePreset(data, "save/P5/B0/I3", "later", "VOLUME 0.5\n");
+    EXPECT_TRUE(repair(data));
+    EXPECT_EQ(data.readFile("save/P0/NomPreset"), "Zero");
+    EXPECT_EQ(data.readFile("save/P1/NomPreset"), "Two");
+    EXPECT_EQ(data.readFile("save/P2/NomPreset"), "Five");
+    EXPECT_EQ(data.readFile("save/P2/B1/NomBanque"), "T");
+    EXPECT_EQ(data.readFile("save/P2/B0/I1/Parametres"), "VOLUME 0.5\n");
+    EXPECT_FALSE(data.exists("save/P5"));
+    EXPECT_FALSE(data.exists("save/2"));
+}
+
+TEST(LibraryRepair, WritesOnlyTheMissingFile)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Bank", { { "S", {} } });
+    data.writeFile("save/P0/B0/I0/NomInstrument", "Named");  // no Parametres
+    data.writeFile("save/P0/B0/I1/Parametres", "VOLUME 0.25\nTUNE 0.5\n");  // sound, no name
+    data.writeFile("save/P0/B0/I1/Patch7", "p");
+    EXPECT_TRUE(repair(data));
+    EXPECT_EQ(data.readFile("save/P0/B0/I0/NomInstrument"), "Named");
+    EXPECT_EQ(data.readFile("save/P0/B0/I0/Parametres"), "");
+    EXPECT_EQ(data.readFile("save/P0/B0/I1/Parametres"), "VOLUME 0.25\nTUNE 0.5\n");
+    EXPECT_EQ(data.readFile("save/P0/B0/I1/NomInstrument"), "Default_Preset");
+    EXPECT_EQ(data.readFile("save/P0/B0/I1/Patch7"), "p");
+    EXPECT_EQ(data.readFile("save/P0/NomPreset"), "Bank");
+}
+
+TEST(LibraryRepair, BareNumbersOfAnInterruptedRenumberingAreRestored)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeBank(2, "Two", { { "S", { "b" } } });
+    fs::rename(data.path("save/P2"), data.path("save/1"));  // caught between the passes
+    EXPECT_TRUE(repair(data));
+    EXPECT_EQ(data.readFile("save/P1/NomPreset"), "Two");
+    EXPECT_EQ(data.readFile("save/P1/B0/I0/NomInstrument"), "b");
+    EXPECT_FALSE(data.exists("save/1"));
+}
+
+TEST(LibraryRepair, BareNumberWhoseNameIsTakenStaysAndNothingIsRenumbered)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeBank(1, "One", { { "S", { "b" } } });
+    data.writeBank(3, "Three", { { "S", { "c" } } });
+    data.writeBank(9, "Moving", { { "S", { "d" } } });
+    fs::rename(data.path("save/P9"), data.path("save/1"));
+    repair(data);
+    EXPECT_EQ(data.readFile("save/1/NomPreset"), "Moving");
+    EXPECT_EQ(data.readFile("save/1/B0/I0/NomInstrument"), "d");
+    EXPECT_EQ(data.readFile("save/P1/NomPreset"), "One");
+    EXPECT_EQ(data.readFile("save/P3/NomPreset"), "Three");  // not moved over anything
+}
+
+TEST(LibraryRepair, FolderNamesItCannotBeSureOfAreLeftAlone)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeFile("save/P007/NomPreset", "Padded");
+    data.writeFile("save/P-1/NomPreset", "Negative");
+    data.writeFile("save/007/NomPreset", "BarePadded");
+    repair(data);
+    EXPECT_EQ(data.readFile("save/P007/NomPreset"), "Padded");
+    EXPECT_EQ(data.readFile("save/P-1/NomPreset"), "Negative");
+    EXPECT_EQ(data.readFile("save/007/NomPreset"), "BarePadded");
+    EXPECT_EQ(data.readFile("save/P0/NomPreset"), "Zero");
+}
+
+TEST(LibraryRepair, SymbolicLinksAreNeitherFollowedNorRemoved)
+{
+    TempDataFolder data;
+    data.writeFile("elsewhere/precious/NomPreset", "Elsewhere");
+    data.writeFile("elsewhere/precious/stray", "mine");
+    data.writeFile("elsewhere/file", "mine too");
+    data.writeFile("save/controlMidi", "");
+    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    fs::create_directory_symlink(data.path("elsewhere/precious"), data.path("save/P1"));
+    fs::create_directory_symlink(data.path("elsewhere/precious"), data.path("save/Px"));
+    fs::create_symlink(data.path("elsewhere/file"), data.path("save/P0/B0/I0/link"));
+    fs::create_directory_symlink(data.path("elsewhere/precious"), data.path("save/P0/B0/I0/linked"));
+    const std::string before = data.listing();
+    EXPECT_FALSE(repair(data));
+    EXPECT_EQ(data.listing(), before);
+}
+
+TEST(LibraryRepair, LevelWithAListingThatMayBeCutIsNotTouched)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    for (int i = 0; i < 1100; ++i)
+        data.writeFile("save/P0/B0/stray" + std::to_string(i), "");
+    data.writeFile("save/P0/B0/I0/junk", "");
+    fs::remove(data.path("save/P0/B0/I0/Parametres"));
+    repair(data);
+    EXPECT_TRUE(data.exists("save/P0/B0/stray0"));
+    EXPECT_TRUE(data.exists("save/P0/B0/stray1099"));
+    EXPECT_TRUE(data.exists("save/P0/B0/I0/junk"));
+    EXPECT_FALSE(data.exists("save/P0/B0/I0/Parametres"));
+}
+
+TEST(LibraryRepair, RunsAtConstructionOnlyWithExactlyOneRunningMarker)
+{
+    struct Case
+    {
+        int markers;
+        bool repaired;
+    };
+    for (const Case c : { Case { 0, false }, Case { 1, true }, Case { 2, false } })
+    {
+        TempDataFolder data;
+        data.writeBank(3, "Three", { { "Pads", { "Warm" } } });
+        data.writeFile("save/junk", "");
+        for (int i = 1; i <= c.markers; ++i)
+            data.writeFile("Tarn V2/running" + std::to_string(i), "");
+        TreeSession session;
+        EXPECT_EQ(data.exists("save/junk"), !c.repaired) << c.markers;
+        EXPECT_EQ(data.exists("save/P0/NomPreset"), c.repaired) << c.markers;
+        if (c.repaired)
+        {
+            // The tree was read again after the repair and the listeners told.
+            EXPECT_EQ(session.outline(), "Three\n  Pads\n    Warm\n");
+            EXPECT_EQ(session.listener.calls, (std::vector<std::string> { "banks", "subBanks", "presets" }));
+            std::string name = "New";
+            EXPECT_EQ(session->createPreset(name, 0, 0), 0);
+        }
+        else
+        {
+            EXPECT_EQ(session->getBankCount(), 0);
+            EXPECT_TRUE(session.listener.calls.empty());
+        }
+    }
+}
