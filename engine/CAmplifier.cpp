@@ -7,7 +7,6 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 
 constexpr float kAmLimit = 1.1f;
 // Soft clipping runs at a quarter of the level and is scaled back afterwards.

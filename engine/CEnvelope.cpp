@@ -7,7 +7,6 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 
 enum ModInput
 {

@@ -125,7 +125,7 @@ int32_t CFormantFilter::connectModulation(int32_t kind, SignalPort* port, int32_
 {
     if (kind != kModX && kind != kModY)
         return 1;
-    const int32_t v = std::clamp(voice, 0, kMaxVoices - 1);
+    const int32_t v = clampVoice(voice);
     SignalPort** slots = kind == kModX ? modXInput[v] : modYInput[v];
     int32_t* ids = kind == kModX ? modXId[v] : modYId[v];
     for (int32_t s = 0; s < kModSlots; ++s)
@@ -142,7 +142,7 @@ void CFormantFilter::disconnectModulation(int32_t kind, int32_t voice, int32_t s
 {
     if (kind != kModX && kind != kModY)
         return;
-    const int32_t v = std::clamp(voice, 0, kMaxVoices - 1);
+    const int32_t v = clampVoice(voice);
     SignalPort** slots = kind == kModX ? modXInput[v] : modYInput[v];
     int32_t* ids = kind == kModX ? modXId[v] : modYId[v];
     for (int32_t s = 0; s < kModSlots; ++s)

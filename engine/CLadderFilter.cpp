@@ -20,7 +20,6 @@ constexpr float kContourRange = 108.0f;
 // Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
 constexpr float kModLimit = 240.0f;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 
 double logisticStep(double x, double r)

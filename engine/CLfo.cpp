@@ -19,7 +19,6 @@ constexpr float kSilentAmplitude = 1e-20f;
 // Amplitude smoothing time constant in ms.
 constexpr float kAmplitudeMs = 8.0f;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 } // namespace
 
 CLfo::CLfo() { frequency = 0.1f; }

@@ -7,7 +7,6 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1); }
 
 constexpr float kAmLimit = 1.1f;

@@ -8,7 +8,6 @@
 namespace
 {
 int32_t clampSlot(int32_t s) { return std::clamp(s, 0, CModMatrix::kSlots - 1); }
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 } // namespace
 
 CModMatrix::~CModMatrix() { freeBuffers(); }

@@ -13,7 +13,6 @@ constexpr int32_t kHistoryScale = 8820000;
 constexpr float kQuantizeSpan = 48.0f;
 constexpr int32_t kLastPoint = CMotionTrack::kCurvePoints - 1;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 int32_t clampPoint(int32_t p) { return std::clamp(p, 0, kLastPoint); }
 int32_t pointOf(float position)
 {

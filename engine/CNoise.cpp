@@ -72,7 +72,7 @@ SignalPort* CNoise::sourcePort(int32_t voice)
     ++portUses;
     hasConsumer = 1;
     clearRequest = 1;
-    return &outputPort[std::clamp(voice, 0, kMaxVoices - 1)];
+    return &outputPort[clampVoice(voice)];
 }
 
 void CNoise::releasePort(int32_t)

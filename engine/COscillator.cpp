@@ -18,7 +18,6 @@ constexpr float kMinFrequency = 1e-6f;
 constexpr float kMaxFrequency = 20000.0f;
 constexpr float kTailScale = 1e-20f;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 
 float rateFor(double ms, float samplesPerMs)
 {

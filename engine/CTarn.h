@@ -169,7 +169,6 @@ public:
     void recordingStopped(int32_t track, int32_t parameterIndex, int32_t loopSlot, float loopEnd) override;
 
 private:
-    static int32_t clampVoice(int32_t v) { return v < 0 ? 0 : (v >= kMaxVoices ? kMaxVoices - 1 : v); }
     float rate(float ms) const;
 
     // Unlocked bodies of the public entries.
