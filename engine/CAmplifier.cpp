@@ -50,11 +50,7 @@ int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
         outputB[v] = outputA[v];
         outputB[v].data = bufferB[v] + historyLength;
         input[v] = envelopeInput[v] = nullptr;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            amInput[v][s] = nullptr;
-            amKey[v][s] = -1;
-        }
+        amInput[v].clear();
         voiceState[v] = VOICE_IDLE;
         amState[v] = dcState[v] = lastA[v] = stateB[v] = 0.0f;
     }
@@ -120,15 +116,7 @@ int32_t CAmplifier::attachInput(int32_t code, SignalPort* port, int32_t voice, i
             hasConsumer = clearRequest = 1;
         return 0;
     case kInputEnvelope: envelopeInput[v] = port; return 0;
-    case kInputAm:
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (amInput[v][s] == nullptr)
-            {
-                amInput[v][s] = port;
-                amKey[v][s] = key;
-                return 0;
-            }
-        return 1;
+    case kInputAm: return amInput[v].attach(port, key);
     default: return 1;
     }
 }
@@ -149,14 +137,7 @@ void CAmplifier::detachInput(int32_t code, int32_t voice, int32_t key)
             }
         }
         break;
-    case kInputAm:
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (amKey[v][s] == key)
-            {
-                amInput[v][s] = nullptr;
-                amKey[v][s] = -1;
-            }
-        break;
+    case kInputAm: amInput[v].detach(key); break;
     case kInputEnvelope: envelopeInput[v] = nullptr; break;
     default: break;
     }
@@ -209,17 +190,10 @@ void CAmplifier::computeGain(int32_t v)
     else
         std::fill(gain, gain + n, 1.0f);
 
-    bool any = false;
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amInput[v][s] != nullptr)
-        {
-            any = true;
-            sum += amInput[v][s]->first();
-        }
     float c = 1.0f;
-    if (any)
+    if (amInput[v].any())
     {
+        float sum = amInput[v].sum();
         if (std::isnan(sum))
             sum = 0.0f;
         sum = std::clamp(sum, -kAmLimit, kAmLimit);

@@ -75,11 +75,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
         for (int32_t m = 0; m < 4; ++m)
         {
             modCount[m][v] = 0;
-            for (int32_t s = 0; s < kInputSlots; ++s)
-            {
-                modPort[m][v][s] = nullptr;
-                modId[m][v][s] = -1;
-            }
+            modPort[m][v].clear();
         }
     }
     sampleRate = rate;
@@ -192,15 +188,10 @@ int32_t CEnvelope::connectModulation(int32_t kind, SignalPort* p, int32_t voice,
     if (m < 0)
         return 1;
     const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modPort[m][v][s] == nullptr)
-        {
-            modPort[m][v][s] = p;
-            modId[m][v][s] = sourceId;
-            ++modCount[m][v];
-            return 0;
-        }
-    return 1;
+    if (modPort[m][v].attach(p, sourceId) != 0)
+        return 1;
+    ++modCount[m][v];
+    return 0;
 }
 
 void CEnvelope::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
@@ -209,13 +200,7 @@ void CEnvelope::disconnectModulation(int32_t kind, int32_t voice, int32_t source
     if (m < 0)
         return;
     const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modId[m][v][s] == sourceId && modPort[m][v][s] != nullptr)
-        {
-            modPort[m][v][s] = nullptr;
-            modId[m][v][s] = -1;
-            modCount[m][v] = std::max(modCount[m][v] - 1, 0);
-        }
+    modCount[m][v] = std::max(modCount[m][v] - modPort[m][v].detach(sourceId), 0);
 }
 
 void CEnvelope::releaseBuffers()
@@ -230,10 +215,7 @@ void CEnvelope::releaseBuffers()
 
 float CEnvelope::modulationSum(int32_t input, int32_t v) const
 {
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modPort[input][v][s] != nullptr)
-            sum += modPort[input][v][s]->first();
+    const float sum = modPort[input][v].sum();
     return std::isfinite(sum) ? sum : 0.0f;
 }
 

@@ -79,11 +79,8 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
         cutoffBase[v] = 1000.0f;
         voiceState[v] = previousState[v] = VOICE_IDLE;
         modInput[v] = envelopeInput[v] = audioInput[v] = nullptr;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            cutoffSlots[v][s] = emphasisSlots[v][s] = nullptr;
-            cutoffKeys[v][s] = emphasisKeys[v][s] = -1;
-        }
+        cutoffSlots[v].clear();
+        emphasisSlots[v].clear();
         lastMod[v] = 0.0f;
         contourDepth[v] = modDepth[v] = 0.0f;
         resetLadder(v);
@@ -147,20 +144,8 @@ int32_t CLadderFilter::attachInput(int32_t code, SignalPort* port, int32_t voice
     case kInputMod: modInput[v] = port; return 0;
     case kInputEnvelope: envelopeInput[v] = port; return 0;
     case kInputAudio: audioInput[v] = port; return 0;
-    case kInputCutoff:
-    case kInputEmphasis:
-    {
-        SignalPort** slots = code == kInputCutoff ? cutoffSlots[v] : emphasisSlots[v];
-        int32_t* keys = code == kInputCutoff ? cutoffKeys[v] : emphasisKeys[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (slots[s] == nullptr)
-            {
-                slots[s] = port;
-                keys[s] = key;
-                return 0;
-            }
-        return 1;
-    }
+    case kInputCutoff: return cutoffSlots[v].attach(port, key);
+    case kInputEmphasis: return emphasisSlots[v].attach(port, key);
     default: return 1;
     }
 }
@@ -179,19 +164,8 @@ void CLadderFilter::detachInput(int32_t code, int32_t voice, int32_t key)
     case kInputMod: modInput[v] = nullptr; break;
     case kInputEnvelope: envelopeInput[v] = nullptr; break;
     case kInputAudio: audioInput[v] = nullptr; break;
-    case kInputCutoff:
-    case kInputEmphasis:
-    {
-        SignalPort** slots = code == kInputCutoff ? cutoffSlots[v] : emphasisSlots[v];
-        int32_t* keys = code == kInputCutoff ? cutoffKeys[v] : emphasisKeys[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (keys[s] == key)
-            {
-                slots[s] = nullptr;
-                keys[s] = -1;
-            }
-        break;
-    }
+    case kInputCutoff: cutoffSlots[v].detach(key); break;
+    case kInputEmphasis: emphasisSlots[v].detach(key); break;
     default: break;
     }
 }
@@ -274,11 +248,7 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
     else
         std::fill(m - kModHistory, m + n, 0.0f);
 
-    float offset = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (cutoffSlots[v][s] != nullptr)
-            offset += cutoffSlots[v][s]->first();
-    offset *= kContourRange;
+    float offset = cutoffSlots[v].sum() * kContourRange;
     const SignalPort* mod = modInput[v];
     if (mod != nullptr && mod->data != nullptr)
     {
@@ -307,10 +277,7 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
 
 float CLadderFilter::gatherEmphasisModulation(int32_t v)
 {
-    float s = 0.0f;
-    for (int32_t k = 0; k < kInputSlots; ++k)
-        if (emphasisSlots[v][k] != nullptr)
-            s += emphasisSlots[v][k]->first();
+    const float s = emphasisSlots[v].sum();
     float r = s != 0.0f ? emphasis[v] + 4.0f * s : emphasis[v];
     if (r > kMaxEmphasis)
     {

@@ -87,11 +87,8 @@ int32_t CLfo::init(ModuleMessage& message, int32_t, float newRate)
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         voiceActive[v] = 0;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            fmInput[v][s] = amInput[v][s] = nullptr;
-            fmId[v][s] = amId[v][s] = -1;
-        }
+        fmInput[v].clear();
+        amInput[v].clear();
     }
     return 0;
 }
@@ -152,13 +149,11 @@ int32_t CLfo::params(ModuleMessage& message, int32_t code)
     return 0;
 }
 
-float CLfo::modulationSum(SignalPort* const (&slots)[kMaxVoices][kInputSlots]) const
+float CLfo::modulationSum(const InputSlots (&inputs)[kMaxVoices]) const
 {
     float sum = 0.0f;
     for (int32_t v = 0; v < voiceCount; ++v)
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (slots[v][s] != nullptr)
-                sum += slots[v][s]->first();
+        sum = inputs[v].sum(sum);
     return std::isfinite(sum) ? sum : 0.0f;
 }
 
@@ -326,16 +321,8 @@ int32_t CLfo::connectModulation(int32_t kind, SignalPort* p, int32_t voice, int3
     if (kind != kModRate && kind != kModAmplitude)
         return 1;
     const int32_t v = clampVoice(voice);
-    SignalPort** slots = kind == kModRate ? fmInput[v] : amInput[v];
-    int32_t* ids = kind == kModRate ? fmId[v] : amId[v];
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (slots[s] == nullptr)
-        {
-            slots[s] = p;
-            ids[s] = sourceId;
-            return 0;
-        }
-    return 1;
+    InputSlots& inputs = kind == kModRate ? fmInput[v] : amInput[v];
+    return inputs.attach(p, sourceId);
 }
 
 void CLfo::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
@@ -344,14 +331,8 @@ void CLfo::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
     if (kind != kModRate && kind != kModAmplitude)
         return;
     const int32_t v = clampVoice(voice);
-    SignalPort** slots = kind == kModRate ? fmInput[v] : amInput[v];
-    int32_t* ids = kind == kModRate ? fmId[v] : amId[v];
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (slots[s] != nullptr && ids[s] == sourceId)
-        {
-            slots[s] = nullptr;
-            ids[s] = -1;
-        }
+    InputSlots& inputs = kind == kModRate ? fmInput[v] : amInput[v];
+    inputs.detach(sourceId);
 }
 
 void CLfo::releaseBuffers()

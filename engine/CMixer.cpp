@@ -56,11 +56,7 @@ int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
             outputPort[c][v].historyLength = historyLength;
             outputPort[c][v].blockLength = blockLength;
             input[c][v] = nullptr;
-            for (int32_t s = 0; s < kInputSlots; ++s)
-            {
-                amInput[c][v][s] = nullptr;
-                amKey[c][v][s] = -1;
-            }
+            amInput[c][v].clear();
             voiceState[c][v] = VOICE_IDLE;
             levelTarget[c][v] = levelNow[c][v] = 0.0f;
         }
@@ -128,27 +124,12 @@ void CMixer::detachInput(int32_t channel, int32_t voice) { input[clampChannel(ch
 
 void CMixer::attachAm(int32_t channel, SignalPort* port, int32_t voice, int32_t key)
 {
-    const int32_t c = clampChannel(channel);
-    const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amInput[c][v][s] == nullptr)
-        {
-            amInput[c][v][s] = port;
-            amKey[c][v][s] = key;
-            return;
-        }
+    amInput[clampChannel(channel)][clampVoice(voice)].attach(port, key);
 }
 
 void CMixer::detachAm(int32_t channel, int32_t voice, int32_t key)
 {
-    const int32_t c = clampChannel(channel);
-    const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amKey[c][v][s] == key)
-        {
-            amInput[c][v][s] = nullptr;
-            amKey[c][v][s] = -1;
-        }
+    amInput[clampChannel(channel)][clampVoice(voice)].detach(key);
 }
 
 SignalPort* CMixer::sourcePort(int32_t channel, int32_t voice)
@@ -174,16 +155,9 @@ int32_t CMixer::takeOverload()
 
 float CMixer::amFactor(int32_t c, int32_t v) const
 {
-    bool any = false;
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amInput[c][v][s] != nullptr)
-        {
-            any = true;
-            sum += amInput[c][v][s]->first();
-        }
-    if (!any)
+    if (!amInput[c][v].any())
         return 1.0f;
+    float sum = amInput[c][v].sum();
     if (std::isnan(sum))
         sum = 0.0f;
     sum = std::clamp(sum, -kAmLimit, kAmLimit);

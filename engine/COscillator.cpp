@@ -147,11 +147,8 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
         triScale[v] = triPrevScale[v] = 1.0;
         triInvFreq[v] = 1.0f;
         modInput[v] = bendInput[v] = syncInput[v] = nullptr;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            fmInput[v][s] = pwmInput[v][s] = nullptr;
-            fmKey[v][s] = pwmKey[v][s] = -1;
-        }
+        fmInput[v].clear();
+        pwmInput[v].clear();
         voiceWritePos[v] = 0;
         resetVoice(v);
     }
@@ -260,20 +257,8 @@ int32_t COscillator::attachInput(int32_t code, SignalPort* port, int32_t voice, 
         return 0;
     case kInputPitchMod: modInput[v] = port; return 0;
     case kInputBend: bendInput[v] = port; return 0;
-    case kInputFm:
-    case kInputWidth:
-    {
-        SignalPort** slots = code == kInputFm ? fmInput[v] : pwmInput[v];
-        int32_t* keys = code == kInputFm ? fmKey[v] : pwmKey[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (slots[s] == nullptr)
-            {
-                slots[s] = port;
-                keys[s] = key;
-                return 0;
-            }
-        return 1;
-    }
+    case kInputFm: return fmInput[v].attach(port, key);
+    case kInputWidth: return pwmInput[v].attach(port, key);
     default: return 1;
     }
 }
@@ -291,19 +276,8 @@ void COscillator::detachInput(int32_t code, int32_t voice, int32_t key)
         break;
     case kInputPitchMod: modInput[v] = nullptr; break;
     case kInputBend: bendInput[v] = nullptr; break;
-    case kInputFm:
-    case kInputWidth:
-    {
-        SignalPort** slots = code == kInputFm ? fmInput[v] : pwmInput[v];
-        int32_t* keys = code == kInputFm ? fmKey[v] : pwmKey[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (keys[s] == key)
-            {
-                slots[s] = nullptr;
-                keys[s] = -1;
-            }
-        break;
-    }
+    case kInputFm: fmInput[v].detach(key); break;
+    case kInputWidth: pwmInput[v].detach(key); break;
     default: break;
     }
 }
@@ -433,9 +407,9 @@ void COscillator::gatherPitchInputs(int32_t v)
 {
     pitchConstant = 1;
     float base = bendInput[v] != nullptr ? bendInput[v]->first() * static_cast<float>(bendRange) : 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (fmInput[v][s] != nullptr)
-            base += fmInput[v][s]->first() * 24.0f;
+    for (const SignalPort* fm : fmInput[v].port)
+        if (fm != nullptr)
+            base += fm->first() * 24.0f;
     base = finiteOr(base, 0.0f);
     pitchBuffer[0] = base;
     const SignalPort* mod = modInput[v];
@@ -468,11 +442,7 @@ void COscillator::gatherPitchInputs(int32_t v)
 
 void COscillator::gatherWidthInputs(int32_t v)
 {
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (pwmInput[v][s] != nullptr)
-            sum += pwmInput[v][s]->first();
-    pwmSum = finiteOr(sum, 0.0f);
+    pwmSum = finiteOr(pwmInput[v].sum(), 0.0f);
 }
 
 bool COscillator::updateFrequency(int32_t v)

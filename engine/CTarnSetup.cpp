@@ -234,11 +234,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
         for (int32_t e = 0; e < kEngineDestinations; ++e)
         {
             destinationCount[e][v] = 0;
-            for (int32_t s = 0; s < kInputSlots; ++s)
-            {
-                destinationPort[e][v][s] = nullptr;
-                destinationSource[e][v][s] = -1;
-            }
+            destinationPort[e][v].clear();
         }
     }
     setPort(externalInputPort, take(voiceBufferLength) + historyLength, historyLength, blockLength, 0, 0);
