@@ -20,18 +20,10 @@ CAmplifier::~CAmplifier() { freeBuffers(); }
 int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffers();
-    if (code == 100)
-    {
-        voiceCount = std::clamp(message.count, 1, kMaxVoices);
-        blockLength = std::clamp(message.blockLength, 1, 4096);
-        historyLength = std::clamp(message.historyLength, 0, 4096);
-    }
-    else
-    {
-        voiceCount = 1;
-        blockLength = 44;
-        historyLength = 12;
-    }
+    const ModuleGeometry geometry = code == 100 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
     gain = new (std::nothrow) float[blockLength]();
     if (gain == nullptr)
@@ -42,11 +34,7 @@ int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
         bufferB[v] = new (std::nothrow) float[bufferLength]();
         if (bufferA[v] == nullptr || bufferB[v] == nullptr)
             return freeBuffers(), 1;
-        outputA[v] = SignalPort{};
-        outputA[v].controlRate = 0;
-        outputA[v].data = bufferA[v] + historyLength;
-        outputA[v].historyLength = historyLength;
-        outputA[v].blockLength = blockLength;
+        outputA[v] = SignalPort::signal(bufferA[v] + historyLength, historyLength, blockLength, 0);
         outputB[v] = outputA[v];
         outputB[v].data = bufferB[v] + historyLength;
         input[v] = envelopeInput[v] = nullptr;

@@ -43,9 +43,10 @@ CEnvelope::~CEnvelope() { releaseBuffers(); }
 int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
 {
     releaseBuffers();
-    voiceCount = std::clamp(message.count, 1, kMaxVoices);
-    blockLength = std::clamp(message.blockLength, 1, 4096);
-    historyLength = std::clamp(message.historyLength, 0, 4096);
+    const ModuleGeometry geometry = ModuleGeometry::of(message);
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
     envelopeNumber = message.envelopeNumber;
     threshold = static_cast<float>(std::pow(10.0, -3.0));
@@ -58,11 +59,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
         buffer[v] = new (std::nothrow) float[bufferLength]();
         if (buffer[v] == nullptr)
             return releaseBuffers(), 1;
-        port[v] = SignalPort{};
-        port[v].controlRate = 1;
-        port[v].data = buffer[v] + historyLength;
-        port[v].historyLength = historyLength;
-        port[v].blockLength = blockLength;
+        port[v] = SignalPort::signal(buffer[v] + historyLength, historyLength, blockLength, 1);
         stage[v] = EG_IDLE;
         level[v] = 0.0;
         wroteBlock[v] = lastGate[v] = keyDown[v] = holdFlag[v] = 0;

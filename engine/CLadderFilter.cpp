@@ -41,8 +41,9 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 {
     freeBuffers();
     voiceCount = kMaxVoices;
-    blockLength = std::clamp(message.blockLength, 1, 4096);
-    historyLength = std::clamp(message.historyLength, kModHistory, 4096);
+    const ModuleGeometry geometry = ModuleGeometry::of(message);
+    blockLength = geometry.blockLength;
+    historyLength = std::max(geometry.historyLength, kModHistory);
     bufferLength = historyLength + blockLength;
     inverseBlockLength = 1.0f / static_cast<float>(blockLength);
     setSampleRate(rate > 0.0f ? rate : 44100.0f);
@@ -69,11 +70,7 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
         outputBuffer[v] = new (std::nothrow) float[bufferLength]();
         if (outputBuffer[v] == nullptr)
             return freeBuffers(), 1;
-        outputPort[v] = SignalPort{};
-        outputPort[v].controlRate = 0;
-        outputPort[v].data = outputBuffer[v] + historyLength;
-        outputPort[v].historyLength = historyLength;
-        outputPort[v].blockLength = blockLength;
+        outputPort[v] = SignalPort::signal(outputBuffer[v] + historyLength, historyLength, blockLength, 0);
         emphasis[v] = 1.0f;
         smoothCutoff[v] = 1000.0f;
         cutoffBase[v] = 1000.0f;

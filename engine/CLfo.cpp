@@ -54,13 +54,7 @@ int32_t CLfo::init(ModuleMessage& message, int32_t, float newRate)
     buffer = new (std::nothrow) float[static_cast<size_t>(bufferLength)]();
     if (buffer == nullptr)
         return releaseBuffers(), 1;
-    port = SignalPort{};
-    port.controlRate = 1;
-    port.shared = 0;
-    port.data = buffer + historyLength;
-    port.historyLength = historyLength;
-    port.blockLength = blockLength;
-    port.kind = SignalPort::kSignal;
+    port = SignalPort::signal(buffer + historyLength, historyLength, blockLength, 1);
 
     sampleRate = 44100.0f;
     setSampleRate(newRate);

@@ -28,18 +28,11 @@ CMixer::~CMixer() { freeBuffers(); }
 int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffers();
-    if (code == 116)
-    {
-        voiceCount = std::clamp(message.count, 1, kMaxVoices);
-        blockLength = std::clamp(message.blockLength, 1, 4096);
-        historyLength = std::clamp(message.historyLength, 0, 4096 - blockLength);
-    }
-    else
-    {
-        voiceCount = 1;
-        blockLength = 44;
-        historyLength = 12;
-    }
+    const ModuleGeometry geometry = code == 116 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    // The history and the block share one buffer of at most kMaxLength samples.
+    historyLength = std::min(geometry.historyLength, ModuleGeometry::kMaxLength - blockLength);
     bufferLength = historyLength + blockLength;
     sampleRate = rate;
     levelRate = rateFor(0.002, rate);
@@ -50,11 +43,7 @@ int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
             buffer[c][v] = new (std::nothrow) float[bufferLength]();
             if (buffer[c][v] == nullptr)
                 return freeBuffers(), 1;
-            outputPort[c][v] = SignalPort{};
-            outputPort[c][v].controlRate = 1;
-            outputPort[c][v].data = buffer[c][v] + historyLength;
-            outputPort[c][v].historyLength = historyLength;
-            outputPort[c][v].blockLength = blockLength;
+            outputPort[c][v] = SignalPort::signal(buffer[c][v] + historyLength, historyLength, blockLength, 1);
             input[c][v] = nullptr;
             amInput[c][v].clear();
             voiceState[c][v] = VOICE_IDLE;

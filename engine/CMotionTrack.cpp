@@ -25,12 +25,7 @@ CMotionTrack::CMotionTrack(IAutomationRecorderEvent* o, int32_t index) : owner(o
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         buffer[v] = storage[v];
-        port[v] = SignalPort{};
-        port[v].controlRate = 1;
-        port[v].data = buffer[v] + historyLength;
-        port[v].historyLength = historyLength;
-        port[v].blockLength = blockLength;
-        port[v].kind = SignalPort::kSignal;
+        port[v] = SignalPort::signal(buffer[v] + historyLength, historyLength, blockLength, 1);
         voiceState[v] = VOICE_IDLE;
     }
 }

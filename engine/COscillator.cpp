@@ -129,11 +129,7 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
         if (audioBuffer[v] == nullptr || syncBuffer[v] == nullptr)
             return freeBuffers(), 1;
         std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
-        audioPort[v] = SignalPort{};
-        audioPort[v].controlRate = 0;
-        audioPort[v].data = audioBuffer[v] + historyLength;
-        audioPort[v].historyLength = historyLength;
-        audioPort[v].blockLength = blockLength;
+        audioPort[v] = SignalPort::signal(audioBuffer[v] + historyLength, historyLength, blockLength, 0);
         syncPort[v] = audioPort[v];
         syncPort[v].data = nullptr;
         syncPort[v].kind = SignalPort::kSync;
