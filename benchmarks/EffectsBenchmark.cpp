@@ -5,23 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
+#include "BenchmarkPatch.h"
 #include "engine/CChorus.h"
 #include "engine/CDelay.h"
 #include "engine/CFormantFilter.h"
 #include "engine/CLfo.h"
-#include "engine/CTarn.h"
 
 namespace
 {
-constexpr float kRate = 44100.0f;
+using bench::kRate;
 
-void setRealtimeFactor(benchmark::State& state)
-{
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlockLength / kRate, benchmark::Counter::kIsRate);
-}
+void setRealtimeFactor(benchmark::State& state) { bench::setRealtimeFactor(state, kBlockLength, kRate); }
 
 void fillNoise(float* left, float* right)
 {
@@ -36,21 +30,8 @@ void fillNoise(float* left, float* right)
 void fullPatch(CTarn& engine)
 {
     EngineCommand command;
-    command.count = 2;
-    engine.init(command);
-    command.sampleRate = kRate;
-    engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
-    command.keyboardMode = KBD_POLY;
-    command.legatoMode = 0;
-    engine.handleEngineMessage(command, CMD_VOICE_MODE);
-    for (int32_t v = 0; v < kMaxVoices; ++v)
-        for (int32_t channel = 0; channel < 3; ++channel)
-        {
-            command.voice = v;
-            command.slot = channel;
-            command.value = 0.5f;
-            engine.handleEngineMessage(command, CMD_MIXER_LEVEL);
-        }
+    bench::openEngine(engine, command, kRate, KBD_POLY);
+    bench::setMixerLevels(engine, command, 3, 0.5f);
 
     command.type = LFO_TRIANGLE;
     command.rate = 3.0f;
@@ -87,13 +68,7 @@ void fullPatch(CTarn& engine)
     command.enable = 1;
     engine.handleEngineMessage(command, CMD_DELAY_MIX);
 
-    for (int32_t k = 0; k < kMaxVoices; ++k)
-    {
-        command.flag = NOTE_EVENT_ON;
-        command.note = 40 + k;
-        command.velocity = 100;
-        engine.handleEngineMessage(command, CMD_NOTE);
-    }
+    bench::playChromaticChord(engine, command);
 }
 } // namespace
 
