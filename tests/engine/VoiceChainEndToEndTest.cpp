@@ -102,7 +102,7 @@ TEST(VoiceChainEndToEnd, RangeCoarseFineAndMasterTuneScaleThePitch)
         rig.render(2);
         rig.note(69);
         const std::vector<float> out = rig.render(static_cast<int>(0.4 * 44100.0 / kBlockLength));
-        EXPECT_NEAR(audiomeasure::pitchByZeroCrossings(out, 44100.0, out.size() / 4), c.hz, c.hz * 3e-4);
+        EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, 44100.0, out.size() / 4), c.hz, c.hz * 3e-4);
     }
 }
 
@@ -122,7 +122,7 @@ TEST(VoiceChainEndToEnd, NoteOnPlaysItsPitch)
         rig.render(2);
         rig.note(c.note);
         const std::vector<float> out = rig.render(static_cast<int>(0.4 * c.rate / kBlockLength));
-        const double pitch = audiomeasure::pitchByZeroCrossings(out, c.rate, out.size() / 4);
+        const double pitch = audiomeasure::crossingFrequency(out, 0.0f, c.rate, out.size() / 4);
         // The note's own block is silent; the contour starts with the next one.
         for (int i = 0; i < kBlockLength; ++i)
             ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
