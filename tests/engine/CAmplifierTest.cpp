@@ -16,7 +16,7 @@ constexpr double kRate = 44100.0;
 struct AmpRig
 {
     CAmplifier amp;
-    ModuleMessage message;
+    ModuleMessage message = modulerig::sizedMessage();
     modulerig::TestPort input;
     modulerig::TestPort envelope{1};
     SignalPort* a = nullptr;
@@ -24,9 +24,6 @@ struct AmpRig
 
     AmpRig()
     {
-        message.count = kMaxVoices;
-        message.blockLength = kBlockLength;
-        message.historyLength = modulerig::kHistory;
         amp.init(message, 100, 44100.0f);
         a = amp.sourcePort(CAmplifier::kPortA, 0);
         b = amp.sourcePort(CAmplifier::kPortB, 0);
