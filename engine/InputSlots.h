@@ -5,20 +5,20 @@
 #include "engine/EngineConstants.h"
 #include "engine/SignalPort.h"
 
-// One summing module input of one voice: up to kInputSlots ports, each held
-// with the key of the route that attached it, so that route can detach it
-// again. Routing calls are serialised with the block; the audio thread reads.
-struct InputSlots
+// One summing module input of one voice: up to Slots ports, each held with
+// the key of the route that attached it, so that route can detach it again.
+// Routing calls are serialised with the block; the audio thread reads.
+template <int32_t Slots> struct InputSlotsOf
 {
     static constexpr int32_t kNoKey = -1;
 
-    SignalPort* port[kInputSlots] = {};
-    int32_t key[kInputSlots] = {};
+    SignalPort* port[Slots] = {};
+    int32_t key[Slots] = {};
 
     // Empties every slot.
     void clear()
     {
-        for (int32_t s = 0; s < kInputSlots; ++s)
+        for (int32_t s = 0; s < Slots; ++s)
         {
             port[s] = nullptr;
             key[s] = kNoKey;
@@ -28,7 +28,7 @@ struct InputSlots
     // Puts the port into the first empty slot. 0 attached, 1 refused (all slots taken).
     int32_t attach(SignalPort* p, int32_t k)
     {
-        for (int32_t s = 0; s < kInputSlots; ++s)
+        for (int32_t s = 0; s < Slots; ++s)
             if (port[s] == nullptr)
             {
                 port[s] = p;
@@ -42,7 +42,7 @@ struct InputSlots
     int32_t detach(int32_t k)
     {
         int32_t detached = 0;
-        for (int32_t s = 0; s < kInputSlots; ++s)
+        for (int32_t s = 0; s < Slots; ++s)
             if (key[s] == k)
             {
                 if (port[s] != nullptr)
@@ -70,3 +70,6 @@ struct InputSlots
         return total;
     }
 };
+
+// The summing inputs of the voice-chain modules.
+using InputSlots = InputSlotsOf<kInputSlots>;
