@@ -1,5 +1,7 @@
 #include "engine/CAmplifier.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,7 +63,7 @@ void CAmplifier::setSampleRate(float rate)
     if (!(rate > 0.0f))
         return;
     sampleRate = rate;
-    amRate = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * rate)));
+    amRate = onePoleRate(0.005 * rate);
     volumeRate = static_cast<float>(1.0 - std::exp(-static_cast<double>(blockLength) / (0.005 * rate)));
 }
 

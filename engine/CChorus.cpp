@@ -1,5 +1,7 @@
 #include "engine/CChorus.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,10 +16,7 @@ constexpr float kTap3Ratio = 0.707106f * 0.5f;
 constexpr float kDenormal = 1e-37f;
 constexpr int32_t kSpreadOscillator = 3;
 
-float smoothingFor(float samplesPerMs)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(kSmoothingMs) * samplesPerMs)));
-}
+float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
 
 float clean(float x) { return std::isfinite(x) ? x : 0.0f; }
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/CDelay.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,10 +14,7 @@ constexpr float kSettled = 1e-4f;
 constexpr float kCrossfadeDone = 0.99f;
 constexpr float kDenormal = 1e-37f;
 
-float smoothingFor(float samplesPerMs)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(kSmoothingMs) * samplesPerMs)));
-}
+float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
 
 float clean(float x) { return std::isfinite(x) ? x : 0.0f; }
 

@@ -1,5 +1,7 @@
 #include "engine/CEnvelope.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -83,10 +85,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
 
 float CEnvelope::rateOf(double ms) const
 {
-    const double samples = ms * static_cast<double>(samplesPerMs);
-    if (!(samples > 0.0))
-        return 1.0f;
-    return static_cast<float>(1.0 - std::exp(-1.0 / samples));
+    return onePoleRate(ms * static_cast<double>(samplesPerMs));
 }
 
 void CEnvelope::computeBaseRates(int32_t v)

@@ -1,6 +1,7 @@
 #include "engine/CLadderFilter.h"
 
 #include "engine/FastAtan.h"
+#include "engine/LogisticMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +22,6 @@ constexpr float kContourRange = 108.0f;
 constexpr float kModLimit = 240.0f;
 
 float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
-
-double logisticStep(double x, double r)
-{
-    x = 4.0 * r * x * (1.0 - x);
-    if (x == 0.0)
-        x = 1e-6;
-    else if (x == 1.0)
-        x = 0.999999;
-    return x;
-}
 } // namespace
 
 CLadderFilter::CLadderFilter() = default;

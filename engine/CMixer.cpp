@@ -1,5 +1,7 @@
 #include "engine/CMixer.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,13 +14,6 @@ int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1)
 constexpr float kAmLimit = 1.1f;
 constexpr float kExternalLimit = 4.0f;
 constexpr float kOverloadLevel = 0.9f;
-
-float rateFor(double seconds, float rate)
-{
-    if (!(rate > 0.0f))
-        return 1.0f;
-    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * rate)));
-}
 } // namespace
 
 CMixer::CMixer() = default;
@@ -35,7 +30,7 @@ int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
     historyLength = std::min(geometry.historyLength, ModuleGeometry::kMaxLength - blockLength);
     bufferLength = historyLength + blockLength;
     sampleRate = rate;
-    levelRate = rateFor(0.002, rate);
+    levelRate = onePoleRate(0.002 * rate);
     for (int32_t c = 0; c < kChannels; ++c)
     {
         for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -66,7 +61,7 @@ int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
 void CMixer::setSampleRate(float rate)
 {
     sampleRate = rate;
-    levelRate = rateFor(0.005, rate);
+    levelRate = onePoleRate(0.005 * rate);
 }
 
 int32_t CMixer::params(ModuleMessage& message, int32_t code)

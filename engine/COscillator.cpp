@@ -1,5 +1,8 @@
 #include "engine/COscillator.h"
 
+#include "engine/LogisticMap.h"
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,12 +22,6 @@ constexpr float kMaxFrequency = 20000.0f;
 constexpr float kTailScale = 1e-20f;
 
 
-float rateFor(double ms, float samplesPerMs)
-{
-    const double samples = ms * samplesPerMs;
-    return samples > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / samples)) : 1.0f;
-}
-
 float clampFrequency(float f)
 {
     if (!(f >= kMinFrequency)) // NaN included
@@ -33,16 +30,6 @@ float clampFrequency(float f)
 }
 
 float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
-
-double logisticStep(double x, double r)
-{
-    x = r * 4.0 * x * (1.0 - x);
-    if (x == 0.0)
-        x = 1e-6;
-    else if (x == 1.0)
-        x = 0.999999;
-    return x;
-}
 
 int32_t saturateToInt(int64_t x)
 {
@@ -175,8 +162,8 @@ void COscillator::setSampleRate(float rate)
     phases = table->phases;
     quarter = table->quarter();
     subStepRate = static_cast<double>(phases) * rate;
-    levelRate = rateFor(50.0, samplesPerMs);
-    widthRate = rateFor(0.4, samplesPerMs);
+    levelRate = onePoleRate(50.0 * samplesPerMs);
+    widthRate = onePoleRate(0.4 * samplesPerMs);
 }
 
 int32_t COscillator::params(ModuleMessage& message, int32_t code)
