@@ -127,9 +127,7 @@ TEST(CAmplifier, SoftClipBoundsTheOutput)
     rig.amp.params(rig.message, 105);
     std::vector<float> y;
     rig.run(300, sine(200.0, 100.0f), &y);
-    float peak = 0.0f;
-    for (float v : y)
-        peak = std::max(peak, std::fabs(v));
+    const float peak = peakLevel(y);
     double absoluteSum = 0.0;
     for (int i = 0; i < SoftClipper::kTapCount; ++i)
         absoluteSum += std::fabs(SoftClipper::filterTable()[i]);

@@ -108,10 +108,7 @@ TEST(CLadderFilter, SelfOscillatesAtTheCutoffAndTracksTheKeyboard)
         EXPECT_NEAR(pitch, cutoff, 0.02 * cutoff);
         if (cutoff == 1000.0f)
         {
-            float peak = 0.0f;
-            for (size_t i = y.size() / 2; i < y.size(); ++i)
-                peak = std::max(peak, std::fabs(y[i]));
-            EXPECT_NEAR(peak, 0.5f, 0.2f);
+            EXPECT_NEAR(peakLevel(y, y.size() / 2), 0.5f, 0.2f);
         }
     }
 }

@@ -181,6 +181,19 @@ double bandMagnitude(const std::vector<double>& spectrum, double rate, double lo
     return sum / static_cast<double>(hi - lo + 1);
 }
 
+float peakLevel(const float* x, size_t count)
+{
+    float peak = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+float peakLevel(const std::vector<float>& x, size_t from)
+{
+    return from < x.size() ? peakLevel(x.data() + from, x.size() - from) : 0.0f;
+}
+
 float maxStep(const float* x, size_t count)
 {
     float step = 0.0f;

@@ -48,6 +48,9 @@ double peakFrequency(const std::vector<double>& spectrum, double rate, double lo
 // Mean magnitude of spectrum between lowHz and highHz.
 double bandMagnitude(const std::vector<double>& spectrum, double rate, double lowHz, double highHz);
 
+// Largest absolute sample.
+float peakLevel(const float* x, size_t count);
+float peakLevel(const std::vector<float>& x, size_t from = 0);
 // Largest absolute difference between neighbouring samples.
 float maxStep(const float* x, size_t count);
 bool allFinite(const float* x, size_t count);
