@@ -1,5 +1,6 @@
 #include "engine/CDelay.h"
 
+#include "engine/FiniteOr.h"
 #include "engine/OnePole.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr float kDenormal = 1e-37f;
 
 float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
 
-float clean(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 float lineInput(float r, float feedback, float x)
 {
@@ -119,8 +119,8 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
             feedbackLeft += (feedbackLeftGoal - feedbackLeft) * smoothing;
             feedbackRight += (feedbackRightGoal - feedbackRight) * smoothing;
             crossfade += (1.0f - crossfade) * smoothing;
-            const float xl = clean(inLeft[i]);
-            const float xr = clean(inRight[i]);
+            const float xl = finiteOr(inLeft[i], 0.0f);
+            const float xr = finiteOr(inRight[i], 0.0f);
             const float rl = (1.0f - crossfade) * left.read(timeLeft) + crossfade * left.read(leftTarget);
             const float rr = (1.0f - crossfade) * right.read(timeRight) + crossfade * right.read(rightTarget);
             left.push(lineInput(rl, feedbackLeft, xl));
@@ -142,8 +142,8 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     feedbackRight = feedbackRightGoal;
     for (int32_t i = 0; i < count; ++i)
     {
-        const float xl = clean(inLeft[i]);
-        const float xr = clean(inRight[i]);
+        const float xl = finiteOr(inLeft[i], 0.0f);
+        const float xr = finiteOr(inRight[i], 0.0f);
         const float rl = left.read(timeLeft);
         const float rr = right.read(timeRight);
         left.push(lineInput(rl, feedbackLeft, xl));

@@ -1,5 +1,6 @@
 #include "engine/CEnvelope.h"
 
+#include "engine/FiniteOr.h"
 #include "engine/OnePole.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ constexpr double kMinAttackMs = 0.3;
 constexpr float kMinDecayMs = 3.5f;
 constexpr float kMaxShortReleaseMs = 50.0f;
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 } // namespace
 
 CEnvelope::CEnvelope() = default;

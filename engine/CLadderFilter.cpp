@@ -1,6 +1,7 @@
 #include "engine/CLadderFilter.h"
 
 #include "engine/FastAtan.h"
+#include "engine/FiniteOr.h"
 #include "engine/LogisticMap.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ constexpr float kContourRange = 108.0f;
 // Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
 constexpr float kModLimit = 240.0f;
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 } // namespace
 
 CLadderFilter::CLadderFilter() = default;

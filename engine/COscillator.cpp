@@ -1,5 +1,6 @@
 #include "engine/COscillator.h"
 
+#include "engine/FiniteOr.h"
 #include "engine/LogisticMap.h"
 #include "engine/OnePole.h"
 
@@ -29,7 +30,6 @@ float clampFrequency(float f)
     return std::min(f, kMaxFrequency);
 }
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 
 int32_t saturateToInt(int64_t x)
 {
