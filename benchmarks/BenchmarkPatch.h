@@ -1,8 +1,9 @@
 #pragma once
 
 // Shared set-up of the engine benchmarks: an engine opened at a rate and
-// keyboard mode, mixer levels, a chord across all voices, and the
-// "realtime_factor" counter (seconds of audio rendered per second of CPU time).
+// keyboard mode, mixer levels, a chord across all voices, the timed block
+// loop and the "realtime_factor" counter (seconds of audio rendered per
+// second of CPU time).
 
 #include <benchmark/benchmark.h>
 
@@ -54,5 +55,18 @@ inline void setRealtimeFactor(benchmark::State& state, double samplesPerIteratio
 {
     state.counters["realtime_factor"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * samplesPerIteration / rate, benchmark::Counter::kIsRate);
+}
+
+// Times one engine block per iteration, then sets the realtime counter.
+inline void timeEngineBlocks(benchmark::State& state, CTarn& engine, float rate)
+{
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        engine.renderBlock(left, right);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state, kBlockLength, rate);
 }
 } // namespace bench

@@ -27,6 +27,20 @@ void fillNoise(float* left, float* right)
     }
 }
 
+// Times one block of an effect per iteration on fresh noise.
+template <typename Process> void timeOnNoise(benchmark::State& state, Process process)
+{
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        fillNoise(left, right);
+        process(left, right);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state);
+}
+
 void fullPatch(CTarn& engine)
 {
     EngineCommand command;
@@ -85,15 +99,7 @@ static void ChorusThreeTapsBlock(benchmark::State& state)
     message.spreadRate = 0.02f;
     message.spread = 0.25f;
     chorus.params(message, CChorus::kCodeSettings);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        fillNoise(left, right);
-        chorus.process(left, right, left, right, kBlockLength);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    timeOnNoise(state, [&](float* left, float* right) { chorus.process(left, right, left, right, kBlockLength); });
 }
 BENCHMARK(ChorusThreeTapsBlock);
 
@@ -107,15 +113,7 @@ static void DelayFeedbackBlock(benchmark::State& state)
     delay.params(message, CDelay::kCodeLeft);
     message.timeMs = 500.0f;
     delay.params(message, CDelay::kCodeRight);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        fillNoise(left, right);
-        delay.process(left, right, left, right, kBlockLength);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    timeOnNoise(state, [&](float* left, float* right) { delay.process(left, right, left, right, kBlockLength); });
 }
 BENCHMARK(DelayFeedbackBlock);
 
@@ -128,15 +126,7 @@ static void FormantRotatingBlock(benchmark::State& state)
     filter.setLfoRate(1.0f);
     filter.setLfoOn(1.0f);
     filter.setVoiceCount(32);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        fillNoise(left, right);
-        filter.process(left, right, kBlockLength);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    timeOnNoise(state, [&](float* left, float* right) { filter.process(left, right, kBlockLength); });
 }
 BENCHMARK(FormantRotatingBlock);
 
@@ -162,13 +152,6 @@ static void FullPatchWithEffects32Voices(benchmark::State& state)
 {
     CTarn engine;
     fullPatch(engine);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        engine.renderBlock(left, right);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    bench::timeEngineBlocks(state, engine, kRate);
 }
 BENCHMARK(FullPatchWithEffects32Voices);

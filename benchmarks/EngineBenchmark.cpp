@@ -39,14 +39,7 @@ static void EngineBlock32Voices(benchmark::State& state)
 {
     CTarn engine;
     startPolyVoices(engine);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        engine.renderBlock(left, right);
-        benchmark::DoNotOptimize(left);
-    }
-    bench::setRealtimeFactor(state, kBlockLength, kRate);
+    bench::timeEngineBlocks(state, engine, kRate);
 }
 BENCHMARK(EngineBlock32Voices);
 

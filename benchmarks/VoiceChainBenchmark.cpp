@@ -89,12 +89,7 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
     float right[kBlockLength];
     for (int b = 0; b < 200; ++b)
         engine.renderBlock(left, right);
-    for (auto _ : state)
-    {
-        engine.renderBlock(left, right);
-        benchmark::DoNotOptimize(left);
-    }
-    bench::setRealtimeFactor(state, kBlockLength, rate);
+    bench::timeEngineBlocks(state, engine, rate);
     const double samples = static_cast<double>(state.iterations()) * kBlockLength;
     state.counters["ns_per_voice_sample"] = benchmark::Counter(
         samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
