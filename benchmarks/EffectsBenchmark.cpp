@@ -5,23 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
+#include "BenchmarkPatch.h"
 #include "engine/CChorus.h"
 #include "engine/CDelay.h"
 #include "engine/CFormantFilter.h"
 #include "engine/CLfo.h"
-#include "engine/CTarn.h"
 
 namespace
 {
-constexpr float kRate = 44100.0f;
+using bench::kRate;
 
-void setRealtimeFactor(benchmark::State& state)
-{
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlockLength / kRate, benchmark::Counter::kIsRate);
-}
+void setRealtimeFactor(benchmark::State& state) { bench::setRealtimeFactor(state, kBlockLength, kRate); }
 
 void fillNoise(float* left, float* right)
 {
@@ -33,24 +27,25 @@ void fillNoise(float* left, float* right)
     }
 }
 
+// Times one block of an effect per iteration on fresh noise.
+template <typename Process> void timeOnNoise(benchmark::State& state, Process process)
+{
+    float left[kBlockLength];
+    float right[kBlockLength];
+    for (auto _ : state)
+    {
+        fillNoise(left, right);
+        process(left, right);
+        benchmark::DoNotOptimize(left);
+    }
+    setRealtimeFactor(state);
+}
+
 void fullPatch(CTarn& engine)
 {
     EngineCommand command;
-    command.count = 2;
-    engine.init(command);
-    command.sampleRate = kRate;
-    engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
-    command.keyboardMode = KBD_POLY;
-    command.legatoMode = 0;
-    engine.handleEngineMessage(command, CMD_VOICE_MODE);
-    for (int32_t v = 0; v < kMaxVoices; ++v)
-        for (int32_t channel = 0; channel < 3; ++channel)
-        {
-            command.voice = v;
-            command.slot = channel;
-            command.value = 0.5f;
-            engine.handleEngineMessage(command, CMD_MIXER_LEVEL);
-        }
+    bench::openEngine(engine, command, kRate, KBD_POLY);
+    bench::setMixerLevels(engine, command, 3, 0.5f);
 
     command.type = LFO_TRIANGLE;
     command.rate = 3.0f;
@@ -87,13 +82,7 @@ void fullPatch(CTarn& engine)
     command.enable = 1;
     engine.handleEngineMessage(command, CMD_DELAY_MIX);
 
-    for (int32_t k = 0; k < kMaxVoices; ++k)
-    {
-        command.flag = NOTE_EVENT_ON;
-        command.note = 40 + k;
-        command.velocity = 100;
-        engine.handleEngineMessage(command, CMD_NOTE);
-    }
+    bench::playChromaticChord(engine, command);
 }
 } // namespace
 
@@ -110,15 +99,7 @@ static void ChorusThreeTapsBlock(benchmark::State& state)
     message.spreadRate = 0.02f;
     message.spread = 0.25f;
     chorus.params(message, CChorus::kCodeSettings);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        fillNoise(left, right);
-        chorus.process(left, right, left, right, kBlockLength);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    timeOnNoise(state, [&](float* left, float* right) { chorus.process(left, right, left, right, kBlockLength); });
 }
 BENCHMARK(ChorusThreeTapsBlock);
 
@@ -132,15 +113,7 @@ static void DelayFeedbackBlock(benchmark::State& state)
     delay.params(message, CDelay::kCodeLeft);
     message.timeMs = 500.0f;
     delay.params(message, CDelay::kCodeRight);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        fillNoise(left, right);
-        delay.process(left, right, left, right, kBlockLength);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    timeOnNoise(state, [&](float* left, float* right) { delay.process(left, right, left, right, kBlockLength); });
 }
 BENCHMARK(DelayFeedbackBlock);
 
@@ -153,15 +126,7 @@ static void FormantRotatingBlock(benchmark::State& state)
     filter.setLfoRate(1.0f);
     filter.setLfoOn(1.0f);
     filter.setVoiceCount(32);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        fillNoise(left, right);
-        filter.process(left, right, kBlockLength);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    timeOnNoise(state, [&](float* left, float* right) { filter.process(left, right, kBlockLength); });
 }
 BENCHMARK(FormantRotatingBlock);
 
@@ -187,13 +152,6 @@ static void FullPatchWithEffects32Voices(benchmark::State& state)
 {
     CTarn engine;
     fullPatch(engine);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        engine.renderBlock(left, right);
-        benchmark::DoNotOptimize(left);
-    }
-    setRealtimeFactor(state);
+    bench::timeEngineBlocks(state, engine, kRate);
 }
 BENCHMARK(FullPatchWithEffects32Voices);

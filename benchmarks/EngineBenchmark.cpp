@@ -5,37 +5,18 @@
 
 #include <vector>
 
-#include "engine/CTarn.h"
+#include "BenchmarkPatch.h"
 
 namespace
 {
-constexpr float kRate = 44100.0f;
+using bench::kRate;
 
 void startPolyVoices(CTarn& engine)
 {
     EngineCommand command;
-    command.count = 2;
-    engine.init(command);
-    command.sampleRate = kRate;
-    engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
-    command.keyboardMode = KBD_POLY;
-    command.legatoMode = 0;
-    engine.handleEngineMessage(command, CMD_VOICE_MODE);
-    for (int32_t v = 0; v < kMaxVoices; ++v)
-        for (int32_t channel = 0; channel < 3; ++channel)
-        {
-            command.voice = v;
-            command.slot = channel;
-            command.value = 0.5f;
-            engine.handleEngineMessage(command, CMD_MIXER_LEVEL);
-        }
-    for (int32_t k = 0; k < kMaxVoices; ++k)
-    {
-        command.flag = NOTE_EVENT_ON;
-        command.note = 40 + k;
-        command.velocity = 100;
-        engine.handleEngineMessage(command, CMD_NOTE);
-    }
+    bench::openEngine(engine, command, kRate, KBD_POLY);
+    bench::setMixerLevels(engine, command, 3, 0.5f);
+    bench::playChromaticChord(engine, command);
 }
 
 void renderSeconds(CTarn& engine, std::vector<float>& left, std::vector<float>& right)
@@ -58,15 +39,7 @@ static void EngineBlock32Voices(benchmark::State& state)
 {
     CTarn engine;
     startPolyVoices(engine);
-    float left[kBlockLength];
-    float right[kBlockLength];
-    for (auto _ : state)
-    {
-        engine.renderBlock(left, right);
-        benchmark::DoNotOptimize(left);
-    }
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlockLength / kRate, benchmark::Counter::kIsRate);
+    bench::timeEngineBlocks(state, engine, kRate);
 }
 BENCHMARK(EngineBlock32Voices);
 
@@ -81,7 +54,6 @@ static void EngineTenSeconds32Voices(benchmark::State& state)
         renderSeconds(engine, left, right);
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 10.0, benchmark::Counter::kIsRate);
+    bench::setRealtimeFactor(state, static_cast<double>(left.size()), kRate);
 }
 BENCHMARK(EngineTenSeconds32Voices)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "engine/CTarn.h"
+#include "BenchmarkPatch.h"
 
 namespace
 {
@@ -23,13 +23,7 @@ void send(CTarn& engine, EngineCommand& c, int32_t type) { engine.handleEngineMe
 void setUpFullPatch(CTarn& engine, float rate, bool softClip, Patch patch)
 {
     EngineCommand c;
-    c.count = 2;
-    engine.init(c);
-    c.sampleRate = rate;
-    send(engine, c, CMD_SAMPLE_RATE);
-    c.keyboardMode = patch == kUnison ? KBD_LAST : KBD_POLY;
-    c.legatoMode = 0;
-    send(engine, c, CMD_VOICE_MODE);
+    bench::openEngine(engine, c, rate, patch == kUnison ? KBD_LAST : KBD_POLY);
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         c.voice = v;
@@ -95,13 +89,8 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
     float right[kBlockLength];
     for (int b = 0; b < 200; ++b)
         engine.renderBlock(left, right);
-    for (auto _ : state)
-    {
-        engine.renderBlock(left, right);
-        benchmark::DoNotOptimize(left);
-    }
+    bench::timeEngineBlocks(state, engine, rate);
     const double samples = static_cast<double>(state.iterations()) * kBlockLength;
-    state.counters["realtime_factor"] = benchmark::Counter(samples / rate, benchmark::Counter::kIsRate);
     state.counters["ns_per_voice_sample"] = benchmark::Counter(
         samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

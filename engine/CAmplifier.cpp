@@ -1,5 +1,7 @@
 #include "engine/CAmplifier.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,7 +9,6 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 
 constexpr float kAmLimit = 1.1f;
 // Soft clipping runs at a quarter of the level and is scaled back afterwards.
@@ -21,18 +22,10 @@ CAmplifier::~CAmplifier() { freeBuffers(); }
 int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffers();
-    if (code == 100)
-    {
-        voiceCount = std::clamp(message.count, 1, kMaxVoices);
-        blockLength = std::clamp(message.blockLength, 1, 4096);
-        historyLength = std::clamp(message.historyLength, 0, 4096);
-    }
-    else
-    {
-        voiceCount = 1;
-        blockLength = 44;
-        historyLength = 12;
-    }
+    const ModuleGeometry geometry = code == 100 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
     gain = new (std::nothrow) float[blockLength]();
     if (gain == nullptr)
@@ -43,19 +36,11 @@ int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
         bufferB[v] = new (std::nothrow) float[bufferLength]();
         if (bufferA[v] == nullptr || bufferB[v] == nullptr)
             return freeBuffers(), 1;
-        outputA[v] = SignalPort{};
-        outputA[v].controlRate = 0;
-        outputA[v].data = bufferA[v] + historyLength;
-        outputA[v].historyLength = historyLength;
-        outputA[v].blockLength = blockLength;
+        outputA[v] = SignalPort::signal(bufferA[v] + historyLength, historyLength, blockLength, 0);
         outputB[v] = outputA[v];
         outputB[v].data = bufferB[v] + historyLength;
         input[v] = envelopeInput[v] = nullptr;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            amInput[v][s] = nullptr;
-            amKey[v][s] = -1;
-        }
+        amInput[v].clear();
         voiceState[v] = VOICE_IDLE;
         amState[v] = dcState[v] = lastA[v] = stateB[v] = 0.0f;
     }
@@ -78,7 +63,7 @@ void CAmplifier::setSampleRate(float rate)
     if (!(rate > 0.0f))
         return;
     sampleRate = rate;
-    amRate = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * rate)));
+    amRate = onePoleRate(0.005 * rate);
     volumeRate = static_cast<float>(1.0 - std::exp(-static_cast<double>(blockLength) / (0.005 * rate)));
 }
 
@@ -121,15 +106,7 @@ int32_t CAmplifier::attachInput(int32_t code, SignalPort* port, int32_t voice, i
             hasConsumer = clearRequest = 1;
         return 0;
     case kInputEnvelope: envelopeInput[v] = port; return 0;
-    case kInputAm:
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (amInput[v][s] == nullptr)
-            {
-                amInput[v][s] = port;
-                amKey[v][s] = key;
-                return 0;
-            }
-        return 1;
+    case kInputAm: return amInput[v].attach(port, key);
     default: return 1;
     }
 }
@@ -150,14 +127,7 @@ void CAmplifier::detachInput(int32_t code, int32_t voice, int32_t key)
             }
         }
         break;
-    case kInputAm:
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (amKey[v][s] == key)
-            {
-                amInput[v][s] = nullptr;
-                amKey[v][s] = -1;
-            }
-        break;
+    case kInputAm: amInput[v].detach(key); break;
     case kInputEnvelope: envelopeInput[v] = nullptr; break;
     default: break;
     }
@@ -210,17 +180,10 @@ void CAmplifier::computeGain(int32_t v)
     else
         std::fill(gain, gain + n, 1.0f);
 
-    bool any = false;
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amInput[v][s] != nullptr)
-        {
-            any = true;
-            sum += amInput[v][s]->first();
-        }
     float c = 1.0f;
-    if (any)
+    if (amInput[v].any())
     {
+        float sum = amInput[v].sum();
         if (std::isnan(sum))
             sum = 0.0f;
         sum = std::clamp(sum, -kAmLimit, kAmLimit);

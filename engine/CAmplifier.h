@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
 #include "engine/SoftClipper.h"
@@ -60,8 +61,7 @@ private:
     float* bufferA[kMaxVoices] = {};
     float* bufferB[kMaxVoices] = {};
     SignalPort* envelopeInput[kMaxVoices] = {};
-    SignalPort* amInput[kMaxVoices][kInputSlots] = {};
-    int32_t amKey[kMaxVoices][kInputSlots] = {};
+    InputSlots amInput[kMaxVoices];
     float* gain = nullptr;
     float volume = 1.0f;
     float volumeTarget = 1.0f;

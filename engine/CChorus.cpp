@@ -1,5 +1,8 @@
 #include "engine/CChorus.h"
 
+#include "engine/FiniteOr.h"
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,12 +17,8 @@ constexpr float kTap3Ratio = 0.707106f * 0.5f;
 constexpr float kDenormal = 1e-37f;
 constexpr int32_t kSpreadOscillator = 3;
 
-float smoothingFor(float samplesPerMs)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(kSmoothingMs) * samplesPerMs)));
-}
+float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
 
-float clean(float x) { return std::isfinite(x) ? x : 0.0f; }
 } // namespace
 
 int32_t CChorus::init(float rate, int32_t block, const float* sineTable)
@@ -106,8 +105,8 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
         depth += (depthTarget - depth) * smoothing;
         baseDelay += (baseDelayTarget - baseDelay) * smoothing;
 
-        const float a = clean(inA[i]);
-        const float b = clean(inB[i]);
+        const float a = finiteOr(inA[i], 0.0f);
+        const float b = finiteOr(inB[i], 0.0f);
         float m = (a + b) * 0.5f;
         if (std::fabs(m) < kDenormal)
             m = 0.0f;

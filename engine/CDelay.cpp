@@ -1,5 +1,8 @@
 #include "engine/CDelay.h"
 
+#include "engine/FiniteOr.h"
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,12 +15,8 @@ constexpr float kSettled = 1e-4f;
 constexpr float kCrossfadeDone = 0.99f;
 constexpr float kDenormal = 1e-37f;
 
-float smoothingFor(float samplesPerMs)
-{
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(kSmoothingMs) * samplesPerMs)));
-}
+float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
 
-float clean(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 float lineInput(float r, float feedback, float x)
 {
@@ -120,8 +119,8 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
             feedbackLeft += (feedbackLeftGoal - feedbackLeft) * smoothing;
             feedbackRight += (feedbackRightGoal - feedbackRight) * smoothing;
             crossfade += (1.0f - crossfade) * smoothing;
-            const float xl = clean(inLeft[i]);
-            const float xr = clean(inRight[i]);
+            const float xl = finiteOr(inLeft[i], 0.0f);
+            const float xr = finiteOr(inRight[i], 0.0f);
             const float rl = (1.0f - crossfade) * left.read(timeLeft) + crossfade * left.read(leftTarget);
             const float rr = (1.0f - crossfade) * right.read(timeRight) + crossfade * right.read(rightTarget);
             left.push(lineInput(rl, feedbackLeft, xl));
@@ -143,8 +142,8 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     feedbackRight = feedbackRightGoal;
     for (int32_t i = 0; i < count; ++i)
     {
-        const float xl = clean(inLeft[i]);
-        const float xr = clean(inRight[i]);
+        const float xl = finiteOr(inLeft[i], 0.0f);
+        const float xr = finiteOr(inRight[i], 0.0f);
         const float rl = left.read(timeLeft);
         const float rr = right.read(timeRight);
         left.push(lineInput(rl, feedbackLeft, xl));

@@ -1,5 +1,8 @@
 #include "engine/CEnvelope.h"
 
+#include "engine/FiniteOr.h"
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,7 +10,6 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 
 enum ModInput
 {
@@ -34,7 +36,6 @@ constexpr double kMinAttackMs = 0.3;
 constexpr float kMinDecayMs = 3.5f;
 constexpr float kMaxShortReleaseMs = 50.0f;
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
 } // namespace
 
 CEnvelope::CEnvelope() = default;
@@ -44,9 +45,10 @@ CEnvelope::~CEnvelope() { releaseBuffers(); }
 int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
 {
     releaseBuffers();
-    voiceCount = std::clamp(message.count, 1, kMaxVoices);
-    blockLength = std::clamp(message.blockLength, 1, 4096);
-    historyLength = std::clamp(message.historyLength, 0, 4096);
+    const ModuleGeometry geometry = ModuleGeometry::of(message);
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
     envelopeNumber = message.envelopeNumber;
     threshold = static_cast<float>(std::pow(10.0, -3.0));
@@ -59,11 +61,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
         buffer[v] = new (std::nothrow) float[bufferLength]();
         if (buffer[v] == nullptr)
             return releaseBuffers(), 1;
-        port[v] = SignalPort{};
-        port[v].controlRate = 1;
-        port[v].data = buffer[v] + historyLength;
-        port[v].historyLength = historyLength;
-        port[v].blockLength = blockLength;
+        port[v] = SignalPort::signal(buffer[v] + historyLength, historyLength, blockLength, 1);
         stage[v] = EG_IDLE;
         level[v] = 0.0;
         wroteBlock[v] = lastGate[v] = keyDown[v] = holdFlag[v] = 0;
@@ -76,11 +74,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
         for (int32_t m = 0; m < 4; ++m)
         {
             modCount[m][v] = 0;
-            for (int32_t s = 0; s < kInputSlots; ++s)
-            {
-                modPort[m][v][s] = nullptr;
-                modId[m][v][s] = -1;
-            }
+            modPort[m][v].clear();
         }
     }
     sampleRate = rate;
@@ -91,10 +85,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
 
 float CEnvelope::rateOf(double ms) const
 {
-    const double samples = ms * static_cast<double>(samplesPerMs);
-    if (!(samples > 0.0))
-        return 1.0f;
-    return static_cast<float>(1.0 - std::exp(-1.0 / samples));
+    return onePoleRate(ms * static_cast<double>(samplesPerMs));
 }
 
 void CEnvelope::computeBaseRates(int32_t v)
@@ -193,15 +184,10 @@ int32_t CEnvelope::connectModulation(int32_t kind, SignalPort* p, int32_t voice,
     if (m < 0)
         return 1;
     const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modPort[m][v][s] == nullptr)
-        {
-            modPort[m][v][s] = p;
-            modId[m][v][s] = sourceId;
-            ++modCount[m][v];
-            return 0;
-        }
-    return 1;
+    if (modPort[m][v].attach(p, sourceId) != 0)
+        return 1;
+    ++modCount[m][v];
+    return 0;
 }
 
 void CEnvelope::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
@@ -210,13 +196,7 @@ void CEnvelope::disconnectModulation(int32_t kind, int32_t voice, int32_t source
     if (m < 0)
         return;
     const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modId[m][v][s] == sourceId && modPort[m][v][s] != nullptr)
-        {
-            modPort[m][v][s] = nullptr;
-            modId[m][v][s] = -1;
-            modCount[m][v] = std::max(modCount[m][v] - 1, 0);
-        }
+    modCount[m][v] = std::max(modCount[m][v] - modPort[m][v].detach(sourceId), 0);
 }
 
 void CEnvelope::releaseBuffers()
@@ -231,10 +211,7 @@ void CEnvelope::releaseBuffers()
 
 float CEnvelope::modulationSum(int32_t input, int32_t v) const
 {
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (modPort[input][v][s] != nullptr)
-            sum += modPort[input][v][s]->first();
+    const float sum = modPort[input][v].sum();
     return std::isfinite(sum) ? sum : 0.0f;
 }
 

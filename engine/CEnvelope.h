@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
 
@@ -100,8 +101,7 @@ private:
     SignalPort port[kMaxVoices];
     float* buffer[kMaxVoices] = {};
     SignalPort* gatePort[kMaxVoices] = {};
-    SignalPort* modPort[4][kMaxVoices][kInputSlots] = {};
-    int32_t modId[4][kMaxVoices][kInputSlots] = {};
+    InputSlots modPort[4][kMaxVoices];
     int32_t modCount[4][kMaxVoices] = {};
     int32_t hold = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/CFormantBank.h"
 
+#include "engine/FiniteOr.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +26,6 @@ float flushed(float v)
     return std::fabs(v) <= 1e-27f ? 0.0f : v;
 }
 
-float clean(float x) { return std::isfinite(x) ? x : 0.0f; }
 } // namespace
 
 void CFormantBank::setSampleRate(float rate)
@@ -102,8 +103,8 @@ void CFormantBank::process(float* left, float* right, int32_t count)
     const float dry = 1.0f - mix;
     for (int32_t i = 0; i < count; ++i)
     {
-        const float xl = clean(left[i]);
-        const float xr = clean(right[i]);
+        const float xl = finiteOr(left[i], 0.0f);
+        const float xr = finiteOr(right[i], 0.0f);
         float wetL = 0.0f;
         float wetR = 0.0f;
         for (int32_t k = 0; k < kBands; ++k)

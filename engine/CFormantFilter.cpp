@@ -28,8 +28,10 @@ CFormantFilter::CFormantFilter()
         points[i].read(x, y);
     }
     for (int32_t v = 0; v < kMaxVoices; ++v)
-        for (int32_t s = 0; s < kModSlots; ++s)
-            modXId[v][s] = modYId[v][s] = -1;
+    {
+        modXInput[v].clear();
+        modYInput[v].clear();
+    }
 }
 
 void CFormantFilter::setSampleRate(float rate)
@@ -40,13 +42,11 @@ void CFormantFilter::setSampleRate(float rate)
     bank.setSampleRate(rate);
 }
 
-float CFormantFilter::modulationSum(SignalPort* const (&slots)[kMaxVoices][kModSlots]) const
+float CFormantFilter::modulationSum(const InputSlotsOf<kModSlots> (&inputs)[kMaxVoices]) const
 {
     float sum = 0.0f;
     for (int32_t v = 0; v < voiceCount; ++v)
-        for (int32_t s = 0; s < kModSlots; ++s)
-            if (slots[v][s] != nullptr)
-                sum += slots[v][s]->first();
+        sum = inputs[v].sum(sum);
     return std::isfinite(sum) ? sum : 0.0f;
 }
 
@@ -125,32 +125,18 @@ int32_t CFormantFilter::connectModulation(int32_t kind, SignalPort* port, int32_
 {
     if (kind != kModX && kind != kModY)
         return 1;
-    const int32_t v = std::clamp(voice, 0, kMaxVoices - 1);
-    SignalPort** slots = kind == kModX ? modXInput[v] : modYInput[v];
-    int32_t* ids = kind == kModX ? modXId[v] : modYId[v];
-    for (int32_t s = 0; s < kModSlots; ++s)
-        if (slots[s] == nullptr)
-        {
-            slots[s] = port;
-            ids[s] = sourceId;
-            return 0;
-        }
-    return 1;
+    const int32_t v = clampVoice(voice);
+    InputSlotsOf<kModSlots>& inputs = kind == kModX ? modXInput[v] : modYInput[v];
+    return inputs.attach(port, sourceId);
 }
 
 void CFormantFilter::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
 {
     if (kind != kModX && kind != kModY)
         return;
-    const int32_t v = std::clamp(voice, 0, kMaxVoices - 1);
-    SignalPort** slots = kind == kModX ? modXInput[v] : modYInput[v];
-    int32_t* ids = kind == kModX ? modXId[v] : modYId[v];
-    for (int32_t s = 0; s < kModSlots; ++s)
-        if (ids[s] == sourceId)
-        {
-            slots[s] = nullptr;
-            ids[s] = -1;
-        }
+    const int32_t v = clampVoice(voice);
+    InputSlotsOf<kModSlots>& inputs = kind == kModX ? modXInput[v] : modYInput[v];
+    inputs.detach(sourceId);
 }
 
 void CFormantFilter::setMix(float v) { bank.setMix(v); }

@@ -10,6 +10,7 @@
 #include "engine/CFormantBank.h"
 #include "engine/CVowelPoint.h"
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/SignalPort.h"
 
 class CFormantFilter
@@ -61,7 +62,7 @@ public:
 private:
     CVowelPoint* pointAt(int32_t i);
     void updateRadius();
-    float modulationSum(SignalPort* const (&slots)[kMaxVoices][kModSlots]) const;
+    float modulationSum(const InputSlotsOf<kModSlots> (&inputs)[kMaxVoices]) const;
     void computeWeights();
 
     int32_t on = 0;
@@ -72,10 +73,8 @@ private:
     CVowelPoint cursor;
     float weightSmoothing = 0.9f;
     int32_t voiceCount = 0;
-    SignalPort* modXInput[kMaxVoices][kModSlots] = {};
-    int32_t modXId[kMaxVoices][kModSlots] = {};
-    SignalPort* modYInput[kMaxVoices][kModSlots] = {};
-    int32_t modYId[kMaxVoices][kModSlots] = {};
+    InputSlotsOf<kModSlots> modXInput[kMaxVoices];
+    InputSlotsOf<kModSlots> modYInput[kMaxVoices];
     float cursorX = 0.5f;
     float cursorY = 0.5f;
     float modX = 0.5f;

@@ -1,6 +1,8 @@
 #include "engine/CLadderFilter.h"
 
 #include "engine/FastAtan.h"
+#include "engine/FiniteOr.h"
+#include "engine/LogisticMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +22,6 @@ constexpr float kContourRange = 108.0f;
 // Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
 constexpr float kModLimit = 240.0f;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
-
-double logisticStep(double x, double r)
-{
-    x = 4.0 * r * x * (1.0 - x);
-    if (x == 0.0)
-        x = 1e-6;
-    else if (x == 1.0)
-        x = 0.999999;
-    return x;
-}
 } // namespace
 
 CLadderFilter::CLadderFilter() = default;
@@ -42,8 +32,9 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 {
     freeBuffers();
     voiceCount = kMaxVoices;
-    blockLength = std::clamp(message.blockLength, 1, 4096);
-    historyLength = std::clamp(message.historyLength, kModHistory, 4096);
+    const ModuleGeometry geometry = ModuleGeometry::of(message);
+    blockLength = geometry.blockLength;
+    historyLength = std::max(geometry.historyLength, kModHistory);
     bufferLength = historyLength + blockLength;
     inverseBlockLength = 1.0f / static_cast<float>(blockLength);
     setSampleRate(rate > 0.0f ? rate : 44100.0f);
@@ -70,21 +61,14 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
         outputBuffer[v] = new (std::nothrow) float[bufferLength]();
         if (outputBuffer[v] == nullptr)
             return freeBuffers(), 1;
-        outputPort[v] = SignalPort{};
-        outputPort[v].controlRate = 0;
-        outputPort[v].data = outputBuffer[v] + historyLength;
-        outputPort[v].historyLength = historyLength;
-        outputPort[v].blockLength = blockLength;
+        outputPort[v] = SignalPort::signal(outputBuffer[v] + historyLength, historyLength, blockLength, 0);
         emphasis[v] = 1.0f;
         smoothCutoff[v] = 1000.0f;
         cutoffBase[v] = 1000.0f;
         voiceState[v] = previousState[v] = VOICE_IDLE;
         modInput[v] = envelopeInput[v] = audioInput[v] = nullptr;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            cutoffSlots[v][s] = emphasisSlots[v][s] = nullptr;
-            cutoffKeys[v][s] = emphasisKeys[v][s] = -1;
-        }
+        cutoffSlots[v].clear();
+        emphasisSlots[v].clear();
         lastMod[v] = 0.0f;
         contourDepth[v] = modDepth[v] = 0.0f;
         resetLadder(v);
@@ -148,20 +132,8 @@ int32_t CLadderFilter::attachInput(int32_t code, SignalPort* port, int32_t voice
     case kInputMod: modInput[v] = port; return 0;
     case kInputEnvelope: envelopeInput[v] = port; return 0;
     case kInputAudio: audioInput[v] = port; return 0;
-    case kInputCutoff:
-    case kInputEmphasis:
-    {
-        SignalPort** slots = code == kInputCutoff ? cutoffSlots[v] : emphasisSlots[v];
-        int32_t* keys = code == kInputCutoff ? cutoffKeys[v] : emphasisKeys[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (slots[s] == nullptr)
-            {
-                slots[s] = port;
-                keys[s] = key;
-                return 0;
-            }
-        return 1;
-    }
+    case kInputCutoff: return cutoffSlots[v].attach(port, key);
+    case kInputEmphasis: return emphasisSlots[v].attach(port, key);
     default: return 1;
     }
 }
@@ -180,19 +152,8 @@ void CLadderFilter::detachInput(int32_t code, int32_t voice, int32_t key)
     case kInputMod: modInput[v] = nullptr; break;
     case kInputEnvelope: envelopeInput[v] = nullptr; break;
     case kInputAudio: audioInput[v] = nullptr; break;
-    case kInputCutoff:
-    case kInputEmphasis:
-    {
-        SignalPort** slots = code == kInputCutoff ? cutoffSlots[v] : emphasisSlots[v];
-        int32_t* keys = code == kInputCutoff ? cutoffKeys[v] : emphasisKeys[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (keys[s] == key)
-            {
-                slots[s] = nullptr;
-                keys[s] = -1;
-            }
-        break;
-    }
+    case kInputCutoff: cutoffSlots[v].detach(key); break;
+    case kInputEmphasis: emphasisSlots[v].detach(key); break;
     default: break;
     }
 }
@@ -275,11 +236,7 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
     else
         std::fill(m - kModHistory, m + n, 0.0f);
 
-    float offset = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (cutoffSlots[v][s] != nullptr)
-            offset += cutoffSlots[v][s]->first();
-    offset *= kContourRange;
+    float offset = cutoffSlots[v].sum() * kContourRange;
     const SignalPort* mod = modInput[v];
     if (mod != nullptr && mod->data != nullptr)
     {
@@ -308,10 +265,7 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
 
 float CLadderFilter::gatherEmphasisModulation(int32_t v)
 {
-    float s = 0.0f;
-    for (int32_t k = 0; k < kInputSlots; ++k)
-        if (emphasisSlots[v][k] != nullptr)
-            s += emphasisSlots[v][k]->first();
+    const float s = emphasisSlots[v].sum();
     float r = s != 0.0f ? emphasis[v] + 4.0f * s : emphasis[v];
     if (r > kMaxEmphasis)
     {

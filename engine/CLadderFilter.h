@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/LadderTables.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
@@ -80,10 +81,8 @@ private:
     float cutoffBase[kMaxVoices] = {};
     SignalPort* modInput[kMaxVoices] = {};
     SignalPort* envelopeInput[kMaxVoices] = {};
-    SignalPort* cutoffSlots[kMaxVoices][kInputSlots] = {};
-    int32_t cutoffKeys[kMaxVoices][kInputSlots] = {};
-    SignalPort* emphasisSlots[kMaxVoices][kInputSlots] = {};
-    int32_t emphasisKeys[kMaxVoices][kInputSlots] = {};
+    InputSlots cutoffSlots[kMaxVoices];
+    InputSlots emphasisSlots[kMaxVoices];
     SignalPort* audioInput[kMaxVoices] = {};
     float* modStore = nullptr;   // kGroup lanes of bufferLength floats
     float* laneMod[kGroup] = {}; // each valid from index -2

@@ -19,7 +19,6 @@ constexpr float kSilentAmplitude = 1e-20f;
 // Amplitude smoothing time constant in ms.
 constexpr float kAmplitudeMs = 8.0f;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 } // namespace
 
 CLfo::CLfo() { frequency = 0.1f; }
@@ -55,13 +54,7 @@ int32_t CLfo::init(ModuleMessage& message, int32_t, float newRate)
     buffer = new (std::nothrow) float[static_cast<size_t>(bufferLength)]();
     if (buffer == nullptr)
         return releaseBuffers(), 1;
-    port = SignalPort{};
-    port.controlRate = 1;
-    port.shared = 0;
-    port.data = buffer + historyLength;
-    port.historyLength = historyLength;
-    port.blockLength = blockLength;
-    port.kind = SignalPort::kSignal;
+    port = SignalPort::signal(buffer + historyLength, historyLength, blockLength, 1);
 
     sampleRate = 44100.0f;
     setSampleRate(newRate);
@@ -88,11 +81,8 @@ int32_t CLfo::init(ModuleMessage& message, int32_t, float newRate)
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         voiceActive[v] = 0;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            fmInput[v][s] = amInput[v][s] = nullptr;
-            fmId[v][s] = amId[v][s] = -1;
-        }
+        fmInput[v].clear();
+        amInput[v].clear();
     }
     return 0;
 }
@@ -153,13 +143,11 @@ int32_t CLfo::params(ModuleMessage& message, int32_t code)
     return 0;
 }
 
-float CLfo::modulationSum(SignalPort* const (&slots)[kMaxVoices][kInputSlots]) const
+float CLfo::modulationSum(const InputSlots (&inputs)[kMaxVoices]) const
 {
     float sum = 0.0f;
     for (int32_t v = 0; v < voiceCount; ++v)
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (slots[v][s] != nullptr)
-                sum += slots[v][s]->first();
+        sum = inputs[v].sum(sum);
     return std::isfinite(sum) ? sum : 0.0f;
 }
 
@@ -327,16 +315,8 @@ int32_t CLfo::connectModulation(int32_t kind, SignalPort* p, int32_t voice, int3
     if (kind != kModRate && kind != kModAmplitude)
         return 1;
     const int32_t v = clampVoice(voice);
-    SignalPort** slots = kind == kModRate ? fmInput[v] : amInput[v];
-    int32_t* ids = kind == kModRate ? fmId[v] : amId[v];
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (slots[s] == nullptr)
-        {
-            slots[s] = p;
-            ids[s] = sourceId;
-            return 0;
-        }
-    return 1;
+    InputSlots& inputs = kind == kModRate ? fmInput[v] : amInput[v];
+    return inputs.attach(p, sourceId);
 }
 
 void CLfo::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
@@ -345,14 +325,8 @@ void CLfo::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
     if (kind != kModRate && kind != kModAmplitude)
         return;
     const int32_t v = clampVoice(voice);
-    SignalPort** slots = kind == kModRate ? fmInput[v] : amInput[v];
-    int32_t* ids = kind == kModRate ? fmId[v] : amId[v];
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (slots[s] != nullptr && ids[s] == sourceId)
-        {
-            slots[s] = nullptr;
-            ids[s] = -1;
-        }
+    InputSlots& inputs = kind == kModRate ? fmInput[v] : amInput[v];
+    inputs.detach(sourceId);
 }
 
 void CLfo::releaseBuffers()

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
 
@@ -58,7 +59,7 @@ public:
     float getFmSum() const { return fmSum; }
 
 private:
-    float modulationSum(SignalPort* const (&slots)[kMaxVoices][kInputSlots]) const;
+    float modulationSum(const InputSlots (&inputs)[kMaxVoices]) const;
     float baseFrequency() const;
     float waveValue(float dt);
 
@@ -107,10 +108,8 @@ private:
     int32_t syncOn = 0;
     float syncRatio = 1.0f;
     float tempo = 120.0f;
-    SignalPort* fmInput[kMaxVoices][kInputSlots] = {};
-    int32_t fmId[kMaxVoices][kInputSlots] = {};
-    SignalPort* amInput[kMaxVoices][kInputSlots] = {};
-    int32_t amId[kMaxVoices][kInputSlots] = {};
+    InputSlots fmInput[kMaxVoices];
+    InputSlots amInput[kMaxVoices];
     SignalPort port;
     float* buffer = nullptr;
 };

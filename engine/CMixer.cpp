@@ -1,5 +1,7 @@
 #include "engine/CMixer.h"
 
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,19 +9,11 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1); }
 
 constexpr float kAmLimit = 1.1f;
 constexpr float kExternalLimit = 4.0f;
 constexpr float kOverloadLevel = 0.9f;
-
-float rateFor(double seconds, float rate)
-{
-    if (!(rate > 0.0f))
-        return 1.0f;
-    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * rate)));
-}
 } // namespace
 
 CMixer::CMixer() = default;
@@ -29,21 +23,14 @@ CMixer::~CMixer() { freeBuffers(); }
 int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffers();
-    if (code == 116)
-    {
-        voiceCount = std::clamp(message.count, 1, kMaxVoices);
-        blockLength = std::clamp(message.blockLength, 1, 4096);
-        historyLength = std::clamp(message.historyLength, 0, 4096 - blockLength);
-    }
-    else
-    {
-        voiceCount = 1;
-        blockLength = 44;
-        historyLength = 12;
-    }
+    const ModuleGeometry geometry = code == 116 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    // The history and the block share one buffer of at most kMaxLength samples.
+    historyLength = std::min(geometry.historyLength, ModuleGeometry::kMaxLength - blockLength);
     bufferLength = historyLength + blockLength;
     sampleRate = rate;
-    levelRate = rateFor(0.002, rate);
+    levelRate = onePoleRate(0.002 * rate);
     for (int32_t c = 0; c < kChannels; ++c)
     {
         for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -51,17 +38,9 @@ int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
             buffer[c][v] = new (std::nothrow) float[bufferLength]();
             if (buffer[c][v] == nullptr)
                 return freeBuffers(), 1;
-            outputPort[c][v] = SignalPort{};
-            outputPort[c][v].controlRate = 1;
-            outputPort[c][v].data = buffer[c][v] + historyLength;
-            outputPort[c][v].historyLength = historyLength;
-            outputPort[c][v].blockLength = blockLength;
+            outputPort[c][v] = SignalPort::signal(buffer[c][v] + historyLength, historyLength, blockLength, 1);
             input[c][v] = nullptr;
-            for (int32_t s = 0; s < kInputSlots; ++s)
-            {
-                amInput[c][v][s] = nullptr;
-                amKey[c][v][s] = -1;
-            }
+            amInput[c][v].clear();
             voiceState[c][v] = VOICE_IDLE;
             levelTarget[c][v] = levelNow[c][v] = 0.0f;
         }
@@ -82,7 +61,7 @@ int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
 void CMixer::setSampleRate(float rate)
 {
     sampleRate = rate;
-    levelRate = rateFor(0.005, rate);
+    levelRate = onePoleRate(0.005 * rate);
 }
 
 int32_t CMixer::params(ModuleMessage& message, int32_t code)
@@ -129,27 +108,12 @@ void CMixer::detachInput(int32_t channel, int32_t voice) { input[clampChannel(ch
 
 void CMixer::attachAm(int32_t channel, SignalPort* port, int32_t voice, int32_t key)
 {
-    const int32_t c = clampChannel(channel);
-    const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amInput[c][v][s] == nullptr)
-        {
-            amInput[c][v][s] = port;
-            amKey[c][v][s] = key;
-            return;
-        }
+    amInput[clampChannel(channel)][clampVoice(voice)].attach(port, key);
 }
 
 void CMixer::detachAm(int32_t channel, int32_t voice, int32_t key)
 {
-    const int32_t c = clampChannel(channel);
-    const int32_t v = clampVoice(voice);
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amKey[c][v][s] == key)
-        {
-            amInput[c][v][s] = nullptr;
-            amKey[c][v][s] = -1;
-        }
+    amInput[clampChannel(channel)][clampVoice(voice)].detach(key);
 }
 
 SignalPort* CMixer::sourcePort(int32_t channel, int32_t voice)
@@ -175,16 +139,9 @@ int32_t CMixer::takeOverload()
 
 float CMixer::amFactor(int32_t c, int32_t v) const
 {
-    bool any = false;
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (amInput[c][v][s] != nullptr)
-        {
-            any = true;
-            sum += amInput[c][v][s]->first();
-        }
-    if (!any)
+    if (!amInput[c][v].any())
         return 1.0f;
+    float sum = amInput[c][v].sum();
     if (std::isnan(sum))
         sum = 0.0f;
     sum = std::clamp(sum, -kAmLimit, kAmLimit);

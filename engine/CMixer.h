@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
 #include "engine/SoftClipper.h"
@@ -63,8 +64,7 @@ private:
     SignalPort* input[kChannels][kMaxVoices] = {};
     SignalPort outputPort[kChannels][kMaxVoices];
     float* buffer[kChannels][kMaxVoices] = {};
-    SignalPort* amInput[kChannels][kMaxVoices][kInputSlots] = {};
-    int32_t amKey[kChannels][kMaxVoices][kInputSlots] = {};
+    InputSlots amInput[kChannels][kMaxVoices];
     SignalPort* groupPort[kMaxVoices] = {};
     float* groupBuffer[kMaxVoices] = {};
     int32_t freeRun = 0;

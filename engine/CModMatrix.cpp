@@ -8,7 +8,6 @@
 namespace
 {
 int32_t clampSlot(int32_t s) { return std::clamp(s, 0, CModMatrix::kSlots - 1); }
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 } // namespace
 
 CModMatrix::~CModMatrix() { freeBuffers(); }
@@ -29,11 +28,7 @@ int32_t CModMatrix::init(ModuleMessage& message, int32_t code, float rate)
             buffer[s][v] = new (std::nothrow) float[bufferLength]();
             if (buffer[s][v] == nullptr)
                 return freeBuffers(), 1;
-            outputPort[s][v] = SignalPort{};
-            outputPort[s][v].controlRate = 1;
-            outputPort[s][v].data = buffer[s][v] + historyLength;
-            outputPort[s][v].historyLength = historyLength;
-            outputPort[s][v].blockLength = blockLength;
+            outputPort[s][v] = SignalPort::signal(buffer[s][v] + historyLength, historyLength, blockLength, 1);
             input[s][v] = nullptr;
             voiceState[s][v] = VOICE_IDLE;
             wasActive[s][v] = 0;

@@ -13,7 +13,6 @@ constexpr int32_t kHistoryScale = 8820000;
 constexpr float kQuantizeSpan = 48.0f;
 constexpr int32_t kLastPoint = CMotionTrack::kCurvePoints - 1;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 int32_t clampPoint(int32_t p) { return std::clamp(p, 0, kLastPoint); }
 int32_t pointOf(float position)
 {
@@ -26,12 +25,7 @@ CMotionTrack::CMotionTrack(IAutomationRecorderEvent* o, int32_t index) : owner(o
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         buffer[v] = storage[v];
-        port[v] = SignalPort{};
-        port[v].controlRate = 1;
-        port[v].data = buffer[v] + historyLength;
-        port[v].historyLength = historyLength;
-        port[v].blockLength = blockLength;
-        port[v].kind = SignalPort::kSignal;
+        port[v] = SignalPort::signal(buffer[v] + historyLength, historyLength, blockLength, 1);
         voiceState[v] = VOICE_IDLE;
     }
 }

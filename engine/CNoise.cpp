@@ -12,18 +12,10 @@ CNoise::~CNoise() { freeBuffer(); }
 int32_t CNoise::init(ModuleMessage& message, int32_t code, float rate)
 {
     freeBuffer();
-    if (code == 36)
-    {
-        voiceCount = std::clamp(message.count, 1, kMaxVoices);
-        blockLength = std::clamp(message.blockLength, 1, 4096);
-        historyLength = std::clamp(message.historyLength, 0, 4096);
-    }
-    else
-    {
-        voiceCount = 1;
-        blockLength = 44;
-        historyLength = 12;
-    }
+    const ModuleGeometry geometry = code == 36 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
     setSampleRate(rate);
     tapOffset = historyLength + kMaxVoices;
     bufferLength = blockLength + tapOffset;
@@ -32,11 +24,7 @@ int32_t CNoise::init(ModuleMessage& message, int32_t code, float rate)
         return 1;
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
-        outputPort[v] = SignalPort{};
-        outputPort[v].controlRate = 0;
-        outputPort[v].data = buffer + tapOffset - v;
-        outputPort[v].historyLength = historyLength;
-        outputPort[v].blockLength = blockLength;
+        outputPort[v] = SignalPort::signal(buffer + tapOffset - v, historyLength, blockLength, 0);
         voiceState[v] = VOICE_IDLE;
     }
     mapValue = 0.1;
@@ -72,7 +60,7 @@ SignalPort* CNoise::sourcePort(int32_t voice)
     ++portUses;
     hasConsumer = 1;
     clearRequest = 1;
-    return &outputPort[std::clamp(voice, 0, kMaxVoices - 1)];
+    return &outputPort[clampVoice(voice)];
 }
 
 void CNoise::releasePort(int32_t)

@@ -1,5 +1,9 @@
 #include "engine/COscillator.h"
 
+#include "engine/FiniteOr.h"
+#include "engine/LogisticMap.h"
+#include "engine/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,13 +22,6 @@ constexpr float kMinFrequency = 1e-6f;
 constexpr float kMaxFrequency = 20000.0f;
 constexpr float kTailScale = 1e-20f;
 
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
-
-float rateFor(double ms, float samplesPerMs)
-{
-    const double samples = ms * samplesPerMs;
-    return samples > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / samples)) : 1.0f;
-}
 
 float clampFrequency(float f)
 {
@@ -33,17 +30,6 @@ float clampFrequency(float f)
     return std::min(f, kMaxFrequency);
 }
 
-float finiteOr(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
-
-double logisticStep(double x, double r)
-{
-    x = r * 4.0 * x * (1.0 - x);
-    if (x == 0.0)
-        x = 1e-6;
-    else if (x == 1.0)
-        x = 0.999999;
-    return x;
-}
 
 int32_t saturateToInt(int64_t x)
 {
@@ -130,11 +116,7 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
         if (audioBuffer[v] == nullptr || syncBuffer[v] == nullptr)
             return freeBuffers(), 1;
         std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
-        audioPort[v] = SignalPort{};
-        audioPort[v].controlRate = 0;
-        audioPort[v].data = audioBuffer[v] + historyLength;
-        audioPort[v].historyLength = historyLength;
-        audioPort[v].blockLength = blockLength;
+        audioPort[v] = SignalPort::signal(audioBuffer[v] + historyLength, historyLength, blockLength, 0);
         syncPort[v] = audioPort[v];
         syncPort[v].data = nullptr;
         syncPort[v].kind = SignalPort::kSync;
@@ -148,11 +130,8 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
         triScale[v] = triPrevScale[v] = 1.0;
         triInvFreq[v] = 1.0f;
         modInput[v] = bendInput[v] = syncInput[v] = nullptr;
-        for (int32_t s = 0; s < kInputSlots; ++s)
-        {
-            fmInput[v][s] = pwmInput[v][s] = nullptr;
-            fmKey[v][s] = pwmKey[v][s] = -1;
-        }
+        fmInput[v].clear();
+        pwmInput[v].clear();
         voiceWritePos[v] = 0;
         resetVoice(v);
     }
@@ -183,8 +162,8 @@ void COscillator::setSampleRate(float rate)
     phases = table->phases;
     quarter = table->quarter();
     subStepRate = static_cast<double>(phases) * rate;
-    levelRate = rateFor(50.0, samplesPerMs);
-    widthRate = rateFor(0.4, samplesPerMs);
+    levelRate = onePoleRate(50.0 * samplesPerMs);
+    widthRate = onePoleRate(0.4 * samplesPerMs);
 }
 
 int32_t COscillator::params(ModuleMessage& message, int32_t code)
@@ -261,20 +240,8 @@ int32_t COscillator::attachInput(int32_t code, SignalPort* port, int32_t voice, 
         return 0;
     case kInputPitchMod: modInput[v] = port; return 0;
     case kInputBend: bendInput[v] = port; return 0;
-    case kInputFm:
-    case kInputWidth:
-    {
-        SignalPort** slots = code == kInputFm ? fmInput[v] : pwmInput[v];
-        int32_t* keys = code == kInputFm ? fmKey[v] : pwmKey[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (slots[s] == nullptr)
-            {
-                slots[s] = port;
-                keys[s] = key;
-                return 0;
-            }
-        return 1;
-    }
+    case kInputFm: return fmInput[v].attach(port, key);
+    case kInputWidth: return pwmInput[v].attach(port, key);
     default: return 1;
     }
 }
@@ -292,19 +259,8 @@ void COscillator::detachInput(int32_t code, int32_t voice, int32_t key)
         break;
     case kInputPitchMod: modInput[v] = nullptr; break;
     case kInputBend: bendInput[v] = nullptr; break;
-    case kInputFm:
-    case kInputWidth:
-    {
-        SignalPort** slots = code == kInputFm ? fmInput[v] : pwmInput[v];
-        int32_t* keys = code == kInputFm ? fmKey[v] : pwmKey[v];
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (keys[s] == key)
-            {
-                slots[s] = nullptr;
-                keys[s] = -1;
-            }
-        break;
-    }
+    case kInputFm: fmInput[v].detach(key); break;
+    case kInputWidth: pwmInput[v].detach(key); break;
     default: break;
     }
 }
@@ -434,9 +390,9 @@ void COscillator::gatherPitchInputs(int32_t v)
 {
     pitchConstant = 1;
     float base = bendInput[v] != nullptr ? bendInput[v]->first() * static_cast<float>(bendRange) : 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (fmInput[v][s] != nullptr)
-            base += fmInput[v][s]->first() * 24.0f;
+    for (const SignalPort* fm : fmInput[v].port)
+        if (fm != nullptr)
+            base += fm->first() * 24.0f;
     base = finiteOr(base, 0.0f);
     pitchBuffer[0] = base;
     const SignalPort* mod = modInput[v];
@@ -469,11 +425,7 @@ void COscillator::gatherPitchInputs(int32_t v)
 
 void COscillator::gatherWidthInputs(int32_t v)
 {
-    float sum = 0.0f;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (pwmInput[v][s] != nullptr)
-            sum += pwmInput[v][s]->first();
-    pwmSum = finiteOr(sum, 0.0f);
+    pwmSum = finiteOr(pwmInput[v].sum(), 0.0f);
 }
 
 bool COscillator::updateFrequency(int32_t v)

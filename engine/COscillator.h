@@ -12,6 +12,7 @@
 
 #include "engine/BlepTable.h"
 #include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
 
@@ -164,10 +165,8 @@ private:
     SignalPort* modInput[kMaxVoices] = {};
     SignalPort* bendInput[kMaxVoices] = {};
     SignalPort* syncInput[kMaxVoices] = {};
-    SignalPort* fmInput[kMaxVoices][kInputSlots] = {};
-    int32_t fmKey[kMaxVoices][kInputSlots] = {};
-    SignalPort* pwmInput[kMaxVoices][kInputSlots] = {};
-    int32_t pwmKey[kMaxVoices][kInputSlots] = {};
+    InputSlots fmInput[kMaxVoices];
+    InputSlots pwmInput[kMaxVoices];
 
     float* audioBuffer[kMaxVoices] = {};
     int32_t* syncBuffer[kMaxVoices] = {};

@@ -4,7 +4,6 @@
 
 namespace
 {
-int32_t clampVoice(int32_t v) { return std::clamp(v, 0, kMaxVoices - 1); }
 constexpr float kRampStep = 1.0f / static_cast<float>(kBlockLength);
 } // namespace
 

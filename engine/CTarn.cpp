@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/NoteFrequencyTable.h"
+#include "engine/OnePole.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ float flush(float x) { return std::fabs(x) < kFlushLevel ? 0.0f : x; }
 
 float CTarn::rate(float ms) const
 {
-    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(ms) * samplesPerMs)));
+    return onePoleRate(static_cast<double>(ms) * samplesPerMs);
 }
 
 // ---------------------------------------------------------------- render entries

@@ -35,6 +35,7 @@
 #include "engine/EngineCommand.h"
 #include "engine/EngineConstants.h"
 #include "engine/IAutomationRecorderEvent.h"
+#include "engine/InputSlots.h"
 #include "engine/KeyboardMode.h"
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
@@ -169,7 +170,6 @@ public:
     void recordingStopped(int32_t track, int32_t parameterIndex, int32_t loopSlot, float loopEnd) override;
 
 private:
-    static int32_t clampVoice(int32_t v) { return v < 0 ? 0 : (v >= kMaxVoices ? kMaxVoices - 1 : v); }
     float rate(float ms) const;
 
     // Unlocked bodies of the public entries.
@@ -383,8 +383,7 @@ private:
 
     // 15. Engine summing destinations (DST_GLIDE, DST_MIX_MOD, DST_MOD_WHEEL).
     int32_t destinationCount[kEngineDestinations][kMaxVoices] = {};
-    SignalPort* destinationPort[kEngineDestinations][kMaxVoices][kInputSlots] = {};
-    int32_t destinationSource[kEngineDestinations][kMaxVoices][kInputSlots] = {};
+    InputSlots destinationPort[kEngineDestinations][kMaxVoices];
 
     // 16. Switches.
     int32_t releasePedalMode = 0;

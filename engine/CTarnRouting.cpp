@@ -220,13 +220,7 @@ int32_t CTarn::engineDestinationIndex(int32_t destination) const
 float CTarn::engineDestinationSum(int32_t index, int32_t voice, int32_t& sources) const
 {
     sources = destinationCount[index][voice];
-    float sum = 0.0f;
-    if (sources == 0)
-        return sum;
-    for (int32_t s = 0; s < kInputSlots; ++s)
-        if (const SignalPort* p = destinationPort[index][voice][s])
-            sum += p->first();
-    return sum;
+    return sources == 0 ? 0.0f : destinationPort[index][voice].sum();
 }
 
 int32_t CTarn::attachInput(int32_t destination, SignalPort* port, int32_t v, int32_t source)
@@ -258,15 +252,10 @@ int32_t CTarn::attachInput(int32_t destination, SignalPort* port, int32_t v, int
     const int32_t engineIndex = engineDestinationIndex(destination);
     if (engineIndex >= 0)
     {
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (destinationPort[engineIndex][v][s] == nullptr)
-            {
-                destinationPort[engineIndex][v][s] = port;
-                destinationSource[engineIndex][v][s] = source;
-                ++destinationCount[engineIndex][v];
-                return 0;
-            }
-        return 1;
+        if (destinationPort[engineIndex][v].attach(port, source) != 0)
+            return 1;
+        ++destinationCount[engineIndex][v];
+        return 0;
     }
     switch (destination)
     {
@@ -340,13 +329,8 @@ void CTarn::detachInput(int32_t destination, int32_t v, int32_t source)
     const int32_t engineIndex = engineDestinationIndex(destination);
     if (engineIndex >= 0)
     {
-        for (int32_t s = 0; s < kInputSlots; ++s)
-            if (destinationPort[engineIndex][v][s] != nullptr && destinationSource[engineIndex][v][s] == source)
-            {
-                destinationPort[engineIndex][v][s] = nullptr;
-                destinationSource[engineIndex][v][s] = -1;
-                destinationCount[engineIndex][v] = std::max(destinationCount[engineIndex][v] - 1, 0);
-            }
+        const int32_t detached = destinationPort[engineIndex][v].detach(source);
+        destinationCount[engineIndex][v] = std::max(destinationCount[engineIndex][v] - detached, 0);
         if (destination == DST_MOD_WHEEL && destinationCount[engineIndex][v] == 0)
             applyModWheelLocked(v, wheelTarget);
         return;

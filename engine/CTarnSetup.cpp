@@ -7,20 +7,6 @@
 
 #include "engine/CTarn.h"
 
-namespace
-{
-void setPort(SignalPort& port, float* data, int32_t history, int32_t block, int32_t controlRate, int32_t shared)
-{
-    port = SignalPort{};
-    port.controlRate = controlRate;
-    port.shared = shared;
-    port.data = data;
-    port.historyLength = history;
-    port.blockLength = block;
-    port.kind = SignalPort::kSignal;
-}
-} // namespace
-
 CTarn::CTarn() : queue(kQueueCapacity)
 {
     // A failed allocation must leave nothing behind: the destructor does not
@@ -43,9 +29,9 @@ CTarn::CTarn() : queue(kQueueCapacity)
     random.seed();
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
-        setPort(voiceNumberPort[v], &voiceNumber[v], 0, 1, 1, 0);
-        setPort(sampleHold1Port[v], &sampleHold1[v], 0, 1, 1, 0);
-        setPort(sampleHold2Port[v], &sampleHold2[v], 0, 1, 1, 0);
+        voiceNumberPort[v] = SignalPort::signal(&voiceNumber[v], 0, 1, 1);
+        sampleHold1Port[v] = SignalPort::signal(&sampleHold1[v], 0, 1, 1);
+        sampleHold2Port[v] = SignalPort::signal(&sampleHold2[v], 0, 1, 1);
         voiceState[v] = VOICE_IDLE;
         voiceNote[v] = -72;
     }
@@ -199,10 +185,10 @@ int32_t CTarn::initLocked(EngineCommand& command)
 
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
-        setPort(velocityPort[v], take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 0);
-        setPort(pressurePort[v], take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 0);
-        setPort(keyboardFollowPort[v], take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 0);
-        setPort(gatePort[v], take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 0);
+        velocityPort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
+        pressurePort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
+        keyboardFollowPort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
+        gatePort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         gatePort[v].kind = SignalPort::kGate;
         gatePort[v].gate = &voiceGates[v];
         voiceGates[v] = VoiceGate{};
@@ -234,17 +220,13 @@ int32_t CTarn::initLocked(EngineCommand& command)
         for (int32_t e = 0; e < kEngineDestinations; ++e)
         {
             destinationCount[e][v] = 0;
-            for (int32_t s = 0; s < kInputSlots; ++s)
-            {
-                destinationPort[e][v][s] = nullptr;
-                destinationSource[e][v][s] = -1;
-            }
+            destinationPort[e][v].clear();
         }
     }
-    setPort(externalInputPort, take(voiceBufferLength) + historyLength, historyLength, blockLength, 0, 0);
-    setPort(bendPort, take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 1);
-    setPort(wheelPort, take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 1);
-    setPort(expressionPort, take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 1);
+    externalInputPort = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 0);
+    bendPort = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 1);
+    wheelPort = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 1);
+    expressionPort = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1, 1);
     engineSourceUses = 0;
 
     fixedPitch = 261.62f;

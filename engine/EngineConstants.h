@@ -6,6 +6,9 @@
 
 // Voice slots every module keeps per-voice arrays for.
 constexpr int32_t kMaxVoices = 32;
+// A voice index brought into 0..kMaxVoices-1.
+inline int32_t clampVoice(int32_t v) { return v < 0 ? 0 : (v >= kMaxVoices ? kMaxVoices - 1 : v); }
+
 // Samples per engine block; modulation runs at one value per block.
 constexpr int32_t kBlockLength = 44;
 // Input slots of every summing module input.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "engine/EngineConstants.h"
 
 // Parameter record the engine fills before calling a module's params() or
 // init(). Each module owns one; a call reads only the fields its code names.
@@ -104,4 +107,26 @@ struct ModuleMessage
 
     // Motion tracks.
     float* curve = nullptr;      // 384 points
+};
+
+// Voice count, block length and history length of a module. The defaults are
+// the stand-alone sizes a module takes when initialised with another code.
+struct ModuleGeometry
+{
+    // Largest block or history length taken from a message.
+    static constexpr int32_t kMaxLength = 4096;
+
+    int32_t voiceCount = 1;
+    int32_t blockLength = 44;
+    int32_t historyLength = 12;
+
+    // The sizes the message carries, each clamped to its range.
+    static ModuleGeometry of(const ModuleMessage& message)
+    {
+        ModuleGeometry g;
+        g.voiceCount = std::clamp(message.count, 1, kMaxVoices);
+        g.blockLength = std::clamp(message.blockLength, 1, kMaxLength);
+        g.historyLength = std::clamp(message.historyLength, 0, kMaxLength);
+        return g;
+    }
 };

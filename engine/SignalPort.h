@@ -23,6 +23,20 @@ struct SignalPort
     float syncInverse = 0.0f;    // kSync ports only: its inverse
     int32_t* syncData = nullptr; // kSync ports only: cycle positions of the block, same layout as data
 
+    // A signal port whose current block starts at data, with historyLength
+    // samples of the previous block just before it.
+    static SignalPort signal(float* data, int32_t historyLength, int32_t blockLength, int32_t controlRate,
+                             int32_t shared = 0)
+    {
+        SignalPort port;
+        port.controlRate = controlRate;
+        port.shared = shared;
+        port.data = data;
+        port.historyLength = historyLength;
+        port.blockLength = blockLength;
+        return port;
+    }
+
     // Value the port holds for this block (control-rate reading).
     float first() const { return data != nullptr ? data[0] : 0.0f; }
 };

@@ -16,7 +16,7 @@ constexpr double kRate = 44100.0;
 struct AmpRig
 {
     CAmplifier amp;
-    ModuleMessage message;
+    ModuleMessage message = modulerig::sizedMessage();
     modulerig::TestPort input;
     modulerig::TestPort envelope{1};
     SignalPort* a = nullptr;
@@ -24,9 +24,6 @@ struct AmpRig
 
     AmpRig()
     {
-        message.count = kMaxVoices;
-        message.blockLength = kBlockLength;
-        message.historyLength = modulerig::kHistory;
         amp.init(message, 100, 44100.0f);
         a = amp.sourcePort(CAmplifier::kPortA, 0);
         b = amp.sourcePort(CAmplifier::kPortB, 0);
@@ -130,9 +127,7 @@ TEST(CAmplifier, SoftClipBoundsTheOutput)
     rig.amp.params(rig.message, 105);
     std::vector<float> y;
     rig.run(300, sine(200.0, 100.0f), &y);
-    float peak = 0.0f;
-    for (float v : y)
-        peak = std::max(peak, std::fabs(v));
+    const float peak = peakLevel(y);
     double absoluteSum = 0.0;
     for (int i = 0; i < SoftClipper::kTapCount; ++i)
         absoluteSum += std::fabs(SoftClipper::filterTable()[i]);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/CChorus.h"
-#include "tests/support/EffectMeasure.h"
+#include "tests/support/AudioMeasure.h"
 
 namespace
 {
@@ -131,7 +131,7 @@ TEST_F(ChorusTest, DepthSweepsTheDelayAtTheChorusRate)
     EXPECT_LE(*hi, 40.0f + 6.25f + 0.1f);
     EXPECT_GT(*hi - *lo, 20.0f);
     const float mean = 0.5f * (*lo + *hi);
-    EXPECT_NEAR(EffectMeasure::crossingFrequency(delays, mean, 10.0), hz, 0.1 * hz);
+    EXPECT_NEAR(audiomeasure::crossingFrequency(delays, mean, 10.0), hz, 0.1 * hz);
 }
 
 TEST_F(ChorusTest, MixBlendsDryAndWet)
@@ -159,11 +159,11 @@ TEST_F(ChorusTest, ContractFiniteOutputForExtremeAndNotANumberInput)
     for (const float bad : {nan, inf, -inf, 1e30f})
     {
         SCOPED_TRACE(bad);
-        std::vector<float> in = EffectMeasure::whiteNoise(20000, 0.5f, 4);
+        std::vector<float> in = audiomeasure::whiteNoise(20000, 0.5f, 4);
         in[100] = in[101] = bad;
         const auto [left, right] = run(in);
-        EXPECT_TRUE(EffectMeasure::allFinite(left.data(), static_cast<int32_t>(left.size())));
-        EXPECT_TRUE(EffectMeasure::allFinite(right.data(), static_cast<int32_t>(right.size())));
+        EXPECT_TRUE(audiomeasure::allFinite(left.data(), left.size()));
+        EXPECT_TRUE(audiomeasure::allFinite(right.data(), right.size()));
     }
     CChorus idle;
     float left[3] = {1, 2, 3};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/CDelay.h"
-#include "tests/support/EffectMeasure.h"
+#include "tests/support/AudioMeasure.h"
 
 namespace
 {
@@ -122,7 +122,7 @@ TEST_F(DelayTest, FeedbackSetsTheEchoDecay)
         for (int32_t echo = 1; echo < 5; ++echo)
         {
             at = loudest(out, at + 100);
-            EXPECT_NEAR(EffectMeasure::dbOf(std::fabs(out[at] / previous)), c.db, 0.01) << "echo " << echo;
+            EXPECT_NEAR(audiomeasure::toDb(std::fabs(out[at] / previous)), c.db, 0.01) << "echo " << echo;
             previous = out[at];
         }
         delay.clear();
@@ -161,7 +161,7 @@ TEST_F(DelayTest, TimeChangeCrossFadesWithoutClicks)
     std::vector<float> sine(static_cast<size_t>(total));
     for (int32_t n = 0; n < total; ++n)
         sine[static_cast<size_t>(n)] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * n / 44100.0));
-    const float natural = EffectMeasure::maxStep(sine.data(), total);
+    const float natural = audiomeasure::maxStep(sine.data(), total);
 
     std::vector<float> out = run(std::vector<float>(sine.begin(), sine.begin() + 44100));
     // 211 ms more is 92.84 cycles: the two read positions are far out of phase.
@@ -170,7 +170,7 @@ TEST_F(DelayTest, TimeChangeCrossFadesWithoutClicks)
     out.insert(out.end(), after.begin(), after.end());
 
     // A jump from one read position to the other would step by up to 1.0.
-    EXPECT_LT(EffectMeasure::maxStep(out.data() + 20000, total - 20000), natural * 1.3f);
+    EXPECT_LT(audiomeasure::maxStep(out.data() + 20000, total - 20000), natural * 1.3f);
     // Settled on the new time.
     for (int32_t n = total - 1000; n < total; ++n)
         ASSERT_NEAR(out[static_cast<size_t>(n)], sine[static_cast<size_t>(n - 1 - 22535)], 1e-6f) << n;
@@ -202,10 +202,10 @@ TEST_F(DelayTest, ContractFiniteOutputForExtremeAndNotANumberInput)
     for (const float bad : {nan, inf, -inf, 1e30f})
     {
         SCOPED_TRACE(bad);
-        std::vector<float> in = EffectMeasure::whiteNoise(44100, 0.5f, 2);
+        std::vector<float> in = audiomeasure::whiteNoise(44100, 0.5f, 2);
         in[10] = in[11] = bad;
         const std::vector<float> out = run(in);
-        EXPECT_TRUE(EffectMeasure::allFinite(out.data(), static_cast<int32_t>(out.size())));
+        EXPECT_TRUE(audiomeasure::allFinite(out.data(), out.size()));
         delay.clear();
     }
     CDelay idle;

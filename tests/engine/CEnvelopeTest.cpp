@@ -22,7 +22,7 @@ int samplesToReach(double from, double target, double limit, double rate)
 struct EnvelopeRig
 {
     CEnvelope env;
-    ModuleMessage message;
+    ModuleMessage message = modulerig::sizedMessage();
     VoiceGate gate;
     SignalPort gatePort;
     SignalPort* out = nullptr;
@@ -30,9 +30,6 @@ struct EnvelopeRig
 
     explicit EnvelopeRig(int32_t number = 2)
     {
-        message.count = kMaxVoices;
-        message.blockLength = kBlockLength;
-        message.historyLength = modulerig::kHistory;
         message.envelopeNumber = number;
         env.init(message, 52, 44100.0f);
         env.setSampleRate(kRate);

@@ -6,7 +6,7 @@
 
 #include "engine/CFormantFilter.h"
 #include "engine/VowelTable.h"
-#include "tests/support/EffectMeasure.h"
+#include "tests/support/AudioMeasure.h"
 
 namespace
 {
@@ -57,18 +57,18 @@ TEST(FormantFilter, NoiseThroughVowelAPeaksAtTheBlendedFormants)
     for (int32_t k = 0; k < 5; ++k)
         EXPECT_NEAR(filter.getCentre(k), expected[k], 0.5) << "band " << k;
 
-    const std::vector<float> out = filterSignal(filter, EffectMeasure::whiteNoise(1 << 18, 0.5f, 11));
-    const std::vector<double> spectrum = EffectMeasure::averagedSpectrum(out, 8192);
+    const std::vector<float> out = filterSignal(filter, audiomeasure::whiteNoise(1 << 18, 0.5f, 11));
+    const std::vector<double> spectrum = audiomeasure::averagedSpectrum(out, 8192);
     double previous = 300.0;
     for (int32_t k = 0; k < 5; ++k)
     {
-        const double peak = EffectMeasure::peakFrequency(spectrum, kRate, expected[k] * 0.85, expected[k] * 1.15);
+        const double peak = audiomeasure::peakFrequency(spectrum, kRate, expected[k] * 0.85, expected[k] * 1.15);
         EXPECT_NEAR(peak, expected[k], expected[k] * 0.01) << "band " << k;
         // Each peak stands well above the valley below it.
         const double valley = (previous + expected[k]) * 0.5;
-        const double ratio = EffectMeasure::bandMagnitude(spectrum, kRate, peak - 3.0, peak + 3.0) /
-                             EffectMeasure::bandMagnitude(spectrum, kRate, valley - 10.0, valley + 10.0);
-        EXPECT_GT(EffectMeasure::dbOf(ratio), 12.0) << "band " << k;
+        const double ratio = audiomeasure::bandMagnitude(spectrum, kRate, peak - 3.0, peak + 3.0) /
+                             audiomeasure::bandMagnitude(spectrum, kRate, valley - 10.0, valley + 10.0);
+        EXPECT_GT(audiomeasure::toDb(ratio), 12.0) << "band " << k;
         previous = expected[k];
     }
 }
@@ -79,7 +79,7 @@ TEST(FormantFilter, DryWetZeroPassesTheInput)
     filter.setOn(1);
     filter.setMix(0.0f);
     runBlocks(filter, 3000);
-    const std::vector<float> in = EffectMeasure::whiteNoise(kBlockLength * 50, 0.8f, 3);
+    const std::vector<float> in = audiomeasure::whiteNoise(kBlockLength * 50, 0.8f, 3);
     const std::vector<float> out = filterSignal(filter, in);
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR(out[i], in[i], 1e-6f) << i;
@@ -92,7 +92,7 @@ TEST(FormantFilter, SwitchedOffPassesTheInputAndKeepsTheCursor)
     filter.setOn(1);
     runBlocks(filter, 1);
     filter.setOn(0);
-    const std::vector<float> in = EffectMeasure::whiteNoise(kBlockLength * 4, 1.0f, 5);
+    const std::vector<float> in = audiomeasure::whiteNoise(kBlockLength * 4, 1.0f, 5);
     EXPECT_EQ(filterSignal(filter, in), in);
 
     // Moving the cursor while off does not last.
@@ -203,15 +203,15 @@ TEST(FormantFilter, ContractFiniteOutputForExtremeAndNotANumberInput)
     for (const float bad : {nan, inf, -inf, 1e20f, -1e20f})
     {
         SCOPED_TRACE(bad);
-        std::vector<float> in = EffectMeasure::whiteNoise(kBlockLength * 20, 1.0f, 9);
+        std::vector<float> in = audiomeasure::whiteNoise(kBlockLength * 20, 1.0f, 9);
         in[50] = bad;
         in[51] = bad;
         const std::vector<float> out = filterSignal(filter, in);
-        EXPECT_TRUE(EffectMeasure::allFinite(out.data(), static_cast<int32_t>(out.size())));
+        EXPECT_TRUE(audiomeasure::allFinite(out.data(), out.size()));
         // A non-finite sample counts as silence: nothing rings on.
         if (!std::isfinite(bad))
         {
-            EXPECT_LT(EffectMeasure::rmsDb(out.data() + out.size() - kBlockLength, kBlockLength), 40.0);
+            EXPECT_LT(audiomeasure::rmsDb(out.data() + out.size() - kBlockLength, kBlockLength), 40.0);
         }
     }
 }

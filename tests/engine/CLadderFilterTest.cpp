@@ -104,14 +104,11 @@ TEST(CLadderFilter, SelfOscillatesAtTheCutoffAndTracksTheKeyboard)
         SCOPED_TRACE(cutoff);
         FilterRig rig(cutoff, 4.0f);
         const std::vector<float> y = rig.silence(600);
-        const double pitch = pitchByZeroCrossings(y, kRate, y.size() / 2);
+        const double pitch = crossingFrequency(y, 0.0f, kRate, y.size() / 2);
         EXPECT_NEAR(pitch, cutoff, 0.02 * cutoff);
         if (cutoff == 1000.0f)
         {
-            float peak = 0.0f;
-            for (size_t i = y.size() / 2; i < y.size(); ++i)
-                peak = std::max(peak, std::fabs(y[i]));
-            EXPECT_NEAR(peak, 0.5f, 0.2f);
+            EXPECT_NEAR(peakLevel(y, y.size() / 2), 0.5f, 0.2f);
         }
     }
 }
@@ -135,7 +132,7 @@ TEST(CLadderFilter, EnvelopeContourMovesTheCutoffInSemitones)
     rig.message.value = 12.0f / 108.0f; // one octave at full envelope
     rig.filter.params(rig.message, 6);
     const std::vector<float> y = rig.silence(600);
-    EXPECT_NEAR(pitchByZeroCrossings(y, kRate, y.size() / 2), 1000.0, 20.0);
+    EXPECT_NEAR(crossingFrequency(y, 0.0f, kRate, y.size() / 2), 1000.0, 20.0);
 }
 
 TEST(CLadderFilter, NonFiniteInputNeverPoisonsTheVoice)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/CLfo.h"
-#include "tests/support/EffectMeasure.h"
+#include "tests/support/AudioMeasure.h"
 
 namespace
 {
@@ -109,7 +109,7 @@ TEST_F(LfoTest, PeriodicWavesHaveTheirRangeShapeAndFrequency)
             const float tolerance = 8.0f * hz / static_cast<float>(kBlockRate) + 0.01f;
             EXPECT_NEAR(*lo, c.low, tolerance);
             EXPECT_NEAR(*hi, c.high, tolerance);
-            EXPECT_NEAR(EffectMeasure::crossingFrequency(v, c.crossingLevel, kBlockRate), hz, hz * 0.01);
+            EXPECT_NEAR(audiomeasure::crossingFrequency(v, c.crossingLevel, kBlockRate), hz, hz * 0.01);
             if (c.risingFraction >= 0.0)
             {
                 EXPECT_NEAR(fractionRising(v), c.risingFraction, 0.03);
@@ -185,7 +185,7 @@ TEST_F(LfoTest, TempoSyncFollowsTheHostTempo)
         SCOPED_TRACE(testing::Message() << c.tempo << " bpm ratio " << c.ratio);
         set(LFO_SINE, 123.0f, 1, c.tempo, c.ratio);
         const std::vector<float> v = run(static_cast<int32_t>(8.0 * kBlockRate / c.hz));
-        EXPECT_NEAR(EffectMeasure::crossingFrequency(v, 0.0f, kBlockRate), c.hz, c.hz * 0.01);
+        EXPECT_NEAR(audiomeasure::crossingFrequency(v, 0.0f, kBlockRate), c.hz, c.hz * 0.01);
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(LfoTest, RateModulationIsAveragedOverSoundingVoices)
     const double expected = 0.5 * std::pow(256.0, 0.3);
     const std::vector<float> v = run(static_cast<int32_t>(6.0 * kBlockRate / expected));
     EXPECT_NEAR(lfo.getFmSum(), 0.3f, 1e-6);
-    EXPECT_NEAR(EffectMeasure::crossingFrequency(v, 0.0f, kBlockRate), expected, expected * 0.01);
+    EXPECT_NEAR(audiomeasure::crossingFrequency(v, 0.0f, kBlockRate), expected, expected * 0.01);
 
     // +1 multiplies by 256, -0.5 divides by 16.
     lfo.disconnectModulation(CLfo::kModRate, 1, 7);
@@ -253,7 +253,7 @@ TEST_F(LfoTest, FrequencyIsBoundedAtHalfTheBlockRate)
             set(wave, c.rate);
             const std::vector<float> v = run(200);
             EXPECT_LE(lfo.getFrequency(), bound);
-            EXPECT_TRUE(EffectMeasure::allFinite(v.data(), static_cast<int32_t>(v.size())));
+            EXPECT_TRUE(audiomeasure::allFinite(v.data(), v.size()));
             for (const float x : v)
                 EXPECT_LE(std::fabs(x), 1.0001f);
         }

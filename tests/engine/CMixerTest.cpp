@@ -11,15 +11,12 @@ namespace
 struct MixerRig
 {
     CMixer mixer;
-    ModuleMessage message;
+    ModuleMessage message = modulerig::sizedMessage();
     modulerig::TestPort inputs[CMixer::kChannels];
     SignalPort* mix = nullptr;
 
     MixerRig()
     {
-        message.count = kMaxVoices;
-        message.blockLength = kBlockLength;
-        message.historyLength = modulerig::kHistory;
         mixer.init(message, 116, 44100.0f);
         mixer.setSampleRate(44100.0f);
         // The engine's grouping: 0-4 the audio mix, 5-6 the modulation mix.

@@ -9,7 +9,7 @@
 
 #include "engine/CMotionTrack.h"
 #include "engine/CTarn.h"
-#include "tests/support/EffectMeasure.h"
+#include "tests/support/AudioMeasure.h"
 
 namespace
 {
@@ -192,7 +192,7 @@ TEST_F(MotionTrackTest, LoopsBetweenTheLoopPoints)
     EXPECT_NEAR(*lo, 96.0f / kPoints - 0.5f, 0.002f);
     EXPECT_NEAR(*hi, 288.0f / kPoints - 0.5f, 0.002f);
     // 192 points at 0.192 points per block: one cycle every 1000 blocks.
-    EXPECT_NEAR(EffectMeasure::crossingFrequency(out, 0.0f, 1.0), 1.0 / 1000.0, 0.02 / 1000.0);
+    EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, 1.0), 1.0 / 1000.0, 0.02 / 1000.0);
 }
 
 TEST_F(MotionTrackTest, HoldsAtTheEndWithoutLoop)
@@ -314,7 +314,7 @@ TEST_F(MotionTrackTest, ExtremeSettingsNeverLeaveTheCurve)
             gateOn(3);
             gates[3].retrigger = round % 2;
             const std::vector<float> out = play(30);
-            ASSERT_TRUE(EffectMeasure::allFinite(out.data(), 30)) << a << " " << s;
+            ASSERT_TRUE(audiomeasure::allFinite(out.data(), 30)) << a << " " << s;
             EXPECT_GE(track.getLoopStart(), -1.0f);
             EXPECT_LE(track.getLoopEnd(), 1.0f);
             EXPECT_GE(track.getPosition(3), 0.0f);

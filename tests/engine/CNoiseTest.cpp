@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/CNoise.h"
+#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 
 using namespace audiomeasure;
@@ -13,14 +14,11 @@ namespace
 struct NoiseRig
 {
     CNoise noise;
-    ModuleMessage message;
+    ModuleMessage message = modulerig::sizedMessage();
     SignalPort* voice0 = nullptr;
 
     explicit NoiseRig(int32_t colour)
     {
-        message.count = kMaxVoices;
-        message.blockLength = kBlockLength;
-        message.historyLength = 9;
         noise.init(message, 36, 44100.0f);
         message.colour = colour;
         noise.params(message, 39);

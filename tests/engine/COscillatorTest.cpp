@@ -65,7 +65,7 @@ TEST(COscillator, PitchByZeroCrossingsForEveryBandAndWave)
                 OscillatorRig rig(rate, w);
                 rig.frequency = hz;
                 const std::vector<float> x = settled(rig.renderSeconds(hz < 100.0f ? 1.0 : 0.25), 2048);
-                const double measured = pitchByZeroCrossings(x, rate);
+                const double measured = crossingFrequency(x, 0.0f, rate);
                 EXPECT_NEAR(measured, hz, std::max(0.1, hz * 4e-4));
             }
 }
@@ -117,7 +117,7 @@ TEST(COscillator, SawtoothAliasesFarLessThanANaiveOne)
         OscillatorRig rig(44100.0f);
         rig.frequency = static_cast<float>(hz);
         const std::vector<float> x = settled(rig.render(300), 2048);
-        const double f0 = pitchByZeroCrossings(x, 44100.0);
+        const double f0 = crossingFrequency(x, 0.0f, 44100.0);
         std::vector<float> naive(x.size());
         for (size_t i = 0; i < naive.size(); ++i)
         {
@@ -225,7 +225,7 @@ TEST(COscillator, DetachingSyncOrSwitchingOnTheTriangleNeverFreezesAVoice)
         else
             slave.setWaves(Waves{0, 0, 1}); // the saw fades out, the triangle takes over
         const std::vector<float> x = settled(slave.render(400), 12000);
-        EXPECT_NEAR(pitchByZeroCrossings(x, 44100.0), 300.0, 1.0);
+        EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), 300.0, 1.0);
     }
 }
 
@@ -264,7 +264,7 @@ TEST(COscillator, InputsAreBoundedAndSlotsRefuseASeventh)
     rig.sync = 1;
     rig.frequency = 440.0f;
     const std::vector<float> x = settled(rig.render(200), 2048);
-    EXPECT_NEAR(pitchByZeroCrossings(x, 44100.0), 440.0, 0.2);
+    EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), 440.0, 0.2);
 }
 
 TEST(COscillator, FmInputShiftsThePitchInSemitones)
@@ -275,5 +275,5 @@ TEST(COscillator, FmInputShiftsThePitchInSemitones)
     rig.osc.attachInput(COscillator::kInputFm, &fm.port, 0, 1);
     rig.frequency = 220.0f;
     const std::vector<float> x = settled(rig.render(200), 2048);
-    EXPECT_NEAR(pitchByZeroCrossings(x, 44100.0), 440.0, 0.3);
+    EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), 440.0, 0.3);
 }

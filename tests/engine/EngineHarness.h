@@ -1,6 +1,7 @@
 #pragma once
 
-// A headless engine at 44100 Hz driven through its commands, for the engine tests.
+// A headless engine (44100 Hz unless told otherwise) driven through its
+// commands, for the engine tests.
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,12 @@ namespace tarn::test
 class EngineHarness
 {
 public:
-    explicit EngineHarness(int32_t channels = 2)
+    explicit EngineHarness(int32_t channels = 2, float sampleRate = 44100.0f)
         : engine(std::make_unique<CTarn>())
     {
         command.count = channels;
         initResult = engine->init(command);
-        command.sampleRate = 44100.0f;
+        command.sampleRate = sampleRate;
         send(CMD_SAMPLE_RATE);
     }
 

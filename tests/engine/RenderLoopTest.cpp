@@ -5,58 +5,10 @@
 
 #include "engine/NoteFrequencyTable.h"
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/AudioMeasure.h"
 
 using tarn::test::EngineHarness;
-
-namespace
-{
-constexpr double kPi = 3.14159265358979323846;
-
-// Frequency from the interpolated positions of the first and last rising zero crossings.
-double zeroCrossingFrequency(const std::vector<float>& x, double rate)
-{
-    double first = -1.0;
-    double last = -1.0;
-    int32_t cycles = -1;
-    for (size_t i = 1; i < x.size(); ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++cycles;
-        }
-    return cycles > 0 ? cycles * rate / (last - first) : 0.0;
-}
-
-// Level in dB of a Hann-windowed Goertzel at frequency f.
-double levelDb(const std::vector<float>& x, double f, double rate)
-{
-    const double w = 2.0 * kPi * f / rate;
-    const double coefficient = 2.0 * std::cos(w);
-    double s1 = 0.0;
-    double s2 = 0.0;
-    const size_t n = x.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * kPi * i / (n - 1));
-        const double s = x[i] * hann + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return 10.0 * std::log10(power + 1e-30);
-}
-
-float peak(const std::vector<float>& x)
-{
-    float p = 0.0f;
-    for (float v : x)
-        p = std::max(p, std::fabs(v));
-    return p;
-}
-} // namespace
+using namespace audiomeasure;
 
 TEST(ReferenceTone, IsA440SineOfQuarterPeakOnBothChannels)
 {
@@ -67,13 +19,13 @@ TEST(ReferenceTone, IsA440SineOfQuarterPeakOnBothChannels)
     std::vector<float> right;
     h.render(left, right, 44100, 512);
 
-    EXPECT_NEAR(zeroCrossingFrequency(left, 44100.0), 440.0, 0.005);
-    EXPECT_NEAR(peak(left), 0.25f, 0.0005f);
-    EXPECT_NEAR(peak(right), 0.25f, 0.0005f);
+    EXPECT_NEAR(crossingFrequency(left, 0.0f, 44100.0), 440.0, 0.005);
+    EXPECT_NEAR(peakLevel(left), 0.25f, 0.0005f);
+    EXPECT_NEAR(peakLevel(right), 0.25f, 0.0005f);
     EXPECT_EQ(left, right);
-    const double fundamental = levelDb(left, 440.0, 44100.0);
+    const double fundamental = toDb(magnitudeAt(left, 44100.0, 440.0));
     for (int32_t harmonic = 2; harmonic <= 8; ++harmonic)
-        EXPECT_LT(levelDb(left, 440.0 * harmonic, 44100.0) - fundamental, -70.0) << "harmonic " << harmonic;
+        EXPECT_LT(toDb(magnitudeAt(left, 44100.0, 440.0 * harmonic)) - fundamental, -70.0) << "harmonic " << harmonic;
 }
 
 TEST(ReferenceTone, KeepsItsPitchAtOtherRates)
@@ -86,7 +38,7 @@ TEST(ReferenceTone, KeepsItsPitchAtOtherRates)
     std::vector<float> left;
     std::vector<float> right;
     h.render(left, right, 96000, 256);
-    EXPECT_NEAR(zeroCrossingFrequency(left, 96000.0), 440.0, 0.005);
+    EXPECT_NEAR(crossingFrequency(left, 0.0f, 96000.0), 440.0, 0.005);
 }
 
 TEST(RenderEntries, DeliverAtMostOneBlockPerCall)
@@ -177,7 +129,7 @@ TEST(RenderEntries, MonoOutputNeverWritesTheRightBuffer)
         h->renderReplacing(left.data() + done, right.data() + done, count, more);
         done += count;
     }
-    EXPECT_GT(peak(left), 0.2f);
+    EXPECT_GT(peakLevel(left), 0.2f);
     for (float v : right)
         ASSERT_EQ(v, 7.0f);
 }

@@ -29,15 +29,6 @@ bool portFinite(const SignalPort* port)
     return port != nullptr && port->data != nullptr &&
            allFinite(port->data - port->historyLength, static_cast<size_t>(port->historyLength + port->blockLength));
 }
-
-ModuleMessage sizedMessage()
-{
-    ModuleMessage m;
-    m.count = kMaxVoices;
-    m.blockLength = kBlockLength;
-    m.historyLength = modulerig::kHistory;
-    return m;
-}
 } // namespace
 
 TEST(VoiceChainContract, OscillatorStaysFinite)
@@ -88,7 +79,7 @@ TEST(VoiceChainContract, FilterStaysFinite)
     {
         SCOPED_TRACE(bad);
         CLadderFilter filter;
-        ModuleMessage m = sizedMessage();
+        ModuleMessage m = modulerig::sizedMessage();
         ASSERT_EQ(filter.init(m, 2, 44100.0f), 0);
         TestPort audio, env(0), slot(1), emphasisSlot(1), mod(0);
         audio.fill(bad);
@@ -124,7 +115,7 @@ TEST(VoiceChainContract, MixerAmplifierAndEnvelopeStayFinite)
     for (float bad : kBadValues)
     {
         SCOPED_TRACE(bad);
-        ModuleMessage m = sizedMessage();
+        ModuleMessage m = modulerig::sizedMessage();
         CMixer mixer;
         CAmplifier amp;
         CEnvelope env;
@@ -226,7 +217,7 @@ TEST(VoiceChainContract, SoftClipperAndNoiseStayFinite)
         ASSERT_TRUE(allFinite(y.data(), y.size()));
     }
     CNoise noise;
-    ModuleMessage m = sizedMessage();
+    ModuleMessage m = modulerig::sizedMessage();
     ASSERT_EQ(noise.init(m, 36, 44100.0f), 0);
     SignalPort* out = noise.sourcePort(31);
     for (int colour : {3, 5})

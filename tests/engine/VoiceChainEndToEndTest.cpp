@@ -6,24 +6,19 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/CTarn.h"
+#include "tests/engine/EngineHarness.h"
 #include "tests/support/AudioMeasure.h"
 
 namespace
 {
-struct EngineRig
+// A saw through an open filter at full level on every voice.
+struct EngineRig : tarn::test::EngineHarness
 {
-    CTarn engine;
-    EngineCommand command;
-
     explicit EngineRig(float rate)
+        : EngineHarness(2, rate)
     {
-        command.count = 2;
-        EXPECT_EQ(engine.init(command), 0);
-        command.sampleRate = rate;
-        engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
-        command.keyboardMode = KBD_POLY;
-        engine.handleEngineMessage(command, CMD_VOICE_MODE);
+        EXPECT_EQ(initResult, 0);
+        voiceMode(KBD_POLY);
         for (int32_t v = 0; v < kMaxVoices; ++v)
         {
             command.voice = v;
@@ -31,28 +26,21 @@ struct EngineRig
             command.pulseSwitch = 0;
             command.triangleSwitch = 0;
             command.width = 0.5f;
-            engine.handleEngineMessage(command, CMD_OSC1_WAVE);
+            send(CMD_OSC1_WAVE);
             command.slot = 0;
             command.value = 1.0f;
-            engine.handleEngineMessage(command, CMD_MIXER_LEVEL);
+            send(CMD_MIXER_LEVEL);
             command.cutoff = 12000.0f;
             command.emphasis = 0.0f;
-            engine.handleEngineMessage(command, CMD_FILTER);
+            send(CMD_FILTER);
             const float stage[6] = {1.0f, 200.0f, 200.0f, 0.0f, 1.0f, 1.0f};
             std::copy(stage, stage + 6, command.stage);
             for (int32_t e : {0, 1})
             {
                 command.slot = e;
-                engine.handleEngineMessage(command, CMD_ENVELOPE);
+                send(CMD_ENVELOPE);
             }
         }
-    }
-    void note(int32_t n)
-    {
-        command.flag = NOTE_EVENT_ON;
-        command.note = n;
-        command.velocity = 100;
-        engine.handleEngineMessage(command, CMD_NOTE);
     }
     std::vector<float> render(int blocks)
     {
@@ -60,7 +48,7 @@ struct EngineRig
         float l[kBlockLength], r[kBlockLength];
         for (int b = 0; b < blocks; ++b)
         {
-            engine.renderBlock(l, r);
+            engine->renderBlock(l, r);
             left.insert(left.end(), l, l + kBlockLength);
         }
         return left;
@@ -93,16 +81,16 @@ TEST(VoiceChainEndToEnd, RangeCoarseFineAndMasterTuneScaleThePitch)
             rig.command.footage = c.footage;
             rig.command.tuneIndex = c.tuneIndex;
             rig.command.enable = 0;
-            rig.engine.handleEngineMessage(rig.command, CMD_OSC1_RANGE);
+            rig.send(CMD_OSC1_RANGE);
             rig.command.tune = c.fine;
-            rig.engine.handleEngineMessage(rig.command, CMD_OSC1_FINE);
+            rig.send(CMD_OSC1_FINE);
         }
         rig.command.tune = c.masterTune;
-        rig.engine.handleEngineMessage(rig.command, CMD_MASTER_TUNE);
+        rig.send(CMD_MASTER_TUNE);
         rig.render(2);
-        rig.note(69);
+        rig.noteOn(69);
         const std::vector<float> out = rig.render(static_cast<int>(0.4 * 44100.0 / kBlockLength));
-        EXPECT_NEAR(audiomeasure::pitchByZeroCrossings(out, 44100.0, out.size() / 4), c.hz, c.hz * 3e-4);
+        EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, 44100.0, out.size() / 4), c.hz, c.hz * 3e-4);
     }
 }
 
@@ -120,9 +108,9 @@ TEST(VoiceChainEndToEnd, NoteOnPlaysItsPitch)
         SCOPED_TRACE(testing::Message() << c.rate << " note " << c.note);
         EngineRig rig(c.rate);
         rig.render(2);
-        rig.note(c.note);
+        rig.noteOn(c.note);
         const std::vector<float> out = rig.render(static_cast<int>(0.4 * c.rate / kBlockLength));
-        const double pitch = audiomeasure::pitchByZeroCrossings(out, c.rate, out.size() / 4);
+        const double pitch = audiomeasure::crossingFrequency(out, 0.0f, c.rate, out.size() / 4);
         // The note's own block is silent; the contour starts with the next one.
         for (int i = 0; i < kBlockLength; ++i)
             ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;

@@ -1,15 +1,31 @@
 #pragma once
 
-// Measurements on rendered audio for the engine tests: pitch by zero
-// crossings, spectra, levels in dB.
+// Measurements on rendered audio for the engine tests: levels in dB, pitch by
+// level crossings, single and averaged spectra, sample steps, deterministic noise.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace audiomeasure
 {
-// Frequency (Hz) from interpolated rising zero crossings of x[from..].
-double pitchByZeroCrossings(const std::vector<float>& x, double rate, size_t from = 0);
+// Silence floor of the dB helpers.
+constexpr double kSilenceDb = -300.0;
+
+// 20 log10(ratio); kSilenceDb for a ratio of 0 or below.
+double toDb(double ratio);
+
+// Root mean square level in dB relative to 1.0 (kSilenceDb for silence).
+double rmsDb(const float* x, size_t count);
+// The same over x[from..to) (to 0: the end).
+double rmsDb(const std::vector<float>& x, size_t from = 0, size_t to = 0);
+
+// Interpolated positions (in samples) where x[from..] rises through level.
+std::vector<double> upwardCrossings(const std::vector<float>& x, float level, size_t from = 0);
+// Frequency from the mean spacing of the upward crossings of level in
+// x[from..], for a series sampled at rate (0 when fewer than two crossings).
+// With level 0 this is the pitch by zero crossings.
+double crossingFrequency(const std::vector<float>& x, float level, double rate, size_t from = 0);
 
 // Magnitude of the Hann-windowed DFT of x at one frequency, scaled so a sine of
 // amplitude A reads A.
@@ -19,14 +35,26 @@ double magnitudeAt(const std::vector<float>& x, double rate, double hz);
 // bin k is k * rate / size Hz.
 std::vector<double> powerSpectrum(const std::vector<float>& x, size_t size);
 
-// Root mean square in dB relative to 1.0 (-inf for silence).
-double rmsDb(const std::vector<float>& x, size_t from = 0, size_t to = 0);
-
-double toDb(double ratio);
-
 // Sum of the power of the bins below `maxHz` that lie more than `guardBins` from
 // any multiple of f0: energy not belonging to the harmonic series.
 double offHarmonicPower(const std::vector<double>& spectrum, double rate, double f0, double maxHz, int guardBins);
 
+// Magnitude spectrum (fftSize / 2 + 1 bins) averaged over Hann-windowed frames
+// with half overlap. fftSize is a power of two.
+std::vector<double> averagedSpectrum(const std::vector<float>& x, int32_t fftSize);
+// Frequency of the largest bin of spectrum between lowHz and highHz, refined by
+// a parabola through the neighbours.
+double peakFrequency(const std::vector<double>& spectrum, double rate, double lowHz, double highHz);
+// Mean magnitude of spectrum between lowHz and highHz.
+double bandMagnitude(const std::vector<double>& spectrum, double rate, double lowHz, double highHz);
+
+// Largest absolute sample.
+float peakLevel(const float* x, size_t count);
+float peakLevel(const std::vector<float>& x, size_t from = 0);
+// Largest absolute difference between neighbouring samples.
+float maxStep(const float* x, size_t count);
 bool allFinite(const float* x, size_t count);
+
+// Uniform white noise in -amplitude..amplitude from a fixed seed.
+std::vector<float> whiteNoise(int32_t n, float amplitude, uint32_t seed);
 } // namespace audiomeasure

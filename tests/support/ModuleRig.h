@@ -14,6 +14,16 @@ namespace modulerig
 {
 constexpr int32_t kHistory = 9;
 
+// A message carrying the voice chain's sizes: all voices, one engine block, kHistory.
+inline ModuleMessage sizedMessage()
+{
+    ModuleMessage m;
+    m.count = kMaxVoices;
+    m.blockLength = kBlockLength;
+    m.historyLength = kHistory;
+    return m;
+}
+
 // A port owning history + block samples; fill() writes the current block.
 struct TestPort
 {
