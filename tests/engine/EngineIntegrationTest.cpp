@@ -95,26 +95,42 @@ TEST(EngineIntegration, LfoThroughTheMatrixToOscillatorFmGivesVibrato)
     }
 }
 
-TEST(EngineIntegration, FilterEnvelopeContourMovesTheCutoff)
+TEST(EngineIntegration, FilterContourAndKeyboardFollowMoveTheCutoff)
 {
     // A self-oscillating filter with no oscillator in the mixer sings at its
-    // cutoff; the filter envelope held at full sustain moves it by the contour.
-    const double semitones[] = {0.0, 12.0, 19.0};
-    for (double s : semitones)
+    // cutoff; the filter envelope held at full sustain moves it by the contour,
+    // and keyboard follow by (note - 41) x amount / 12 semitones.
+    struct Case
     {
-        SCOPED_TRACE(s);
+        double contourSemitones;
+        int32_t note;
+        float followAmount; // 0 = off
+        double hz;
+    };
+    const Case cases[] = {{0.0, 60, 0.0f, 500.0},
+                          {12.0, 60, 0.0f, 1000.0},
+                          {19.0, 60, 0.0f, 500.0 * std::pow(2.0, 19.0 / 12.0)},
+                          {0.0, 53, 12.0f, 1000.0},
+                          {0.0, 29, 12.0f, 250.0},
+                          {0.0, 65, 8.0f, 500.0 * std::pow(2.0, 24.0 * 8.0 / 144.0)},
+                          {12.0, 53, 12.0f, 2000.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "contour " << c.contourSemitones << " note " << c.note << " follow " << c.followAmount);
         EngineHarness h;
         h.plainPatch(0.0f, 0.0f, 500.0f, 4.0f);
         for (int32_t v = 0; v < kMaxVoices; ++v)
         {
             h.command.voice = v;
-            h.command.amount = static_cast<float>(s / 108.0);
+            h.command.amount = static_cast<float>(c.contourSemitones / 108.0);
             h.send(CMD_FILTER_CONTOUR);
         }
-        h.noteOn(60);
+        h.command.amount = c.followAmount;
+        h.command.flag = c.followAmount > 0.0f ? 1 : 0;
+        h.send(CMD_KBD_FOLLOW);
+        h.noteOn(c.note);
         const std::vector<float> out = h.renderLeft(static_cast<int32_t>(0.6 * kRate / kBlockLength));
-        const double expected = 500.0 * std::pow(2.0, s / 12.0);
-        EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, out.size() / 2), expected, 0.02 * expected);
+        EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, out.size() / 2), c.hz, 0.02 * c.hz);
     }
 }
 
