@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tests/engine/EngineHarness.h"
@@ -330,4 +332,73 @@ TEST(EngineIntegration, FormantFilterSwitchedOnShapesTheVoices)
     }
     EXPECT_NEAR(peakOverValley[0], 0.0, 2.0);
     EXPECT_GT(peakOverValley[1], peakOverValley[0] + 10.0);
+}
+
+TEST(EngineIntegration, HotAndNonFiniteInputThroughEveryModulationStaysFinite)
+{
+    // The external input and the amplifier's output drive the LFO rate, the
+    // oscillators' pitch and width, the cutoff, pan and the vocal cursor, with
+    // every effect on; huge and non-finite input samples must neither hang the
+    // block nor reach the output as anything but finite values.
+    const float hot[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (float value : hot)
+    {
+        SCOPED_TRACE(value);
+        EngineHarness h;
+        h.plainPatch(1.0f, 1.0f, 2000.0f, 3.5f);
+        const int32_t sources[] = {SRC_EXT_IN, SRC_AMP, SRC_VCA_OUT, SRC_LFO};
+        const int32_t destinations[] = {DST_LFO_FM, DST_LFO_AM, DST_OSC123_FM, DST_OSC123_PWM, DST_FILTER_CUTOFF,
+                                        DST_FILTER_EMPHASIS, DST_PAN, DST_FORMANT_X, DST_FORMANT_Y, DST_AMP_AM, DST_GLIDE};
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            h.command.voice = v;
+            h.command.slot = CMixer::kExternalChannel;
+            h.command.value = 1.0f;
+            h.send(CMD_MIXER_LEVEL);
+            for (int32_t s : sources)
+                for (int32_t d : destinations)
+                    h->connect(s, d, v);
+        }
+        h->setFormantOn(1);
+        h->setFormantMix(1.0f);
+        h->setFormantLfoOn(1.0f);
+        h.command.type = 2;
+        h.command.rate = 5.0f;
+        h.command.amount = 1.0f;
+        h.command.chorusMix = 0.5f;
+        h.command.enable = 1;
+        h.send(CMD_CHORUS);
+        h.command.periodMs = 50.0f;
+        h.command.value = 0.9f;
+        h.send(CMD_DELAY_LEFT);
+        h.send(CMD_DELAY_RIGHT);
+        h.command.amount = 0.5f;
+        h.send(CMD_DELAY_MIX);
+        h->setMotionRecorderOn(1.0f);
+        for (int32_t note : {36, 60, 84, 108})
+            h.noteOn(note);
+
+        std::vector<float> input(kBlockLength, value);
+        input[3] = 0.5f;
+        float left[kBlockLength];
+        float right[kBlockLength];
+        for (int32_t b = 0; b < 300; ++b)
+        {
+            h->pushAudioInput(input.data(), input.data(), kBlockLength);
+            h->renderBlock(left, right);
+            ASSERT_TRUE(audiomeasure::allFinite(left, kBlockLength)) << "block " << b;
+            ASSERT_TRUE(audiomeasure::allFinite(right, kBlockLength)) << "block " << b;
+        }
+        // Once the input is quiet again the voices are heard: nothing stayed poisoned.
+        std::fill(input.begin(), input.end(), 0.0f);
+        std::vector<float> after;
+        for (int32_t b = 0; b < 300; ++b)
+        {
+            h->pushAudioInput(input.data(), input.data(), kBlockLength);
+            h->renderBlock(left, right);
+            after.insert(after.end(), left, left + kBlockLength);
+        }
+        EXPECT_TRUE(audiomeasure::allFinite(after.data(), after.size()));
+        EXPECT_GT(audiomeasure::rmsDb(after, after.size() / 2), -40.0);
+    }
 }
