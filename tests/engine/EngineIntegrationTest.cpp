@@ -402,3 +402,56 @@ TEST(EngineIntegration, HotAndNonFiniteInputThroughEveryModulationStaysFinite)
         EXPECT_GT(audiomeasure::rmsDb(after, after.size() / 2), -40.0);
     }
 }
+
+TEST(EngineIntegration, ModulationMixWithTheWheelGivesOscillatorThreeVibrato)
+{
+    // Oscillator 3 at its low range off the keyboard (261.62 / 128 Hz) feeds
+    // the modulation mix, which the oscillator-modulation switch routes to the
+    // pitch of oscillator 1; the wheel sets the depth.
+    const float wheels[] = {0.0f, 0.5f};
+    for (float wheelValue : wheels)
+    {
+        SCOPED_TRACE(wheelValue);
+        EngineHarness h;
+        h.plainPatch();
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            h.command.voice = v;
+            h.command.footage = 0;
+            h.command.tuneIndex = 0;
+            h.command.enable = 0;
+            h.send(CMD_OSC3_RANGE);
+            h.command.sawSwitch = 0;
+            h.command.pulseSwitch = 0;
+            h.command.triangleSwitch = 1;
+            h.send(CMD_OSC3_WAVE);
+        }
+        h.command.mix = 0.0f;
+        h.command.osc2Keyboard = 1;
+        h.command.osc3Keyboard = 0;
+        h.command.flag = 0;
+        h.command.oscModulation = 1;
+        h.send(CMD_MOD_SWITCHES);
+        h.command.wheel = wheelValue;
+        h.send(CMD_MOD_WHEEL);
+        h.noteOn(69);
+        h.blocks(20);
+        const std::vector<float> out = h.renderLeft(static_cast<int32_t>(2.0 * kRate / kBlockLength));
+        std::vector<float> deviation;
+        double widest = 0.0;
+        for (double hz : pitchTrack(out, 441))
+        {
+            deviation.push_back(static_cast<float>(12.0 * std::log2(hz / 440.0)));
+            widest = std::max(widest, std::fabs(static_cast<double>(deviation.back())));
+        }
+        if (wheelValue == 0.0f)
+        {
+            EXPECT_LT(widest, 0.05);
+        }
+        else
+        {
+            EXPECT_GT(widest, 0.5);
+            EXPECT_NEAR(audiomeasure::crossingFrequency(deviation, 0.0f, 100.0), 261.62 / 128.0, 0.1);
+        }
+    }
+}
