@@ -53,6 +53,13 @@ struct ClipPhases
     }
 };
 
+// Built on first use, which init makes happen on the setup thread.
+const ClipPhases& clipPhases()
+{
+    static const ClipPhases phases(SoftClipper::filterTable());
+    return phases;
+}
+
 typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
 
 Pair loadPair(const double* p)
@@ -120,6 +127,7 @@ int32_t SoftClipper::init(float rate)
     }
     curve = atanTable();
     filterTable();
+    clipPhases();
     curveHigh = curve[kAtanSize - 1];
     curveLow = curve[0];
     return 0;
@@ -153,7 +161,7 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
         return;
     }
     const double* h = filterTable();
-    static const ClipPhases phases(h);
+    const ClipPhases& phases = clipPhases();
     const double* phase0 = phases.phase0;
     const double* phase1 = phases.phase1;
     const double* reversed = phases.reversed;

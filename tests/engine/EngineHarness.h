@@ -89,6 +89,53 @@ public:
         }
     }
 
+    // Every voice: oscillator 1 saw (width 0.5) at sawLevel and noise at
+    // noiseLevel into the mixer, the filter at cutoff and emphasis, both
+    // envelopes 1 ms attack, 200 ms decay, full sustain.
+    void plainPatch(float sawLevel = 1.0f, float noiseLevel = 0.0f, float cutoffHz = 12000.0f, float emphasisValue = 0.0f)
+    {
+        voiceMode(KBD_POLY);
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            command.voice = v;
+            command.sawSwitch = 1;
+            command.pulseSwitch = 0;
+            command.triangleSwitch = 0;
+            command.width = 0.5f;
+            send(CMD_OSC1_WAVE);
+            command.slot = 0;
+            command.value = sawLevel;
+            send(CMD_MIXER_LEVEL);
+            command.slot = 3;
+            command.value = noiseLevel;
+            send(CMD_MIXER_LEVEL);
+            command.cutoff = cutoffHz;
+            command.emphasis = emphasisValue;
+            send(CMD_FILTER);
+            const float stage[6] = {1.0f, 200.0f, 200.0f, 0.0f, 1.0f, 1.0f};
+            std::copy(stage, stage + 6, command.stage);
+            for (int32_t e : {0, 1})
+            {
+                command.slot = e;
+                send(CMD_ENVELOPE);
+            }
+        }
+    }
+
+    // The left channel of the next blocks, rendered block by block.
+    std::vector<float> renderLeft(int32_t count)
+    {
+        std::vector<float> out;
+        float l[kBlockLength];
+        float r[kBlockLength];
+        for (int32_t b = 0; b < count; ++b)
+        {
+            engine->renderBlock(l, r);
+            out.insert(out.end(), l, l + kBlockLength);
+        }
+        return out;
+    }
+
     // Voices 0..n-1 whose note is sounding (positive).
     std::vector<int32_t> playingVoices(int32_t n = kMaxVoices) const
     {

@@ -18,41 +18,9 @@ struct EngineRig : tarn::test::EngineHarness
         : EngineHarness(2, rate)
     {
         EXPECT_EQ(initResult, 0);
-        voiceMode(KBD_POLY);
-        for (int32_t v = 0; v < kMaxVoices; ++v)
-        {
-            command.voice = v;
-            command.sawSwitch = 1;
-            command.pulseSwitch = 0;
-            command.triangleSwitch = 0;
-            command.width = 0.5f;
-            send(CMD_OSC1_WAVE);
-            command.slot = 0;
-            command.value = 1.0f;
-            send(CMD_MIXER_LEVEL);
-            command.cutoff = 12000.0f;
-            command.emphasis = 0.0f;
-            send(CMD_FILTER);
-            const float stage[6] = {1.0f, 200.0f, 200.0f, 0.0f, 1.0f, 1.0f};
-            std::copy(stage, stage + 6, command.stage);
-            for (int32_t e : {0, 1})
-            {
-                command.slot = e;
-                send(CMD_ENVELOPE);
-            }
-        }
+        plainPatch();
     }
-    std::vector<float> render(int blocks)
-    {
-        std::vector<float> left;
-        float l[kBlockLength], r[kBlockLength];
-        for (int b = 0; b < blocks; ++b)
-        {
-            engine->renderBlock(l, r);
-            left.insert(left.end(), l, l + kBlockLength);
-        }
-        return left;
-    }
+    std::vector<float> render(int blocks) { return renderLeft(blocks); }
 };
 } // namespace
 
