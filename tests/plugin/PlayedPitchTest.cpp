@@ -1,10 +1,6 @@
 // Pitch the player hears: note 69 at 440 Hz, a full pitch bend with a coarse
 // range of one octave, and vibrato from a matrix slot routing the LFO to
 // oscillator 1's FM. Measured by upward zero crossings of the output.
-//
-// The engine's modules still render silence in this build, so these tests
-// are disabled; enable them once the oscillators, mixer, filter and
-// amplifier render (they set up the whole sound themselves).
 #include <gtest/gtest.h>
 
 #include <algorithm>

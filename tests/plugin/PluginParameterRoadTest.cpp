@@ -253,9 +253,14 @@ TEST_F(PluginRoad, NotesPlayAtTheirFrameOffsets) {
 }
 
 TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize) {
-  const double samplesPerClock = 44100.0 * 60.0 / (120.0 * 24.0);  // 918.75
+  // Not the start tempo of 120, so a clock that is ignored fails; the host
+  // gives no tempo of its own (a host tempo would win every processing call).
+  const double bpm = 150.0;
+  const double samplesPerClock = 44100.0 * 60.0 / (bpm * 24.0);  // 735
+  tarntest::DirectHost clockHost;
+  clockHost.config.tempoValid = false;
   for (int32_t block : {44, 64, 512, 1024}) {
-    auto fresh = host.create();
+    auto fresh = clockHost.create();
     fresh->getNoteQueue().channelFilter = 0;
     int64_t start = 0;
     int32_t clocks = 0;
@@ -272,7 +277,7 @@ TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize) {
       fresh->processReplacing(nullptr, buffers.outputs(), block);
       start += block;
     }
-    EXPECT_NEAR(fresh->getTempo(), 120.0, 1.2) << block;
+    EXPECT_NEAR(fresh->getTempo(), bpm, bpm * 0.01) << block;
   }
 }
 
