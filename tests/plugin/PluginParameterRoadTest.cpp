@@ -12,6 +12,7 @@
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
 #include "plugin/IPresetLibraryView.h"
+#include "presets/ControlMap.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 
@@ -342,3 +343,27 @@ TEST_F(PluginRoad, AccessorsAnswerNeutrallyForBadIndices) {
 }
 
 }  // namespace
+
+// A learned controller glides its parameter one step per 44 rendered samples,
+// so after the same rendered time the value is the same at every host block size.
+TEST(ControllerGlide, AdvancesWithRenderedSamplesNotProcessingCalls) {
+  std::vector<float> reached;
+  for (int32_t block : {32, 64, 100, 640, 3200}) {  // each divides 3200
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    plugin->getNoteQueue().channelFilter = 0;
+    plugin->getControlManager().createMap("Glide");
+    plugin->assignController(tarn::ControlMap::kTypeCC, 74, 26);
+    plugin->setParameter(26, 0.0f);
+    tarntest::MidiEventList midi;
+    midi.add(0, 0xB0, 74, 127);
+    plugin->processEvents(midi.events());
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    float* outputs[2] = {left.data(), right.data()};
+    for (int32_t done = 0; done < 3200; done += block) plugin->processReplacing(nullptr, outputs, block);
+    reached.push_back(plugin->getParameter(26));
+  }
+  EXPECT_GT(reached[0], 0.05f);
+  EXPECT_LT(reached[0], 0.95f);  // still gliding
+  for (float value : reached) EXPECT_NEAR(value, reached[0], 0.02f);
+}
