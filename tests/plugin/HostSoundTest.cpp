@@ -101,7 +101,8 @@ TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem) {
       {"note 81", 81, [](LoadedPlugin&) {}, 880.0},
       {"bend parameter full up", 69, [](LoadedPlugin& p) { p.setParameter(12, 1.0f); }, 880.0},
       {"bend parameter full down", 69, [](LoadedPlugin& p) { p.setParameter(12, 0.0f); }, 220.0},
-      {"MIDI bend full up", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE0, 0x7F, 0x7F}}}); }, 880.0 * std::pow(2.0, -1.0 / 8192.0)},
+      {"MIDI bend full up", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE0, 0x7F, 0x7F}}}); },
+       880.0 * std::pow(2.0, -1.0 / 8192.0)},
       {"MIDI bend centre", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE3, 0x00, 0x40}}}); }, 440.0},
   };
   for (const Case& c : cases) {
@@ -240,6 +241,65 @@ TEST(HostSound, EveryHostParameterChangesTheSound) {
     }
     EXPECT_GT(audiomeasure::rmsDb(heard[0]), -40.0) << c.index;
     EXPECT_GT(differenceDb(heard[0], heard[1]), -30.0) << "parameter " << c.index;
+  }
+}
+
+// MIDI into the built instrument while note 57 sounds: pressure, controllers
+// and the sustain pedal act on what is heard.
+TEST(HostSound, MidiWhileANoteSoundsActsOnTheSound) {
+  enum class Heard { Changed, StillSounding, Silent };
+  // Matrix slot 1 from `source` to oscillator 1 FM at full amount.
+  const auto toPitch = [](float source) {
+    return [=](tarn::PresetRecord& r) {
+      r.TRAPPE_MODUL = 1.0f;
+      r.matrix[0].source = source;
+      r.matrix[0].destination = 0.0f;
+      r.matrix[0].amount = 1.0f;
+    };
+  };
+  const auto plain = [](tarn::PresetRecord&) {};
+  struct Case {
+    const char* what;
+    std::function<void(tarn::PresetRecord&)> setup;
+    std::vector<MidiMessage> midi;
+    Heard heard;
+  };
+  const Case cases[] = {
+      {"channel pressure", toPitch(5.0f), {{0, {0xD0, 127, 0}}}, Heard::Changed},
+      {"key pressure", toPitch(5.0f), {{0, {0xA0, 57, 127}}}, Heard::Changed},
+      {"modulation wheel", toPitch(4.0f), {{0, {0xB0, 1, 127}}}, Heard::Changed},
+      {"expression", toPitch(6.0f), {{0, {0xB0, 11, 127}}}, Heard::Changed},
+      {"foot controller", toPitch(6.0f), {{0, {0xB0, 4, 127}}}, Heard::Changed},
+      {"pitch bend", plain, {{0, {0xE0, 0x7F, 0x7F}}}, Heard::Changed},
+      {"note off", plain, {{0, {0x80, 57, 0}}}, Heard::Silent},
+      {"note on with velocity 0", plain, {{0, {0x90, 57, 0}}}, Heard::Silent},
+      {"sustain pedal, then note off", plain, {{0, {0xB0, 64, 127}}, {10, {0x80, 57, 0}}},
+       Heard::StillSounding},
+      {"all notes off", plain, {{0, {0xB0, 123, 0}}}, Heard::Silent},
+  };
+  const auto play = [](const tarn::PresetRecord& sound, const std::vector<MidiMessage>& midi) {
+    auto plugin = loadWith(sound);
+    EXPECT_NE(plugin, nullptr);
+    if (!plugin) return std::vector<float>();
+    plugin->sendMidi({{0, {0x90, 57, 100}}});
+    render(*plugin, 0.1);
+    if (!midi.empty()) plugin->sendMidi(midi);
+    render(*plugin, 0.2);
+    return render(*plugin, 0.2);  // well after any release
+  };
+  for (const Case& c : cases) {
+    tarn::PresetRecord sound = plainSaw();
+    c.setup(sound);
+    const std::vector<float> untouched = play(sound, {});
+    const std::vector<float> heard = play(sound, c.midi);
+    ASSERT_GT(audiomeasure::rmsDb(untouched), -30.0) << c.what;
+    switch (c.heard) {
+      case Heard::Changed: EXPECT_GT(differenceDb(untouched, heard), -20.0) << c.what; break;
+      case Heard::StillSounding:
+        EXPECT_NEAR(audiomeasure::rmsDb(heard), audiomeasure::rmsDb(untouched), 1.0) << c.what;
+        break;
+      case Heard::Silent: EXPECT_LT(audiomeasure::rmsDb(heard), -90.0) << c.what; break;
+    }
   }
 }
 
