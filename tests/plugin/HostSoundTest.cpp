@@ -88,6 +88,12 @@ double playedPitch(LoadedPlugin& plugin, uint8_t note) {
   return audiomeasure::crossingFrequency(out, 0.0f, kRate, static_cast<size_t>(0.1 * kRate));
 }
 
+// Sets the pitch-bend range by RPN 0 (data entry in semitones), then bends fully up.
+void bendRangeThenFullUp(LoadedPlugin& plugin, uint8_t semitones) {
+  plugin.sendMidi({{0, {0xB0, 101, 0}}, {0, {0xB0, 100, 0}}, {0, {0xB0, 6, semitones}}, {0, {0xB0, 38, 0}},
+                   {0, {0xE0, 0x7F, 0x7F}}});
+}
+
 TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem) {
   struct Case {
     const char* what;
@@ -104,6 +110,10 @@ TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem) {
       {"MIDI bend full up", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE0, 0x7F, 0x7F}}}); },
        880.0 * std::pow(2.0, -1.0 / 8192.0)},
       {"MIDI bend centre", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE3, 0x00, 0x40}}}); }, 440.0},
+      {"bend range of 2 by RPN, full up", 69, [](LoadedPlugin& p) { bendRangeThenFullUp(p, 2); },
+       440.0 * std::pow(2.0, 2.0 / 12.0)},
+      {"bend range of 7 by RPN, full up", 69, [](LoadedPlugin& p) { bendRangeThenFullUp(p, 7); },
+       440.0 * std::pow(2.0, 7.0 / 12.0)},
   };
   for (const Case& c : cases) {
     auto plugin = loadWith(plainSaw());
