@@ -313,4 +313,19 @@ TEST(HostSound, MidiWhileANoteSoundsActsOnTheSound) {
   }
 }
 
+// 256 events in one processing call (every key on, then every key off) leave
+// nothing sounding once the releases have passed.
+TEST(HostSound, ABurstOfEveryKeyOnAndOffEndsInSilence) {
+  auto plugin = loadWith(plainSaw());
+  ASSERT_NE(plugin, nullptr);
+  std::vector<MidiMessage> burst;
+  for (uint8_t note = 0; note < 128; ++note) burst.push_back({note, {0x90, note, 100}});
+  for (uint8_t note = 0; note < 128; ++note) burst.push_back({static_cast<int32_t>(200 + note), {0x80, note, 0}});
+  plugin->sendMidi(burst);
+  render(*plugin, 0.3);
+  EXPECT_LT(audiomeasure::rmsDb(render(*plugin, 0.2)), -90.0);
+  // The instrument still plays afterwards.
+  EXPECT_NEAR(playedPitch(*plugin, 69), 440.0, 440.0 * 0.01);
+}
+
 }  // namespace
