@@ -123,7 +123,6 @@ TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem) {
   }
 }
 
-
 // Plays note 57, then note 69 from 0.2 s on, over `seconds`; both outputs.
 std::vector<float> playPhrase(LoadedPlugin& plugin, double seconds, float input) {
   plugin.sendMidi({{0, {0x90, 57, 100}}});
