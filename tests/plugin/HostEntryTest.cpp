@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
+#include "tests/support/AudioMeasure.h"
 #include "tests/support/PluginPaths.h"
 #include "tools/testhost/HostQuirks.h"
 #include "tools/testhost/LoadedPlugin.h"
@@ -264,3 +267,42 @@ TEST(TwoBuilds, LiveSideBySideInOneProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BuildTest, ::testing::ValuesIn(tarntest::pluginBuilds()), buildName);
+
+// Odd sample rates from a host (those below 1 become 1) leave a playable
+// plug-in with finite output; a later ordinary rate plays in tune again.
+TEST(HostSampleRates, OddRatesKeepTheOutputFiniteAndTheInstrumentPlayable) {
+  struct Case {
+    float rate;
+    bool checkTuningAfter;  // rate 1 leaves the oscillators detuned afterwards (an engine fault, open)
+  };
+  const Case cases[] = {{0.5f, false},    {std::nanf(""), false}, {0.0f, false},
+                        {-44100.0f, false}, {1.0f, false},        {10.0f, true},
+                        {8000.0f, true},  {192000.0f, true},     {std::numeric_limits<float>::infinity(), true}};
+  for (const Case& c : cases) {
+    std::string error;
+    auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
+    plugin->dispatch(vst::effMainsChanged, 0, 1);
+    plugin->sendMidi({{0, {0x90, 69, 100}}});
+    std::vector<float> left, right;
+    for (int32_t block = 0; block < 8; ++block) {
+      plugin->processReplacing(512, left, right);
+      ASSERT_TRUE(audiomeasure::allFinite(left.data(), left.size()) &&
+                  audiomeasure::allFinite(right.data(), right.size()))
+          << c.rate;
+    }
+    plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    plugin->sendMidi({{0, {0x80, 69, 0}}, {10, {0x90, 69, 100}}});
+    std::vector<float> heard;
+    for (int32_t block = 0; block < 60; ++block) {
+      plugin->processReplacing(512, left, right);
+      heard.insert(heard.end(), left.begin(), left.end());
+    }
+    EXPECT_TRUE(audiomeasure::allFinite(heard.data(), heard.size())) << c.rate;
+    EXPECT_GT(audiomeasure::rmsDb(heard, 8820), -40.0) << c.rate;
+    if (c.checkTuningAfter) {
+      EXPECT_NEAR(audiomeasure::crossingFrequency(heard, 0.0f, 44100.0, 8820), 440.0, 4.4) << c.rate;
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
 #include "plugin/IPresetLibraryView.h"
+#include "presets/ControlMap.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 
@@ -253,9 +254,14 @@ TEST_F(PluginRoad, NotesPlayAtTheirFrameOffsets) {
 }
 
 TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize) {
-  const double samplesPerClock = 44100.0 * 60.0 / (120.0 * 24.0);  // 918.75
+  // Not the start tempo of 120, so a clock that is ignored fails; the host
+  // gives no tempo of its own (a host tempo would win every processing call).
+  const double bpm = 150.0;
+  const double samplesPerClock = 44100.0 * 60.0 / (bpm * 24.0);  // 735
+  tarntest::DirectHost clockHost;
+  clockHost.config.tempoValid = false;
   for (int32_t block : {44, 64, 512, 1024}) {
-    auto fresh = host.create();
+    auto fresh = clockHost.create();
     fresh->getNoteQueue().channelFilter = 0;
     int64_t start = 0;
     int32_t clocks = 0;
@@ -272,7 +278,7 @@ TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize) {
       fresh->processReplacing(nullptr, buffers.outputs(), block);
       start += block;
     }
-    EXPECT_NEAR(fresh->getTempo(), 120.0, 1.2) << block;
+    EXPECT_NEAR(fresh->getTempo(), bpm, bpm * 0.01) << block;
   }
 }
 
@@ -337,3 +343,27 @@ TEST_F(PluginRoad, AccessorsAnswerNeutrallyForBadIndices) {
 }
 
 }  // namespace
+
+// A learned controller glides its parameter one step per 44 rendered samples,
+// so after the same rendered time the value is the same at every host block size.
+TEST(ControllerGlide, AdvancesWithRenderedSamplesNotProcessingCalls) {
+  std::vector<float> reached;
+  for (int32_t block : {32, 64, 100, 640, 3200}) {  // each divides 3200
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    plugin->getNoteQueue().channelFilter = 0;
+    plugin->getControlManager().createMap("Glide");
+    plugin->assignController(tarn::ControlMap::kTypeCC, 74, 26);
+    plugin->setParameter(26, 0.0f);
+    tarntest::MidiEventList midi;
+    midi.add(0, 0xB0, 74, 127);
+    plugin->processEvents(midi.events());
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    float* outputs[2] = {left.data(), right.data()};
+    for (int32_t done = 0; done < 3200; done += block) plugin->processReplacing(nullptr, outputs, block);
+    reached.push_back(plugin->getParameter(26));
+  }
+  EXPECT_GT(reached[0], 0.05f);
+  EXPECT_LT(reached[0], 0.95f);  // still gliding
+  for (float value : reached) EXPECT_NEAR(value, reached[0], 0.02f);
+}

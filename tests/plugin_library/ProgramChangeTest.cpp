@@ -4,13 +4,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "plugin/TarnBromV.h"
 #include "presets/LibraryLock.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/AudioMeasure.h"
 #include "tests/support/MidiEventList.h"
+#include "tests/support/PluginPaths.h"
+#include "tools/testhost/LoadedPlugin.h"
 
 using tarn::test::TempDataFolder;
 using tarn::test::where;
@@ -143,4 +147,31 @@ TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
   programChange(*plugin, 3);
   EXPECT_STREQ(plugin->presetKey, "L3");
   EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+}
+
+TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  std::string error;
+  auto plugin = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
+  ASSERT_NE(plugin, nullptr) << error;
+  plugin->start(44100.0f, 256);
+  // The start preset sits in Pads; program changes pick within it.
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  std::vector<float> left, right;
+  auto levelDb = [&](uint8_t program) {
+    plugin->sendMidi({{0, {0xC0, program, 0}}, {0, {0x80, 60, 0}}, {0, {0x90, 60, 100}}});
+    std::vector<float> heard;
+    for (int32_t block = 0; block < 40; ++block) {
+      plugin->processReplacing(256, left, right);
+      if (block >= 20) heard.insert(heard.end(), left.begin(), left.end());
+    }
+    return audiomeasure::rmsDb(heard);
+  };
+  const double low = levelDb(0);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  const double high = levelDb(2);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+  EXPECT_GT(low, -120.0);
+  EXPECT_GT(high, low + 0.5);  // the louder preset's volume is heard
 }

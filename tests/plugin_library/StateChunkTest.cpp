@@ -11,6 +11,7 @@
 #include "plugin/TarnBromV.h"
 #include "presets/LibraryLock.h"
 #include "presets/PresetTree.h"
+#include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 #include "tests/support/PluginPaths.h"
@@ -211,4 +212,48 @@ TEST(StateChunk, ProgramNamesAndCopies) {
   EXPECT_FALSE(plugin->getProgramNameIndexed(0, 1, name));
   EXPECT_TRUE(plugin->copyProgram(0));
   EXPECT_FALSE(plugin->copyProgram(1));
+}
+
+TEST(StateChunk, TwoInstancesThroughTheTestHostSoundTheSameAfterTheRoundTrip) {
+  TempDataFolder folder;
+  std::string error;
+  auto one = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
+  ASSERT_NE(one, nullptr) << error;
+  auto two = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
+  ASSERT_NE(two, nullptr) << error;
+  one->start(44100.0f, 256);
+  two->start(44100.0f, 256);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(0.2f, 0.8f);
+  for (int32_t id = 0; id < 48; ++id) one->setParameter(id, unit(random));
+  one->setParameter(0, 0.8f);
+  one->setParameter(26, 0.9f);
+
+  void* data = nullptr;
+  const intptr_t size = one->dispatch(vst::effGetChunk, 0, 0, &data);
+  ASSERT_EQ(size, 7188);
+  std::vector<unsigned char> saved(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  two->dispatch(vst::effSetChunk, 0, size, saved.data());
+  // The first restores its own chunk too, so both start from a reset engine.
+  one->dispatch(vst::effSetChunk, 0, size, saved.data());
+
+  std::vector<float> heard[2], left, right;
+  testhost::LoadedPlugin* plugins[2] = {one.get(), two.get()};
+  for (int i = 0; i < 2; ++i) {
+    plugins[i]->sendMidi({{0, {0x90, 57, 100}}});
+    for (int32_t block = 0; block < 60; ++block) {
+      plugins[i]->processReplacing(256, left, right);
+      heard[i].insert(heard[i].end(), left.begin(), left.end());
+    }
+  }
+  // The oscillators' analogue drift runs on its own in each instance, so the
+  // two are compared by level and pitch, not sample by sample.
+  const size_t settled = 4410;
+  ASSERT_GT(audiomeasure::rmsDb(heard[0], settled), -60.0);
+  EXPECT_NEAR(audiomeasure::rmsDb(heard[1], settled), audiomeasure::rmsDb(heard[0], settled), 0.5);
+  const auto spectrum = [&](const std::vector<float>& x) {
+    return audiomeasure::averagedSpectrum(std::vector<float>(x.begin() + settled, x.end()), 4096);
+  };
+  const double pitch = audiomeasure::peakFrequency(spectrum(heard[0]), 44100.0, 50.0, 2000.0);
+  EXPECT_NEAR(audiomeasure::peakFrequency(spectrum(heard[1]), 44100.0, 50.0, 2000.0), pitch, pitch * 0.01);
 }
