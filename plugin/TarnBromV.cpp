@@ -763,8 +763,9 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
           playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
           ++noteQueue.readIndex;
         }
-        // Glides move once per 44 rendered samples, whatever the host's block size.
-        if (glideCredit <= 0) {
+        // Glides move once per 44 rendered samples, whatever the host's block
+        // size; a step due at the block's end waits for the next call's MIDI.
+        if (glideCredit <= 0 && delivered < frames) {
           stepControllerGlides();
           glideCredit += kGlideStepSamples;
         }
