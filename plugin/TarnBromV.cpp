@@ -621,10 +621,18 @@ bool TarnBromV::setViewPosition(vst::VstInt32 x, vst::VstInt32 y) {
 // ---- MIDI learn -------------------------------------------------------------
 
 void TarnBromV::assignController(int32_t type, int32_t number, int32_t parameter) {
-  getControlManager().assignController(type, number, parameter);
+  try {
+    getControlManager().assignController(type, number, parameter);
+  } catch (...) {
+  }
 }
 
-void TarnBromV::clearController(int32_t parameter) { getControlManager().unassignController(parameter); }
+void TarnBromV::clearController(int32_t parameter) {
+  try {
+    getControlManager().unassignController(parameter);
+  } catch (...) {
+  }
+}
 
 void TarnBromV::setLearnMin(float value) {
   try {
