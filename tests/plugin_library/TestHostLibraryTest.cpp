@@ -8,7 +8,9 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -184,4 +186,30 @@ TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome) {
   { auto again = loadInstrument(); }
   EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n") << "preferences persist";
   EXPECT_FALSE(data.exists("Tarn.prefs"));
+}
+
+TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays) {
+  TempDataFolder data;
+  tarn::test::ScopedEnvironment environment;
+  environment.unset("TARN_DATA_DIR");
+  environment.unset("XDG_DATA_HOME");
+  environment.unset("HOME");
+  const boost::filesystem::path before = boost::filesystem::current_path();
+  boost::filesystem::current_path(data.root());
+  {
+    auto plugin = loadInstrument();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, 100, nullptr,
+                               static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
+              0);
+    plugin->sendMidi({{0, {0x90, 60, 100}}});
+    std::vector<float> left, right;
+    plugin->processReplacing(4410, left, right);
+    plugin->processReplacing(4410, left, right);
+    float peak = 0.0f;
+    for (float v : left) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.001f) << "the default sound plays";
+  }
+  boost::filesystem::current_path(before);
+  EXPECT_EQ(data.listing(), "") << "nothing in the working folder";
 }
