@@ -213,3 +213,56 @@ TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays)
   boost::filesystem::current_path(before);
   EXPECT_EQ(data.listing(), "") << "nothing in the working folder";
 }
+
+TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  {
+    tarn::test::LibraryInstance library;
+    // First holds Synths, Second Keys.
+    for (int bank : {1, 0}) {
+      ASSERT_EQ(library.selectPreset(bank, 0, 0), 0);
+      auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
+      ASSERT_EQ(out->openAbsolute(data.path(bank == 1 ? "First.tarnbank" : "Second.tarnbank").string(), "wb"), 0);
+      ASSERT_EQ(library.exportBank(out.get()), 0);
+      ASSERT_EQ(out->close(), 0);
+    }
+  }
+  data.makeFolder("autoload");
+  std::string error;
+  auto instrument = loadInstrument();
+  ASSERT_NE(instrument, nullptr);
+  // The effect build has a tree of its own; it imports First behind the
+  // instrument's back.
+  boost::filesystem::rename(data.path("First.tarnbank"), data.path("autoload/First.tarnbank"));
+  auto effect = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
+  ASSERT_NE(effect, nullptr) << error;
+  // A second instrument imports Second into the instrument's tree, which
+  // does not know of the effect's import.
+  boost::filesystem::rename(data.path("Second.tarnbank"), data.path("autoload/Second.tarnbank"));
+  auto another = loadInstrument();
+  ASSERT_NE(another, nullptr);
+  another.reset();
+  effect.reset();
+  instrument.reset();
+
+  // The refused import of Second is tried again by the next start.
+  auto later = loadInstrument();
+  ASSERT_NE(later, nullptr);
+  later.reset();
+
+  tarn::test::LibraryInstance library;
+  std::vector<std::string> names;
+  for (int b = 0; b < library.countBanks(); ++b) {
+    char name[32] = {};
+    library.getBankName(name, b);
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Keys", "Keys0", "Synths", "Synths0", "All"}));
+  for (int a = 0; a < 4; ++a) {
+    const std::string bank = "save/P" + std::to_string(a);
+    EXPECT_EQ(data.readFile(bank + "/NomPreset"), names[static_cast<size_t>(a)]) << a;
+    EXPECT_TRUE(data.exists(bank + "/B0/I0/Parametres")) << a;
+  }
+  EXPECT_FALSE(data.exists("save/P4"));
+}
