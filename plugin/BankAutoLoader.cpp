@@ -6,6 +6,7 @@
 
 #include "plugin/AutoloadLedger.h"
 #include "plugin/IAutoloaderSupport.h"
+#include "presets/Bank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/PromptService.h"
 #include "presets/RecordingPromptService.h"
@@ -44,6 +45,16 @@ void BankAutoLoader::reportFailure() {
     show();
 }
 
+bool BankAutoLoader::isReadableBank(const juce::File& file) const {
+  std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
+  if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk) return true;
+  tarn::Bank probe(paths);
+  PromptHold hold;
+  const bool readable = probe.readBankFile(io.get()) == 0;
+  io->close();
+  return readable;
+}
+
 void BankAutoLoader::run() {
   if (support == nullptr || files == nullptr) return;
   AutoloadLedger ledger(ledgerFile);
@@ -63,12 +74,17 @@ void BankAutoLoader::run() {
     }
     io->close();
 
-    ledger.add(entry, file.getFileName());
     if (done) {
       ++imported;
-    } else {
+      ledger.add(entry, file.getFileName());
+    } else if (!isReadableBank(file)) {
       ++failed;
+      ledger.add(entry, file.getFileName());
       reportFailure();
+    } else {
+      // A sound file that could not be imported now (a library changed by
+      // another process, a full disk) is tried again at the next start.
+      ++failed;
     }
   }
   ledger.write();

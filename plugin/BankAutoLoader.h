@@ -3,11 +3,13 @@
 // the constructing thread; the thread itself is never started.
 //
 // Each file is imported once: a file whose name (without extension) names a
-// bank of the library, or whose bytes the ledger lists, is skipped; every
-// other file is listed once tried, so neither a bank renamed on import nor a
-// corrupt file is tried again at the next start. Prompts raised while a file
-// is read are held back, and one "Import failed" warning per failed file is
-// posted to JUCE's message loop, so the constructor never opens a modal box.
+// bank of the library, or whose bytes the ledger lists, is skipped; a file
+// imported, or refused by the bank reader, is listed, so neither a bank renamed
+// on import nor a corrupt file is tried again at the next start, while one
+// that failed for another reason (the library changed on disk by another
+// process, a full disk) is. Prompts raised while a file is read are held
+// back, and one "Import failed" warning per corrupt file is posted to JUCE's
+// message loop, so the constructor never opens a modal box.
 // Threads: the constructing thread, holding processLock().
 #pragma once
 
@@ -41,6 +43,9 @@ class BankAutoLoader : public juce::Thread {
 
  private:
   static void reportFailure();
+  // Whether the bank reader takes the file (read into a scratch bank; true
+  // when the file cannot be opened now, which says nothing about its bytes).
+  bool isReadableBank(const juce::File& file) const;
 
   IAutoloaderSupport* support;
   const juce::Array<juce::File>* files;

@@ -621,10 +621,18 @@ bool TarnBromV::setViewPosition(vst::VstInt32 x, vst::VstInt32 y) {
 // ---- MIDI learn -------------------------------------------------------------
 
 void TarnBromV::assignController(int32_t type, int32_t number, int32_t parameter) {
-  getControlManager().assignController(type, number, parameter);
+  try {
+    getControlManager().assignController(type, number, parameter);
+  } catch (...) {
+  }
 }
 
-void TarnBromV::clearController(int32_t parameter) { getControlManager().unassignController(parameter); }
+void TarnBromV::clearController(int32_t parameter) {
+  try {
+    getControlManager().unassignController(parameter);
+  } catch (...) {
+  }
+}
 
 void TarnBromV::setLearnMin(float value) {
   try {
@@ -763,8 +771,9 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
           playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
           ++noteQueue.readIndex;
         }
-        // Glides move once per 44 rendered samples, whatever the host's block size.
-        if (glideCredit <= 0) {
+        // Glides move once per 44 rendered samples, whatever the host's block
+        // size; a step due at the block's end waits for the next call's MIDI.
+        if (glideCredit <= 0 && delivered < frames) {
           stepControllerGlides();
           glideCredit += kGlideStepSamples;
         }

@@ -50,8 +50,9 @@ VstInstInterface::VstInstInterface() : VstInstPresetInterface(makeStoragePaths()
   const std::string controlName = getStoragePathsRecord().getControlFolder();
   if (!data.empty() && !controlName.empty()) {
     const juce::File controlFolder = juce::File(data).getChildFile(controlName);
-    // The repository reads a folder once per life, and only one that exists.
-    if (controlFolder.isDirectory()) controlManager.loadControlFolder(controlFolder);
+    // The repository reads the folder once per life and creates it when it
+    // is missing, so maps learned on a fresh install persist.
+    controlManager.loadControlFolder(controlFolder);
   }
   if (tarn::ControlMap* map = controlManager.getDefaultMap()) controlManager.selectMapByName(map->getName());
 
