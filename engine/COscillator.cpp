@@ -497,8 +497,10 @@ void COscillator::updatePeriod(int32_t v)
     // 64-bit cycle positions: the slowest reachable pitches need more than 2^31 sub-steps.
     const float n = inverseFrequency[v] * static_cast<float>(subStepRate) + 0.5f;
     int64_t periodSteps = static_cast<int64_t>(n);
-    if (periodSteps < 2)
-        periodSteps = 2;
+    // At least one sample per cycle: a shorter cycle needs more than one wrap per
+    // sample, and the phase would run far out of its range and stay there.
+    if (periodSteps < phases)
+        periodSteps = phases;
     period[v] = periodSteps;
     inversePeriod[v] = 1.0 / static_cast<double>(periodSteps);
     phaseStep[v] = phases * inversePeriod[v];

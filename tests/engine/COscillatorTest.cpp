@@ -277,3 +277,22 @@ TEST(COscillator, FmInputShiftsThePitchInSemitones)
     const std::vector<float> x = settled(rig.render(200), 2048);
     EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), 440.0, 0.3);
 }
+
+TEST(COscillator, PlaysInTuneAfterARateOfOneHertz)
+{
+    // At 1 Hz every pitch lies above the rate; the phase must stay in range so
+    // that a voice still sounding when an ordinary rate returns plays at once.
+    const Waves waves[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int32_t number = 1; number <= 3; ++number)
+        for (const Waves& w : waves)
+        {
+            SCOPED_TRACE(testing::Message() << "oscillator " << number << ", saw " << w.saw << " pulse " << w.pulse
+                                            << " tri " << w.triangle);
+            OscillatorRig rig(1.0f, w, number);
+            rig.render(100);
+            rig.osc.setSampleRate(44100.0f);
+            const std::vector<float> x = settled(rig.render(500), 8820);
+            const float level = number == 3 && w.pulse != 0 ? -0.5f : 0.0f;  // the third pulse is unipolar
+            EXPECT_NEAR(crossingFrequency(x, level, 44100.0), 440.0, 0.5);
+        }
+}

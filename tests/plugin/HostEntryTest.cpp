@@ -273,10 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Builds, BuildTest, ::testing::ValuesIn(tarntest::plugin
 TEST(HostSampleRates, OddRatesKeepTheOutputFiniteAndTheInstrumentPlayable) {
   struct Case {
     float rate;
-    bool checkTuningAfter;  // rate 1 leaves the oscillators detuned afterwards (an engine fault, open)
+    bool checkTuningAfter;
   };
-  const Case cases[] = {{0.5f, false},    {std::nanf(""), false}, {0.0f, false},
-                        {-44100.0f, false}, {1.0f, false},        {10.0f, true},
+  const Case cases[] = {{0.5f, true},      {std::nanf(""), true}, {0.0f, true},
+                        {-44100.0f, true}, {1.0f, true},          {10.0f, true},
                         {8000.0f, true},  {192000.0f, true},     {std::numeric_limits<float>::infinity(), true}};
   for (const Case& c : cases) {
     std::string error;
