@@ -13,6 +13,7 @@
 
 #include "plugin/PresetRecord.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/PlainSaw.h"
 #include "tests/support/PluginPaths.h"
 #include "tools/testhost/LoadedPlugin.h"
 
@@ -25,30 +26,11 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
 
-// One sawtooth on oscillator 1 at 8', filter open, full sustain, seven voices,
-// every channel, pitch bend of one octave.
+// The plain saw with every effect and the matrix off.
 tarn::PresetRecord plainSaw() {
   tarn::PresetRecord r;
   std::memset(&r, 0, sizeof r);
-  tarn::initDefaultPreset(r);
-  r.RANGE_OSC1 = 0.6f;
-  r.WAVE_OSC1 = 0.4f;
-  r.ON_OSC1 = 1.0f;
-  r.ON_OSC2 = r.ON_OSC3 = r.ON_NOISE = r.ON_EXT = 0.0f;
-  r.LEVEL_OSC1 = 0.8f;
-  r.TUNE = 0.5f;
-  r.CUT_OFF = 1.0f;
-  r.EMPHASIS = 0.0f;
-  r.AMOUNT = 0.0f;
-  r.TEMPS_ATTAQUE_VCA = 0.0f;
-  r.LEVEL_SUSTAIN_VCA = 1.0f;
-  r.VOLUME = 0.8f;
-  r.POLY_ON = 1.0f;
-  r.NBR_VOIES = 7.0f;
-  r.PITCH_BEND_COARSE = 1.0f;
-  r.PITCH_BEND_ACTIF = 1.0f;
-  r.PITCH_WHEEL_CONTROL = 0.5f;
-  r.CANAL_MIDI = 0.0f;
+  tarntest::initPlainSaw(r);
   r.ON_CHORUS = r.ON_DELAI = r.ON_FORMANT_FILTER = r.ON_MOTION_RECORDER = 0.0f;
   r.TRAPPE_MODUL = 0.0f;
   return r;
