@@ -278,25 +278,10 @@ int PresetTree::writeBankNameFile(const std::string& name, int bank) const
 int PresetTree::sortBanks()
 {
     std::stable_sort(banks.begin(), banks.end(), bankLess);
-    int result = 0;
-    std::vector<int> moved;
-    for (std::size_t i = 0; i < banks.size(); ++i)
-    {
-        const int position = static_cast<int>(i);
-        if (banks[i]->index == position)
-            continue;
-        const int r = FolderStore::renameBankFolderToTemporary(paths, banks[i]->index, position);
-        if (r != 0 && result == 0)
-            result = r;
-        banks[i]->index = position;
-        moved.push_back(position);
-    }
-    for (int position : moved)
-    {
-        const int r = FolderStore::renameTemporaryToBankFolder(paths, position);
-        if (r != 0 && result == 0)
-            result = r;
-    }
+    const int result = FolderStore::renumberFolders(
+        banks,
+        [&](int oldIndex, int position) { return FolderStore::renameBankFolderToTemporary(paths, oldIndex, position); },
+        [&](int position) { return FolderStore::renameTemporaryToBankFolder(paths, position); });
     rebuildAllBank();
     return result;
 }
