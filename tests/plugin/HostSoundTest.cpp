@@ -13,11 +13,10 @@
 
 #include "plugin/PresetRecord.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tests/support/PlainSaw.h"
-#include "tests/support/PluginPaths.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-using testhost::HostConfig;
 using testhost::LoadedPlugin;
 using testhost::MidiMessage;
 
@@ -38,9 +37,7 @@ tarn::PresetRecord plainSaw() {
 
 // A started instrument playing `sound` (restored from a chunk).
 std::unique_ptr<LoadedPlugin> loadWith(const tarn::PresetRecord& sound) {
-  std::string error;
-  auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
-  EXPECT_NE(plugin, nullptr) << error;
+  auto plugin = tarntest::loadInstrument();
   if (!plugin) return plugin;
   plugin->start(static_cast<float>(kRate), kBlock);
   tarn::PresetRecord copy = sound;
