@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
@@ -17,11 +18,7 @@ using testhost::MidiMessage;
 
 namespace {
 
-bool allFinite(const std::vector<float>& samples) {
-  for (float s : samples)
-    if (!std::isfinite(s)) return false;
-  return true;
-}
+bool allFinite(const std::vector<float>& samples) { return audiomeasure::allFinite(samples.data(), samples.size()); }
 
 TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
   auto plugin = tarntest::loadStartedInstrument();
