@@ -102,12 +102,7 @@ ControlMap::ControlMap (int mapId, const juce::String& mapName)
 ControlMap::ControlMap (const ControlMap& other)
     : ControlMapInterface(), SaveableInterface()
 {
-    const juce::ScopedLock sl (mapLock);
-    byController = other.byController;
-    byParameter = other.byParameter;
-    id = other.id;
-    name = other.name;
-    requests = other.requests;
+    *this = other;
 }
 
 ControlMap& ControlMap::operator= (const ControlMap& other)

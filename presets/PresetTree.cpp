@@ -372,16 +372,22 @@ bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
 
 // ---- Edits -----------------------------------------------------------------------
 
-int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName)
+template <typename Edit>
+int PresetTree::underWriteLock(Edit edit)
 {
     Changes changes;
     int r;
     {
         LibraryLock::WriteGuard guard(libraryLock());
-        r = createBankLocked(name, subBankName, presetName, changes);
+        r = edit(changes);
     }
     deliver(changes);
     return r;
+}
+
+int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName)
+{
+    return underWriteLock([&](Changes& changes) { return createBankLocked(name, subBankName, presetName, changes); });
 }
 
 int PresetTree::createBankLocked(std::string& name, const std::string& subBankName,
@@ -415,14 +421,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
 
 int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank)
 {
-    Changes changes;
-    int r;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        r = createSubBankLocked(name, presetName, bank, changes);
-    }
-    deliver(changes);
-    return r;
+    return underWriteLock([&](Changes& changes) { return createSubBankLocked(name, presetName, bank, changes); });
 }
 
 int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes)
@@ -467,14 +466,7 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
 
 int PresetTree::createPreset(std::string& name, int bank, int subBank)
 {
-    Changes changes;
-    int r;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        r = createPresetLocked(name, bank, subBank, changes);
-    }
-    deliver(changes);
-    return r;
+    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, changes); });
 }
 
 int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Changes& changes)

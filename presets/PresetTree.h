@@ -125,6 +125,10 @@ private:
 
     explicit PresetTree(const StoragePaths& paths);
 
+    // Runs `edit(changes)` under the exclusive lock, then tells the listeners
+    // the changes it collected; answers what `edit` answers.
+    template <typename Edit>
+    int underWriteLock(Edit edit);
     int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName, Changes& changes);
     int createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes);
     int createPresetLocked(std::string& name, int bank, int subBank, Changes& changes);
