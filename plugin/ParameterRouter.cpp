@@ -334,18 +334,22 @@ void ParameterRouter::applyChorus() {
   engine.send(command, CMD_CHORUS);
 }
 
-void ParameterRouter::fillDelayTime(EngineCommand& command, float speed) {
-  if (record.SYNC_DELAI < 0.5f) {
-    command.periodMs = ParamValueCurves::delayTimeCurve(speed);
+void ParameterRouter::fillTempoSync(EngineCommand& command, float syncSwitch, float (*ratioCurve)(float),
+                                     float speed) {
+  if (syncSwitch < 0.5f) {
     command.tempoSync = 0;
     command.hostTempo = kUnsyncedTempo;
     command.syncRatio = 1.0f;
   } else {
-    command.syncRatio = ParamValueCurves::tempoSyncRatio(speed);
+    command.syncRatio = ratioCurve(speed);
     command.hostTempo = static_cast<float>(host.currentTempo());
     command.tempoSync = 1;
-    command.periodMs = ParamValueCurves::delayTimeCurve(speed);
   }
+}
+
+void ParameterRouter::fillDelayTime(EngineCommand& command, float speed) {
+  command.periodMs = ParamValueCurves::delayTimeCurve(speed);
+  fillTempoSync(command, record.SYNC_DELAI, ParamValueCurves::tempoSyncRatio, speed);
 }
 
 void ParameterRouter::applyDelayLeft(EngineCommand& command) {
@@ -363,17 +367,8 @@ void ParameterRouter::applyDelayRight(EngineCommand& command) {
 void ParameterRouter::applyLfo() {
   EngineCommand command;
   ParamSelectors::lfoWaveSelect(record.LFO_WAVE_EXT, command);
-  if (record.LFO_SYNC < 0.5f) {
-    command.rate = ParamValueCurves::lfoRateCurve(record.LFO_RATE);
-    command.tempoSync = 0;
-    command.hostTempo = kUnsyncedTempo;
-    command.syncRatio = 1.0f;
-  } else {
-    command.syncRatio = ParamValueCurves::tempoSyncRatio(record.LFO_RATE);
-    command.hostTempo = static_cast<float>(host.currentTempo());
-    command.tempoSync = 1;
-    command.rate = ParamValueCurves::lfoRateCurve(record.LFO_RATE);
-  }
+  command.rate = ParamValueCurves::lfoRateCurve(record.LFO_RATE);
+  fillTempoSync(command, record.LFO_SYNC, ParamValueCurves::tempoSyncRatio, record.LFO_RATE);
   engine.send(command, CMD_LFO);
 }
 
@@ -385,17 +380,8 @@ void ParameterRouter::applyArpeggiator() {
   command.arpRepeats = kArpCounts[rangeIndex(kFifths, record.ARP_REPEAT)];
   command.arpOctaves = kArpCounts[rangeIndex(kFifths, record.ARP_OCTAVE)];
   const float speed = 1.0f - record.ARP_SPEED;
-  if (record.ARP_SYNC < 0.5f) {
-    command.periodMs = ParamValueCurves::delayTimeCurve(speed);
-    command.hostTempo = kUnsyncedTempo;
-    command.tempoSync = 0;
-    command.syncRatio = 1.0f;
-  } else {
-    command.syncRatio = ParamValueCurves::tempoSyncRatioReversed(speed);
-    command.hostTempo = static_cast<float>(host.currentTempo());
-    command.tempoSync = 1;
-    command.periodMs = ParamValueCurves::delayTimeCurve(speed);
-  }
+  command.periodMs = ParamValueCurves::delayTimeCurve(speed);
+  fillTempoSync(command, record.ARP_SYNC, ParamValueCurves::tempoSyncRatioReversed, speed);
   engine.send(command, CMD_ARPEGGIATOR);
 }
 

@@ -81,6 +81,9 @@ class ParameterRouter {
 
   void sendEachVoice(EngineCommand& command, int32_t type);
   void applyChorus();
+  // The tempo-sync fields: free running at a fixed tempo while the switch is
+  // off, else following the host tempo at ratioCurve(speed).
+  void fillTempoSync(EngineCommand& command, float syncSwitch, float (*ratioCurve)(float), float speed);
   void fillDelayTime(EngineCommand& command, float speed);
   void applyDelayLeft(EngineCommand& command);
   void applyDelayRight(EngineCommand& command);

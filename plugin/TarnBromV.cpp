@@ -64,7 +64,25 @@ constexpr float kControllerRange = 127.0f;
 // The start preset: entry 70 of the aggregate bank's second sub-bank.
 constexpr int kStartSubBank = 1;
 constexpr int kStartPreset = 69;
-constexpr std::size_t kKeySize = VstInstPresetInterface::kKeySize;
+
+// The editor's learn calls: nothing the control manager throws may reach the
+// editor; a query then answers `fallback`.
+template <typename Call>
+void guarded(Call call) {
+  try {
+    call();
+  } catch (...) {
+  }
+}
+
+template <typename Call, typename Result>
+Result guarded(Call call, Result fallback) {
+  try {
+    return call();
+  } catch (...) {
+    return fallback;
+  }
+}
 
 }  // namespace
 
@@ -621,47 +639,27 @@ bool TarnBromV::setViewPosition(vst::VstInt32 x, vst::VstInt32 y) {
 // ---- MIDI learn -------------------------------------------------------------
 
 void TarnBromV::assignController(int32_t type, int32_t number, int32_t parameter) {
-  try {
-    getControlManager().assignController(type, number, parameter);
-  } catch (...) {
-  }
+  guarded([&] { getControlManager().assignController(type, number, parameter); });
 }
 
 void TarnBromV::clearController(int32_t parameter) {
-  try {
-    getControlManager().unassignController(parameter);
-  } catch (...) {
-  }
+  guarded([&] { getControlManager().unassignController(parameter); });
 }
 
 void TarnBromV::setLearnMin(float value) {
-  try {
-    getControlManager().setLearnMin(value);
-  } catch (...) {
-  }
+  guarded([&] { getControlManager().setLearnMin(value); });
 }
 
 float TarnBromV::getLearnMin(int32_t type, int32_t number, int32_t parameter) {
-  try {
-    return getControlManager().getLearnMin(type, number, parameter);
-  } catch (...) {
-    return 0.0f;
-  }
+  return guarded([&] { return getControlManager().getLearnMin(type, number, parameter); }, 0.0f);
 }
 
 void TarnBromV::setLearnMax(float value) {
-  try {
-    getControlManager().setLearnMax(value);
-  } catch (...) {
-  }
+  guarded([&] { getControlManager().setLearnMax(value); });
 }
 
 float TarnBromV::getLearnMax(int32_t type, int32_t number, int32_t parameter) {
-  try {
-    return getControlManager().getLearnMax(type, number, parameter);
-  } catch (...) {
-    return 0.0f;
-  }
+  return guarded([&] { return getControlManager().getLearnMax(type, number, parameter); }, 0.0f);
 }
 
 bool TarnBromV::isMidiLearnActive() { return getControlManager().isLearning(); }

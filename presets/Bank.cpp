@@ -75,32 +75,19 @@ int Bank::sortSubBanks(const std::string& bankPath)
                      [](const std::unique_ptr<SubBank>& x, const std::unique_ptr<SubBank>& y) {
                          return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
                      });
-    int result = 0;
-    std::vector<int> moved;
-    for (std::size_t i = 0; i < subBanks.size(); ++i)
-    {
-        const int position = static_cast<int>(i);
-        if (subBanks[i]->index == position)
-            continue;
-        if (storagePaths != nullptr)
-        {
-            const int r = FolderStore::renameSubBankFolderToTemporary(*storagePaths, bankPath,
-                                                                      subBanks[i]->index, position);
-            if (r != 0 && result == 0)
-                result = r;
-        }
-        subBanks[i]->index = position;
-        moved.push_back(position);
-    }
-    for (int position : moved)
-    {
-        if (storagePaths == nullptr)
-            break;
-        const int r = FolderStore::renameTemporaryToSubBankFolder(*storagePaths, bankPath, position);
-        if (r != 0 && result == 0)
-            result = r;
-    }
-    return result;
+    // A record without storage paths has no folders to move.
+    return FolderStore::renumberFolders(
+        subBanks,
+        [&](int oldIndex, int position) {
+            return storagePaths != nullptr ? FolderStore::renameSubBankFolderToTemporary(*storagePaths, bankPath,
+                                                                                         oldIndex, position)
+                                           : 0;
+        },
+        [&](int position) {
+            return storagePaths != nullptr
+                       ? FolderStore::renameTemporaryToSubBankFolder(*storagePaths, bankPath, position)
+                       : 0;
+        });
 }
 
 int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subBankName,

@@ -182,39 +182,34 @@ int ControlManager::getControllerNumber (int parameter) const
 
 float ControlManager::getLearnMin (int type, int number, int parameter) const
 {
-    const juce::ScopedLock sl (controlLock);
-    const auto* map = getCurrentMap();
-    if (map != nullptr && type != ControlMap::kTypeNone && number >= 0 && parameter >= 0)
-        return map->getLearnMin (type, number, parameter);
-    return pendingMin;
+    return getLearnEnd (&ControlMapEntry::rangeLow, type, number, parameter);
 }
 
 float ControlManager::getLearnMax (int type, int number, int parameter) const
 {
-    const juce::ScopedLock sl (controlLock);
-    const auto* map = getCurrentMap();
-    if (map != nullptr && type != ControlMap::kTypeNone && number >= 0 && parameter >= 0)
-        return map->getLearnMax (type, number, parameter);
-    return pendingMax;
+    return getLearnEnd (&ControlMapEntry::rangeHigh, type, number, parameter);
 }
 
 void ControlManager::setLearnMin (float x)
 {
-    if (! std::isfinite (x))
-        return;
-
-    const juce::ScopedLock sl (controlLock);
-    auto* map = getCurrentMap();
-    if (map == nullptr)
-        return;
-
-    if (learnControllerType != ControlMap::kTypeNone && learnControllerNumber >= 0)
-        map->setLearnMin (learnControllerType, learnControllerNumber, learnParameter, x);
-    else
-        pendingMin = x;
+    setLearnEnd (&ControlMapEntry::rangeLow, x);
 }
 
 void ControlManager::setLearnMax (float x)
+{
+    setLearnEnd (&ControlMapEntry::rangeHigh, x);
+}
+
+float ControlManager::getLearnEnd (ControlMap::RangeEnd end, int type, int number, int parameter) const
+{
+    const juce::ScopedLock sl (controlLock);
+    const auto* map = getCurrentMap();
+    if (map != nullptr && type != ControlMap::kTypeNone && number >= 0 && parameter >= 0)
+        return map->getRangeEnd (end, type, number, parameter);
+    return pendingRange.*end;
+}
+
+void ControlManager::setLearnEnd (ControlMap::RangeEnd end, float x)
 {
     if (! std::isfinite (x))
         return;
@@ -225,9 +220,9 @@ void ControlManager::setLearnMax (float x)
         return;
 
     if (learnControllerType != ControlMap::kTypeNone && learnControllerNumber >= 0)
-        map->setLearnMax (learnControllerType, learnControllerNumber, learnParameter, x);
+        map->setRangeEnd (end, learnControllerType, learnControllerNumber, learnParameter, x);
     else
-        pendingMax = x;
+        pendingRange.*end = x;
 }
 
 void ControlManager::processLearnQueue()

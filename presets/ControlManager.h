@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/ControlGlideTable.h"
+#include "presets/ControlMap.h"
 #include "presets/ControlMapRepository.h"
 #include "presets/MidiNRPNHandler.h"
 
@@ -10,7 +11,6 @@
 
 namespace tarn {
 
-class ControlMap;
 class ControlMapHandler;
 class MidiNRPNListener;
 
@@ -100,12 +100,14 @@ public:
 
 private:
     void selectMap (ControlMap* map);
+    float getLearnEnd (ControlMap::RangeEnd end, int type, int number, int parameter) const;
+    void setLearnEnd (ControlMap::RangeEnd end, float x);
 
     int learnParameter = -1;
     int learnControllerNumber = -1;
     int learnControllerType = 0;
-    float pendingMin = 0.0f;
-    float pendingMax = 1.0f;
+    // The range the next learnt assignment gets.
+    ControlMapEntry pendingRange;
     std::atomic<ControlMap*> currentMap { nullptr };
     std::atomic<bool> learning { false };
     ControlGlideTable glides;

@@ -102,12 +102,7 @@ ControlMap::ControlMap (int mapId, const juce::String& mapName)
 ControlMap::ControlMap (const ControlMap& other)
     : ControlMapInterface(), SaveableInterface()
 {
-    const juce::ScopedLock sl (mapLock);
-    byController = other.byController;
-    byParameter = other.byParameter;
-    id = other.id;
-    name = other.name;
-    requests = other.requests;
+    *this = other;
 }
 
 ControlMap& ControlMap::operator= (const ControlMap& other)
@@ -207,36 +202,40 @@ ControlMapEntry* ControlMap::findEntry (int type, int number, int parameter) noe
 
 float ControlMap::getLearnMin (int type, int number, int parameter) const
 {
-    const juce::ScopedLock sl (mapLock);
-    const auto* entry = findEntry (type, number, parameter);
-    return entry != nullptr ? entry->rangeLow : 0.0f;
+    return getRangeEnd (&ControlMapEntry::rangeLow, type, number, parameter);
 }
 
 float ControlMap::getLearnMax (int type, int number, int parameter) const
 {
-    const juce::ScopedLock sl (mapLock);
-    const auto* entry = findEntry (type, number, parameter);
-    return entry != nullptr ? entry->rangeHigh : 1.0f;
+    return getRangeEnd (&ControlMapEntry::rangeHigh, type, number, parameter);
 }
 
 void ControlMap::setLearnMin (int type, int number, int parameter, float x)
 {
-    if (! std::isfinite (x))
-        return;
-
-    const juce::ScopedLock sl (mapLock);
-    if (auto* entry = findEntry (type, number, parameter))
-        entry->rangeLow = x;
+    setRangeEnd (&ControlMapEntry::rangeLow, type, number, parameter, x);
 }
 
 void ControlMap::setLearnMax (int type, int number, int parameter, float x)
+{
+    setRangeEnd (&ControlMapEntry::rangeHigh, type, number, parameter, x);
+}
+
+float ControlMap::getRangeEnd (RangeEnd end, int type, int number, int parameter) const
+{
+    const juce::ScopedLock sl (mapLock);
+    const auto* entry = findEntry (type, number, parameter);
+    // Without an entry, the end a new assignment would have.
+    return entry != nullptr ? entry->*end : ControlMapEntry {}.*end;
+}
+
+void ControlMap::setRangeEnd (RangeEnd end, int type, int number, int parameter, float x)
 {
     if (! std::isfinite (x))
         return;
 
     const juce::ScopedLock sl (mapLock);
     if (auto* entry = findEntry (type, number, parameter))
-        entry->rangeHigh = x;
+        entry->*end = x;
 }
 
 bool ControlMap::isAssignedTo (int type, int number, int parameter) const noexcept

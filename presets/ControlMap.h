@@ -89,6 +89,10 @@ public:
     // Changes nothing when there is no such entry or x is not finite.
     void setLearnMin (int type, int number, int parameter, float x);
     void setLearnMax (int type, int number, int parameter, float x);
+    // The same for either end: &ControlMapEntry::rangeLow or ::rangeHigh.
+    using RangeEnd = float ControlMapEntry::*;
+    float getRangeEnd (RangeEnd end, int type, int number, int parameter) const;
+    void setRangeEnd (RangeEnd end, int type, int number, int parameter, float x);
 
     // Any thread holding the map lock, or the owner of the map (no lock taken).
     bool isAssignedTo (int type, int number, int parameter) const noexcept;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -58,6 +59,38 @@ public:
     static int renameTemporaryToSubBankFolder(const StoragePaths& paths, const std::string& bankPath, int b);
     static int renameBankFolderToTemporary(const StoragePaths& paths, int oldA, int newA);
     static int renameTemporaryToBankFolder(const StoragePaths& paths, int a);
+
+    // After a sort of `items` (pointers to records with an `index`): every
+    // item whose index is not its position gets its position, and its folder
+    // moves in two steps (each moved folder to a temporary name, then each
+    // temporary to its final name) so no rename meets a folder still in the
+    // way. toTemporary(oldIndex, position) and fromTemporary(position) do the
+    // renames and return 0 or the file layer's code. Returns the first
+    // failure, or 0; the indices are renumbered either way.
+    template <typename Items, typename ToTemporary, typename FromTemporary>
+    static int renumberFolders(Items& items, ToTemporary toTemporary, FromTemporary fromTemporary)
+    {
+        int result = 0;
+        std::vector<int> moved;
+        for (std::size_t i = 0; i < items.size(); ++i)
+        {
+            const int position = static_cast<int>(i);
+            if (items[i]->index == position)
+                continue;
+            const int r = toTemporary(items[i]->index, position);
+            if (r != 0 && result == 0)
+                result = r;
+            items[i]->index = position;
+            moved.push_back(position);
+        }
+        for (int position : moved)
+        {
+            const int r = fromTemporary(position);
+            if (r != 0 && result == 0)
+                result = r;
+        }
+        return result;
+    }
 
     static bool entryExists(const StoragePaths& paths, const std::string& relativePath);
 };

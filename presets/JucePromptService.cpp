@@ -10,34 +10,40 @@ bool interactive()
     return juce::MessageManager::getInstanceWithoutCreating() != nullptr
         && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
+
+juce::String utf8(const std::string& text)
+{
+    return juce::String::fromUTF8(text.c_str());
+}
+
+// Shows a native chooser with `browse` (open or save) and hands out the file
+// the user chose.
+template <typename Browse>
+bool choose(const std::string& title, const std::string& startFolder, const std::string& pattern,
+            std::string& chosenPath, Browse browse)
+{
+    if (!interactive())
+        return false;
+    juce::FileChooser chooser(utf8(title), juce::File(utf8(startFolder)), utf8(pattern), true);
+    if (!browse(chooser))
+        return false;
+    chosenPath = chooser.getResult().getFullPathName().toStdString();
+    return true;
+}
 } // namespace
 
 bool JucePromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
                                          const std::string& pattern, std::string& chosenPath)
 {
-    if (!interactive())
-        return false;
-    juce::FileChooser chooser(juce::String::fromUTF8(title.c_str()),
-                              juce::File(juce::String::fromUTF8(startFolder.c_str())),
-                              juce::String::fromUTF8(pattern.c_str()), true);
-    if (!chooser.browseForFileToOpen())
-        return false;
-    chosenPath = chooser.getResult().getFullPathName().toStdString();
-    return true;
+    return choose(title, startFolder, pattern, chosenPath,
+                  [](juce::FileChooser& chooser) { return chooser.browseForFileToOpen(); });
 }
 
 bool JucePromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
                                          const std::string& pattern, std::string& chosenPath)
 {
-    if (!interactive())
-        return false;
-    juce::FileChooser chooser(juce::String::fromUTF8(title.c_str()),
-                              juce::File(juce::String::fromUTF8(startFolder.c_str())),
-                              juce::String::fromUTF8(pattern.c_str()), true);
-    if (!chooser.browseForFileToSave(false))
-        return false;
-    chosenPath = chooser.getResult().getFullPathName().toStdString();
-    return true;
+    return choose(title, startFolder, pattern, chosenPath,
+                  [](juce::FileChooser& chooser) { return chooser.browseForFileToSave(false); });
 }
 
 bool JucePromptService::askQuestion(const std::string& title, const std::string& message,
@@ -45,21 +51,15 @@ bool JucePromptService::askQuestion(const std::string& title, const std::string&
 {
     if (!interactive())
         return false;
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon,
-                                              juce::String::fromUTF8(title.c_str()),
-                                              juce::String::fromUTF8(message.c_str()),
-                                              juce::String::fromUTF8(confirmButton.c_str()),
-                                              juce::String::fromUTF8(cancelButton.c_str()),
-                                              nullptr, nullptr);
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, utf8(title), utf8(message),
+                                              utf8(confirmButton), utf8(cancelButton), nullptr, nullptr);
 }
 
 void JucePromptService::showWarning(const std::string& title, const std::string& message)
 {
     if (!interactive())
         return;
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon,
-                                      juce::String::fromUTF8(title.c_str()),
-                                      juce::String::fromUTF8(message.c_str()));
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, utf8(title), utf8(message));
 }
 
 } // namespace tarn

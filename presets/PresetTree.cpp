@@ -278,25 +278,10 @@ int PresetTree::writeBankNameFile(const std::string& name, int bank) const
 int PresetTree::sortBanks()
 {
     std::stable_sort(banks.begin(), banks.end(), bankLess);
-    int result = 0;
-    std::vector<int> moved;
-    for (std::size_t i = 0; i < banks.size(); ++i)
-    {
-        const int position = static_cast<int>(i);
-        if (banks[i]->index == position)
-            continue;
-        const int r = FolderStore::renameBankFolderToTemporary(paths, banks[i]->index, position);
-        if (r != 0 && result == 0)
-            result = r;
-        banks[i]->index = position;
-        moved.push_back(position);
-    }
-    for (int position : moved)
-    {
-        const int r = FolderStore::renameTemporaryToBankFolder(paths, position);
-        if (r != 0 && result == 0)
-            result = r;
-    }
+    const int result = FolderStore::renumberFolders(
+        banks,
+        [&](int oldIndex, int position) { return FolderStore::renameBankFolderToTemporary(paths, oldIndex, position); },
+        [&](int position) { return FolderStore::renameTemporaryToBankFolder(paths, position); });
     rebuildAllBank();
     return result;
 }
@@ -343,6 +328,19 @@ int PresetTree::addBankToAll(int bank)
 
 // ---- Disk checks ---------------------------------------------------------------
 
+bool PresetTree::bankOnDisk(int bank) const
+{
+    return bank >= 0 && bank < getBankCount() && bankCountMatchesDisk() && bankMatchesDisk(bank);
+}
+
+SubBank* PresetTree::subBankOnDisk(int bank, int subBank) const
+{
+    if (bank < 0 || bank >= getBankCount())
+        return nullptr;
+    SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
+    return s != nullptr && subBankMatchesDisk(bank, subBank) ? s : nullptr;
+}
+
 bool PresetTree::bankCountMatchesDisk() const
 {
     return FolderStore::countBankFolders(paths) == getBankCount();
@@ -374,16 +372,22 @@ bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
 
 // ---- Edits -----------------------------------------------------------------------
 
-int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName)
+template <typename Edit>
+int PresetTree::underWriteLock(Edit edit)
 {
     Changes changes;
     int r;
     {
         LibraryLock::WriteGuard guard(libraryLock());
-        r = createBankLocked(name, subBankName, presetName, changes);
+        r = edit(changes);
     }
     deliver(changes);
     return r;
+}
+
+int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName)
+{
+    return underWriteLock([&](Changes& changes) { return createBankLocked(name, subBankName, presetName, changes); });
 }
 
 int PresetTree::createBankLocked(std::string& name, const std::string& subBankName,
@@ -417,14 +421,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
 
 int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank)
 {
-    Changes changes;
-    int r;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        r = createSubBankLocked(name, presetName, bank, changes);
-    }
-    deliver(changes);
-    return r;
+    return underWriteLock([&](Changes& changes) { return createSubBankLocked(name, presetName, bank, changes); });
 }
 
 int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes)
@@ -469,22 +466,13 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
 
 int PresetTree::createPreset(std::string& name, int bank, int subBank)
 {
-    Changes changes;
-    int r;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        r = createPresetLocked(name, bank, subBank, changes);
-    }
-    deliver(changes);
-    return r;
+    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, changes); });
 }
 
 int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Changes& changes)
 {
-    if (bank < 0 || bank >= getBankCount())
-        return kErrorResult;
-    SubBank* target = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    if (target == nullptr || !subBankMatchesDisk(bank, subBank))
+    SubBank* target = subBankOnDisk(bank, subBank);
+    if (target == nullptr)
         return kErrorResult;
     std::vector<std::string> siblings;
     for (int i = 0; i < target->getPresetCount(); ++i)
@@ -524,7 +512,7 @@ int PresetTree::deleteBank(int bank)
     int r = kErrorResult;
     {
         LibraryLock::WriteGuard guard(libraryLock());
-        if (bank < 0 || bank >= getBankCount() || !bankCountMatchesDisk() || !bankMatchesDisk(bank))
+        if (!bankOnDisk(bank))
             return kErrorResult;
         r = deleteBankLocked(bank);
         if (r == 0)
@@ -534,59 +522,12 @@ int PresetTree::deleteBank(int bank)
     return r;
 }
 
-int PresetTree::deleteSubBank(int bank, int subBank)
-{
-    int r = kErrorResult;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        if (bank < 0 || bank >= getBankCount())
-            return kErrorResult;
-        Bank& target = *banks[static_cast<std::size_t>(bank)];
-        if (target.getSubBank(subBank) == nullptr || !bankMatchesDisk(bank) || !subBankMatchesDisk(bank, subBank))
-            return kErrorResult;
-        const std::string bankPath = getBankFolderPath(bank);
-        std::unique_ptr<SubBank> removed;
-        r = target.removeSubBank(bankPath, subBank, removed);
-        if (r != 0)
-            return r;
-        r = target.sortSubBanks(bankPath);
-        rebuildAllBank();
-        markOtherInstancesModified();
-    }
-    deliver({ Change::subBanks });
-    return r;
-}
-
-int PresetTree::deletePreset(int bank, int subBank, int preset)
-{
-    int r = kErrorResult;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        if (bank < 0 || bank >= getBankCount())
-            return kErrorResult;
-        SubBank* target = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-        if (target == nullptr || target->getPreset(preset) == nullptr || !subBankMatchesDisk(bank, subBank)
-            || !presetMatchesDisk(bank, subBank, preset))
-            return kErrorResult;
-        const std::string bankPath = getBankFolderPath(bank);
-        std::unique_ptr<Preset> removed;
-        r = target->removePreset(bankPath, subBank, preset, removed);
-        if (r != 0)
-            return r;
-        r = target->sortPresets(bankPath, subBank);
-        rebuildAllBank();
-        markOtherInstancesModified();
-    }
-    deliver({ Change::presets });
-    return r;
-}
-
 int PresetTree::renameBank(const std::string& name, int bank)
 {
     int r = kErrorResult;
     {
         LibraryLock::WriteGuard guard(libraryLock());
-        if (bank < 0 || bank >= getBankCount() || !bankCountMatchesDisk() || !bankMatchesDisk(bank))
+        if (!bankOnDisk(bank))
             return kErrorResult;
         r = writeBankNameFile(name, bank);
         if (r != 0)
@@ -599,25 +540,20 @@ int PresetTree::renameBank(const std::string& name, int bank)
     return r;
 }
 
-int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
+template <typename Edit>
+int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
     int r = kErrorResult;
     {
         LibraryLock::WriteGuard guard(libraryLock());
-        if (bank < 0 || bank >= getBankCount())
+        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
             return kErrorResult;
-        Bank& target = *banks[static_cast<std::size_t>(bank)];
-        if (target.getSubBank(subBank) == nullptr || !bankMatchesDisk(bank) || !subBankMatchesDisk(bank, subBank))
-            return kErrorResult;
+        Bank& owner = *banks[static_cast<std::size_t>(bank)];
         const std::string bankPath = getBankFolderPath(bank);
-        r = FolderStore::writeNameFile(paths,
-                                       StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank),
-                                                          FolderStore::kSubBankNameFile),
-                                       name, true);
+        r = edit(owner, bankPath);
         if (r != 0)
             return r;
-        target.getSubBank(subBank)->setName(name);
-        r = target.sortSubBanks(bankPath);
+        r = owner.sortSubBanks(bankPath);
         rebuildAllBank();
         markOtherInstancesModified();
     }
@@ -625,31 +561,68 @@ int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
     return r;
 }
 
-int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset)
+template <typename Edit>
+int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
     int r = kErrorResult;
     {
         LibraryLock::WriteGuard guard(libraryLock());
-        if (bank < 0 || bank >= getBankCount())
-            return kErrorResult;
-        SubBank* target = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-        if (target == nullptr || target->getPreset(preset) == nullptr || !subBankMatchesDisk(bank, subBank)
-            || !presetMatchesDisk(bank, subBank, preset))
+        SubBank* owner = subBankOnDisk(bank, subBank);
+        if (owner == nullptr || owner->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
             return kErrorResult;
         const std::string bankPath = getBankFolderPath(bank);
-        r = FolderStore::writeNameFile(paths,
-                                       StoragePaths::join(FolderStore::presetFolderPath(bankPath, subBank, preset),
-                                                          FolderStore::kPresetNameFile),
-                                       name, true);
+        r = edit(*owner, bankPath);
         if (r != 0)
             return r;
-        target->getPreset(preset)->setName(name);
-        r = target->sortPresets(bankPath, subBank);
+        r = owner->sortPresets(bankPath, subBank);
         rebuildAllBank();
         markOtherInstancesModified();
     }
     deliver({ Change::presets });
     return r;
+}
+
+int PresetTree::deleteSubBank(int bank, int subBank)
+{
+    // Outlives the rebuild of "All", which still lists its presets until then.
+    std::unique_ptr<SubBank> removed;
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
+        return owner.removeSubBank(bankPath, subBank, removed);
+    });
+}
+
+int PresetTree::deletePreset(int bank, int subBank, int preset)
+{
+    // Outlives the rebuild of "All", which still lists it until then.
+    std::unique_ptr<Preset> removed;
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
+        return owner.removePreset(bankPath, subBank, preset, removed);
+    });
+}
+
+int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
+{
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
+        const int r = FolderStore::writeNameFile(
+            paths, StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank), FolderStore::kSubBankNameFile),
+            name, true);
+        if (r == 0)
+            owner.getSubBank(subBank)->setName(name);
+        return r;
+    });
+}
+
+int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset)
+{
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
+        const int r = FolderStore::writeNameFile(
+            paths,
+            StoragePaths::join(FolderStore::presetFolderPath(bankPath, subBank, preset), FolderStore::kPresetNameFile),
+            name, true);
+        if (r == 0)
+            owner.getPreset(preset)->setName(name);
+        return r;
+    });
 }
 
 // ---- Bank files ----------------------------------------------------------------

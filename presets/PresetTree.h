@@ -125,6 +125,10 @@ private:
 
     explicit PresetTree(const StoragePaths& paths);
 
+    // Runs `edit(changes)` under the exclusive lock, then tells the listeners
+    // the changes it collected; answers what `edit` answers.
+    template <typename Edit>
+    int underWriteLock(Edit edit);
     int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName, Changes& changes);
     int createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes);
     int createPresetLocked(std::string& name, int bank, int subBank, Changes& changes);
@@ -141,6 +145,19 @@ private:
     bool subBankMatchesDisk(int bank, int subBank) const;
     bool presetMatchesDisk(int bank, int subBank, int preset) const;
     bool bankCountMatchesDisk() const;
+    // The bank, in range, whose folder and the folder count agree with memory.
+    bool bankOnDisk(int bank) const;
+    // The sub-bank when it exists and its folder agrees with memory; else null.
+    SubBank* subBankOnDisk(int bank, int subBank) const;
+
+    // An edit of one sub-bank (of a bank whose folder agrees with memory) or
+    // of one preset, under the exclusive lock: `edit(owner, bankPath)`
+    // changes the folder and the record and returns 0; then the owner is
+    // sorted, "All" rebuilt, the others told, and the listeners too.
+    template <typename Edit>
+    int editSubBank(int bank, int subBank, Edit edit);
+    template <typename Edit>
+    int editPreset(int bank, int subBank, int preset, Edit edit);
 
     void checkSessionMarker();
     void writeSessionMarker() const;

@@ -35,22 +35,23 @@ void RecordingPromptService::clear()
 bool RecordingPromptService::chooseFileToOpen(const std::string& title, const std::string&,
                                               const std::string& pattern, std::string& chosenPath)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({ "open", title, pattern });
-    if (openChoice.empty())
-        return false;
-    chosenPath = openChoice;
-    return true;
+    return recordChooser("open", title, pattern, openChoice, chosenPath);
 }
 
 bool RecordingPromptService::chooseFileToSave(const std::string& title, const std::string&,
                                               const std::string& pattern, std::string& chosenPath)
 {
+    return recordChooser("save", title, pattern, saveChoice, chosenPath);
+}
+
+bool RecordingPromptService::recordChooser(const char* kind, const std::string& title, const std::string& pattern,
+                                           const std::string& choice, std::string& chosenPath)
+{
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({ "save", title, pattern });
-    if (saveChoice.empty())
+    recorded.push_back({ kind, title, pattern });
+    if (choice.empty())
         return false;
-    chosenPath = saveChoice;
+    chosenPath = choice;
     return true;
 }
 

@@ -38,6 +38,10 @@ public:
     void showWarning(const std::string& title, const std::string& message) override;
 
 private:
+    // Records a chooser and answers with `choice` (one of the members below).
+    bool recordChooser(const char* kind, const std::string& title, const std::string& pattern,
+                       const std::string& choice, std::string& chosenPath);
+
     mutable std::mutex mutex;
     std::vector<Prompt> recorded;
     std::string openChoice;

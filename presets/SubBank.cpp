@@ -80,32 +80,19 @@ int SubBank::sortPresets(const std::string& bankPath, int subBankNumber)
     std::stable_sort(presets.begin(), presets.end(), [](const Preset* x, const Preset* y) {
         return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
     });
-    int result = 0;
-    std::vector<int> moved;
-    for (std::size_t i = 0; i < presets.size(); ++i)
-    {
-        const int position = static_cast<int>(i);
-        if (presets[i]->index == position)
-            continue;
-        if (storagePaths != nullptr)
-        {
-            const int r = FolderStore::renamePresetFolderToTemporary(*storagePaths, bankPath, subBankNumber,
-                                                                     presets[i]->index, position);
-            if (r != 0 && result == 0)
-                result = r;
-        }
-        presets[i]->index = position;
-        moved.push_back(position);
-    }
-    for (int position : moved)
-    {
-        if (storagePaths == nullptr)
-            break;
-        const int r = FolderStore::renameTemporaryToPresetFolder(*storagePaths, bankPath, subBankNumber, position);
-        if (r != 0 && result == 0)
-            result = r;
-    }
-    return result;
+    // A record without storage paths has no folders to move.
+    return FolderStore::renumberFolders(
+        presets,
+        [&](int oldIndex, int position) {
+            return storagePaths != nullptr ? FolderStore::renamePresetFolderToTemporary(
+                                                 *storagePaths, bankPath, subBankNumber, oldIndex, position)
+                                           : 0;
+        },
+        [&](int position) {
+            return storagePaths != nullptr ? FolderStore::renameTemporaryToPresetFolder(*storagePaths, bankPath,
+                                                                                        subBankNumber, position)
+                                           : 0;
+        });
 }
 
 int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& presetName,

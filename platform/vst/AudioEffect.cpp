@@ -14,6 +14,19 @@ AudioEffect* objectOf(AEffect* effect) {
   return static_cast<AudioEffect*>(effect->object);
 }
 
+// One render call on the object behind `effect`. No exception may cross into
+// the host: one ends the block quietly.
+template <typename Sample>
+void renderOn(AEffect* effect, void (AudioEffect::*render)(Sample**, Sample**, VstInt32), Sample** inputs,
+              Sample** outputs, VstInt32 frames) {
+  AudioEffect* object = objectOf(effect);
+  if (object == nullptr) return;
+  try {
+    (object->*render)(inputs, outputs, frames);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 AudioEffect::AudioEffect(HostCallback host, VstInt32 programCount, VstInt32 parameterCount)
@@ -206,32 +219,17 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* effect, VstInt32 opcode, Vst
 
 void AudioEffect::processClass(AEffect* effect, float** inputs, float** outputs,
                                VstInt32 frames) {
-  AudioEffect* object = objectOf(effect);
-  if (object == nullptr) return;
-  try {
-    object->process(inputs, outputs, frames);
-  } catch (...) {
-  }
+  renderOn<float>(effect, &AudioEffect::process, inputs, outputs, frames);
 }
 
 void AudioEffect::processReplacingClass(AEffect* effect, float** inputs, float** outputs,
                                         VstInt32 frames) {
-  AudioEffect* object = objectOf(effect);
-  if (object == nullptr) return;
-  try {
-    object->processReplacing(inputs, outputs, frames);
-  } catch (...) {
-  }
+  renderOn<float>(effect, &AudioEffect::processReplacing, inputs, outputs, frames);
 }
 
 void AudioEffect::processDoubleReplacingClass(AEffect* effect, double** inputs, double** outputs,
                                               VstInt32 frames) {
-  AudioEffect* object = objectOf(effect);
-  if (object == nullptr) return;
-  try {
-    object->processDoubleReplacing(inputs, outputs, frames);
-  } catch (...) {
-  }
+  renderOn<double>(effect, &AudioEffect::processDoubleReplacing, inputs, outputs, frames);
 }
 
 void AudioEffect::setParameterClass(AEffect* effect, VstInt32 index, float value) {

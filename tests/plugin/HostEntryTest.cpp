@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tests/support/PluginPaths.h"
 #include "tools/testhost/HostQuirks.h"
 #include "tools/testhost/LoadedPlugin.h"
@@ -279,9 +280,8 @@ TEST(HostSampleRates, OddRatesKeepTheOutputFiniteAndTheInstrumentPlayable) {
                         {-44100.0f, true}, {1.0f, true},          {10.0f, true},
                         {8000.0f, true},  {192000.0f, true},     {std::numeric_limits<float>::infinity(), true}};
   for (const Case& c : cases) {
-    std::string error;
-    auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
-    ASSERT_NE(plugin, nullptr) << error;
+    auto plugin = tarntest::loadInstrument();
+    ASSERT_NE(plugin, nullptr);
     plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
     plugin->dispatch(vst::effMainsChanged, 0, 1);
     plugin->sendMidi({{0, {0x90, 69, 100}}});

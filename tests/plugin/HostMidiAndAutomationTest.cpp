@@ -10,31 +10,18 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/PluginPaths.h"
+#include "tests/support/AudioMeasure.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-using testhost::HostConfig;
-using testhost::LoadedPlugin;
 using testhost::MidiMessage;
 
 namespace {
 
-std::unique_ptr<LoadedPlugin> loadInstrument() {
-  std::string error;
-  auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
-  EXPECT_NE(plugin, nullptr) << error;
-  if (plugin) plugin->start(44100.0f, 256);
-  return plugin;
-}
-
-bool allFinite(const std::vector<float>& samples) {
-  for (float s : samples)
-    if (!std::isfinite(s)) return false;
-  return true;
-}
+bool allFinite(const std::vector<float>& samples) { return audiomeasure::allFinite(samples.data(), samples.size()); }
 
 TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
-  auto plugin = loadInstrument();
+  auto plugin = tarntest::loadStartedInstrument();
   ASSERT_NE(plugin, nullptr);
   // With an empty library the start-up sound listens on every channel; a
   // sound on channel 15 (restored from a state chunk) filters the others.
@@ -59,7 +46,7 @@ TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
 }
 
 TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce) {
-  auto plugin = loadInstrument();
+  auto plugin = tarntest::loadStartedInstrument();
   ASSERT_NE(plugin, nullptr);
   plugin->setParameter(26, 0.375f);
   plugin->clearCalls();
@@ -73,7 +60,7 @@ TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce) {
 }
 
 TEST(HostMidi, RandomHugeAndNanParametersKeepTheOutputFinite) {
-  auto plugin = loadInstrument();
+  auto plugin = tarntest::loadStartedInstrument();
   ASSERT_NE(plugin, nullptr);
   std::mt19937 random(1234);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);

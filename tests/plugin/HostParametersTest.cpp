@@ -4,17 +4,14 @@
 
 #include <string>
 
-#include "tests/support/PluginPaths.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-using testhost::HostConfig;
-using testhost::LoadedPlugin;
 
 TEST(HostParameters, EveryHostParameterHasANameAndKeepsItsValue)
 {
-    std::string error;
-    auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
-    ASSERT_NE(plugin, nullptr) << error;
+    auto plugin = tarntest::loadInstrument();
+    ASSERT_NE(plugin, nullptr);
 
     EXPECT_EQ(plugin->dispatchString(vst::effGetParamName, 0), "Volume");
     for (int32_t index = 0; index < 48; ++index) {

@@ -13,10 +13,10 @@
 
 #include "plugin/PresetRecord.h"
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/PluginPaths.h"
+#include "tests/support/LoadedInstrument.h"
+#include "tests/support/PlainSaw.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-using testhost::HostConfig;
 using testhost::LoadedPlugin;
 using testhost::MidiMessage;
 
@@ -25,30 +25,11 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
 
-// One sawtooth on oscillator 1 at 8', filter open, full sustain, seven voices,
-// every channel, pitch bend of one octave.
+// The plain saw with every effect and the matrix off.
 tarn::PresetRecord plainSaw() {
   tarn::PresetRecord r;
   std::memset(&r, 0, sizeof r);
-  tarn::initDefaultPreset(r);
-  r.RANGE_OSC1 = 0.6f;
-  r.WAVE_OSC1 = 0.4f;
-  r.ON_OSC1 = 1.0f;
-  r.ON_OSC2 = r.ON_OSC3 = r.ON_NOISE = r.ON_EXT = 0.0f;
-  r.LEVEL_OSC1 = 0.8f;
-  r.TUNE = 0.5f;
-  r.CUT_OFF = 1.0f;
-  r.EMPHASIS = 0.0f;
-  r.AMOUNT = 0.0f;
-  r.TEMPS_ATTAQUE_VCA = 0.0f;
-  r.LEVEL_SUSTAIN_VCA = 1.0f;
-  r.VOLUME = 0.8f;
-  r.POLY_ON = 1.0f;
-  r.NBR_VOIES = 7.0f;
-  r.PITCH_BEND_COARSE = 1.0f;
-  r.PITCH_BEND_ACTIF = 1.0f;
-  r.PITCH_WHEEL_CONTROL = 0.5f;
-  r.CANAL_MIDI = 0.0f;
+  tarntest::initPlainSaw(r);
   r.ON_CHORUS = r.ON_DELAI = r.ON_FORMANT_FILTER = r.ON_MOTION_RECORDER = 0.0f;
   r.TRAPPE_MODUL = 0.0f;
   return r;
@@ -56,9 +37,7 @@ tarn::PresetRecord plainSaw() {
 
 // A started instrument playing `sound` (restored from a chunk).
 std::unique_ptr<LoadedPlugin> loadWith(const tarn::PresetRecord& sound) {
-  std::string error;
-  auto plugin = LoadedPlugin::load(TARN_INSTRUMENT_PATH, HostConfig(), &error);
-  EXPECT_NE(plugin, nullptr) << error;
+  auto plugin = tarntest::loadInstrument();
   if (!plugin) return plugin;
   plugin->start(static_cast<float>(kRate), kBlock);
   tarn::PresetRecord copy = sound;

@@ -7,34 +7,17 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
+#include "tests/support/PlainSaw.h"
 
 namespace {
 
 class PlayedPitch : public ::testing::Test {
  protected:
   PlayedPitch() {
-    tarn::PresetRecord& r = plugin->getRecord();
-    tarn::initDefaultPreset(r);
-    r.RANGE_OSC1 = 0.6f;  // 8'
-    r.WAVE_OSC1 = 0.4f;   // sawtooth
-    r.ON_OSC1 = 1.0f;
-    r.ON_OSC2 = r.ON_OSC3 = r.ON_NOISE = r.ON_EXT = 0.0f;
-    r.LEVEL_OSC1 = 0.8f;
-    r.TUNE = 0.5f;
-    r.CUT_OFF = 1.0f;
-    r.EMPHASIS = 0.0f;
-    r.AMOUNT = 0.0f;
-    r.TEMPS_ATTAQUE_VCA = 0.0f;
-    r.LEVEL_SUSTAIN_VCA = 1.0f;
-    r.VOLUME = 0.8f;
-    r.POLY_ON = 1.0f;
-    r.NBR_VOIES = 7.0f;
-    r.PITCH_BEND_COARSE = 1.0f;
-    r.PITCH_BEND_ACTIF = 1.0f;
-    r.PITCH_WHEEL_CONTROL = 0.5f;
-    r.CANAL_MIDI = 0.0f;
+    tarntest::initPlainSaw(plugin->getRecord());
     plugin->setProgram(0);
   }
 
@@ -56,18 +39,9 @@ class PlayedPitch : public ::testing::Test {
   }
 
   // Upward zero-crossing times in samples.
-  static std::vector<double> crossings(const std::vector<float>& x) {
-    std::vector<double> at;
-    for (size_t i = 1; i < x.size(); ++i)
-      if (x[i - 1] < 0.0f && x[i] >= 0.0f) at.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
-    return at;
-  }
+  static std::vector<double> crossings(const std::vector<float>& x) { return audiomeasure::upwardCrossings(x, 0.0f); }
 
-  static double frequency(const std::vector<float>& x) {
-    const auto at = crossings(x);
-    if (at.size() < 2) return 0.0;
-    return 44100.0 * static_cast<double>(at.size() - 1) / (at.back() - at.front());
-  }
+  static double frequency(const std::vector<float>& x) { return audiomeasure::crossingFrequency(x, 0.0f, 44100.0); }
 
   tarntest::DirectHost host;
   std::unique_ptr<TarnBromV> plugin = host.create();

@@ -12,8 +12,8 @@
 #include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tests/support/MidiEventList.h"
-#include "tests/support/PluginPaths.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 using tarn::test::TempDataFolder;
@@ -152,9 +152,8 @@ TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
 TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard) {
   TempDataFolder data;
   tarn::test::writeTestLibrary(data);
-  std::string error;
-  auto plugin = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(plugin, nullptr) << error;
+  auto plugin = tarntest::loadInstrument();
+  ASSERT_NE(plugin, nullptr);
   plugin->start(44100.0f, 256);
   // The start preset sits in Pads; program changes pick within it.
   EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));

@@ -13,8 +13,8 @@
 #include "presets/PresetTree.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tests/support/MidiEventList.h"
-#include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
 
@@ -87,11 +87,10 @@ TEST(StateChunk, RoundTripBetweenTwoInstancesKeepsTheSoundAndTheLearnMap) {
 
 TEST(StateChunk, RoundTripThroughTheTestHost) {
   TempDataFolder folder;
-  std::string error;
-  auto one = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(one, nullptr) << error;
-  auto two = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(two, nullptr) << error;
+  auto one = tarntest::loadInstrument();
+  ASSERT_NE(one, nullptr);
+  auto two = tarntest::loadInstrument();
+  ASSERT_NE(two, nullptr);
   one->start();
   two->start();
   for (int32_t id = 0; id < 48; ++id) one->setParameter(id, static_cast<float>(id) / 47.0f);
@@ -216,11 +215,10 @@ TEST(StateChunk, ProgramNamesAndCopies) {
 
 TEST(StateChunk, TwoInstancesThroughTheTestHostSoundTheSameAfterTheRoundTrip) {
   TempDataFolder folder;
-  std::string error;
-  auto one = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(one, nullptr) << error;
-  auto two = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(two, nullptr) << error;
+  auto one = tarntest::loadInstrument();
+  ASSERT_NE(one, nullptr);
+  auto two = tarntest::loadInstrument();
+  ASSERT_NE(two, nullptr);
   one->start(44100.0f, 256);
   two->start(44100.0f, 256);
   std::mt19937 random(5);

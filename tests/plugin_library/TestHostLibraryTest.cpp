@@ -20,6 +20,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/jucePreferencesManagerImplementation.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/PluginPaths.h"
@@ -28,18 +29,6 @@
 
 using tarn::test::TempDataFolder;
 using tarn::test::where;
-
-namespace {
-
-std::unique_ptr<testhost::LoadedPlugin> loadInstrument() {
-  std::string error;
-  auto plugin = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  EXPECT_NE(plugin, nullptr) << error;
-  if (plugin) plugin->start(44100.0f, 256);
-  return plugin;
-}
-
-}  // namespace
 
 TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds) {
   TempDataFolder data;
@@ -56,7 +45,7 @@ TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds) {
     ASSERT_EQ(library.deleteBank(0), 0);
     ASSERT_EQ(library.countBanks(), 2);
   }
-  auto plugin = loadInstrument();
+  auto plugin = tarntest::loadStartedInstrument();
   ASSERT_NE(plugin, nullptr);
   // The start preset comes from the imported bank: All / Pads / P0.
   EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
@@ -107,9 +96,8 @@ TEST(TestHostLibrary, AControlMapFileMovesTheCutoffWithItsGlide) {
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Filter\" id=\"3\"><map name=\"map\">"
                  "<control type=\"cc\" id=\"74\"><entry param=\"26\" min=\"0.2\" max=\"0.8\"/></control></map></map>\n");
   data.writeFile("control/configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Filter\"/></PROPERTIES>");
-  std::string error;
-  auto plugin = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(plugin, nullptr) << error;
+  auto plugin = tarntest::loadInstrument();
+  ASSERT_NE(plugin, nullptr);
   plugin->start(44100.0f, 44);
   EXPECT_FLOAT_EQ(plugin->getParameter(kCutoff), 0.5f);
 
@@ -146,7 +134,7 @@ TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne) {
     ASSERT_EQ(library.exportBank(out.get()), 0);
     ASSERT_EQ(out->close(), 0);
   }
-  auto first = loadInstrument();
+  auto first = tarntest::loadStartedInstrument();
   ASSERT_NE(first, nullptr);
   std::vector<float> left, right;
   // Banks Keys, Synths, All: Keys / Leads / L3.
@@ -158,7 +146,7 @@ TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne) {
   // the live instance uses.
   data.makeFolder("autoload");
   boost::filesystem::rename(data.path("Dropped.tarnbank"), data.path("autoload/Dropped.tarnbank"));
-  auto second = loadInstrument();
+  auto second = tarntest::loadStartedInstrument();
   ASSERT_NE(second, nullptr);
   first->sendMidi({{0, {0xB0, 0, 2}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 4, 0}}});
   first->processReplacing(256, left, right);
@@ -174,7 +162,7 @@ TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome) {
   environment.set("XDG_DATA_HOME", data.path("xdg").string());
   const std::string folder = "xdg/Veltrix/Tarn V2/";
   {
-    auto plugin = loadInstrument();
+    auto plugin = tarntest::loadStartedInstrument();
     ASSERT_NE(plugin, nullptr);
     EXPECT_TRUE(data.exists(folder + "control"));
     EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, 200, nullptr,
@@ -183,7 +171,7 @@ TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome) {
   }
   EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n");
   EXPECT_TRUE(data.exists(folder + "ambt.dat"));
-  { auto again = loadInstrument(); }
+  { auto again = tarntest::loadStartedInstrument(); }
   EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n") << "preferences persist";
   EXPECT_FALSE(data.exists("Tarn.prefs"));
 }
@@ -197,7 +185,7 @@ TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays)
   const boost::filesystem::path before = boost::filesystem::current_path();
   boost::filesystem::current_path(data.root());
   {
-    auto plugin = loadInstrument();
+    auto plugin = tarntest::loadStartedInstrument();
     ASSERT_NE(plugin, nullptr);
     EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, 100, nullptr,
                                static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
@@ -230,7 +218,7 @@ TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks) {
   }
   data.makeFolder("autoload");
   std::string error;
-  auto instrument = loadInstrument();
+  auto instrument = tarntest::loadStartedInstrument();
   ASSERT_NE(instrument, nullptr);
   // The effect build has a tree of its own; it imports First behind the
   // instrument's back.
@@ -240,14 +228,14 @@ TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks) {
   // A second instrument imports Second into the instrument's tree, which
   // does not know of the effect's import.
   boost::filesystem::rename(data.path("Second.tarnbank"), data.path("autoload/Second.tarnbank"));
-  auto another = loadInstrument();
+  auto another = tarntest::loadStartedInstrument();
   ASSERT_NE(another, nullptr);
   another.reset();
   effect.reset();
   instrument.reset();
 
   // The refused import of Second is tried again by the next start.
-  auto later = loadInstrument();
+  auto later = tarntest::loadStartedInstrument();
   ASSERT_NE(later, nullptr);
   later.reset();
 

@@ -3,6 +3,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/PresetTree.h"
 #include "presets/RecordingPromptService.h"
+#include "tests/support/ChunkBytes.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -10,18 +11,11 @@
 #include <gtest/gtest.h>
 
 using namespace tarn;
+using tarn::test::chunk;
 using tarn::test::TempDataFolder;
 using tarn::test::TreeSession;
 
 namespace {
-
-std::string chunk(const std::string& tag, const std::string& payload)
-{
-    std::string c = tag;
-    c += static_cast<char>(payload.size() >> 8);
-    c += static_cast<char>(payload.size() & 0xFF);
-    return c + payload;
-}
 
 class BankFiles : public ::testing::Test
 {

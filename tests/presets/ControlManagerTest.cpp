@@ -4,6 +4,7 @@
 #include "presets/ControlMapNotFound.h"
 #include "presets/MidiNRPNListener.h"
 #include "tests/presets/ControlMapTestFolder.h"
+#include "tests/support/LockHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,35 +71,6 @@ struct FakeInstrument : MidiNRPNListener, ControlMapHandler
     struct Sent { int parameter; float value; };
     std::vector<Sent> sent;
     ControlManager manager { this };
-};
-
-// Holds the control lock on another thread until released.
-class ControlLockHolder
-{
-public:
-    ControlLockHolder()
-        : thread ([this] {
-              const juce::ScopedLock sl (ControlManager::getControlLock());
-              locked.set_value();
-              release.get_future().wait();
-          })
-    {
-        locked.get_future().wait();
-    }
-
-    ~ControlLockHolder() { unlock(); }
-
-    void unlock()
-    {
-        if (! thread.joinable())
-            return;
-        release.set_value();
-        thread.join();
-    }
-
-private:
-    std::promise<void> locked, release;
-    std::thread thread;
 };
 
 juce::String mapFile (const juce::String& name, int id, const juce::String& controls)
@@ -357,7 +329,7 @@ TEST_F (ControlManagerTest, ABusyControlLockMakesTheAudioSideSkip)
     plugin.manager.selectLearnParameter (21);
 
     {
-        ControlLockHolder holder;
+        test::LockHolder holder (ControlManager::getControlLock());
         plugin.controller (75, 64);  // learn skipped
         plugin.controller (74, 127); // dispatch skipped
         EXPECT_FALSE (plugin.manager.getGlides().find (20)->gliding);
@@ -367,7 +339,7 @@ TEST_F (ControlManagerTest, ABusyControlLockMakesTheAudioSideSkip)
         plugin.controller (74, 127);
         EXPECT_TRUE (plugin.manager.getGlides().find (20)->gliding);
 
-        ControlLockHolder again;
+        test::LockHolder again (ControlManager::getControlLock());
         plugin.manager.glideParameters (&plugin); // glide step skipped
         EXPECT_TRUE (plugin.sent.empty());
         EXPECT_EQ (plugin.manager.getGlides().find (20)->current, 0.0f);

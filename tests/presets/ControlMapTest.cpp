@@ -2,11 +2,11 @@
 #include "presets/ControlGlideTable.h"
 #include "presets/ControlMap.h"
 #include "presets/ControlMapHandler.h"
+#include "tests/support/LockHolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <future>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -257,16 +257,9 @@ TEST (ControlMap, BusyMapLockDropsTheControllerValue)
     map.assign (kCC, 74, 20);
     auto glides = glidesFor (map);
 
-    std::promise<void> locked, release;
-    std::thread holder ([&] {
-        const juce::ScopedLock sl (ControlMap::getMapLock());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    test::LockHolder holder (ControlMap::getMapLock());
     map.applyControllerValue (&glides, kCC, 74, 1.0f);
-    release.set_value();
-    holder.join();
+    holder.unlock();
 
     EXPECT_FALSE (glides.find (20)->gliding);
     map.applyControllerValue (&glides, kCC, 74, 1.0f);

@@ -1,6 +1,7 @@
 #include "presets/BankChunk.h"
 #include "presets/CCPFileIO.h"
 #include "presets/PresetTree.h"
+#include "tests/support/ChunkBytes.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -9,18 +10,11 @@
 #include <boost/filesystem/operations.hpp>
 
 using namespace tarn;
+using tarn::test::chunk;
 using tarn::test::TempDataFolder;
 using tarn::test::TreeSession;
 
 namespace {
-
-std::string chunk(const std::string& tag, const std::string& payload)
-{
-    std::string c = tag;
-    c += static_cast<char>(payload.size() >> 8);
-    c += static_cast<char>(payload.size() & 0xFF);
-    return c + payload;
-}
 
 // A store whose index lists it exactly.
 void writeSmallStore(const TempDataFolder& data)

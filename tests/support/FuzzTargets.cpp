@@ -5,6 +5,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/NameIndex.h"
 #include "presets/StoragePaths.h"
+#include "tests/support/ChunkBytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,6 @@ namespace tarn::test {
 
 namespace {
 const char* const kFuzzFile = "fuzz-input.bin";
-
-std::string chunk(const std::string& tag, const std::string& payload)
-{
-    std::string c = tag;
-    c += static_cast<char>(payload.size() >> 8);
-    c += static_cast<char>(payload.size() & 0xFF);
-    return c + payload;
-}
 
 StoragePaths fuzzPaths()
 {
@@ -33,17 +26,7 @@ StoragePaths fuzzPaths()
 void FuzzTargets::run(Target target, const uint8_t* data, std::size_t size)
 {
     static const StoragePaths paths = fuzzPaths();
-    {
-        auto out = CCPFileIO::createFileIO(&paths);
-        if (out->open(kFuzzFile, "wb") != 0)
-            std::abort();
-        out->write(data, 1, size);
-        if (out->close() != 0)
-            std::abort();
-    }
-    auto io = CCPFileIO::createFileIO(&paths);
-    if (io->open(kFuzzFile, "rb") != 0)
-        std::abort();
+    auto io = writeAndReopen(paths, kFuzzFile, "rb", data, size);
 
     switch (target)
     {
@@ -92,6 +75,23 @@ void FuzzTargets::run(Target target, const uint8_t* data, std::size_t size)
     }
     }
     io->close();
+}
+
+std::unique_ptr<CCPFileIO> FuzzTargets::writeAndReopen(const StoragePaths& paths, const char* fileName,
+                                                       const char* readMode, const uint8_t* data, std::size_t size)
+{
+    {
+        auto out = CCPFileIO::createFileIO(&paths);
+        if (out->open(fileName, "wb") != 0)
+            std::abort();
+        out->write(data, 1, size);
+        if (out->close() != 0)
+            std::abort();
+    }
+    auto in = CCPFileIO::createFileIO(&paths);
+    if (in->open(fileName, readMode) != 0)
+        std::abort();
+    return in;
 }
 
 std::vector<std::string> FuzzTargets::seeds(Target target)

@@ -2,8 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace tarn {
+class CCPFileIO;
+class StoragePaths;
+} // namespace tarn
 
 namespace tarn::test {
 
@@ -21,6 +27,11 @@ public:
     static void run(Target target, const uint8_t* data, std::size_t size);
     // Valid inputs to start mutating from.
     static std::vector<std::string> seeds(Target target);
+
+    // Writes the bytes to `fileName` in the data folder and opens it again
+    // with `readMode`; aborts when the file layer fails.
+    static std::unique_ptr<CCPFileIO> writeAndReopen(const StoragePaths& paths, const char* fileName,
+                                                     const char* readMode, const uint8_t* data, std::size_t size);
 };
 
 } // namespace tarn::test

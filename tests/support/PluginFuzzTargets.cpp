@@ -8,6 +8,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/Preset.h"
 #include "presets/StoragePaths.h"
+#include "tests/support/FuzzTargets.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -57,17 +58,7 @@ void checkRecord(const PresetRecord& r)
 void PluginFuzzTargets::runTextPreset(const uint8_t* data, std::size_t size)
 {
     static const StoragePaths paths("Tarn V2", "TARN");
-    {
-        auto out = CCPFileIO::createFileIO(&paths);
-        if (out->open(kFuzzFile, "wb") != 0)
-            std::abort();
-        out->write(data, 1, size);
-        if (out->close() != 0)
-            std::abort();
-    }
-    auto in = CCPFileIO::createFileIO(&paths);
-    if (in->open(kFuzzFile, "rt") != 0)
-        std::abort();
+    auto in = FuzzTargets::writeAndReopen(paths, kFuzzFile, "rt", data, size);
     PresetRecord record = defaultRecord();
     Preset attributes;
     TextPresetReader reader(table(), record);

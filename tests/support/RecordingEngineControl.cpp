@@ -2,25 +2,24 @@
 
 namespace tarntest {
 
-std::vector<EngineCall> RecordingEngineControl::commands(int32_t type) const {
+template <typename Match>
+std::vector<EngineCall> RecordingEngineControl::matching(Match match) const {
   std::vector<EngineCall> found;
   for (const EngineCall& call : calls)
-    if (call.kind == EngineCall::kCommand && call.type == type) found.push_back(call);
+    if (match(call)) found.push_back(call);
   return found;
+}
+
+std::vector<EngineCall> RecordingEngineControl::commands(int32_t type) const {
+  return matching([&](const EngineCall& call) { return call.kind == EngineCall::kCommand && call.type == type; });
 }
 
 std::vector<EngineCall> RecordingEngineControl::ofKind(EngineCall::Kind kind) const {
-  std::vector<EngineCall> found;
-  for (const EngineCall& call : calls)
-    if (call.kind == kind) found.push_back(call);
-  return found;
+  return matching([&](const EngineCall& call) { return call.kind == kind; });
 }
 
 std::vector<EngineCall> RecordingEngineControl::setters(const std::string& name) const {
-  std::vector<EngineCall> found;
-  for (const EngineCall& call : calls)
-    if (call.kind == EngineCall::kSetter && call.setter == name) found.push_back(call);
-  return found;
+  return matching([&](const EngineCall& call) { return call.kind == EngineCall::kSetter && call.setter == name; });
 }
 
 std::vector<int32_t> RecordingEngineControl::commandOrder() const {
@@ -41,18 +40,17 @@ void RecordingEngineControl::send(EngineCommand& command, int32_t type) {
 }
 
 int32_t RecordingEngineControl::connect(int32_t source, int32_t destination, int32_t voice) {
-  EngineCall call;
-  call.kind = EngineCall::kConnect;
-  call.source = source;
-  call.destination = destination;
-  call.voice = voice;
-  calls.push_back(call);
+  route(EngineCall::kConnect, source, destination, voice);
   return 0;
 }
 
 void RecordingEngineControl::disconnect(int32_t destination, int32_t source, int32_t voice) {
+  route(EngineCall::kDisconnect, source, destination, voice);
+}
+
+void RecordingEngineControl::route(EngineCall::Kind kind, int32_t source, int32_t destination, int32_t voice) {
   EngineCall call;
-  call.kind = EngineCall::kDisconnect;
+  call.kind = kind;
   call.source = source;
   call.destination = destination;
   call.voice = voice;

@@ -63,6 +63,9 @@ class RecordingEngineControl : public IEngineControl {
   void setFormantPointY(int32_t point, float value) override { setter("setFormantPointY", point, -1, value); }
 
  private:
+  template <typename Match>
+  std::vector<EngineCall> matching(Match match) const;
+  void route(EngineCall::Kind kind, int32_t source, int32_t destination, int32_t voice);
   void setter(const char* name, int32_t index, int32_t which, float value);
 };
 

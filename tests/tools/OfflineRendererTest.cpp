@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/PluginPaths.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/OfflineRenderer.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace {
 
-std::unique_ptr<testhost::LoadedPlugin> loadInstrument() {
-  std::string error;
-  auto plugin = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
-  EXPECT_NE(plugin, nullptr) << error;
-  return plugin;
-}
-
 TEST(OfflineRenderer, DemoPhraseSoundsWithinRange) {
-  auto plugin = loadInstrument();
+  auto plugin = tarntest::loadInstrument();
   ASSERT_NE(plugin, nullptr);
   const auto events = DemoPhrase::events();
   ASSERT_FALSE(events.empty());
@@ -40,7 +33,7 @@ TEST(OfflineRenderer, DemoPhraseSoundsWithinRange) {
 TEST(OfflineRenderer, HeldNoteSoundsAtItsPitchAndStartsAtItsTime) {
   const double start = 0.25;
   for (int block : {64, 256, 1000, 4096}) {
-    auto plugin = loadInstrument();
+    auto plugin = tarntest::loadInstrument();
     ASSERT_NE(plugin, nullptr);
     std::vector<TimedMidiEvent> events(2);
     events[0].seconds = start;

@@ -4,22 +4,7 @@
 #include "plugin/TarnBromV.h"
 #include "tests/support/PluginFuzzTargets.h"
 
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
 using tarn::test::PluginFuzzTargets;
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    if (std::getenv("TARN_DATA_DIR") == nullptr)
-    {
-        static std::string folder = "/tmp/tarn-fuzz-" + std::to_string(::getpid());
-        std::system(("mkdir -p '" + folder + "'").c_str());
-        ::setenv("TARN_DATA_DIR", folder.c_str(), 1);
-    }
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,0 +1,22 @@
+#include "tests/support/LoadedInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarntest {
+
+std::unique_ptr<testhost::LoadedPlugin> loadInstrument() {
+  std::string error;
+  auto plugin = testhost::LoadedPlugin::load(TARN_INSTRUMENT_PATH, testhost::HostConfig(), &error);
+  EXPECT_NE(plugin, nullptr) << error;
+  return plugin;
+}
+
+std::unique_ptr<testhost::LoadedPlugin> loadStartedInstrument() {
+  auto plugin = loadInstrument();
+  if (plugin) plugin->start(44100.0f, 256);
+  return plugin;
+}
+
+}  // namespace tarntest
