@@ -42,7 +42,9 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
     noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || noiseStore == nullptr)
+    coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
+    sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    if (modStore == nullptr || noiseStore == nullptr || coefStore == nullptr || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -185,8 +187,11 @@ void CLadderFilter::freeBuffers()
     }
     delete[] modStore;
     delete[] noiseStore;
+    delete[] coefStore;
+    delete[] sumStore;
     modStore = nullptr;
     noiseStore = nullptr;
+    coefStore = sumStore = nullptr;
     for (float*& lane : laneMod)
         lane = nullptr;
     delete[] ownedSemitone;
@@ -312,89 +317,137 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
         std::fill(noise, noise + blockLength, 0.0);
 }
 
+void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
+{
+    // Per sample and lane: input gain e, feedback k, stage pole g and stage gain
+    // h = 1 / (2 - g), and the ladder input u. Laid out sample after sample with
+    // the lanes side by side, ready for the ladder loop to load as vectors.
+    const LadderTables& t = *tables;
+    const double eightRate = 8.0 * static_cast<double>(sampleRate);
+    const int32_t n = blockLength;
+    for (int32_t lane = 0; lane < kGroup; ++lane)
+    {
+        double* __restrict e = coefStore + lane;
+        double* __restrict k = e + kGroup * n;
+        double* __restrict g = k + kGroup * n;
+        double* __restrict h = g + kGroup * n;
+        double* __restrict u = h + kGroup * n;
+        if (lane >= count)
+        {
+            // Unused lanes run on silence with zero coefficients and are never stored.
+            for (int32_t i = 0; i < n; ++i)
+                e[i * kGroup] = k[i * kGroup] = g[i * kGroup] = h[i * kGroup] = u[i * kGroup] = 0.0;
+            continue;
+        }
+        const float* __restrict m = laneMod[lane];
+        const float* __restrict x = audioInput[voices[lane]]->data;
+        const double* __restrict noise = noiseStore + static_cast<size_t>(lane) * n;
+        const float r = laneEmphasis[lane];
+        const float cutoff = smoothCutoff[voices[lane]];
+        const double leak = laneLeak[lane];
+        double ce = 0.0, ck = 0.0, cg = 0.0, ch = 0.0;
+        float lastM = std::numeric_limits<float>::quiet_NaN();
+        for (int32_t i = 0; i < n; ++i)
+        {
+            // Coefficients are recomputed only when the cutoff modulation moves.
+            if (!(m[i] == lastM))
+            {
+                lastM = m[i];
+                float cutoffHz, feedbackFactor, gainFactor;
+                t.lookup(semitoneRatio(m[i]) * cutoff, r, cutoffHz, feedbackFactor, gainFactor);
+                ce = gainFactor;
+                ck = r != 0.0f ? feedbackFactor * r / ce : 0.0;
+                const double omega = 2.0 * M_PI * cutoffHz;
+                cg = 1.0 - eightRate / omega;
+                ch = 1.0 / (2.0 - cg);
+            }
+            e[i * kGroup] = ce;
+            k[i * kGroup] = ck;
+            g[i * kGroup] = cg;
+            h[i * kGroup] = ch;
+            u[i * kGroup] = r != 0.0f ? noise[i] + x[i] + m[i] * leak : x[i];
+        }
+    }
+}
+
 void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
 {
     for (int32_t lane = 0; lane < count; ++lane)
         prepareVoice(voices[lane], lane);
+    prepareCoefficients(voices, count);
 
-    // Lanes are vectors over the group's voices; unused lanes run on silence
-    // with zero coefficients and are never stored.
-    typedef double Lanes __attribute__((vector_size(sizeof(double) * kGroup)));
-    const LadderTables& t = *tables;
-    const double eightRate = 8.0 * static_cast<double>(sampleRate);
-    Lanes in1 = {}, in2 = {}, in3 = {}, in4 = {};
-    Lanes y1 = {}, y2 = {}, y3 = {}, y4 = {};
-    Lanes p1 = {}, p2 = {};
-    Lanes e = {}, k = {}, g = {}, h = {};
-    float lastM[kGroup];
-    const float* in[kGroup] = {};
-    float* out[kGroup] = {};
+    // The group's lanes run as kChunks independent two-lane vectors, so the
+    // feedback chains of several voices overlap in the pipeline.
+    typedef double Pair __attribute__((vector_size(sizeof(double) * 2)));
+    constexpr int32_t kChunks = kGroup / 2;
+    Pair in1[kChunks] = {}, in2[kChunks] = {}, in3[kChunks] = {}, in4[kChunks] = {};
+    Pair y1[kChunks] = {}, y2[kChunks] = {}, y3[kChunks] = {}, y4[kChunks] = {};
+    Pair p1[kChunks] = {}, p2[kChunks] = {};
+    auto set = [](Pair* lanes, int32_t lane, double value) { lanes[lane / 2][lane % 2] = value; };
+    auto get = [](const Pair* lanes, int32_t lane) { return lanes[lane / 2][lane % 2]; };
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
-        in1[lane] = stageIn[0][v];
-        in2[lane] = stageIn[1][v];
-        in3[lane] = stageIn[2][v];
-        in4[lane] = stageIn[3][v];
-        y1[lane] = stageOut[0][v];
-        y2[lane] = stageOut[1][v];
-        y3[lane] = stageOut[2][v];
-        y4[lane] = stageOut[3][v];
-        p1[lane] = inputHistory1[v];
-        p2[lane] = inputHistory2[v];
-        lastM[lane] = std::numeric_limits<float>::quiet_NaN();
-        in[lane] = audioInput[v]->data;
-        out[lane] = outputBuffer[v] + historyLength;
+        set(in1, lane, stageIn[0][v]);
+        set(in2, lane, stageIn[1][v]);
+        set(in3, lane, stageIn[2][v]);
+        set(in4, lane, stageIn[3][v]);
+        set(y1, lane, stageOut[0][v]);
+        set(y2, lane, stageOut[1][v]);
+        set(y3, lane, stageOut[2][v]);
+        set(y4, lane, stageOut[3][v]);
+        set(p1, lane, inputHistory1[v]);
+        set(p2, lane, inputHistory2[v]);
     }
 
-    for (int32_t i = 0; i < blockLength; ++i)
+    const int32_t n = blockLength;
+    const double* const coefE = coefStore;
+    const double* const coefK = coefE + kGroup * n;
+    const double* const coefG = coefK + kGroup * n;
+    const double* const coefH = coefG + kGroup * n;
+    const double* const input = coefH + kGroup * n;
+    double* const sums = sumStore;
+    auto load = [](const double* at) {
+        Pair x;
+        std::memcpy(&x, at, sizeof(Pair));
+        return x;
+    };
+    for (int32_t i = 0; i < n; ++i)
     {
-        Lanes u = {};
-        for (int32_t lane = 0; lane < count; ++lane)
+        for (int32_t c = 0; c < kChunks; ++c)
         {
-            const float m = laneMod[lane][i];
-            const float r = laneEmphasis[lane];
-            // Coefficients are recomputed only when the cutoff modulation moves.
-            if (!(m == lastM[lane]))
+            const size_t at = static_cast<size_t>(i) * kGroup + 2 * c;
+            const Pair e = load(coefE + at), k = load(coefK + at), g = load(coefG + at), h = load(coefH + at);
+            const Pair u = load(input + at);
+            const Pair h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
+            const Pair sub[4] = {(0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e,
+                                 (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e,
+                                 (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e, u * e};
+            p2[c] = p1[c];
+            p1[c] = u;
+            Pair sum = {};
+            for (const Pair& s : sub)
             {
-                lastM[lane] = m;
-                const float a = semitoneRatio(m) * smoothCutoff[voices[lane]];
-                float cutoffHz, feedbackFactor, gainFactor;
-                t.lookup(a, r, cutoffHz, feedbackFactor, gainFactor);
-                e[lane] = gainFactor;
-                k[lane] = r != 0.0f ? feedbackFactor * r / e[lane] : 0.0;
-                const double omega = 2.0 * M_PI * cutoffHz;
-                g[lane] = 1.0 - eightRate / omega;
-                h[lane] = 1.0 / (2.0 - g[lane]);
+                // Each stage is y' = (x + in - g y) h: the parts from the previous
+                // state are summed first, so only the last stage's output, its
+                // arctangent and one multiply-add lie on the feedback path.
+                const Pair a1 = (in1[c] - g * y1[c]) * h;
+                const Pair a2 = (in2[c] - g * y2[c]) * h;
+                const Pair a3 = (in3[c] - g * y3[c]) * h;
+                const Pair a4 = (in4[c] - g * y4[c]) * h;
+                const Pair rest = ((a1 * h + a2) * h + a3) * h + a4;
+                const Pair x = s - fastAtanLanes(y4[c]) * k;
+                y4[c] = x * h4 + rest;
+                y1[c] = x * h + a1;
+                y2[c] = x * h2 + a1 * h + a2;
+                y3[c] = x * h3 + (a1 * h + a2) * h + a3;
+                in1[c] = x;
+                in2[c] = y1[c];
+                in3[c] = y2[c];
+                in4[c] = y3[c];
+                sum += y4[c];
             }
-            const double x = in[lane][i];
-            u[lane] = r != 0.0f ? noiseStore[static_cast<size_t>(lane) * blockLength + i] + x + m * laneLeak[lane] : x;
-        }
-
-        const Lanes sub[4] = {(0.875 * p1 + 0.28125 * p2 - 0.03125 * u) * e, (1.5 * p1 + 0.125 * p2 - 0.125 * u) * e,
-                              (2.375 * p1 + 0.03125 * p2 - 0.25125 * u) * e, u * e};
-        p2 = p1;
-        p1 = u;
-        Lanes sum = {};
-        for (const Lanes& s : sub)
-        {
-            const Lanes x = s - fastAtanLanes(y4) * k;
-            y1 = (x + in1 - g * y1) * h;
-            in1 = x;
-            y2 = (y1 + in2 - g * y2) * h;
-            in2 = y1;
-            y3 = (y2 + in3 - g * y3) * h;
-            in3 = y2;
-            y4 = (y3 + in4 - g * y4) * h;
-            in4 = y3;
-            sum += y4;
-        }
-        for (int32_t lane = 0; lane < count; ++lane)
-        {
-            float o = static_cast<float>(0.5 * sum[lane]);
-            if (std::fabs(o) < 1e-37f)
-                o = 0.0f;
-            out[lane][i] = o;
+            std::memcpy(sums + at, &sum, sizeof(Pair));
         }
     }
 
@@ -402,25 +455,31 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
-        if (!(std::isfinite(y1[lane]) && std::isfinite(y2[lane]) && std::isfinite(y3[lane]) &&
-              std::isfinite(y4[lane]) && std::isfinite(p1[lane]) && std::isfinite(p2[lane])))
+        float* out = outputBuffer[v] + historyLength;
+        if (!(std::isfinite(get(y1, lane)) && std::isfinite(get(y2, lane)) && std::isfinite(get(y3, lane)) &&
+              std::isfinite(get(y4, lane)) && std::isfinite(get(p1, lane)) && std::isfinite(get(p2, lane))))
         {
             // A non-finite input or cutoff would poison the ladder for good: restart it silent.
-            std::fill(out[lane], out[lane] + blockLength, 0.0f);
+            std::fill(out, out + n, 0.0f);
             resetLadder(v);
             lastMod[v] = 0.0f;
             continue;
         }
-        stageIn[0][v] = in1[lane];
-        stageIn[1][v] = in2[lane];
-        stageIn[2][v] = in3[lane];
-        stageIn[3][v] = in4[lane];
-        stageOut[0][v] = flush(y1[lane]);
-        stageOut[1][v] = flush(y2[lane]);
-        stageOut[2][v] = flush(y3[lane]);
-        stageOut[3][v] = flush(y4[lane]);
-        inputHistory1[v] = p1[lane];
-        inputHistory2[v] = p2[lane];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float o = static_cast<float>(0.5 * sums[static_cast<size_t>(i) * kGroup + lane]);
+            out[i] = std::fabs(o) < 1e-37f ? 0.0f : o;
+        }
+        stageIn[0][v] = get(in1, lane);
+        stageIn[1][v] = get(in2, lane);
+        stageIn[2][v] = get(in3, lane);
+        stageIn[3][v] = get(in4, lane);
+        stageOut[0][v] = flush(get(y1, lane));
+        stageOut[1][v] = flush(get(y2, lane));
+        stageOut[2][v] = flush(get(y3, lane));
+        stageOut[3][v] = flush(get(y4, lane));
+        inputHistory1[v] = get(p1, lane);
+        inputHistory2[v] = get(p2, lane);
     }
 }
 
