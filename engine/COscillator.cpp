@@ -716,6 +716,79 @@ void COscillator::triangleStep(int32_t v)
     triReadPos = (triReadPos + 1) & ringMask;
 }
 
+void COscillator::runSteady(int32_t v)
+{
+    // The samples between edges with a settled pitch and no sync: the running
+    // state lives in locals, which the ring stores cannot alias.
+    const size_t base = static_cast<size_t>(v) * ringSize;
+    float* saw = sawRing + base;
+    float* pulse = pulseRing + base;
+    float* triPulse = triPulseRing + base;
+    int32_t* sync = syncRing + base;
+    float* inverseHistory = inverseFrequencyHistory + base;
+    float* widthHistoryLane = widthHistory + base;
+    int64_t* cycleHistory = cyclePosHistory + base;
+    int64_t* widthPosHistoryLane = widthPosHistory + base;
+    const bool sawOnRing = sawRingOn != 0;
+    const bool pulseOnRing = pulseRingOn != 0;
+    const bool triOnRing = triRingOn != 0;
+    const double step = phaseStep[v];
+    const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+    const float level = pulseLevel[v];
+    const float triLevel = triPulseLevel[v];
+    const float inverse = inverseFrequency[v];
+    const float latched = latchedWidth[v];
+    const int64_t widthAt = widthPos[v];
+    const int32_t mask = ringMask;
+    const int32_t end = blockLength;
+    const int64_t subSteps = phases;
+    double ph = phase[v];
+    int64_t cycle = cyclePos[v];
+    int32_t marker = edgeMarker[v];
+    int32_t at = writePos;
+    int32_t previous = prevWritePos;
+    int32_t history = currentHistory;
+    int32_t count = runCounter;
+    while (count < end)
+    {
+        const double next = ph - step;
+        if (next <= threshold)
+            break; // an edge begins: the general path takes this sample
+        ph = next;
+        cycle += subSteps;
+        if (sawOnRing)
+            saw[at] += static_cast<float>(ph);
+        if (pulseOnRing)
+            pulse[at] += level;
+        if (triOnRing)
+            triPulse[at] += triLevel;
+        sync[at] = saturateToInt(cycle);
+        if (triOnRing && (marker < 0 || marker == at))
+        {
+            writePos = at;
+            currentHistory = history;
+            triangleStep(v);
+        }
+        if (marker == at)
+            marker = -1;
+        ++count;
+        previous = at;
+        at = (at + 1) & mask;
+        inverseHistory[history] = inverse;
+        widthHistoryLane[history] = latched;
+        cycleHistory[history] = cycle;
+        widthPosHistoryLane[history] = widthAt;
+        history = (history + 1) & mask;
+    }
+    phase[v] = ph;
+    cyclePos[v] = cycle;
+    edgeMarker[v] = marker;
+    writePos = at;
+    prevWritePos = previous;
+    currentHistory = history;
+    runCounter = count;
+}
+
 void COscillator::renderVoice(int32_t v)
 {
     const size_t base = static_cast<size_t>(v) * ringSize;
@@ -757,6 +830,12 @@ void COscillator::renderVoice(int32_t v)
         {
             if (update)
                 update = updateFrequency(v);
+            if (!update && anyRing != 0 && !(syncMode[v] > 0 && triRingOn == 0 && syncInput[v] != nullptr))
+            {
+                runSteady(v);
+                if (runCounter >= blockLength)
+                    break;
+            }
             double threshold = wrapThreshold[v];
             if (anyRing != 0)
             {

@@ -68,6 +68,7 @@ public:
 private:
     void resetVoice(int32_t voice);
     void renderVoice(int32_t voice);
+    void runSteady(int32_t voice);
     void writeVoiceOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
