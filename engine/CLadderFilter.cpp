@@ -370,73 +370,62 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
     }
 }
 
-void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
+namespace
 {
-    for (int32_t lane = 0; lane < count; ++lane)
-        prepareVoice(voices[lane], lane);
-    prepareCoefficients(voices, count);
+// Ladder state of a group: in1..in4, y1..y4 and the last two inputs, each
+// kGroup lanes wide.
+constexpr int32_t kStateRows = 10;
+constexpr int32_t kLanes = CLadderFilter::kGroup;
 
-    // The group's lanes run as kChunks independent two-lane vectors, so the
-    // feedback chains of several voices overlap in the pipeline.
-    typedef double Pair __attribute__((vector_size(sizeof(double) * 2)));
-    constexpr int32_t kChunks = kGroup / 2;
-    Pair in1[kChunks] = {}, in2[kChunks] = {}, in3[kChunks] = {}, in4[kChunks] = {};
-    Pair y1[kChunks] = {}, y2[kChunks] = {}, y3[kChunks] = {}, y4[kChunks] = {};
-    Pair p1[kChunks] = {}, p2[kChunks] = {};
-    auto set = [](Pair* lanes, int32_t lane, double value) { lanes[lane / 2][lane % 2] = value; };
-    auto get = [](const Pair* lanes, int32_t lane) { return lanes[lane / 2][lane % 2]; };
-    for (int32_t lane = 0; lane < count; ++lane)
-    {
-        const int32_t v = voices[lane];
-        set(in1, lane, stageIn[0][v]);
-        set(in2, lane, stageIn[1][v]);
-        set(in3, lane, stageIn[2][v]);
-        set(in4, lane, stageIn[3][v]);
-        set(y1, lane, stageOut[0][v]);
-        set(y2, lane, stageOut[1][v]);
-        set(y3, lane, stageOut[2][v]);
-        set(y4, lane, stageOut[3][v]);
-        set(p1, lane, inputHistory1[v]);
-        set(p2, lane, inputHistory2[v]);
-    }
+// The four oversampled ladder steps of every sample of a block for all lanes,
+// as independent vectors of V (two or four lanes) so the feedback chains of
+// several voices overlap in the pipeline. coef holds e, k, g, h and the input,
+// each n x kLanes; sums receives the four last-stage outputs per sample.
+template <typename V>
+__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(double);
+    constexpr int32_t chunks = kLanes / width;
+    V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
+    V y1[chunks], y2[chunks], y3[chunks], y4[chunks];
+    V p1[chunks], p2[chunks];
+    V* rows[kStateRows] = {in1, in2, in3, in4, y1, y2, y3, y4, p1, p2};
+    for (int32_t r = 0; r < kStateRows; ++r)
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(&rows[r][c], state + r * kLanes + c * width, sizeof(V));
 
-    const int32_t n = blockLength;
-    const double* const coefE = coefStore;
-    const double* const coefK = coefE + kGroup * n;
-    const double* const coefG = coefK + kGroup * n;
-    const double* const coefH = coefG + kGroup * n;
-    const double* const input = coefH + kGroup * n;
-    double* const sums = sumStore;
-    auto load = [](const double* at) {
-        Pair x;
-        std::memcpy(&x, at, sizeof(Pair));
-        return x;
-    };
+    const size_t plane = static_cast<size_t>(kLanes) * n;
     for (int32_t i = 0; i < n; ++i)
     {
-        for (int32_t c = 0; c < kChunks; ++c)
+        for (int32_t c = 0; c < chunks; ++c)
         {
-            const size_t at = static_cast<size_t>(i) * kGroup + 2 * c;
-            const Pair e = load(coefE + at), k = load(coefK + at), g = load(coefG + at), h = load(coefH + at);
-            const Pair u = load(input + at);
-            const Pair h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
-            const Pair sub[4] = {(0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e,
-                                 (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e,
-                                 (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e, u * e};
+            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            V e, k, g, h, u;
+            std::memcpy(&e, coef + at, sizeof(V));
+            std::memcpy(&k, coef + plane + at, sizeof(V));
+            std::memcpy(&g, coef + 2 * plane + at, sizeof(V));
+            std::memcpy(&h, coef + 3 * plane + at, sizeof(V));
+            std::memcpy(&u, coef + 4 * plane + at, sizeof(V));
+            const V h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
+            const V sub[4] = {(0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e,
+                              (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e,
+                              (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e, u * e};
             p2[c] = p1[c];
             p1[c] = u;
-            Pair sum = {};
-            for (const Pair& s : sub)
+            V sum = {};
+            for (const V& s : sub)
             {
                 // Each stage is y' = (x + in - g y) h: the parts from the previous
                 // state are summed first, so only the last stage's output, its
                 // arctangent and one multiply-add lie on the feedback path.
-                const Pair a1 = (in1[c] - g * y1[c]) * h;
-                const Pair a2 = (in2[c] - g * y2[c]) * h;
-                const Pair a3 = (in3[c] - g * y3[c]) * h;
-                const Pair a4 = (in4[c] - g * y4[c]) * h;
-                const Pair rest = ((a1 * h + a2) * h + a3) * h + a4;
-                const Pair x = s - fastAtanLanes(y4[c]) * k;
+                const V a1 = (in1[c] - g * y1[c]) * h;
+                const V a2 = (in2[c] - g * y2[c]) * h;
+                const V a3 = (in3[c] - g * y3[c]) * h;
+                const V a4 = (in4[c] - g * y4[c]) * h;
+                const V rest = ((a1 * h + a2) * h + a3) * h + a4;
+                V feedback;
+                fastAtanLanes(y4[c], feedback);
+                const V x = s - feedback * k;
                 y4[c] = x * h4 + rest;
                 y1[c] = x * h + a1;
                 y2[c] = x * h2 + a1 * h + a2;
@@ -447,17 +436,75 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
                 in4[c] = y3[c];
                 sum += y4[c];
             }
-            std::memcpy(sums + at, &sum, sizeof(Pair));
+            std::memcpy(sums + at, &sum, sizeof(V));
         }
     }
+    for (int32_t r = 0; r < kStateRows; ++r)
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
+}
+
+typedef double Pair __attribute__((vector_size(16)));
+
+void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n)
+{
+    runLadder<Pair>(state, coef, sums, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARN_LADDER_WIDE 1
+// Four-lane vectors and fused multiply-adds where the processor has them.
+__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n)
+{
+    typedef double Quad __attribute__((vector_size(32)));
+    runLadder<Quad>(state, coef, sums, n);
+}
+#endif
+
+using LadderRun = void (*)(double*, const double*, double*, int32_t);
+
+LadderRun chooseLadderRun()
+{
+#ifdef TARN_LADDER_WIDE
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return runLadderWide;
+#endif
+    return runLadderBaseline;
+}
+
+const LadderRun ladderRun = chooseLadderRun();
+} // namespace
+
+void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
+{
+    for (int32_t lane = 0; lane < count; ++lane)
+        prepareVoice(voices[lane], lane);
+    prepareCoefficients(voices, count);
+
+    double state[kStateRows][kLanes] = {};
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const int32_t v = voices[lane];
+        for (int32_t s = 0; s < 4; ++s)
+        {
+            state[s][lane] = stageIn[s][v];
+            state[4 + s][lane] = stageOut[s][v];
+        }
+        state[8][lane] = inputHistory1[v];
+        state[9][lane] = inputHistory2[v];
+    }
+    const int32_t n = blockLength;
+    ladderRun(&state[0][0], coefStore, sumStore, n);
 
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
         float* out = outputBuffer[v] + historyLength;
-        if (!(std::isfinite(get(y1, lane)) && std::isfinite(get(y2, lane)) && std::isfinite(get(y3, lane)) &&
-              std::isfinite(get(y4, lane)) && std::isfinite(get(p1, lane)) && std::isfinite(get(p2, lane))))
+        bool finite = true;
+        for (int32_t s = 4; s < kStateRows; ++s)
+            finite = finite && std::isfinite(state[s][lane]);
+        if (!finite)
         {
             // A non-finite input or cutoff would poison the ladder for good: restart it silent.
             std::fill(out, out + n, 0.0f);
@@ -467,19 +514,16 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
         }
         for (int32_t i = 0; i < n; ++i)
         {
-            const float o = static_cast<float>(0.5 * sums[static_cast<size_t>(i) * kGroup + lane]);
+            const float o = static_cast<float>(0.5 * sumStore[static_cast<size_t>(i) * kGroup + lane]);
             out[i] = std::fabs(o) < 1e-37f ? 0.0f : o;
         }
-        stageIn[0][v] = get(in1, lane);
-        stageIn[1][v] = get(in2, lane);
-        stageIn[2][v] = get(in3, lane);
-        stageIn[3][v] = get(in4, lane);
-        stageOut[0][v] = flush(get(y1, lane));
-        stageOut[1][v] = flush(get(y2, lane));
-        stageOut[2][v] = flush(get(y3, lane));
-        stageOut[3][v] = flush(get(y4, lane));
-        inputHistory1[v] = get(p1, lane);
-        inputHistory2[v] = get(p2, lane);
+        for (int32_t s = 0; s < 4; ++s)
+        {
+            stageIn[s][v] = state[s][lane];
+            stageOut[s][v] = flush(state[4 + s][lane]);
+        }
+        inputHistory1[v] = state[8][lane];
+        inputHistory2[v] = state[9][lane];
     }
 }
 
