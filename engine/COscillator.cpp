@@ -974,9 +974,12 @@ void COscillator::writeVoiceOutput(int32_t v)
         first = false;
         wrote = true;
     };
+    // The block behind the latency window, as at most two contiguous runs of the ring.
+    const int32_t behind = (readPos - latency) & ringMask;
+    const int32_t behindRun = std::min(blockLength, ringSize - behind);
     auto clearBehind = [&](float* ring) {
-        for (int32_t i = 0; i < blockLength; ++i)
-            ring[(readPos - latency + i) & ringMask] = 0.0f;
+        std::fill(ring + behind, ring + behind + behindRun, 0.0f);
+        std::fill(ring, ring + (blockLength - behindRun), 0.0f);
     };
 
     if (triOn[v] != 0)
@@ -1011,8 +1014,11 @@ void COscillator::writeVoiceOutput(int32_t v)
         std::memmove(s, s + blockLength, sizeof(int32_t) * static_cast<size_t>(historyLength));
         syncPort[v].syncFrequency = frequency[v];
         syncPort[v].syncInverse = inverseFrequency[v];
-        for (int32_t i = 0; i < blockLength; ++i)
-            s[historyLength + i] = syncRing[base + ((readPos + i) & ringMask)];
+        const int32_t start = readPos & ringMask;
+        const int32_t run = std::min(blockLength, ringSize - start);
+        const int32_t* ring = syncRing + base;
+        std::copy(ring + start, ring + start + run, s + historyLength);
+        std::copy(ring, ring + (blockLength - run), s + historyLength + run);
     }
     if (ringClearPending[v] > 0)
     {
@@ -1027,12 +1033,15 @@ void COscillator::writeVoiceOutput(int32_t v)
             out[i] = static_cast<float>(nextStartValue()) * kTailScale;
     }
     // A non-finite sample (only possible from corrupted state) restarts the voice.
+    uint32_t nonFinite = 0;
     for (int32_t i = 0; i < blockLength; ++i)
-        if (!std::isfinite(out[i]))
-        {
-            resetVoice(v);
-            break;
-        }
+    {
+        uint32_t bits;
+        std::memcpy(&bits, out + i, sizeof(bits));
+        nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+    }
+    if (nonFinite != 0)
+        resetVoice(v);
 }
 
 void COscillator::process()
