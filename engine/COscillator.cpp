@@ -668,6 +668,52 @@ int32_t COscillator::masterSync(int32_t v, int32_t index) const
     return master->syncData[index];
 }
 
+COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
+{
+    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos};
+}
+
+void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
+{
+    triIntegral[v] = t.integral;
+    triScale[v] = t.scale;
+    triPrevScale[v] = t.prevScale;
+    triWidth[v] = t.width;
+    triInvFreq[v] = t.inverseFrequency;
+    triHighPassState[v] = t.highPass;
+    triReadPos = t.readPos;
+}
+
+__attribute__((always_inline)) inline void COscillator::triangleSample(int32_t v, TriangleRun& t, int32_t at,
+                                                                       int32_t history)
+{
+    const size_t base = static_cast<size_t>(v) * ringSize;
+    const int32_t back = (history - 2 * quarter) & ringMask;
+    const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
+    const float r = inverseFrequencyHistory[base + back];
+    if (w != t.width || r != t.inverseFrequency)
+    {
+        const double s = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
+        t.integral = t.prevScale * t.integral / s;
+        t.scale = t.prevScale = s;
+        t.width = w;
+        t.inverseFrequency = r;
+    }
+    const float* saw = sawRing + base;
+    const float* triPulse = triPulseRing + base;
+    t.integral += triPulse[t.readPos];
+    if (!std::isfinite(t.integral))
+        t.integral = 0.0;
+    const float x = static_cast<float>((saw[t.readPos] + 0.5f) * triSawGain + t.integral * t.scale);
+    const float a = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
+    float state = x * (1.0f - a) + a * t.highPass;
+    if (std::fabs(state) < 1e-37f)
+        state = 0.0f;
+    t.highPass = state;
+    triRing[base + at] = -(x - state);
+    t.readPos = (t.readPos + 1) & ringMask;
+}
+
 void COscillator::triangleStep(int32_t v)
 {
     float* tri = triRing + static_cast<size_t>(v) * ringSize;
@@ -678,13 +724,13 @@ void COscillator::triangleStep(int32_t v)
         triHighPassState[v] = 0.0f;
         return;
     }
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    const int32_t back = (currentHistory - 2 * quarter) & ringMask;
-    const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
-    const float r = inverseFrequencyHistory[base + back];
-    const double p = static_cast<double>(phases);
     if (triWarmup[v] == 1)
     {
+        const size_t base = static_cast<size_t>(v) * ringSize;
+        const int32_t back = (currentHistory - 2 * quarter) & ringMask;
+        const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
+        const float r = inverseFrequencyHistory[base + back];
+        const double p = static_cast<double>(phases);
         triWarmup[v] = 0;
         triScale[v] = triPrevScale[v] = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
         triWidth[v] = w;
@@ -693,27 +739,9 @@ void COscillator::triangleStep(int32_t v)
         const double wp = static_cast<double>(widthPosHistory[base + back]);
         triIntegral[v] = g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
-    if (w != triWidth[v] || r != triInvFreq[v])
-    {
-        const double s = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
-        triIntegral[v] = triPrevScale[v] * triIntegral[v] / s;
-        triScale[v] = triPrevScale[v] = s;
-        triWidth[v] = w;
-        triInvFreq[v] = r;
-    }
-    const float* saw = sawRing + base;
-    const float* triPulse = triPulseRing + base;
-    triIntegral[v] += triPulse[triReadPos];
-    if (!std::isfinite(triIntegral[v]))
-        triIntegral[v] = 0.0;
-    const float x = static_cast<float>((saw[triReadPos] + 0.5f) * triSawGain + triIntegral[v] * triScale[v]);
-    const float a = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    float state = x * (1.0f - a) + a * triHighPassState[v];
-    if (std::fabs(state) < 1e-37f)
-        state = 0.0f;
-    triHighPassState[v] = state;
-    tri[writePos] = -(x - state);
-    triReadPos = (triReadPos + 1) & ringMask;
+    TriangleRun t = loadTriangle(v);
+    triangleSample(v, t, writePos, currentHistory);
+    storeTriangle(v, t);
 }
 
 void COscillator::runSteady(int32_t v)
@@ -749,6 +777,7 @@ void COscillator::runSteady(int32_t v)
     int32_t previous = prevWritePos;
     int32_t history = currentHistory;
     int32_t count = runCounter;
+    TriangleRun triangle = loadTriangle(v);
     while (count < end)
     {
         const double next = ph - step;
@@ -765,9 +794,16 @@ void COscillator::runSteady(int32_t v)
         sync[at] = saturateToInt(cycle);
         if (triOnRing && (marker < 0 || marker == at))
         {
-            writePos = at;
-            currentHistory = history;
-            triangleStep(v);
+            if (triWarmup[v] == 0)
+                triangleSample(v, triangle, at, history);
+            else
+            {
+                storeTriangle(v, triangle);
+                writePos = at;
+                currentHistory = history;
+                triangleStep(v);
+                triangle = loadTriangle(v);
+            }
         }
         if (marker == at)
             marker = -1;
@@ -780,6 +816,7 @@ void COscillator::runSteady(int32_t v)
         widthPosHistoryLane[history] = widthAt;
         history = (history + 1) & mask;
     }
+    storeTriangle(v, triangle);
     phase[v] = ph;
     cyclePos[v] = cycle;
     edgeMarker[v] = marker;
