@@ -244,11 +244,15 @@ void CAmplifier::process()
         }
         float f = dcState[v];
         const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
+        const float* source = in->data;
+        const float* voiceGain = gain;
+        const float inputCoef = dcInputCoef;
+        const float feedbackCoef = dcCoef;
         for (int32_t i = 0; i < n; ++i)
         {
-            const float x = in->data[i];
-            f = x * dcInputCoef + f * dcCoef;
-            outA[i] = (x - f) * gain[i] * scale;
+            const float x = source[i];
+            f = x * inputCoef + f * feedbackCoef;
+            outA[i] = (x - f) * voiceGain[i] * scale;
         }
         if (softClip != 0)
         {
@@ -268,9 +272,11 @@ void CAmplifier::process()
         }
         float prevA = lastA[v];
         float prevB = stateB[v];
+        const float k1 = lowPassK1;
+        const float k2 = lowPassK2;
         for (int32_t i = 0; i < n; ++i)
         {
-            prevB = (outA[i] + prevA - lowPassK1 * prevB) * lowPassK2;
+            prevB = (outA[i] + prevA - k1 * prevB) * k2;
             prevA = outA[i];
             outB[i] = prevB;
         }
