@@ -170,15 +170,19 @@ void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)
 void CAmplifier::computeGain(int32_t v)
 {
     const int32_t n = blockLength;
+    float* const g = gain;
     const SignalPort* env = envelopeInput[v];
     if (env != nullptr && env->data != nullptr)
+    {
+        const float* const contour = env->data;
         for (int32_t i = 0; i < n; ++i)
         {
-            const float e = env->data[i];
-            gain[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
+            const float e = contour[i];
+            g[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
         }
+    }
     else
-        std::fill(gain, gain + n, 1.0f);
+        std::fill(g, g + n, 1.0f);
 
     float c = 1.0f;
     if (amInput[v].any())
@@ -193,11 +197,12 @@ void CAmplifier::computeGain(int32_t v)
     float state = amState[v];
     if (!std::isfinite(state))
         state = 0.0f;
+    const float rate = amRate;
     for (int32_t i = 0; i < n; ++i)
     {
-        state -= (state - c) * amRate;
-        const float g = (state + 1.0f) * gain[i];
-        gain[i] = g > 0.0f ? g : 0.0f;
+        state -= (state - c) * rate;
+        const float scaled = (state + 1.0f) * g[i];
+        g[i] = scaled > 0.0f ? scaled : 0.0f;
     }
     amState[v] = state;
 }

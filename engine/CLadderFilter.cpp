@@ -308,11 +308,18 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
     // The shared noise map is drawn voice after voice, a block at a time.
     double* noise = noiseStore + static_cast<size_t>(lane) * blockLength;
     if (laneEmphasis[lane] != 0.0f)
+    {
+        // Locals: the noise stores cannot then touch the map's state.
+        double value = noiseValue;
+        const double rate = noiseRate;
+        const double amount = noiseAmount;
         for (int32_t i = 0; i < blockLength; ++i)
         {
-            noiseValue = logisticStep(noiseValue, noiseRate);
-            noise[i] = (2.0 * noiseValue - 1.0) * noiseAmount;
+            value = logisticStep(value, rate);
+            noise[i] = (2.0 * value - 1.0) * amount;
         }
+        noiseValue = value;
+    }
     else
         std::fill(noise, noise + blockLength, 0.0);
 }
