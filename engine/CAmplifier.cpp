@@ -253,37 +253,61 @@ void CAmplifier::process()
         const float* voiceGain = gain;
         const float inputCoef = dcInputCoef;
         const float feedbackCoef = dcCoef;
-        for (int32_t i = 0; i < n; ++i)
+        const float k1 = lowPassK1;
+        const float k2 = lowPassK2;
+        float prevA = lastA[v];
+        float prevB = stateB[v];
+        // Without the clipper, output B's low-pass runs in the same loop, so the
+        // two filters' recurrences overlap.
+        bool lowPassDone = softClip == 0;
+        if (lowPassDone)
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float x = source[i];
+                f = x * inputCoef + f * feedbackCoef;
+                const float a = (x - f) * voiceGain[i] * scale;
+                outA[i] = a;
+                prevB = (a + prevA - k1 * prevB) * k2;
+                prevA = a;
+                outB[i] = prevB;
+            }
+        else
         {
-            const float x = source[i];
-            f = x * inputCoef + f * feedbackCoef;
-            outA[i] = (x - f) * voiceGain[i] * scale;
-        }
-        if (softClip != 0)
-        {
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float x = source[i];
+                f = x * inputCoef + f * feedbackCoef;
+                outA[i] = (x - f) * voiceGain[i] * scale;
+            }
             clipper.processBlock(outA, n, v);
             for (int32_t i = 0; i < n; ++i)
                 outA[i] *= kClipHeadroom;
         }
         // A non-finite input leaves the voice silent for this block and restarts its filters.
-        bool finite = std::isfinite(f);
-        for (int32_t i = 0; i < n && finite; ++i)
-            finite = std::isfinite(outA[i]);
-        if (!finite)
+        uint32_t nonFinite = std::isfinite(f) ? 0u : 1u;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, outA + i, sizeof(bits));
+            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+        }
+        if (nonFinite != 0)
         {
             std::fill(outA, outA + n, 0.0f);
             silenceVoice(v, false);
             f = 0.0f;
+            lowPassDone = false;
         }
-        float prevA = lastA[v];
-        float prevB = stateB[v];
-        const float k1 = lowPassK1;
-        const float k2 = lowPassK2;
-        for (int32_t i = 0; i < n; ++i)
+        if (!lowPassDone)
         {
-            prevB = (outA[i] + prevA - k1 * prevB) * k2;
-            prevA = outA[i];
-            outB[i] = prevB;
+            prevA = lastA[v];
+            prevB = stateB[v];
+            for (int32_t i = 0; i < n; ++i)
+            {
+                prevB = (outA[i] + prevA - k1 * prevB) * k2;
+                prevA = outA[i];
+                outB[i] = prevB;
+            }
         }
         lastA[v] = prevA;
         stateB[v] = prevB;
