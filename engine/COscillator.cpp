@@ -746,8 +746,8 @@ void COscillator::triangleStep(int32_t v)
 
 void COscillator::runSteady(int32_t v)
 {
-    // The samples between edges with a settled pitch and no sync: the running
-    // state lives in locals, which the ring stores cannot alias.
+    // The samples with a settled pitch and no sync up to the next executed edge:
+    // the running state lives in locals, which the ring stores cannot alias.
     const size_t base = static_cast<size_t>(v) * ringSize;
     float* saw = sawRing + base;
     float* pulse = pulseRing + base;
@@ -778,11 +778,20 @@ void COscillator::runSteady(int32_t v)
     int32_t history = currentHistory;
     int32_t count = runCounter;
     TriangleRun triangle = loadTriangle(v);
+    // Samples past the threshold only count towards the delayed edge until it executes.
+    int32_t pending = pendingCount[v];
+    int32_t edge = edgeState[v];
+    const int32_t delay = quarter;
     while (count < end)
     {
         const double next = ph - step;
         if (next <= threshold)
-            break; // an edge begins: the general path takes this sample
+        {
+            if (pending + 1 > delay)
+                break; // the edge executes: the general path takes this sample
+            ++pending;
+            edge = 1;
+        }
         ph = next;
         cycle += subSteps;
         if (sawOnRing)
@@ -817,6 +826,8 @@ void COscillator::runSteady(int32_t v)
         history = (history + 1) & mask;
     }
     storeTriangle(v, triangle);
+    pendingCount[v] = pending;
+    edgeState[v] = edge;
     phase[v] = ph;
     cyclePos[v] = cycle;
     edgeMarker[v] = marker;
