@@ -819,10 +819,15 @@ void COscillator::runSteady(int32_t v)
         ++count;
         previous = at;
         at = (at + 1) & mask;
-        inverseHistory[history] = inverse;
-        widthHistoryLane[history] = latched;
-        cycleHistory[history] = cycle;
-        widthPosHistoryLane[history] = widthAt;
+        // Only the triangle reads the history; switching it on restarts the
+        // voice, whose warm-up rewrites the history before the first read.
+        if (triOnRing)
+        {
+            inverseHistory[history] = inverse;
+            widthHistoryLane[history] = latched;
+            cycleHistory[history] = cycle;
+            widthPosHistoryLane[history] = widthAt;
+        }
         history = (history + 1) & mask;
     }
     storeTriangle(v, triangle);
