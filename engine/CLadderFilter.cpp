@@ -473,6 +473,8 @@ using LadderRun = void (*)(double*, const double*, double*, int32_t);
 LadderRun chooseLadderRun()
 {
 #ifdef TARN_LADDER_WIDE
+    // Runs from a static initialiser, possibly before the compiler's own CPU probe.
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return runLadderWide;
 #endif
