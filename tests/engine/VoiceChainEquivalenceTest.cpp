@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/CAmplifier.h"
 #include "engine/CLadderFilter.h"
 #include "engine/FastAtan.h"
 #include "engine/LadderTables.h"
@@ -240,4 +241,52 @@ TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
         if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
             std::printf("voice %d: %.1f dB\n", v, db);
     }
+}
+
+TEST(VoiceChainEquivalence, AmplifierOutputBIsThePlainLowPassOfOutputA)
+{
+    // Output B's one-pole low-pass shares the DC blocker's loop; its plain form
+    // run over output A must give the same samples.
+    constexpr float kAmpRate = 44100.0f;
+    CAmplifier amp;
+    ModuleMessage message = modulerig::sizedMessage();
+    ASSERT_EQ(amp.init(message, 100, kAmpRate), 0);
+    modulerig::TestPort input;
+    modulerig::TestPort envelope(0);
+    SignalPort* a = amp.sourcePort(CAmplifier::kPortA, 0);
+    SignalPort* b = amp.sourcePort(CAmplifier::kPortB, 0);
+    amp.attachInput(CAmplifier::kInputAudio, &input.port, 0, 1);
+    amp.attachInput(CAmplifier::kInputEnvelope, &envelope.port, 0, 2);
+    message.voice = 0;
+    message.state = VOICE_ACTIVE;
+    amp.params(message, 101);
+    message.value = 1.0f;
+    amp.params(message, 102);
+
+    const float k1 = 1.0f - kAmpRate * 2.0f * 0.00125f;
+    const float k2 = 1.0f / (2.0f - k1);
+    float prevA = 0.0f;
+    float prevB = 0.0f;
+    double signal = 0.0;
+    double error = 0.0;
+    int64_t n = 0;
+    for (int32_t block = 0; block < 300; ++block, n += kBlockLength)
+    {
+        input.next([&](int32_t i) { return inputSample(1, n + i) + 0.2f; });
+        envelope.next([&](int32_t i) { return envelopeSample(2, n + i); });
+        amp.process();
+        for (int32_t i = 0; i < kBlockLength; ++i)
+        {
+            prevB = (a->data[i] + prevA - k1 * prevB) * k2;
+            prevA = a->data[i];
+            const double d = static_cast<double>(b->data[i]) - prevB;
+            signal += static_cast<double>(prevB) * prevB;
+            error += d * d;
+        }
+    }
+    ASSERT_GT(signal, 0.0);
+    const double db = 10.0 * std::log10(std::max(error, 1e-300) / signal);
+    EXPECT_LT(db, -100.0);
+    if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
+        std::printf("amplifier output B: %.1f dB\n", db);
 }
