@@ -170,15 +170,19 @@ void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)
 void CAmplifier::computeGain(int32_t v)
 {
     const int32_t n = blockLength;
+    float* const g = gain;
     const SignalPort* env = envelopeInput[v];
     if (env != nullptr && env->data != nullptr)
+    {
+        const float* const contour = env->data;
         for (int32_t i = 0; i < n; ++i)
         {
-            const float e = env->data[i];
-            gain[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
+            const float e = contour[i];
+            g[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
         }
+    }
     else
-        std::fill(gain, gain + n, 1.0f);
+        std::fill(g, g + n, 1.0f);
 
     float c = 1.0f;
     if (amInput[v].any())
@@ -193,11 +197,12 @@ void CAmplifier::computeGain(int32_t v)
     float state = amState[v];
     if (!std::isfinite(state))
         state = 0.0f;
+    const float rate = amRate;
     for (int32_t i = 0; i < n; ++i)
     {
-        state -= (state - c) * amRate;
-        const float g = (state + 1.0f) * gain[i];
-        gain[i] = g > 0.0f ? g : 0.0f;
+        state -= (state - c) * rate;
+        const float scaled = (state + 1.0f) * g[i];
+        g[i] = scaled > 0.0f ? scaled : 0.0f;
     }
     amState[v] = state;
 }
@@ -244,35 +249,65 @@ void CAmplifier::process()
         }
         float f = dcState[v];
         const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
-        for (int32_t i = 0; i < n; ++i)
+        const float* source = in->data;
+        const float* voiceGain = gain;
+        const float inputCoef = dcInputCoef;
+        const float feedbackCoef = dcCoef;
+        const float k1 = lowPassK1;
+        const float k2 = lowPassK2;
+        float prevA = lastA[v];
+        float prevB = stateB[v];
+        // Without the clipper, output B's low-pass runs in the same loop, so the
+        // two filters' recurrences overlap.
+        bool lowPassDone = softClip == 0;
+        if (lowPassDone)
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float x = source[i];
+                f = x * inputCoef + f * feedbackCoef;
+                const float a = (x - f) * voiceGain[i] * scale;
+                outA[i] = a;
+                prevB = (a + prevA - k1 * prevB) * k2;
+                prevA = a;
+                outB[i] = prevB;
+            }
+        else
         {
-            const float x = in->data[i];
-            f = x * dcInputCoef + f * dcCoef;
-            outA[i] = (x - f) * gain[i] * scale;
-        }
-        if (softClip != 0)
-        {
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float x = source[i];
+                f = x * inputCoef + f * feedbackCoef;
+                outA[i] = (x - f) * voiceGain[i] * scale;
+            }
             clipper.processBlock(outA, n, v);
             for (int32_t i = 0; i < n; ++i)
                 outA[i] *= kClipHeadroom;
         }
         // A non-finite input leaves the voice silent for this block and restarts its filters.
-        bool finite = std::isfinite(f);
-        for (int32_t i = 0; i < n && finite; ++i)
-            finite = std::isfinite(outA[i]);
-        if (!finite)
+        uint32_t nonFinite = std::isfinite(f) ? 0u : 1u;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, outA + i, sizeof(bits));
+            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+        }
+        if (nonFinite != 0)
         {
             std::fill(outA, outA + n, 0.0f);
             silenceVoice(v, false);
             f = 0.0f;
+            lowPassDone = false;
         }
-        float prevA = lastA[v];
-        float prevB = stateB[v];
-        for (int32_t i = 0; i < n; ++i)
+        if (!lowPassDone)
         {
-            prevB = (outA[i] + prevA - lowPassK1 * prevB) * lowPassK2;
-            prevA = outA[i];
-            outB[i] = prevB;
+            prevA = lastA[v];
+            prevB = stateB[v];
+            for (int32_t i = 0; i < n; ++i)
+            {
+                prevB = (outA[i] + prevA - k1 * prevB) * k2;
+                prevA = outA[i];
+                outB[i] = prevB;
+            }
         }
         lastA[v] = prevA;
         stateB[v] = prevB;

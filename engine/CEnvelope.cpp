@@ -356,10 +356,19 @@ void CEnvelope::runVoice(int32_t v)
     }
     case EG_SUSTAIN:
     {
+        const float sustainLevel = sustain[v];
+        const double held = sustainLevel;
+        if (x == held)
+        {
+            // Settled on the level: every step would leave it unchanged.
+            std::fill(out, out + n, static_cast<float>(x));
+            break;
+        }
+        const float smoothing = sustainSmoothing;
         for (int32_t i = 0; i < n; ++i)
         {
-            x += (static_cast<double>(sustain[v]) - x) * sustainSmoothing;
-            if (sustain[v] == 0.0f && std::fabs(x) < 1e-38)
+            x += (held - x) * smoothing;
+            if (sustainLevel == 0.0f && std::fabs(x) < 1e-38)
                 x = 0.0;
             out[i] = static_cast<float>(x);
         }

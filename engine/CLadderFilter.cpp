@@ -42,7 +42,9 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
     noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || noiseStore == nullptr)
+    coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
+    sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    if (modStore == nullptr || noiseStore == nullptr || coefStore == nullptr || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -185,8 +187,11 @@ void CLadderFilter::freeBuffers()
     }
     delete[] modStore;
     delete[] noiseStore;
+    delete[] coefStore;
+    delete[] sumStore;
     modStore = nullptr;
     noiseStore = nullptr;
+    coefStore = sumStore = nullptr;
     for (float*& lane : laneMod)
         lane = nullptr;
     delete[] ownedSemitone;
@@ -303,124 +308,231 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
     // The shared noise map is drawn voice after voice, a block at a time.
     double* noise = noiseStore + static_cast<size_t>(lane) * blockLength;
     if (laneEmphasis[lane] != 0.0f)
+    {
+        // Locals: the noise stores cannot then touch the map's state.
+        double value = noiseValue;
+        const double rate = noiseRate;
+        const double amount = noiseAmount;
         for (int32_t i = 0; i < blockLength; ++i)
         {
-            noiseValue = logisticStep(noiseValue, noiseRate);
-            noise[i] = (2.0 * noiseValue - 1.0) * noiseAmount;
+            value = logisticStep(value, rate);
+            noise[i] = (2.0 * value - 1.0) * amount;
         }
+        noiseValue = value;
+    }
     else
         std::fill(noise, noise + blockLength, 0.0);
 }
+
+void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
+{
+    // Per sample and lane: input gain e, feedback k, stage pole g and stage gain
+    // h = 1 / (2 - g), and the ladder input u. Laid out sample after sample with
+    // the lanes side by side, ready for the ladder loop to load as vectors.
+    const LadderTables& t = *tables;
+    const double eightRate = 8.0 * static_cast<double>(sampleRate);
+    const int32_t n = blockLength;
+    for (int32_t lane = 0; lane < kGroup; ++lane)
+    {
+        double* __restrict e = coefStore + lane;
+        double* __restrict k = e + kGroup * n;
+        double* __restrict g = k + kGroup * n;
+        double* __restrict h = g + kGroup * n;
+        double* __restrict u = h + kGroup * n;
+        if (lane >= count)
+        {
+            // Unused lanes run on silence with zero coefficients and are never stored.
+            for (int32_t i = 0; i < n; ++i)
+                e[i * kGroup] = k[i * kGroup] = g[i * kGroup] = h[i * kGroup] = u[i * kGroup] = 0.0;
+            continue;
+        }
+        const float* __restrict m = laneMod[lane];
+        const float* __restrict x = audioInput[voices[lane]]->data;
+        const double* __restrict noise = noiseStore + static_cast<size_t>(lane) * n;
+        const float r = laneEmphasis[lane];
+        const float cutoff = smoothCutoff[voices[lane]];
+        const double leak = laneLeak[lane];
+        double ce = 0.0, ck = 0.0, cg = 0.0, ch = 0.0;
+        float lastM = std::numeric_limits<float>::quiet_NaN();
+        for (int32_t i = 0; i < n; ++i)
+        {
+            // Coefficients are recomputed only when the cutoff modulation moves.
+            if (!(m[i] == lastM))
+            {
+                lastM = m[i];
+                float cutoffHz, feedbackFactor, gainFactor;
+                t.lookup(semitoneRatio(m[i]) * cutoff, r, cutoffHz, feedbackFactor, gainFactor);
+                ce = gainFactor;
+                ck = r != 0.0f ? feedbackFactor * r / ce : 0.0;
+                const double omega = 2.0 * M_PI * cutoffHz;
+                cg = 1.0 - eightRate / omega;
+                ch = 1.0 / (2.0 - cg);
+            }
+            e[i * kGroup] = ce;
+            k[i * kGroup] = ck;
+            g[i * kGroup] = cg;
+            h[i * kGroup] = ch;
+            u[i * kGroup] = r != 0.0f ? noise[i] + x[i] + m[i] * leak : x[i];
+        }
+    }
+}
+
+namespace
+{
+// Ladder state of a group: in1..in4, y1..y4 and the last two inputs, each
+// kGroup lanes wide.
+constexpr int32_t kStateRows = 10;
+constexpr int32_t kLanes = CLadderFilter::kGroup;
+
+// The four oversampled ladder steps of every sample of a block for all lanes,
+// as independent vectors of V (two or four lanes) so the feedback chains of
+// several voices overlap in the pipeline. coef holds e, k, g, h and the input,
+// each n x kLanes; sums receives the four last-stage outputs per sample.
+template <typename V>
+__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(double);
+    constexpr int32_t chunks = kLanes / width;
+    V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
+    V y1[chunks], y2[chunks], y3[chunks], y4[chunks];
+    V p1[chunks], p2[chunks];
+    V* rows[kStateRows] = {in1, in2, in3, in4, y1, y2, y3, y4, p1, p2};
+    for (int32_t r = 0; r < kStateRows; ++r)
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(&rows[r][c], state + r * kLanes + c * width, sizeof(V));
+
+    const size_t plane = static_cast<size_t>(kLanes) * n;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        for (int32_t c = 0; c < chunks; ++c)
+        {
+            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            V e, k, g, h, u;
+            std::memcpy(&e, coef + at, sizeof(V));
+            std::memcpy(&k, coef + plane + at, sizeof(V));
+            std::memcpy(&g, coef + 2 * plane + at, sizeof(V));
+            std::memcpy(&h, coef + 3 * plane + at, sizeof(V));
+            std::memcpy(&u, coef + 4 * plane + at, sizeof(V));
+            const V h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
+            const V sub[4] = {(0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e,
+                              (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e,
+                              (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e, u * e};
+            p2[c] = p1[c];
+            p1[c] = u;
+            V sum = {};
+            for (const V& s : sub)
+            {
+                // Each stage is y' = (x + in - g y) h: the parts from the previous
+                // state are summed first, so only the last stage's output, its
+                // arctangent and one multiply-add lie on the feedback path.
+                const V a1 = (in1[c] - g * y1[c]) * h;
+                const V a2 = (in2[c] - g * y2[c]) * h;
+                const V a3 = (in3[c] - g * y3[c]) * h;
+                const V a4 = (in4[c] - g * y4[c]) * h;
+                const V rest = ((a1 * h + a2) * h + a3) * h + a4;
+                V feedback;
+                fastAtanLanes(y4[c], feedback);
+                const V x = s - feedback * k;
+                y4[c] = x * h4 + rest;
+                y1[c] = x * h + a1;
+                y2[c] = x * h2 + a1 * h + a2;
+                y3[c] = x * h3 + (a1 * h + a2) * h + a3;
+                in1[c] = x;
+                in2[c] = y1[c];
+                in3[c] = y2[c];
+                in4[c] = y3[c];
+                sum += y4[c];
+            }
+            std::memcpy(sums + at, &sum, sizeof(V));
+        }
+    }
+    for (int32_t r = 0; r < kStateRows; ++r)
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
+}
+
+typedef double Pair __attribute__((vector_size(16)));
+
+void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n)
+{
+    runLadder<Pair>(state, coef, sums, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARN_LADDER_WIDE 1
+// Four-lane vectors and fused multiply-adds where the processor has them.
+__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n)
+{
+    typedef double Quad __attribute__((vector_size(32)));
+    runLadder<Quad>(state, coef, sums, n);
+}
+#endif
+
+using LadderRun = void (*)(double*, const double*, double*, int32_t);
+
+LadderRun chooseLadderRun()
+{
+#ifdef TARN_LADDER_WIDE
+    // Runs from a static initialiser, possibly before the compiler's own CPU probe.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return runLadderWide;
+#endif
+    return runLadderBaseline;
+}
+
+const LadderRun ladderRun = chooseLadderRun();
+} // namespace
 
 void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
 {
     for (int32_t lane = 0; lane < count; ++lane)
         prepareVoice(voices[lane], lane);
+    prepareCoefficients(voices, count);
 
-    // Lanes are vectors over the group's voices; unused lanes run on silence
-    // with zero coefficients and are never stored.
-    typedef double Lanes __attribute__((vector_size(sizeof(double) * kGroup)));
-    const LadderTables& t = *tables;
-    const double eightRate = 8.0 * static_cast<double>(sampleRate);
-    Lanes in1 = {}, in2 = {}, in3 = {}, in4 = {};
-    Lanes y1 = {}, y2 = {}, y3 = {}, y4 = {};
-    Lanes p1 = {}, p2 = {};
-    Lanes e = {}, k = {}, g = {}, h = {};
-    float lastM[kGroup];
-    const float* in[kGroup] = {};
-    float* out[kGroup] = {};
+    double state[kStateRows][kLanes] = {};
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
-        in1[lane] = stageIn[0][v];
-        in2[lane] = stageIn[1][v];
-        in3[lane] = stageIn[2][v];
-        in4[lane] = stageIn[3][v];
-        y1[lane] = stageOut[0][v];
-        y2[lane] = stageOut[1][v];
-        y3[lane] = stageOut[2][v];
-        y4[lane] = stageOut[3][v];
-        p1[lane] = inputHistory1[v];
-        p2[lane] = inputHistory2[v];
-        lastM[lane] = std::numeric_limits<float>::quiet_NaN();
-        in[lane] = audioInput[v]->data;
-        out[lane] = outputBuffer[v] + historyLength;
+        for (int32_t s = 0; s < 4; ++s)
+        {
+            state[s][lane] = stageIn[s][v];
+            state[4 + s][lane] = stageOut[s][v];
+        }
+        state[8][lane] = inputHistory1[v];
+        state[9][lane] = inputHistory2[v];
     }
-
-    for (int32_t i = 0; i < blockLength; ++i)
-    {
-        Lanes u = {};
-        for (int32_t lane = 0; lane < count; ++lane)
-        {
-            const float m = laneMod[lane][i];
-            const float r = laneEmphasis[lane];
-            // Coefficients are recomputed only when the cutoff modulation moves.
-            if (!(m == lastM[lane]))
-            {
-                lastM[lane] = m;
-                const float a = semitoneRatio(m) * smoothCutoff[voices[lane]];
-                float cutoffHz, feedbackFactor, gainFactor;
-                t.lookup(a, r, cutoffHz, feedbackFactor, gainFactor);
-                e[lane] = gainFactor;
-                k[lane] = r != 0.0f ? feedbackFactor * r / e[lane] : 0.0;
-                const double omega = 2.0 * M_PI * cutoffHz;
-                g[lane] = 1.0 - eightRate / omega;
-                h[lane] = 1.0 / (2.0 - g[lane]);
-            }
-            const double x = in[lane][i];
-            u[lane] = r != 0.0f ? noiseStore[static_cast<size_t>(lane) * blockLength + i] + x + m * laneLeak[lane] : x;
-        }
-
-        const Lanes sub[4] = {(0.875 * p1 + 0.28125 * p2 - 0.03125 * u) * e, (1.5 * p1 + 0.125 * p2 - 0.125 * u) * e,
-                              (2.375 * p1 + 0.03125 * p2 - 0.25125 * u) * e, u * e};
-        p2 = p1;
-        p1 = u;
-        Lanes sum = {};
-        for (const Lanes& s : sub)
-        {
-            const Lanes x = s - fastAtanLanes(y4) * k;
-            y1 = (x + in1 - g * y1) * h;
-            in1 = x;
-            y2 = (y1 + in2 - g * y2) * h;
-            in2 = y1;
-            y3 = (y2 + in3 - g * y3) * h;
-            in3 = y2;
-            y4 = (y3 + in4 - g * y4) * h;
-            in4 = y3;
-            sum += y4;
-        }
-        for (int32_t lane = 0; lane < count; ++lane)
-        {
-            float o = static_cast<float>(0.5 * sum[lane]);
-            if (std::fabs(o) < 1e-37f)
-                o = 0.0f;
-            out[lane][i] = o;
-        }
-    }
+    const int32_t n = blockLength;
+    ladderRun(&state[0][0], coefStore, sumStore, n);
 
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
-        if (!(std::isfinite(y1[lane]) && std::isfinite(y2[lane]) && std::isfinite(y3[lane]) &&
-              std::isfinite(y4[lane]) && std::isfinite(p1[lane]) && std::isfinite(p2[lane])))
+        float* out = outputBuffer[v] + historyLength;
+        bool finite = true;
+        for (int32_t s = 4; s < kStateRows; ++s)
+            finite = finite && std::isfinite(state[s][lane]);
+        if (!finite)
         {
             // A non-finite input or cutoff would poison the ladder for good: restart it silent.
-            std::fill(out[lane], out[lane] + blockLength, 0.0f);
+            std::fill(out, out + n, 0.0f);
             resetLadder(v);
             lastMod[v] = 0.0f;
             continue;
         }
-        stageIn[0][v] = in1[lane];
-        stageIn[1][v] = in2[lane];
-        stageIn[2][v] = in3[lane];
-        stageIn[3][v] = in4[lane];
-        stageOut[0][v] = flush(y1[lane]);
-        stageOut[1][v] = flush(y2[lane]);
-        stageOut[2][v] = flush(y3[lane]);
-        stageOut[3][v] = flush(y4[lane]);
-        inputHistory1[v] = p1[lane];
-        inputHistory2[v] = p2[lane];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float o = static_cast<float>(0.5 * sumStore[static_cast<size_t>(i) * kGroup + lane]);
+            out[i] = std::fabs(o) < 1e-37f ? 0.0f : o;
+        }
+        for (int32_t s = 0; s < 4; ++s)
+        {
+            stageIn[s][v] = state[s][lane];
+            stageOut[s][v] = flush(state[4 + s][lane]);
+        }
+        inputHistory1[v] = state[8][lane];
+        inputHistory2[v] = state[9][lane];
     }
 }
 

@@ -55,11 +55,12 @@ public:
     // Setup thread.
     void freeBuffers();
 
-    // Voices rendered together; their independent ladders interleave per sample.
-    static constexpr int32_t kGroup = 2;
+    // Voices rendered together (even); their independent ladders interleave per sample.
+    static constexpr int32_t kGroup = 8;
 
 private:
     void prepareVoice(int32_t voice, int32_t lane);
+    void prepareCoefficients(const int32_t* voices, int32_t count);
     void renderGroup(const int32_t* voices, int32_t count);
     void gatherCutoffModulation(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
@@ -87,7 +88,10 @@ private:
     float* modStore = nullptr;   // kGroup lanes of bufferLength floats
     float* laneMod[kGroup] = {}; // each valid from index -2
     double* noiseStore = nullptr; // kGroup lanes of blockLength injection-noise values
+    double* coefStore = nullptr;  // e, k, g, h and input: blockLength x kGroup each
+    double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
+    static_assert(kGroup % 2 == 0, "lanes go in pairs");
     double laneNoiseAmount[kGroup] = {};
     double laneLeak[kGroup] = {};
     float lastMod[kMaxVoices] = {};

@@ -670,6 +670,52 @@ int32_t COscillator::masterSync(int32_t v, int32_t index) const
     return master->syncData[index];
 }
 
+COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
+{
+    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos};
+}
+
+void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
+{
+    triIntegral[v] = t.integral;
+    triScale[v] = t.scale;
+    triPrevScale[v] = t.prevScale;
+    triWidth[v] = t.width;
+    triInvFreq[v] = t.inverseFrequency;
+    triHighPassState[v] = t.highPass;
+    triReadPos = t.readPos;
+}
+
+__attribute__((always_inline)) inline void COscillator::triangleSample(int32_t v, TriangleRun& t, int32_t at,
+                                                                       int32_t history)
+{
+    const size_t base = static_cast<size_t>(v) * ringSize;
+    const int32_t back = (history - 2 * quarter) & ringMask;
+    const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
+    const float r = inverseFrequencyHistory[base + back];
+    if (w != t.width || r != t.inverseFrequency)
+    {
+        const double s = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
+        t.integral = t.prevScale * t.integral / s;
+        t.scale = t.prevScale = s;
+        t.width = w;
+        t.inverseFrequency = r;
+    }
+    const float* saw = sawRing + base;
+    const float* triPulse = triPulseRing + base;
+    t.integral += triPulse[t.readPos];
+    if (!std::isfinite(t.integral))
+        t.integral = 0.0;
+    const float x = static_cast<float>((saw[t.readPos] + 0.5f) * triSawGain + t.integral * t.scale);
+    const float a = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
+    float state = x * (1.0f - a) + a * t.highPass;
+    if (std::fabs(state) < 1e-37f)
+        state = 0.0f;
+    t.highPass = state;
+    triRing[base + at] = -(x - state);
+    t.readPos = (t.readPos + 1) & ringMask;
+}
+
 void COscillator::triangleStep(int32_t v)
 {
     float* tri = triRing + static_cast<size_t>(v) * ringSize;
@@ -680,13 +726,13 @@ void COscillator::triangleStep(int32_t v)
         triHighPassState[v] = 0.0f;
         return;
     }
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    const int32_t back = (currentHistory - 2 * quarter) & ringMask;
-    const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
-    const float r = inverseFrequencyHistory[base + back];
-    const double p = static_cast<double>(phases);
     if (triWarmup[v] == 1)
     {
+        const size_t base = static_cast<size_t>(v) * ringSize;
+        const int32_t back = (currentHistory - 2 * quarter) & ringMask;
+        const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
+        const float r = inverseFrequencyHistory[base + back];
+        const double p = static_cast<double>(phases);
         triWarmup[v] = 0;
         triScale[v] = triPrevScale[v] = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
         triWidth[v] = w;
@@ -695,27 +741,107 @@ void COscillator::triangleStep(int32_t v)
         const double wp = static_cast<double>(widthPosHistory[base + back]);
         triIntegral[v] = g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
-    if (w != triWidth[v] || r != triInvFreq[v])
+    TriangleRun t = loadTriangle(v);
+    triangleSample(v, t, writePos, currentHistory);
+    storeTriangle(v, t);
+}
+
+void COscillator::runSteady(int32_t v)
+{
+    // The samples with a settled pitch and no sync up to the next executed edge:
+    // the running state lives in locals, which the ring stores cannot alias.
+    const size_t base = static_cast<size_t>(v) * ringSize;
+    float* saw = sawRing + base;
+    float* pulse = pulseRing + base;
+    float* triPulse = triPulseRing + base;
+    int32_t* sync = syncRing + base;
+    float* inverseHistory = inverseFrequencyHistory + base;
+    float* widthHistoryLane = widthHistory + base;
+    int64_t* cycleHistory = cyclePosHistory + base;
+    int64_t* widthPosHistoryLane = widthPosHistory + base;
+    const bool sawOnRing = sawRingOn != 0;
+    const bool pulseOnRing = pulseRingOn != 0;
+    const bool triOnRing = triRingOn != 0;
+    const double step = phaseStep[v];
+    const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+    const float level = pulseLevel[v];
+    const float triLevel = triPulseLevel[v];
+    const float inverse = inverseFrequency[v];
+    const float latched = latchedWidth[v];
+    const int64_t widthAt = widthPos[v];
+    const int32_t mask = ringMask;
+    const int32_t end = blockLength;
+    const int64_t subSteps = phases;
+    double ph = phase[v];
+    int64_t cycle = cyclePos[v];
+    int32_t marker = edgeMarker[v];
+    int32_t at = writePos;
+    int32_t previous = prevWritePos;
+    int32_t history = currentHistory;
+    int32_t count = runCounter;
+    TriangleRun triangle = loadTriangle(v);
+    // Samples past the threshold only count towards the delayed edge until it executes.
+    int32_t pending = pendingCount[v];
+    int32_t edge = edgeState[v];
+    const int32_t delay = quarter;
+    while (count < end)
     {
-        const double s = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
-        triIntegral[v] = triPrevScale[v] * triIntegral[v] / s;
-        triScale[v] = triPrevScale[v] = s;
-        triWidth[v] = w;
-        triInvFreq[v] = r;
+        const double next = ph - step;
+        if (next <= threshold)
+        {
+            if (pending + 1 > delay)
+                break; // the edge executes: the general path takes this sample
+            ++pending;
+            edge = 1;
+        }
+        ph = next;
+        cycle += subSteps;
+        if (sawOnRing)
+            saw[at] += static_cast<float>(ph);
+        if (pulseOnRing)
+            pulse[at] += level;
+        if (triOnRing)
+            triPulse[at] += triLevel;
+        sync[at] = saturateToInt(cycle);
+        if (triOnRing && (marker < 0 || marker == at))
+        {
+            if (triWarmup[v] == 0)
+                triangleSample(v, triangle, at, history);
+            else
+            {
+                storeTriangle(v, triangle);
+                writePos = at;
+                currentHistory = history;
+                triangleStep(v);
+                triangle = loadTriangle(v);
+            }
+        }
+        if (marker == at)
+            marker = -1;
+        ++count;
+        previous = at;
+        at = (at + 1) & mask;
+        // Only the triangle reads the history; switching it on restarts the
+        // voice, whose warm-up rewrites the history before the first read.
+        if (triOnRing)
+        {
+            inverseHistory[history] = inverse;
+            widthHistoryLane[history] = latched;
+            cycleHistory[history] = cycle;
+            widthPosHistoryLane[history] = widthAt;
+        }
+        history = (history + 1) & mask;
     }
-    const float* saw = sawRing + base;
-    const float* triPulse = triPulseRing + base;
-    triIntegral[v] += triPulse[triReadPos];
-    if (!std::isfinite(triIntegral[v]))
-        triIntegral[v] = 0.0;
-    const float x = static_cast<float>((saw[triReadPos] + 0.5f) * triSawGain + triIntegral[v] * triScale[v]);
-    const float a = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    float state = x * (1.0f - a) + a * triHighPassState[v];
-    if (std::fabs(state) < 1e-37f)
-        state = 0.0f;
-    triHighPassState[v] = state;
-    tri[writePos] = -(x - state);
-    triReadPos = (triReadPos + 1) & ringMask;
+    storeTriangle(v, triangle);
+    pendingCount[v] = pending;
+    edgeState[v] = edge;
+    phase[v] = ph;
+    cyclePos[v] = cycle;
+    edgeMarker[v] = marker;
+    writePos = at;
+    prevWritePos = previous;
+    currentHistory = history;
+    runCounter = count;
 }
 
 void COscillator::renderVoice(int32_t v)
@@ -759,6 +885,12 @@ void COscillator::renderVoice(int32_t v)
         {
             if (update)
                 update = updateFrequency(v);
+            if (!update && anyRing != 0 && !(syncMode[v] > 0 && triRingOn == 0 && syncInput[v] != nullptr))
+            {
+                runSteady(v);
+                if (runCounter >= blockLength)
+                    break;
+            }
             double threshold = wrapThreshold[v];
             if (anyRing != 0)
             {
@@ -897,9 +1029,12 @@ void COscillator::writeVoiceOutput(int32_t v)
         first = false;
         wrote = true;
     };
+    // The block behind the latency window, as at most two contiguous runs of the ring.
+    const int32_t behind = (readPos - latency) & ringMask;
+    const int32_t behindRun = std::min(blockLength, ringSize - behind);
     auto clearBehind = [&](float* ring) {
-        for (int32_t i = 0; i < blockLength; ++i)
-            ring[(readPos - latency + i) & ringMask] = 0.0f;
+        std::fill(ring + behind, ring + behind + behindRun, 0.0f);
+        std::fill(ring, ring + (blockLength - behindRun), 0.0f);
     };
 
     if (triOn[v] != 0)
@@ -934,8 +1069,11 @@ void COscillator::writeVoiceOutput(int32_t v)
         std::memmove(s, s + blockLength, sizeof(int32_t) * static_cast<size_t>(historyLength));
         syncPort[v].syncFrequency = frequency[v];
         syncPort[v].syncInverse = inverseFrequency[v];
-        for (int32_t i = 0; i < blockLength; ++i)
-            s[historyLength + i] = syncRing[base + ((readPos + i) & ringMask)];
+        const int32_t start = readPos & ringMask;
+        const int32_t run = std::min(blockLength, ringSize - start);
+        const int32_t* ring = syncRing + base;
+        std::copy(ring + start, ring + start + run, s + historyLength);
+        std::copy(ring, ring + (blockLength - run), s + historyLength + run);
     }
     if (ringClearPending[v] > 0)
     {
@@ -950,12 +1088,15 @@ void COscillator::writeVoiceOutput(int32_t v)
             out[i] = static_cast<float>(nextStartValue()) * kTailScale;
     }
     // A non-finite sample (only possible from corrupted state) restarts the voice.
+    uint32_t nonFinite = 0;
     for (int32_t i = 0; i < blockLength; ++i)
-        if (!std::isfinite(out[i]))
-        {
-            resetVoice(v);
-            break;
-        }
+    {
+        uint32_t bits;
+        std::memcpy(&bits, out + i, sizeof(bits));
+        nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+    }
+    if (nonFinite != 0)
+        resetVoice(v);
 }
 
 void COscillator::process()

@@ -68,6 +68,7 @@ public:
 private:
     void resetVoice(int32_t voice);
     void renderVoice(int32_t voice);
+    void runSteady(int32_t voice);
     void writeVoiceOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
@@ -76,6 +77,20 @@ private:
     void executeEdge(int32_t voice, int64_t f, double m, double h, double l, int64_t e, int32_t r, bool cycleStart);
     void insertStep(float* ring, double height, int64_t position, int64_t offset, bool sawPrecision);
     void cycleJitter(int32_t voice, double& h, double& m);
+    // The triangle's running state, held in locals across a run of samples.
+    struct TriangleRun
+    {
+        double integral;
+        double scale;
+        double prevScale;
+        float width;
+        float inverseFrequency;
+        float highPass;
+        int32_t readPos;
+    };
+    TriangleRun loadTriangle(int32_t voice) const;
+    void storeTriangle(int32_t voice, const TriangleRun& state);
+    void triangleSample(int32_t voice, TriangleRun& state, int32_t at, int32_t history);
     void triangleStep(int32_t voice);
     float semitoneRatio(float semitones) const;
     double nextStartValue();

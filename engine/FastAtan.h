@@ -26,10 +26,11 @@ inline double fastAtan(double x)
     return std::copysign(r, x);
 }
 
-// The same curve on a vector of lanes (GCC/Clang vector extension). The
-// polynomial is evaluated in Estrin's form and the reciprocal is taken only
-// when some lane lies beyond 1, which keeps the feedback path's latency short.
-template <typename Vector> inline Vector fastAtanLanes(Vector x)
+// The same curve on a vector of lanes (GCC/Clang vector extension), written
+// into out. The polynomial is evaluated in Estrin's form and the reciprocal is
+// taken only when some lane lies beyond 1, which keeps the feedback path's
+// latency short. Always inlined, so wide vectors stay in registers.
+template <typename Vector> __attribute__((always_inline)) inline void fastAtanLanes(const Vector& x, Vector& out)
 {
     constexpr int lanes = sizeof(Vector) / sizeof(double);
     const Vector ax = x < 0.0 ? -x : x;
@@ -52,5 +53,13 @@ template <typename Vector> inline Vector fastAtanLanes(Vector x)
     Vector r = z * p;
     if (anyBig)
         r = ax > 1.0 ? M_PI_2 - r : r;
-    return x < 0.0 ? -r : r;
+    out = x < 0.0 ? -r : r;
+}
+
+// The same, returning the result (for vectors of at most two doubles).
+template <typename Vector> inline Vector fastAtanLanes(Vector x)
+{
+    Vector r;
+    fastAtanLanes(x, r);
+    return r;
 }
