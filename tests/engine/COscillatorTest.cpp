@@ -296,3 +296,19 @@ TEST(COscillator, PlaysInTuneAfterARateOfOneHertz)
             EXPECT_NEAR(crossingFrequency(x, level, 44100.0), 440.0, 0.5);
         }
 }
+
+TEST(COscillator, AHeldNoteKeepsItsPitchAcrossARateChange)
+{
+    // The host may change the rate while a note sounds; the cycle length must
+    // follow the new rate even though the pitch itself did not change.
+    const Waves waves[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const Waves& w : waves)
+    {
+        SCOPED_TRACE(testing::Message() << "saw " << w.saw << " pulse " << w.pulse << " tri " << w.triangle);
+        OscillatorRig rig(44100.0f, w);
+        rig.render(100);
+        rig.osc.setSampleRate(48000.0f);
+        const std::vector<float> x = settled(rig.render(500), 9600);
+        EXPECT_NEAR(crossingFrequency(x, 0.0f, 48000.0), 440.0, 0.5);
+    }
+}

@@ -455,3 +455,20 @@ TEST(EngineIntegration, ModulationMixWithTheWheelGivesOscillatorThreeVibrato)
         }
     }
 }
+
+TEST(EngineIntegration, AHeldNoteKeepsItsPitchWhenTheHostChangesTheRate)
+{
+    // Without voice detune nothing nudges the oscillators' period, so the new
+    // rate alone must make them recompute it.
+    EngineHarness h;
+    h.plainPatch();
+    h.command.tune = 0.0f;
+    h.send(CMD_VOICE_DETUNE);
+    h.noteOn(69);
+    h.renderLeft(100);
+    h.command.sampleRate = 48000.0f;
+    h.send(CMD_SAMPLE_RATE);
+    const std::vector<float> x = h.renderLeft(600);
+    const std::vector<float> tail(x.begin() + 9600, x.end());
+    EXPECT_NEAR(audiomeasure::crossingFrequency(tail, 0.0f, 48000.0), 440.0, 1.0);
+}
