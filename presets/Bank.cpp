@@ -76,18 +76,7 @@ int Bank::sortSubBanks(const std::string& bankPath)
                          return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
                      });
     // A record without storage paths has no folders to move.
-    return FolderStore::renumberFolders(
-        subBanks,
-        [&](int oldIndex, int position) {
-            return storagePaths != nullptr ? FolderStore::renameSubBankFolderToTemporary(*storagePaths, bankPath,
-                                                                                         oldIndex, position)
-                                           : 0;
-        },
-        [&](int position) {
-            return storagePaths != nullptr
-                       ? FolderStore::renameTemporaryToSubBankFolder(*storagePaths, bankPath, position)
-                       : 0;
-        });
+    return FolderStore::renumberFolders(subBanks, storagePaths, bankPath, 'B');
 }
 
 int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subBankName,

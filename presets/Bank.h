@@ -44,6 +44,8 @@ public:
     // Releases every sub-bank (the aggregate bank's own lists).
     void clearSubBanks();
     // Stable byte-wise sort by name and two-pass renumbering of B<b> folders.
+    // 0, or the first failed rename's code: the folders and the list are
+    // then as before the call (FolderStore::renumberFolders).
     int sortSubBanks(const std::string& bankPath);
 
     static int createSubBankFolder(const StoragePaths& paths, const std::string& subBankName,

@@ -3,6 +3,8 @@
 #include "presets/CCPFileIO.h"
 #include "presets/StoragePaths.h"
 
+#include <atomic>
+
 namespace tarn {
 
 const char* const FolderStore::kBankNameFile = "NomPreset";
@@ -25,12 +27,30 @@ bool canOpen(const StoragePaths& paths, const std::string& relativePath)
     return true;
 }
 
-int rename(const StoragePaths& paths, const std::string& folder, const std::string& from, const std::string& to)
+std::atomic<int>& renamesUntilFailure()
 {
+    static std::atomic<int> n { 0 };
+    return n;
+}
+} // namespace
+
+int FolderStore::renameChild(const StoragePaths& paths, const std::string& folder, const std::string& from,
+                             const std::string& to)
+{
+    int pending = renamesUntilFailure().load();
+    while (pending > 0 && !renamesUntilFailure().compare_exchange_weak(pending, pending - 1))
+    {
+    }
+    if (pending == 1)
+        return CCPFileIO::kFailed;
     auto io = CCPFileIO::createFileIO(&paths);
     return io->renameEntry(folder, from, to);
 }
-} // namespace
+
+void FolderStore::failRenameForTesting(int n)
+{
+    renamesUntilFailure().store(n > 0 ? n : 0);
+}
 
 std::string FolderStore::bankFolderPath(const StoragePaths& paths, int a)
 {
@@ -141,33 +161,33 @@ bool FolderStore::nameFileHolds(const StoragePaths& paths, const std::string& re
 int FolderStore::renamePresetFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
                                                int b, int oldC, int newC)
 {
-    return rename(paths, subBankFolderPath(bankPath, b), "I" + std::to_string(oldC), std::to_string(newC));
+    return renameChild(paths, subBankFolderPath(bankPath, b), "I" + std::to_string(oldC), std::to_string(newC));
 }
 
 int FolderStore::renameTemporaryToPresetFolder(const StoragePaths& paths, const std::string& bankPath, int b, int c)
 {
-    return rename(paths, subBankFolderPath(bankPath, b), std::to_string(c), "I" + std::to_string(c));
+    return renameChild(paths, subBankFolderPath(bankPath, b), std::to_string(c), "I" + std::to_string(c));
 }
 
 int FolderStore::renameSubBankFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
                                                 int oldB, int newB)
 {
-    return rename(paths, bankPath, "B" + std::to_string(oldB), std::to_string(newB));
+    return renameChild(paths, bankPath, "B" + std::to_string(oldB), std::to_string(newB));
 }
 
 int FolderStore::renameTemporaryToSubBankFolder(const StoragePaths& paths, const std::string& bankPath, int b)
 {
-    return rename(paths, bankPath, std::to_string(b), "B" + std::to_string(b));
+    return renameChild(paths, bankPath, std::to_string(b), "B" + std::to_string(b));
 }
 
 int FolderStore::renameBankFolderToTemporary(const StoragePaths& paths, int oldA, int newA)
 {
-    return rename(paths, paths.getSaveFolder(), "P" + std::to_string(oldA), std::to_string(newA));
+    return renameChild(paths, paths.getSaveFolder(), "P" + std::to_string(oldA), std::to_string(newA));
 }
 
 int FolderStore::renameTemporaryToBankFolder(const StoragePaths& paths, int a)
 {
-    return rename(paths, paths.getSaveFolder(), std::to_string(a), "P" + std::to_string(a));
+    return renameChild(paths, paths.getSaveFolder(), std::to_string(a), "P" + std::to_string(a));
 }
 
 bool FolderStore::entryExists(const StoragePaths& paths, const std::string& relativePath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -60,35 +61,66 @@ public:
     static int renameBankFolderToTemporary(const StoragePaths& paths, int oldA, int newA);
     static int renameTemporaryToBankFolder(const StoragePaths& paths, int a);
 
-    // After a sort of `items` (pointers to records with an `index`): every
-    // item whose index is not its position gets its position, and its folder
-    // moves in two steps (each moved folder to a temporary name, then each
-    // temporary to its final name) so no rename meets a folder still in the
-    // way. toTemporary(oldIndex, position) and fromTemporary(position) do the
-    // renames and return 0 or the file layer's code. Returns the first
-    // failure, or 0; the indices are renumbered either way.
-    template <typename Items, typename ToTemporary, typename FromTemporary>
-    static int renumberFolders(Items& items, ToTemporary toTemporary, FromTemporary fromTemporary)
+    // Renames child `from` of `folder` to `to`: the one rename every
+    // renumbering goes through. 0 or the file layer's code.
+    static int renameChild(const StoragePaths& paths, const std::string& folder, const std::string& from,
+                           const std::string& to);
+
+    // Test hook: with n > 0 the n-th renameChild from now fails with
+    // CCPFileIO::kFailed and leaves the disk alone (once); 0 turns it off.
+    // Any thread; meant only for tests of the failure paths.
+    static void failRenameForTesting(int n);
+
+    // After a sort of `items` (pointers to records with an `index`, in index
+    // order before the sort): every item whose index is not its position gets
+    // its position, and its child folder <letter><index> of `folder` moves in
+    // two steps (each moved folder to the bare number of its position, then
+    // each of those to <letter><position>) so no rename meets a folder still
+    // in the way. Without `paths` only the indices change. Returns 0, or the
+    // first failed rename's code: then the renames already done are undone in
+    // reverse order and the items get back their order before the sort, with
+    // their indices unchanged, so folders and items are as before the call
+    // (an undo that fails too leaves its folder where it is).
+    template <typename Items>
+    static int renumberFolders(Items& items, const StoragePaths* paths, const std::string& folder, char letter)
     {
+        struct Rename
+        {
+            std::string from;
+            std::string to;
+        };
+        std::vector<Rename> done;
         int result = 0;
+        auto move = [&](const std::string& from, const std::string& to) {
+            if (result != 0)
+                return;
+            const int r = paths != nullptr ? renameChild(*paths, folder, from, to) : 0;
+            if (r != 0)
+                result = r;
+            else
+                done.push_back({ from, to });
+        };
+        const std::string prefix(1, letter);
         std::vector<int> moved;
         for (std::size_t i = 0; i < items.size(); ++i)
         {
             const int position = static_cast<int>(i);
             if (items[i]->index == position)
                 continue;
-            const int r = toTemporary(items[i]->index, position);
-            if (r != 0 && result == 0)
-                result = r;
-            items[i]->index = position;
+            move(prefix + std::to_string(items[i]->index), std::to_string(position));
             moved.push_back(position);
         }
         for (int position : moved)
+            move(std::to_string(position), prefix + std::to_string(position));
+        if (result == 0)
         {
-            const int r = fromTemporary(position);
-            if (r != 0 && result == 0)
-                result = r;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                items[i]->index = static_cast<int>(i);
+            return 0;
         }
+        for (auto undo = done.rbegin(); undo != done.rend(); ++undo)
+            renameChild(*paths, folder, undo->to, undo->from);
+        std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x->index < y->index; });
         return result;
     }
 

@@ -278,12 +278,24 @@ int PresetTree::writeBankNameFile(const std::string& name, int bank) const
 int PresetTree::sortBanks()
 {
     std::stable_sort(banks.begin(), banks.end(), bankLess);
-    const int result = FolderStore::renumberFolders(
-        banks,
-        [&](int oldIndex, int position) { return FolderStore::renameBankFolderToTemporary(paths, oldIndex, position); },
-        [&](int position) { return FolderStore::renameTemporaryToBankFolder(paths, position); });
+    const int result = FolderStore::renumberFolders(banks, &paths, paths.getSaveFolder(), 'P');
     rebuildAllBank();
+    return noteRenumbering(result);
+}
+
+int PresetTree::noteRenumbering(int result)
+{
+    if (result != 0)
+        renumberingFailed = true;
     return result;
+}
+
+bool PresetTree::resyncAfterFailedRenumbering()
+{
+    if (!renumberingFailed)
+        return false;
+    renumberingFailed = false;
+    return reloadFromFolders();
 }
 
 int PresetTree::rebuildAllBank()
@@ -380,6 +392,8 @@ int PresetTree::underWriteLock(Edit edit)
     {
         LibraryLock::WriteGuard guard(libraryLock());
         r = edit(changes);
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
     }
     deliver(changes);
     return r;
@@ -441,7 +455,7 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
     if (r != 0)
         return r;
     name = given;
-    const int sorted = target.sortSubBanks(bankPath);
+    const int sorted = noteRenumbering(target.sortSubBanks(bankPath));
     int position = -1;
     for (int i = 0; i < target.getSubBankCount(); ++i)
         if (target.getSubBank(i) == created)
@@ -453,7 +467,7 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
     {
         std::unique_ptr<SubBank> removed;
         target.removeSubBank(bankPath, position, removed);
-        target.sortSubBanks(bankPath);
+        noteRenumbering(target.sortSubBanks(bankPath));
         rebuildAllBank();
         return r;
     }
@@ -485,7 +499,7 @@ int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Cha
     if (r != 0)
         return r;
     name = given;
-    const int sorted = target->sortPresets(bankPath, subBank);
+    const int sorted = noteRenumbering(target->sortPresets(bankPath, subBank));
     rebuildAllBank();
     changes.push_back(Change::presets);
     markOtherInstancesModified();
@@ -510,6 +524,7 @@ int PresetTree::deleteBankLocked(int bank)
 int PresetTree::deleteBank(int bank)
 {
     int r = kErrorResult;
+    Changes changes { Change::banks };
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (!bankOnDisk(bank))
@@ -517,14 +532,17 @@ int PresetTree::deleteBank(int bank)
         r = deleteBankLocked(bank);
         if (r == 0)
             markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
     }
-    deliver({ Change::banks });
+    deliver(changes);
     return r;
 }
 
 int PresetTree::renameBank(const std::string& name, int bank)
 {
     int r = kErrorResult;
+    Changes changes { Change::banks };
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (!bankOnDisk(bank))
@@ -535,8 +553,10 @@ int PresetTree::renameBank(const std::string& name, int bank)
         banks[static_cast<std::size_t>(bank)]->setName(name);
         r = sortBanks();
         markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
     }
-    deliver({ Change::banks });
+    deliver(changes);
     return r;
 }
 
@@ -544,6 +564,7 @@ template <typename Edit>
 int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
     int r = kErrorResult;
+    Changes changes { Change::subBanks };
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
@@ -553,11 +574,13 @@ int PresetTree::editSubBank(int bank, int subBank, Edit edit)
         r = edit(owner, bankPath);
         if (r != 0)
             return r;
-        r = owner.sortSubBanks(bankPath);
+        r = noteRenumbering(owner.sortSubBanks(bankPath));
         rebuildAllBank();
         markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
     }
-    deliver({ Change::subBanks });
+    deliver(changes);
     return r;
 }
 
@@ -565,6 +588,7 @@ template <typename Edit>
 int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
     int r = kErrorResult;
+    Changes changes { Change::presets };
     {
         LibraryLock::WriteGuard guard(libraryLock());
         SubBank* owner = subBankOnDisk(bank, subBank);
@@ -574,11 +598,13 @@ int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
         r = edit(*owner, bankPath);
         if (r != 0)
             return r;
-        r = owner->sortPresets(bankPath, subBank);
+        r = noteRenumbering(owner->sortPresets(bankPath, subBank));
         rebuildAllBank();
         markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
     }
-    deliver({ Change::presets });
+    deliver(changes);
     return r;
 }
 
@@ -630,6 +656,7 @@ int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int
 int PresetTree::importBank(CCPFileIO* file)
 {
     int r = kErrorResult;
+    Changes changes { Change::banks };
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (!bankCountMatchesDisk())
@@ -653,8 +680,10 @@ int PresetTree::importBank(CCPFileIO* file)
         addBank(bank, false);
         r = sortBanks();
         markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
     }
-    deliver({ Change::banks });
+    deliver(changes);
     return r;
 }
 

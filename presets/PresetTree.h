@@ -32,7 +32,9 @@ class PresetTreeListener;
 // Edits check that the folders on disk are what memory expects (another
 // process sharing the data folder may have changed them) and refuse with -1
 // otherwise; a failed folder operation fails the edit and leaves the tree as
-// it was.
+// it was. When renumbering the folders after a sort fails, its renames are
+// undone and the lists are read again from the folders, so the edit fails
+// with memory and disk in agreement.
 class PresetTree
 {
 public:
@@ -122,6 +124,8 @@ public:
 private:
     enum class Change { banks, subBanks, presets };
     using Changes = std::vector<Change>;
+    // What a reload of the whole library reports.
+    static inline const Changes kEverything { Change::banks, Change::subBanks, Change::presets };
 
     explicit PresetTree(const StoragePaths& paths);
 
@@ -137,6 +141,13 @@ private:
     int addBank(std::unique_ptr<Bank>& bank, bool createFolder);
     int writeBankNameFile(const std::string& name, int bank) const;
     int sortBanks();
+    // Remembers a failed renumbering (its renames are undone and its list is
+    // back in the order before the sort) and answers `result`.
+    int noteRenumbering(int result);
+    // Ends an edit, exclusive lock held: after a failed renumbering the lists
+    // are read again from the folders, so memory and disk agree even where
+    // the edit had already deleted a folder; true when they were.
+    bool resyncAfterFailedRenumbering();
     int addBankToAll(int bank);
     std::string uniqueName(const std::string& requested, const std::vector<std::string>& siblings) const;
     std::vector<std::string> bankNames() const;
@@ -176,6 +187,7 @@ private:
     char indexValue[4] = { '0', '0', '0', '0' };
     NameIndex nameIndex;
     bool rebuildFlag = false;
+    bool renumberingFailed = false;
     std::atomic<bool> reloadGuard { false };
 };
 

@@ -81,18 +81,8 @@ int SubBank::sortPresets(const std::string& bankPath, int subBankNumber)
         return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
     });
     // A record without storage paths has no folders to move.
-    return FolderStore::renumberFolders(
-        presets,
-        [&](int oldIndex, int position) {
-            return storagePaths != nullptr ? FolderStore::renamePresetFolderToTemporary(
-                                                 *storagePaths, bankPath, subBankNumber, oldIndex, position)
-                                           : 0;
-        },
-        [&](int position) {
-            return storagePaths != nullptr ? FolderStore::renameTemporaryToPresetFolder(*storagePaths, bankPath,
-                                                                                        subBankNumber, position)
-                                           : 0;
-        });
+    return FolderStore::renumberFolders(presets, storagePaths, FolderStore::subBankFolderPath(bankPath, subBankNumber),
+                                        'I');
 }
 
 int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& presetName,

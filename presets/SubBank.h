@@ -41,7 +41,8 @@ public:
     // sortPresets.
     int removePreset(const std::string& bankPath, int subBankNumber, int i, std::unique_ptr<Preset>& removed);
     // Stable byte-wise sort by name, then two-pass renumbering of folders.
-    // 0, or the first failed rename's code (the others are still tried).
+    // 0, or the first failed rename's code: the folders and the list are
+    // then as before the call (FolderStore::renumberFolders).
     int sortPresets(const std::string& bankPath, int subBankNumber);
 
     static int createPresetFolder(const StoragePaths& paths, const std::string& presetName,
