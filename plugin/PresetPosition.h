@@ -17,7 +17,6 @@ class PresetPosition {
   static constexpr int32_t kBankParam = 120;
   static constexpr int32_t kSubBankParam = 121;
   static constexpr int32_t kPresetParam = 122;
-  static constexpr int32_t kNameCapacity = 1024;
 
   // No library: every count is 0 and nothing loads.
   void setLibrary(IPresetLibraryView* view) { library = view; }
@@ -42,12 +41,6 @@ class PresetPosition {
   int32_t bankCount = 0;
   int32_t subBankCount = 0;
   int32_t presetCount = 0;
-
-  // Names of the current place, shown by the editor and kept in the record's
-  // category path.
-  char bankName[kNameCapacity] = {};
-  char subBankName[kNameCapacity] = {};
-  char presetName[kNameCapacity] = {};
 
  private:
   int32_t readBankCount();
