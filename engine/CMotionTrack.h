@@ -5,6 +5,7 @@
 // curve back per voice as a control-rate modulation source, with loop points,
 // loop or hold at the end, speed and step quantisation.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -53,6 +54,8 @@ public:
     int32_t getRecordState() const { return recordState.load(std::memory_order_relaxed); }
     // 10 recent integer positions per voice, newest first, 32 voices.
     const float* getPlayheads() const { return &playheads[0][0]; }
+    // Forgets the recent playback positions (the editor stops drawing them).
+    void clearPlayheads() { std::fill(&playheads[0][0], &playheads[0][0] + kMaxVoices * kPlayheads, 0.0f); }
     int32_t playheadsChangedFlag() const { return playheadsChanged; }
     float getLoopStart() const { return loopStart; }
     float getLoopEnd() const { return loopEnd; }

@@ -135,6 +135,8 @@ public:
     float getMotionQuantize(int32_t k) const;
     int32_t getMotionRecordState(int32_t k) const;
     const float* getMotionPlayheads(int32_t k) const;
+    // Any thread, serialised with the block: forgets every track's playheads.
+    void clearMotionPlayheads();
     int32_t motionDisplayChanged() const;
     int32_t takeOverload();
     int32_t getFormantRadius(float& out) const;

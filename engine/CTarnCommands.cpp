@@ -532,6 +532,13 @@ void CTarn::setFormantPoint(int32_t i, float x, float y)
     formantFilter->setPoint(i, x, y);
 }
 
+void CTarn::clearMotionPlayheads()
+{
+    std::lock_guard<std::mutex> lock(engineLock);
+    for (auto* track : motionTrack)
+        track->clearPlayheads();
+}
+
 void CTarn::setCurveLoopPoints(float* points)
 {
     std::lock_guard<std::mutex> lock(engineLock);

@@ -1,13 +1,6 @@
 #include "plugin/TarnEngineControl.h"
 
-#include <algorithm>
-
 #include "engine/CTarn.h"
-
-namespace {
-// Recent playback positions kept per track: 10 for each of 32 voices.
-constexpr int32_t kPlayheadsPerTrack = 10 * 32;
-}  // namespace
 
 void TarnEngineControl::send(EngineCommand& command, int32_t type) {
   engine.handleEngineMessage(command, type);
@@ -51,15 +44,7 @@ void TarnEngineControl::feedMotionRecorders(int32_t parameter, float value) {
 
 void TarnEngineControl::setMotionRecorderOn(float value) { engine.setMotionRecorderOn(value); }
 
-void TarnEngineControl::clearMotionPlayheads() {
-  // The engine hands the positions out read-only for the editor; they live in
-  // its tracks, which the plug-in owns through the engine, so clearing them
-  // here writes memory that is not const.
-  for (int32_t track = 0; track < CTarn::kMotionTracks; ++track) {
-    float* playheads = const_cast<float*>(engine.getMotionPlayheads(track));
-    if (playheads != nullptr) std::fill(playheads, playheads + kPlayheadsPerTrack, 0.0f);
-  }
-}
+void TarnEngineControl::clearMotionPlayheads() { engine.clearMotionPlayheads(); }
 
 void TarnEngineControl::setFormantOn(int32_t on) { engine.setFormantOn(on); }
 void TarnEngineControl::setFormantMix(float value) { engine.setFormantMix(value); }
