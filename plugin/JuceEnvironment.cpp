@@ -19,6 +19,7 @@ namespace {
 struct EnvironmentState {
   bool running = false;
   bool headless = true;
+  bool windowing = false;
   std::unique_ptr<juce::TooltipWindow> tooltip;
   std::unique_ptr<CMapLookAndFeel> lookAndFeel;
   // The non-interactive prompt service installed for a headless run, and the
@@ -38,9 +39,8 @@ bool environmentNames(const char* name) {
 
 }  // namespace
 
-bool JuceEnvironment::isHeadless() {
-  return !environmentNames("DISPLAY") && !environmentNames("WAYLAND_DISPLAY");
-}
+// JUCE draws through X11 only; without DISPLAY it would fall back to ":0".
+bool JuceEnvironment::isHeadless() { return !environmentNames("DISPLAY"); }
 
 bool JuceEnvironment::isRunning() { return state().running; }
 
@@ -62,16 +62,22 @@ void JuceEnvironment::start() {
       s.headlessPrompts = std::make_shared<tarn::RecordingPromptService>();
       tarn::PromptService::install(s.headlessPrompts);
     }
-  } else {
-    s.tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   }
+  s.running = true;
+}
 
+void JuceEnvironment::startWindowing() {
+  EnvironmentState& s = state();
+  if (!s.running || s.headless || s.windowing) return;
+  s.windowing = true;
+  s.tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
       juce::Font::getDefaultSansSerifFontName());
   s.lookAndFeel = std::make_unique<CMapLookAndFeel>();
   juce::LookAndFeel::setDefaultLookAndFeel(s.lookAndFeel.get());
-  s.running = true;
 }
+
+bool JuceEnvironment::isWindowing() { return state().windowing; }
 
 void JuceEnvironment::stop() {
   EnvironmentState& s = state();
@@ -89,8 +95,12 @@ void JuceEnvironment::stop() {
     window->removeFromDesktop();
     delete window;
   }
-  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-  s.lookAndFeel.reset();
+  if (s.windowing) {
+    // Setting the default reaches JUCE's desktop: only when it was started.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    s.lookAndFeel.reset();
+    s.windowing = false;
+  }
 
   if (s.headlessPrompts != nullptr) {
     // Only take back our own service; a test may have installed another since.

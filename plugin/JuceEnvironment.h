@@ -4,10 +4,14 @@
 // are dispatched only when whatever drives the host's UI calls
 // dispatchPendingMessages, which never blocks.
 //
-// Without a display (no X or Wayland server named in the environment) the
-// environment is headless: no window is ever made, and unless a prompt
-// service is already installed a recording (non-interactive) one is, so that
-// no prompt ever waits for a user.
+// Without a display (no X server named in DISPLAY) the environment is
+// headless: no window is ever made, nothing connects to an X server, and
+// unless a prompt service is already installed a recording
+// (non-interactive) one is, so that no prompt ever waits for a user.
+//
+// JUCE's windowing (its desktop, the tooltip window and the browser's
+// look-and-feel as JUCE's default) starts only when an editor opens with a
+// display named, since starting it opens the display connection.
 //
 // Threads: start/stop on the thread that creates and deletes plug-in
 // instances (the caller serialises them); dispatchPendingMessages on the
@@ -33,8 +37,11 @@ class JuceEnvironment {
   static void start();
   static void stop();
   static bool isRunning();
-  // True when no display server is available to this process.
+  // True when no X display is named for this process.
   static bool isHeadless();
+  // Starts JUCE's windowing, once per environment; nothing when headless.
+  static void startWindowing();
+  static bool isWindowing();
   // Handles the JUCE messages that are already pending; returns how many.
   static int dispatchPendingMessages();
 };
