@@ -3,7 +3,7 @@
 // octave; every other value as in the default preset.
 #pragma once
 
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 
 namespace tarntest {
 
