@@ -2,9 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
-#include "plugin/JuceEnvironment.h"
-#include "plugin/TarnBromV.h"
-#include "presets/PresetTree.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/library/PresetTree.h"
 #include "widgets/BitmapCache.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffGUIEditor(owner), plugin(owner) {
@@ -74,7 +74,7 @@ bool TarnBromVEdit::onKeyDown(VSTGUI::VstKeyCode& key) {
   return AEffGUIEditor::onKeyDown(key);
 }
 
-void TarnBromVEdit::setParameter(vst::VstInt32, float) {
+void TarnBromVEdit::setParameter(int, float) {
   // No widgets exist yet; values reach them once the window has a GUI interface.
 }
 

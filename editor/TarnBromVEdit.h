@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-#include "editor/ITarnBromVEdit.h"
 #include "platform/vstgui/AEffGUIEditor.h"
+#include "plugin/host/ITarnBromVEdit.h"
 
 class TarnBromV;
 
@@ -38,8 +38,9 @@ class TarnBromVEdit : public VSTGUI::AEffGUIEditor, public ITarnBromVEdit {
   void idle() override;
   bool onKeyDown(VSTGUI::VstKeyCode& key) override;
 
-  // A parameter value (index < 100000) or a learn state (100000 + index) for the widgets.
-  void setParameter(vst::VstInt32 index, float value) override;
+  // A parameter value (index < 100000) or a learn state (100000 + index)
+  // for the widgets (the plug-in's and the VSTGUI editor's call alike).
+  void setParameter(int index, float value) override;
 
   void keyPressed(int note) override;
   void keyReleased(int note) override;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/vstgui/CFrame.h"
-#include "plugin/JuceEnvironment.h"
+#include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/TestOutput.h"
