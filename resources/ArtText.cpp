@@ -1,12 +1,15 @@
 #include "resources/ArtText.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace tarn::art {
 
 namespace {
 juce::Typeface::Ptr regularFace;
 juce::Typeface::Ptr boldFace;
+// JUCE's typefaces cache glyph outlines without a lock of their own.
+std::recursive_mutex textLock;
 float regularCapRatio = 0.0f;
 float boldCapRatio = 0.0f;
 
@@ -42,6 +45,7 @@ bool ArtText::load(const std::string& folder, std::string& error) {
 }
 
 juce::Font ArtText::font(TextStyle style, float capHeight) {
+  std::lock_guard<std::recursive_mutex> hold(textLock);
   const bool bold = style != TextStyle::Plain;
   float cap = 7.0f;
   float narrow = 1.0f;
@@ -61,6 +65,7 @@ juce::Font ArtText::font(TextStyle style, float capHeight) {
 }
 
 float ArtText::capHeight(const juce::Font& font) {
+  std::lock_guard<std::recursive_mutex> hold(textLock);
   juce::Path p;
   juce::GlyphArrangement glyphs;
   glyphs.addLineOfText(font, "H", 0.0f, 0.0f);
@@ -73,11 +78,13 @@ float ArtText::tracking(TextStyle style) {
 }
 
 float ArtText::width(const juce::String& text, const juce::Font& font) {
+  std::lock_guard<std::recursive_mutex> hold(textLock);
   return font.getStringWidthFloat(text);
 }
 
 juce::Path ArtText::outline(const juce::String& text, const juce::Font& font, float x, float baseline,
                             float tracking) {
+  std::lock_guard<std::recursive_mutex> hold(textLock);
   juce::Path p;
   juce::GlyphArrangement glyphs;
   glyphs.addLineOfText(font, text, x, baseline);
@@ -90,6 +97,7 @@ juce::Path ArtText::outline(const juce::String& text, const juce::Font& font, fl
 
 juce::Path ArtText::place(const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
                           juce::Justification justification, float tracking) {
+  std::lock_guard<std::recursive_mutex> hold(textLock);
   const float cap = capHeight(font);
   const float baseline = std::round(box.getCentreY() + cap / 2.0f);
   juce::Path p = outline(text, font, 0.0f, baseline, tracking);

@@ -123,7 +123,7 @@ juce::Image KnobArt::continuousFrame(int w, int h, int frame, int frames, bool g
                   juce::Point<float>(cx, cy) + d * (k.bodyRadius - 0.6f)}, 0.9f);
     }
   }
-  pointer(g, k, angle, std::max(1.6f, k.bodyRadius * 0.14f));
+  pointer(g, k, angle, std::max(2.2f, k.bodyRadius * 0.16f));
   return image;
 }
 
@@ -161,7 +161,7 @@ juce::Image KnobArt::selectorFrame(int bitmap, int w, int h, int frame, int fram
     if (std::abs(d.x) > 1e-3f) ring = std::min(ring, (w / 2.0f - extentX - 0.5f) / std::abs(d.x));
     if (std::abs(d.y) > 1e-3f) ring = std::min(ring, (h / 2.0f - extentY - 0.5f) / std::abs(d.y));
   }
-  const float body = ring - std::max(extentX, extentY) - 3.5f;
+  const float body = ring - std::max(extentX, extentY) - (frames > 6 ? 3.5f : 2.5f);
 
   for (int i = 0; i < frames; ++i) {
     const double a = KnobGeometry::angle(i, frames);
@@ -172,7 +172,7 @@ juce::Image KnobArt::selectorFrame(int bitmap, int w, int h, int frame, int fram
       juce::Graphics g(image);
       g.setColour(ink);
       const juce::Point<float> c(cx, cy);
-      g.drawLine({c + d * (body + 1.0f), c + d * (body + 2.8f)}, selected ? 1.8f : 1.2f);
+      g.drawLine({c + d * (body + 0.6f), c + d * (body + 2.2f)}, selected ? 1.8f : 1.2f);
     }
     const juce::Point<float> at(cx + d.x * ring, cy + d.y * ring);
     if (icons) {

@@ -36,14 +36,14 @@ std::vector<Words> candidates(const juce::String& text, juce::Rectangle<int> c) 
   const float cx = c.toFloat().getCentreX(), cy = c.toFloat().getCentreY();
   const juce::Colour ink = Palette::label;
   const float shifts[] = {0, 3, -3, 6, -6, 10, -10};
-  for (float gap : {2.0f, 1.0f}) {
+  for (float gap : {2.0f, 1.0f, 0.0f})
     for (float s : shifts)
       out.push_back({text, TextStyle::Label, {cx - 45.0f + s, c.getBottom() + gap, 90.0f, 9.0f},
                      juce::Justification::centred, ink});
+  for (float gap : {2.0f, 1.0f, 0.0f})
     for (float s : shifts)
       out.push_back({text, TextStyle::Label, {cx - 45.0f + s, c.getY() - gap - 9.0f, 90.0f, 9.0f},
                      juce::Justification::centred, ink});
-  }
   for (float s : {0.0f, 3.0f, -3.0f, 6.0f, -6.0f}) {
     out.push_back({text, TextStyle::Label, {c.getRight() + 3.0f, cy - 4.5f + s, 90.0f, 9.0f},
                    juce::Justification::centredLeft, ink});
@@ -267,16 +267,6 @@ void PanelArt::plan(juce::Image& image, const PanelPlan& p, juce::Point<int> ori
         }
       }
     };
-    for (int x : p.dividers) {
-      for (const auto& plate : plates) {
-        if (x <= plate.getX() - origin.x || x >= plate.getRight() - origin.x) continue;
-        int y1 = plate.getY() + 3;
-        for (const auto& h : p.headers)
-          if (h.top + origin.y >= plate.getY() && h.top + origin.y < plate.getY() + 20)
-            y1 = std::max(y1, h.top + origin.y + PanelPlan::kHeaderHeight + 1);
-        verticalGroove(x + origin.x, y1, plate.getBottom() - 3);
-      }
-    }
     for (const auto& l : p.grooves) {
       if (l.getStartX() == l.getEndX())
         verticalGroove(l.getStartX() + origin.x, l.getStartY() + origin.y, l.getEndY() + origin.y);
@@ -369,10 +359,10 @@ void PanelArt::plan(juce::Image& image, const PanelPlan& p, juce::Point<int> ori
     done.emplace_back(row.label, r);
     bool placed = false;
     for (const auto& words : candidates(row.label, r)) {
-      const auto ink = Lettering::outline(words).getBounds().expanded(1.0f);
-      if (!fitsPlates(plates, ink) || hits(blocked, ink) || hits(taken, ink)) continue;
+      const auto ink = Lettering::outline(words).getBounds();
+      if (!fitsPlates(plates, ink) || hits(blocked, ink) || hits(taken, ink.expanded(1.5f))) continue;
       Lettering::print(image, words, name);
-      taken.push_back(ink.expanded(1.0f));
+      taken.push_back(ink);
       placed = true;
       break;
     }

@@ -30,8 +30,9 @@ struct PanelPlan {
   int rowCount = 0;
   std::vector<juce::Rectangle<int>> plates;
   std::vector<SectionHeader> headers;
-  std::vector<int> dividers;  // x of vertical grooves, from a plate's header down
-  std::vector<juce::Line<int>> grooves;  // further grooves (horizontal or vertical)
+  // Grooves between sections, horizontal or vertical; vertical ones break
+  // where a control stands.
+  std::vector<juce::Line<int>> grooves;
   std::vector<GroupCaption> captions;
 
   static const PanelPlan& closedPanel();

@@ -129,11 +129,16 @@ void addToolkit(Collector& c) {
   using M = MidiLearnPictures;
   c.add({M::kBackground, M::kBackgroundWidth, M::kBackgroundHeight, 1, false, "MIDI learn",
          [] { return WindowArt::learnWindow(); }});
-  c.add({M::kCloseButton, 13, 13, 2, true, "MIDI learn", [] { return WindowArt::learnClose(13, 2); }});
-  c.add({M::kClearButton, 64, 20, 2, true, "MIDI learn", [] { return WindowArt::learnClear(64, 20, 2); }});
-  c.add({M::kCheckBox, 13, 13, 2, true, "MIDI learn", [] { return WindowArt::learnCheckBox(13, 2); }});
-  c.add({M::kSliderBack, 22, 61, 1, false, "MIDI learn", [] { return WindowArt::learnSliderBack(22, 61); }});
-  c.add({M::kSliderHandle, 16, 8, 1, true, "MIDI learn", [] { return WindowArt::learnSliderHandle(16, 8); }});
+  c.add({M::kCloseButton, M::kCloseSize, M::kCloseSize, 2, true, "MIDI learn",
+         [] { return WindowArt::learnClose(M::kCloseSize, 2); }});
+  c.add({M::kClearButton, M::kClearWidth, M::kClearHeight, 2, true, "MIDI learn",
+         [] { return WindowArt::learnClear(M::kClearWidth, M::kClearHeight, 2); }});
+  c.add({M::kCheckBox, M::kCheckSize, M::kCheckSize, 2, true, "MIDI learn",
+         [] { return WindowArt::learnCheckBox(M::kCheckSize, 2); }});
+  c.add({M::kSliderBack, M::kSliderWidth, M::kSliderHeight, 1, false, "MIDI learn",
+         [] { return WindowArt::learnSliderBack(M::kSliderWidth, M::kSliderHeight); }});
+  c.add({M::kSliderHandle, M::kHandleWidth, M::kHandleHeight, 1, true, "MIDI learn",
+         [] { return WindowArt::learnSliderHandle(M::kHandleWidth, M::kHandleHeight); }});
 }
 
 void addTopBar(Collector& c) {

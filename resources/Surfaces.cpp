@@ -20,9 +20,9 @@ void fillSurface(juce::Image& image, juce::Rectangle<int> area, const Skin& skin
     for (int x = area.getX(); x < area.getRight(); ++x) {
       float t = 0.0f;
       switch (skin.texture) {
-        case 0: {  // wood grain: slow waves along the board, quantised
-          const float wave = std::sin(x * 0.045f + 3.0f * std::sin(y * 0.021f + x * 0.004f)) * 0.5f + 0.5f;
-          t = std::floor(std::pow(wave, 3.0f) * 6.0f) / 6.0f * 0.55f;
+        case 0: {  // wood grain: fine lines along the board that wander a little, quantised
+          const float wave = std::sin(y * 0.85f + 5.0f * std::sin(x * 0.011f + y * 0.031f)) * 0.5f + 0.5f;
+          t = std::floor(std::pow(wave, 4.0f) * 4.0f) / 4.0f * 0.45f;
           break;
         }
         case 1:  // brushed: each row its own shade

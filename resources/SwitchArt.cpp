@@ -1,6 +1,8 @@
 #include "resources/SwitchArt.h"
 
+#include "editor/ClosedPanelLayout.h"
 #include "editor/KeyboardPanelLayout.h"
+#include "editor/OpenPanelLayout.h"
 #include "editor/SwitchImageRows.h"
 #include "resources/Lettering.h"
 #include "resources/Palette.h"
@@ -39,12 +41,18 @@ Look lookOf(int bitmap, int w, int h) {
   return Look::Slide;
 }
 
-// The words a legend button carries: the keyboard panel's label of the
-// control that shows it.
+// The words a legend button carries: the label of the first control that
+// shows it (every control sharing the strip has the same one).
 juce::String legendOf(int bitmap) {
-  for (const auto& row : kKeyboardPanelRows) {
-    if (row.kind == ControlKind::Switch && kSwitchImageRows[row.image].bitmap == bitmap && row.label != nullptr)
-      return row.label;
+  const std::pair<const PanelControlRow*, int> tables[] = {{kKeyboardPanelRows, kKeyboardPanelRowCount},
+                                                           {kClosedPanelRows, kClosedPanelRowCount},
+                                                           {kOpenPanelRows, kOpenPanelRowCount}};
+  for (const auto& [rows, count] : tables) {
+    for (int i = 0; i < count; ++i) {
+      const auto& row = rows[i];
+      if (row.kind == ControlKind::Switch && kSwitchImageRows[row.image].bitmap == bitmap && row.label != nullptr)
+        return row.label;
+    }
   }
   return {};
 }
@@ -221,7 +229,14 @@ juce::Image SwitchArt::frame(int bitmap, int w, int h, int position, int positio
 }
 
 bool SwitchArt::carriesLegend(int bitmap) {
-  return bitmap == 3047 || bitmap == 3048 || bitmap == 3049 || bitmap == 3078 || bitmap == 3079;
+  static const int legends[] = {
+      3047, 3048, 3049, 3078, 3079,              // keyboard panel: glide, release, legato, pedals
+      2018, 2019, 2020, 3018, 3019, 3020, 3021, 3022,  // mixer: on
+      2026, 2027, 2028, 3027, 3028, 3029,        // filter: modulation and keyboard follow
+  };
+  for (int id : legends)
+    if (id == bitmap) return true;
+  return false;
 }
 
 juce::Image SwitchArt::strip(int bitmap, int width, int height, int frames, bool reversed) {

@@ -16,6 +16,14 @@ struct MidiLearnPictures {
 
   static constexpr int kBackgroundWidth = 281;
   static constexpr int kBackgroundHeight = 114;
+  static constexpr int kCloseSize = 13;       // square frames, 2 frames
+  static constexpr int kClearWidth = 64;      // 2 frames
+  static constexpr int kClearHeight = 20;
+  static constexpr int kCheckSize = 13;       // square frames, 2 frames
+  static constexpr int kSliderWidth = 22;     // the sliders' background
+  static constexpr int kSliderHeight = 61;
+  static constexpr int kHandleWidth = 16;
+  static constexpr int kHandleHeight = 8;
   static constexpr int kPanelX = 4;  // the panel's place in the window
   static constexpr int kPanelY = 16;
   // Children of the panel (x, y, width, height) in panel coordinates.
