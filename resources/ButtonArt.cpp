@@ -114,10 +114,7 @@ juce::Image ButtonArt::disabled(int bitmap, int width, int height) {
   {
     juce::Graphics g(art);
     const auto r = juce::Rectangle<float>(0.0f, 0.0f, float(width), float(height)).reduced(0.5f);
-    g.setColour(juce::Colours::black);
-    g.fillRoundedRectangle(r, 3.0f);
-    g.setColour(Palette::knobFace);
-    g.fillRoundedRectangle(r.reduced(1.5f), 2.0f);
+    framedBox(g, r, Palette::knobFace, 3.0f);
     icon(g, bitmap, r.reduced(5.0f), Palette::labelDim.darker(0.6f));
   }
   return toRgb(keyOver(art, Palette::plate));

@@ -53,16 +53,6 @@ std::vector<Words> candidates(const juce::String& text, juce::Rectangle<int> c) 
   return out;
 }
 
-void lcdWindow(juce::Graphics& g, juce::Rectangle<int> r) {
-  g.setColour(Palette::lcdBezel);
-  g.fillRect(r.expanded(1));
-  g.setColour(Palette::plateLight);
-  g.drawLine(float(r.getX() - 1), float(r.getBottom() + 1) + 0.5f, float(r.getRight() + 1),
-             float(r.getBottom() + 1) + 0.5f, 1.0f);
-  g.setColour(Palette::lcd);
-  g.fillRect(r);
-}
-
 void sliderSlot(juce::Graphics& g, juce::Rectangle<int> r, const SliderImageRow& s) {
   const float x = r.getX() + s.handleLeft + (s.handleRight - s.handleLeft) / 2.0f;
   g.setColour(Palette::recess);

@@ -44,7 +44,8 @@ juce::Image strip(int width, int frameHeight, int frames, const std::function<ju
   return out;
 }
 
-void drawKeyed(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source) {
+namespace {
+void copyPixels(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source, bool keyed) {
   if (source.isEmpty()) source = image.getBounds();
   const juce::Image::BitmapData src(image, juce::Image::BitmapData::readOnly);
   juce::Image::BitmapData dst(target, juce::Image::BitmapData::readWrite);
@@ -52,24 +53,36 @@ void drawKeyed(juce::Image& target, const juce::Image& image, int x, int y, juce
     for (int i = 0; i < source.getWidth(); ++i) {
       const int tx = x + i, ty = y + j;
       if (tx < 0 || ty < 0 || tx >= target.getWidth() || ty >= target.getHeight()) continue;
-      const juce::Colour c = src.getPixelColour(source.getX() + i, source.getY() + j);
-      if (c.withAlpha(1.0f) == Palette::magenta) continue;
-      dst.setPixelColour(tx, ty, c.withAlpha(1.0f));
+      const juce::Colour c = src.getPixelColour(source.getX() + i, source.getY() + j).withAlpha(1.0f);
+      if (keyed && c == Palette::magenta) continue;
+      dst.setPixelColour(tx, ty, c);
     }
   }
 }
+}  // namespace
+
+void drawKeyed(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source) {
+  copyPixels(target, image, x, y, source, true);
+}
 
 void drawOpaque(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source) {
-  if (source.isEmpty()) source = image.getBounds();
-  const juce::Image::BitmapData src(image, juce::Image::BitmapData::readOnly);
-  juce::Image::BitmapData dst(target, juce::Image::BitmapData::readWrite);
-  for (int j = 0; j < source.getHeight(); ++j) {
-    for (int i = 0; i < source.getWidth(); ++i) {
-      const int tx = x + i, ty = y + j;
-      if (tx < 0 || ty < 0 || tx >= target.getWidth() || ty >= target.getHeight()) continue;
-      dst.setPixelColour(tx, ty, src.getPixelColour(source.getX() + i, source.getY() + j).withAlpha(1.0f));
-    }
-  }
+  copyPixels(target, image, x, y, source, false);
+}
+
+void framedBox(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour fill, float corner) {
+  g.setColour(juce::Colours::black);
+  g.fillRoundedRectangle(r, corner);
+  g.setColour(fill);
+  g.fillRoundedRectangle(r.reduced(1.5f), std::max(0.0f, corner - 1.0f));
+}
+
+void lcdWindow(juce::Graphics& g, juce::Rectangle<int> r) {
+  g.setColour(Palette::lcdBezel);
+  g.fillRect(r.expanded(1));
+  g.setColour(Palette::plateLight);
+  g.fillRect(r.getX() - 1, r.getBottom() + 1, r.getWidth() + 2, 1);
+  g.setColour(Palette::lcd);
+  g.fillRect(r);
 }
 
 void raisedPlate(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, float corner) {

@@ -24,6 +24,10 @@ void drawKeyed(juce::Image& target, const juce::Image& image, int x, int y,
                juce::Rectangle<int> source = {});
 void drawOpaque(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source = {});
 
+// A black-rimmed box filled with `fill`.
+void framedBox(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour fill, float corner);
+// A dark display window with its bezel just outside `r`.
+void lcdWindow(juce::Graphics& g, juce::Rectangle<int> r);
 // A raised plate with a light upper-left edge and a dark lower-right one.
 void raisedPlate(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, float corner);
 // A sunken well, darker than its surroundings.

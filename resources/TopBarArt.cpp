@@ -52,6 +52,16 @@ void words(juce::Image& image, const juce::String& text, juce::Rectangle<float> 
   }
 }
 
+// A dark inset window: the name fields, the value boxes and the arrows' backing.
+void insetWindow(juce::Graphics& g, juce::Rectangle<float> r, float inset, float corner) {
+  g.setColour(juce::Colours::black);
+  g.fillRoundedRectangle(r.reduced(inset - 1.0f, inset), corner + 0.5f);
+  g.setColour(kField);
+  g.fillRoundedRectangle(r.reduced(inset, inset + 1.0f), corner);
+  g.setColour(juce::Colour(0xff34363b));
+  g.drawLine(r.getX() + inset + 1.0f, r.getBottom() - 1.5f, r.getRight() - inset - 1.0f, r.getBottom() - 1.5f, 1.0f);
+}
+
 void arrow(juce::Graphics& g, juce::Rectangle<float> r, bool down, juce::Colour c) {
   juce::Path p;
   const float w = std::min(r.getWidth() - 2.0f, 7.0f), h = std::min(r.getHeight() - 2.0f, 4.0f);
@@ -143,12 +153,7 @@ juce::Image TopBarArt::picture(const TopBarRow& row, int bitmap) {
           break;
         }
         if (text.isEmpty()) {  // value boxes: the menu prints its entry itself
-          g.setColour(juce::Colours::black);
-          g.fillRoundedRectangle(r.reduced(1.0f, 2.0f), 2.0f);
-          g.setColour(kField);
-          g.fillRoundedRectangle(r.reduced(2.0f, 3.0f), 1.5f);
-          g.setColour(juce::Colour(0xff34363b));
-          g.drawLine(r.getX() + 3.0f, r.getBottom() - 1.5f, r.getRight() - 3.0f, r.getBottom() - 1.5f, 1.0f);
+          insetWindow(g, r, 2.0f, 1.5f);
           break;
         }
         face(g, r.reduced(1.0f), pressedLook);
@@ -168,13 +173,7 @@ juce::Image TopBarArt::picture(const TopBarRow& row, int bitmap) {
           words(image, text, r.reduced(0.5f, 3.0f), Palette::barText, juce::Colour(0xff2b2c31), bitmap);
           break;
         }
-        // Name fields and the arrows' backing: dark inset windows.
-        g.setColour(juce::Colours::black);
-        g.fillRoundedRectangle(r.reduced(1.0f, 1.0f), 3.0f);
-        g.setColour(kField);
-        g.fillRoundedRectangle(r.reduced(2.0f, 2.0f), 2.5f);
-        g.setColour(juce::Colour(0xff34363b));
-        g.drawLine(r.getX() + 4.0f, r.getBottom() - 1.5f, r.getRight() - 4.0f, r.getBottom() - 1.5f, 1.0f);
+        insetWindow(g, r, 2.0f, 2.5f);
         break;
       }
       case TopBarControl::Lamp:

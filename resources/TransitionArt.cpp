@@ -24,15 +24,23 @@ juce::Image TransitionArt::frame(const juce::Image& closed, const juce::Image& o
   juce::Graphics g(out);
   g.setOrigin(0, -kTop);
 
-  // The front: the closed one fades into the open one.
+  // The front: the open one is wiped in from under the hinge, over the closed one.
   const int hinge = int(std::round(kClosedHinge + (kOpenHinge - kClosedHinge) * eased));
-  const juce::Rectangle<int> front(0, hinge, w, kTop + h - hinge);
+  const int bottom = kTop + h;
+  const int wipe = int(std::round(hinge + (bottom - hinge) * eased));
   g.saveState();
-  g.reduceClipRegion(front);
+  g.reduceClipRegion(juce::Rectangle<int>(0, wipe, w, bottom - wipe));
   g.drawImageAt(closed, 0, 0);
-  g.setOpacity(eased);
+  g.restoreState();
+  g.saveState();
+  g.reduceClipRegion(juce::Rectangle<int>(0, hinge, w, wipe - hinge));
   g.drawImageAt(open, 0, 0);
   g.restoreState();
+  // A shadow along the wipe's edge.
+  juce::ColourGradient edge(juce::Colours::black.withAlpha(0.6f), 0.0f, float(wipe), juce::Colours::transparentBlack,
+                            0.0f, float(wipe - 12), false);
+  g.setGradientFill(edge);
+  g.fillRect(0, std::max(hinge, wipe - 12), w, std::min(12, wipe - hinge));
 
   // The upper sections, in the lid's shadow until it has lifted.
   const juce::Rectangle<int> upper(0, kTop, w, hinge - kTop);
@@ -46,6 +54,7 @@ juce::Image TransitionArt::frame(const juce::Image& closed, const juce::Image& o
   const float lidHeight = float(kClosedHinge - kTop) * std::cos(eased * juce::MathConstants<float>::halfPi);
   if (lidHeight >= 1.0f) {
     const juce::Rectangle<float> lid(0.0f, float(kTop), float(w), lidHeight);
+    g.setOpacity(1.0f);  // the shadow's colour above set a translucent fill
     g.drawImage(closed.getClippedImage({0, kTop, w, kClosedHinge - kTop}), lid);
     g.setColour(juce::Colours::black.withAlpha(0.5f * eased));
     g.fillRect(lid);

@@ -17,12 +17,6 @@ using M = MidiLearnPictures;
 
 juce::Rectangle<int> rect(const int (&r)[4], int dx, int dy) { return {r[0] + dx, r[1] + dy, r[2], r[3]}; }
 
-void lcd(juce::Graphics& g, juce::Rectangle<int> r) {
-  g.setColour(Palette::lcdBezel);
-  g.fillRect(r.expanded(1));
-  g.setColour(Palette::lcd);
-  g.fillRect(r);
-}
 }  // namespace
 
 juce::Image WindowArt::curveEditor(const Skin& skin) {
@@ -106,9 +100,9 @@ juce::Image WindowArt::learnWindow() {
   g.fillRect(1.0f, 1.0f, r.getWidth() - 2.0f, 15.0f);
   g.setColour(Palette::arc);
   g.fillRect(1.0f, 16.0f, r.getWidth() - 2.0f, 1.0f);
-  lcd(g, rect(M::kStatus, M::kPanelX, M::kPanelY));
-  lcd(g, rect(M::kChoice, M::kPanelX, M::kPanelY));
-  lcd(g, rect(M::kLsbChoice, M::kPanelX, M::kPanelY));
+  lcdWindow(g, rect(M::kStatus, M::kPanelX, M::kPanelY));
+  lcdWindow(g, rect(M::kChoice, M::kPanelX, M::kPanelY));
+  lcdWindow(g, rect(M::kLsbChoice, M::kPanelX, M::kPanelY));
   return toRgb(image);
 }
 
@@ -135,10 +129,7 @@ juce::Image WindowArt::learnClear(int width, int height, int frames) {
     {
       juce::Graphics g(art);
       const auto r = juce::Rectangle<float>(0.0f, 0.0f, float(width), float(height)).reduced(0.5f);
-      g.setColour(juce::Colours::black);
-      g.fillRoundedRectangle(r, 3.0f);
-      g.setColour(face);
-      g.fillRoundedRectangle(r.reduced(1.5f), 2.0f);
+      framedBox(g, r, face, 3.0f);
     }
     juce::Image keyed = keyOver(art, learnBody);
     Lettering::print(keyed, {"Clear", TextStyle::Plain, keyed.getBounds().toFloat().translated(0.0f, frame ? 1.0f : 0.0f),
@@ -154,10 +145,7 @@ juce::Image WindowArt::learnCheckBox(int size, int frames) {
     {
       juce::Graphics g(art);
       const auto r = juce::Rectangle<float>(0.0f, 0.0f, float(size), float(size)).reduced(0.5f);
-      g.setColour(juce::Colours::black);
-      g.fillRoundedRectangle(r, 2.0f);
-      g.setColour(Palette::lcd);
-      g.fillRoundedRectangle(r.reduced(1.5f), 1.5f);
+      framedBox(g, r, Palette::lcd, 2.0f);
       if (frame) {
         juce::Path tick;
         tick.startNewSubPath(r.getX() + 3.0f, r.getCentreY());
