@@ -1,6 +1,8 @@
 // Bitmaps by resource id and their four ways of drawing; offscreen copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/vstgui/BitmapResources.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/COffscreenContext.h"
@@ -156,6 +158,28 @@ TEST(OffscreenContext, CopiesItsBufferIntoAnotherContext) {
   frame.setClipRect(CRect(0, 0, 10, 30));
   offscreen.copyFrom(&frame, CRect(0, 0, 100, 100), CPoint(35, 25));
   EXPECT_EQ(ImageProbe::inkBounds(frame.getImage(), {30, 30, 60, 60}, kBackground), (PixelBox{40, 40, 45, 45}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmbeddedPictures, EveryEmbeddedPictureDecodes) {
+  const std::vector<int> ids = BitmapResources::embeddedIds();
+  if (ids.empty()) GTEST_SKIP() << "no pictures drawn in this build";
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  for (int id : ids) {
+    BitmapRef bitmap(new CBitmap(id));
+    EXPECT_TRUE(bitmap->isLoaded()) << id;
+    EXPECT_EQ(bitmap->getImage().getPixelAt(0, 0).getAlpha(), 255) << id;
+  }
+  // The open page's background, as the editor will draw it.
+  BitmapRef background(new CBitmap(1001));
+  if (background->isLoaded()) {
+    CDrawContext window(ImageProbe::filled(background->getWidth(), background->getHeight(), 0));
+    background->draw(&window, CRect(0, 0, background->getWidth(), background->getHeight()));
+    tarn::test::saveTestPng(window.getImage(), "embedded-1001.png");
+  }
 }
 
 }  // namespace
