@@ -101,6 +101,11 @@ int TarnBromV::getCategoryById(tarn::PresetId id) {
   return categoryOf(subBankNameOf(at.bank, at.subBank));
 }
 
+tarn::PresetId TarnBromV::getCurrentPresetId() {
+  if (currentPreset < 0 || currentPreset >= countPresets(currentBank, currentSubBank)) return tarn::kNoPresetId;
+  return tarn::makePresetId(currentBank, currentSubBank, currentPreset);
+}
+
 // ---- vendor-specific call -------------------------------------------------------
 
 vst::VstIntPtr TarnBromV::vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) {

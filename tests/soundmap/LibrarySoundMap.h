@@ -56,6 +56,7 @@ public:
     {
         ProcessLockImpl::Hold hold(*this);
         loaded.push_back(id);
+        current = id;
         const PresetAddress at = splitPresetId(id);
         table.setValue(kPresetStampKey, static_cast<float>(at.preset + 1) / 100.0f, record);
         table.setValue(kSubBankStampKey, static_cast<float>(at.subBank + 1) / 100.0f, record);
@@ -64,6 +65,7 @@ public:
     std::string getBankNameById(PresetId id) override { return SoundMapLibrary::bankName(tree, id); }
     int getCategoryById(PresetId id) override { return categoryOf(SoundMapLibrary::subBankName(tree, id)); }
     StoragePaths* getStoragePaths() override { return &paths; }
+    PresetId getCurrentPresetId() override { return current; }
     std::string getPresetCachePath() override { return VstInstInterfaceWithSoundMap::presetCachePathFor(paths); }
     std::string getMapBackgroundPath(bool absolute) override
     {
@@ -76,6 +78,7 @@ public:
     ParamDescriptorTable table;
     PresetRecord record {};
     std::vector<PresetId> loaded;
+    PresetId current = kNoPresetId;
 
 private:
     StoragePaths paths;
