@@ -35,10 +35,15 @@ public:
     {
         // The squared radius where the glow reaches 0.
         radiusSquared = std::pow(kGlowPeak, 1.0f / kGlowExponent);
-        const int entries = static_cast<int>(std::ceil(radiusSquared)) + 2;
-        table.resize(static_cast<std::size_t>(entries));
-        for (int k = 0; k < entries; ++k)
-            table[static_cast<std::size_t>(k)] = exact(static_cast<float>(k));
+        const int count = static_cast<int>(std::ceil(radiusSquared)) + 2;
+        table.resize(static_cast<std::size_t>(count));
+        lastEntry = count - 1;
+        entries = table.data();
+        for (int k = 0; k < count; ++k)
+        {
+            const float here = exact(static_cast<float>(k));
+            table[static_cast<std::size_t>(k)] = { here, exact(static_cast<float>(k + 1)) - here };
+        }
     }
 
     static float exact(float d2)
@@ -47,60 +52,118 @@ public:
         return g >= 0.0f ? g : 0.0f;
     }
 
-    // For 0 <= d2 < radiusSquared (and a little beyond, through rounding).
-    float at(float d2) const
+    // For kExactBelow <= d2 < radiusSquared (and a little beyond, through
+    // rounding; a cell just inside the exact span may ask with less).
+    float atTable(float d2) const
     {
-        if (d2 < kExactBelow)
-            return exact(d2);
-        const std::size_t k = std::min(static_cast<std::size_t>(d2), table.size() - 2);
+        const int k = std::min(static_cast<int>(d2), lastEntry);
         const float fraction = d2 - static_cast<float>(k);
-        return table[k] + fraction * (table[k + 1] - table[k]);
+        const Entry& e = entries[k];
+        return e.value + fraction * e.slope;
     }
 
     float radiusSquared;
 
 private:
-    std::vector<float> table;
+    // The glow at an integer d2 and its rise to the next one, side by side.
+    struct Entry
+    {
+        float value;
+        float slope;
+    };
+    std::vector<Entry> table;
+    const Entry* entries;
+    int lastEntry;
 };
 
 // Three floats per pixel, row by row.
 using Accumulator = std::vector<float>;
+
+// Rows of the accumulator filled together by every preset before the next
+// band: a band (16 x 1024 x 3 floats, 192 KB) stays in the processor's cache
+// while all glows are added, where whole glows one after another would
+// stream the 12 MB accumulator through memory once per preset. Each cell
+// still receives the glows in list order.
+constexpr int kBandRows = 16;
 
 std::size_t cellIndex(int column, int row)
 {
     return (static_cast<std::size_t>(row) * kMapImageSize + static_cast<std::size_t>(column)) * 3;
 }
 
-void addGlow(Accumulator& cells, const GlowProfile& glow, const PresetMapRecord& record)
+// One preset's glow, ready to be added row by row.
+struct Glow
 {
-    const float px = record.x;
-    const float py = record.y;
-    const std::array<float, 3> c = InstrumentTypeColours::baseAsFloats(record.instrumentType);
+    float px, py;
+    std::array<float, 3> colour;
+    int firstRow, lastRow;
+};
+
+Glow prepareGlow(const GlowProfile& profile, const PresetMapRecord& record)
+{
     const float last = static_cast<float>(kMapImageSize - 1);
-    const int firstRow = static_cast<int>(std::clamp(std::ceil(py - std::sqrt(glow.radiusSquared)), 0.0f, last));
-    const int lastRow = static_cast<int>(std::clamp(std::floor(py + std::sqrt(glow.radiusSquared)), 0.0f, last));
+    const float radius = std::sqrt(profile.radiusSquared);
+    return { record.x,
+             record.y,
+             InstrumentTypeColours::baseAsFloats(record.instrumentType),
+             static_cast<int>(std::clamp(std::ceil(record.y - radius), 0.0f, last)),
+             static_cast<int>(std::clamp(std::floor(record.y + radius), 0.0f, last)) };
+}
+
+// Adds the glow to columns first..last of one row. The glow's fields are
+// held in locals: the cells are floats too, so the compiler would reload
+// them after every store.
+template <bool exact>
+void addSpan(float* cell, int first, int last, const Glow& glow, const GlowProfile& profile, float dy2)
+{
+    const float red = glow.colour[0], green = glow.colour[1], blue = glow.colour[2];
+    // px - i for i = first, then one less per column (exact in floats).
+    float dx = glow.px - static_cast<float>(first);
+    for (int i = first; i <= last; ++i, cell += 3, dx -= 1.0f)
+    {
+        const float d2 = dx * dx + dy2;
+        const float g = exact ? GlowProfile::exact(d2) : profile.atTable(d2);
+        cell[0] += g * red;
+        cell[1] += g * green;
+        cell[2] += g * blue;
+    }
+}
+
+// The columns of a row within `radiusSquared` of the glow's centre, or false.
+bool columnsWithin(const Glow& glow, float radiusSquared, float dy2, int& first, int& last)
+{
+    if (!(dy2 < radiusSquared))
+        return false;
+    const float half = std::sqrt(radiusSquared - dy2);
+    const float left = std::max(std::ceil(glow.px - half), 0.0f);
+    const float right = std::min(std::floor(glow.px + half), static_cast<float>(kMapImageSize - 1));
+    if (right < left)
+        return false;
+    first = static_cast<int>(left);
+    last = static_cast<int>(right);
+    return true;
+}
+
+void addGlowRows(Accumulator& cells, const GlowProfile& profile, const Glow& glow, int firstRow, int lastRow)
+{
     for (int j = firstRow; j <= lastRow; ++j)
     {
-        const float dy = py - static_cast<float>(j);
+        const float dy = glow.py - static_cast<float>(j);
         const float dy2 = dy * dy;
-        if (!(dy2 < glow.radiusSquared))
+        int first = 0, last = 0;
+        if (!columnsWithin(glow, profile.radiusSquared, dy2, first, last))
             continue;
-        const float half = std::sqrt(glow.radiusSquared - dy2);
-        const float left = std::ceil(px - half);
-        const float right = std::floor(px + half);
-        if (right < 0.0f || left > last)
-            continue;
-        const int firstColumn = static_cast<int>(std::max(left, 0.0f));
-        const int lastColumn = static_cast<int>(std::min(right, last));
-        float* cell = cells.data() + cellIndex(firstColumn, j);
-        for (int i = firstColumn; i <= lastColumn; ++i, cell += 3)
+        float* row = cells.data() + cellIndex(0, j);
+        // Near the centre the glow is computed, elsewhere looked up.
+        int innerFirst = 0, innerLast = -1;
+        if (columnsWithin(glow, GlowProfile::kExactBelow, dy2, innerFirst, innerLast))
         {
-            const float dx = px - static_cast<float>(i);
-            const float g = glow.at(dx * dx + dy2);
-            cell[0] += g * c[0];
-            cell[1] += g * c[1];
-            cell[2] += g * c[2];
+            addSpan<false>(row + 3 * first, first, innerFirst - 1, glow, profile, dy2);
+            addSpan<true>(row + 3 * innerFirst, innerFirst, innerLast, glow, profile, dy2);
+            addSpan<false>(row + 3 * (innerLast + 1), innerLast + 1, last, glow, profile, dy2);
         }
+        else
+            addSpan<false>(row + 3 * first, first, last, glow, profile, dy2);
     }
 }
 
@@ -114,13 +177,22 @@ juce::uint8 toByte(float v, float lowest, float scale)
 
 juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records)
 {
-    static const GlowProfile glow;
+    static const GlowProfile profile;
     Accumulator cells(static_cast<std::size_t>(kMapImageSize) * kMapImageSize * 3);
     for (std::size_t k = 0; k < cells.size(); k += 3)
         std::copy(std::begin(kBackdrop), std::end(kBackdrop), cells.begin() + static_cast<std::ptrdiff_t>(k));
+    std::vector<Glow> glows;
     for (const PresetMapRecord& record : records)
         if (std::isfinite(record.x) && std::isfinite(record.y))
-            addGlow(cells, glow, record);
+            glows.push_back(prepareGlow(profile, record));
+    for (int band = 0; band < kMapImageSize; band += kBandRows)
+        for (const Glow& glow : glows)
+        {
+            const int first = std::max(glow.firstRow, band);
+            const int last = std::min(glow.lastRow, band + kBandRows - 1);
+            if (first <= last)
+                addGlowRows(cells, profile, glow, first, last);
+        }
 
     float highest = kHighestStart;
     float lowest = kLowestStart;
