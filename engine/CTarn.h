@@ -51,8 +51,9 @@
 class CTarn : public IAutomationRecorderEvent
 {
 public:
-    // Read-only views for tests: samples rendered but not yet delivered,
-    // and input samples waiting in the FIFO.
+    // Samples rendered but not yet delivered (audio thread: the next block
+    // starts this far ahead of what was delivered), and input samples
+    // waiting in the FIFO (tests).
     int32_t getPendingOutput() const { return pendingOutput; }
     int32_t getWaitingInput() const { return inputWrite - inputRead; }
 

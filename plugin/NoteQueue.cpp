@@ -11,6 +11,15 @@ void NoteQueue::clear() {
   readIndex = 0;
 }
 
+void NoteQueue::clampOffsets(int32_t frames) {
+  for (int32_t i = 0; i < count; ++i) delta[i] = std::clamp(delta[i], 0, frames - 1);
+}
+
+void NoteQueue::carryOver() {
+  std::fill(delta, delta + count, 0);
+  readIndex = 0;
+}
+
 void NoteQueue::store(int32_t at, int32_t noteNumber, int32_t noteVelocity, int32_t noteChannel,
                       int32_t frameOffset) {
   note[at] = noteNumber;

@@ -21,6 +21,12 @@ class NoteQueue {
   // into them. A note-on that does not fit is dropped. False when the entry
   // was dropped.
   bool push(int32_t noteNumber, int32_t noteVelocity, int32_t noteChannel, int32_t frameOffset);
+  // Brings every offset into a call of `frames` (> 0): a negative one to the
+  // first frame, one at or past the end to the last, so nothing is dropped.
+  void clampOffsets(int32_t frames);
+  // Keeps the entries for the next processing call (this one rendered
+  // nothing): they are overdue by then, so each plays at its start.
+  void carryOver();
   // Whether the channel filter lets an event on `midiChannel` (0-15) through.
   bool accepts(int32_t midiChannel) const {
     return channelFilter <= 0 || midiChannel + 1 == channelFilter;

@@ -21,8 +21,9 @@ void ProcessLockImpl::leaveProcessing() {
 
 void ProcessLockImpl::raise() {
   // Sequentially consistent: either the processing call sees the raised count,
-  // or this thread sees the call running and waits for it to end.
-  if (presetLoadCount.fetch_add(1) != 0) return;
+  // or this thread sees the call running and waits for it to end. A raise on
+  // top of another one waits too: the first raiser's wait does not cover it.
+  presetLoadCount.fetch_add(1);
   waitForProcessingToEnd();
 }
 

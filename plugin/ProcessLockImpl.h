@@ -1,10 +1,12 @@
 // The process lock: a counter that mutes block processing while it is above 0
-// (a preset or the sound map is replacing the record). Whoever raises it from
-// 0 waits until no processing call is running, so that once `raise` returns no
-// processing call touches the engine or the record until it is lowered.
+// (a preset or the sound map is replacing the record). Every raise waits
+// until no processing call that began before it is still running, so that
+// once `raise` returns no processing call touches the engine or the record
+// until the count is back at 0, however many writers hold it.
 // Threads: raise/lower on any thread (a raise from inside this instance's own
 // processing call does not wait for itself); enterProcessing/leaveProcessing/
-// isRaised on the audio thread, around each processing call.
+// isRaised on the audio thread, around each processing call and each event
+// intake.
 #pragma once
 
 #include <atomic>

@@ -746,10 +746,12 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
   }
 
   const bool canRender = outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
+  bool rendered = false;
   if (engineReady.load() != 0) {
     if (processLock.isRaised()) {
       if (!accumulate) writeSilence(outputs, channels, frames);
       midiClock.advance(frames);
+      noteQueue.carryOver();
       inProcess = 0;
       return;  // the queued notes wait for the next call
     }
@@ -757,48 +759,9 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
     followHostTempo();
     retryDeferredMidi();
 
-    noteQueue.readIndex = 0;
     if (frames > 0 && canRender) {
-      const bool hasInput = inputs != nullptr && inputs[0] != nullptr;
-      int32_t pushed = 0;
-      int32_t delivered = 0;
-      for (;;) {
-        while (noteQueue.readIndex < noteQueue.count &&
-               noteQueue.delta[noteQueue.readIndex] <= delivered) {
-          const int32_t i = noteQueue.readIndex;
-          playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
-          ++noteQueue.readIndex;
-        }
-        // Glides move once per 44 rendered samples, whatever the host's block
-        // size; a step due at the block's end waits for the next call's MIDI.
-        if (glideCredit <= 0 && delivered < frames) {
-          stepControllerGlides();
-          glideCredit += kGlideStepSamples;
-        }
-
-        // Feed the input one block ahead of what is rendered, so the
-        // engine's input FIFO never holds more than a few blocks whatever
-        // the host's block size.
-        if (hasInput) {
-          const int32_t target = std::min(frames, delivered + kInputPiece);
-          if (target > pushed) {
-            engine.pushAudioInput(inputs[0] + pushed, inputs[1] != nullptr ? inputs[1] + pushed : nullptr,
-                                  target - pushed);
-            pushed = target;
-          }
-        }
-
-        int32_t count = frames - delivered;
-        int32_t more = 0;
-        if (accumulate)
-          engine.renderAccumulating(outputs[0] + delivered, outputs[1] + delivered, count, more);
-        else
-          engine.renderReplacing(outputs[0] + delivered, outputs[1] + delivered, count, more);
-        ++clockBlockCount;
-        if (count <= 0) break;
-        glideCredit -= count;
-        delivered += count;
-      }
+      renderCall<accumulate>(inputs, outputs, frames);
+      rendered = true;
     } else if (!accumulate) {
       writeSilence(outputs, channels, frames);
     }
@@ -807,8 +770,61 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
   }
 
   midiClock.advance(frames);
-  noteQueue.count = 0;
+  if (rendered)
+    noteQueue.count = 0;
+  else
+    noteQueue.carryOver();
   inProcess = 0;
+}
+
+template <bool accumulate>
+void TarnBromV::renderCall(float** inputs, float** outputs, vst::VstInt32 frames) {
+  noteQueue.readIndex = 0;
+  noteQueue.clampOffsets(frames);
+  const bool hasInput = inputs != nullptr && inputs[0] != nullptr;
+  int32_t pushed = 0;
+  int32_t delivered = 0;
+  for (;;) {
+    // A note takes effect with the first engine block that starts at or
+    // after its sample, so every note up to the start of the next block to
+    // be rendered goes to the engine now: the output is then the same
+    // however the host cuts its timeline into calls.
+    const int32_t nextBlockStart = delivered + engine.getPendingOutput();
+    while (noteQueue.readIndex < noteQueue.count && noteQueue.delta[noteQueue.readIndex] <= nextBlockStart) {
+      const int32_t i = noteQueue.readIndex;
+      playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
+      ++noteQueue.readIndex;
+    }
+    // Glides move once per 44 rendered samples, whatever the host's block
+    // size; a step due at the block's end waits for the next call's MIDI.
+    if (glideCredit <= 0 && delivered < frames) {
+      stepControllerGlides();
+      glideCredit += kGlideStepSamples;
+    }
+
+    // Feed the input one block ahead of what is rendered, so the
+    // engine's input FIFO never holds more than a few blocks whatever
+    // the host's block size.
+    if (hasInput) {
+      const int32_t target = std::min(frames, delivered + kInputPiece);
+      if (target > pushed) {
+        engine.pushAudioInput(inputs[0] + pushed, inputs[1] != nullptr ? inputs[1] + pushed : nullptr,
+                              target - pushed);
+        pushed = target;
+      }
+    }
+
+    int32_t count = frames - delivered;
+    int32_t more = 0;
+    if (accumulate)
+      engine.renderAccumulating(outputs[0] + delivered, outputs[1] + delivered, count, more);
+    else
+      engine.renderReplacing(outputs[0] + delivered, outputs[1] + delivered, count, more);
+    ++clockBlockCount;
+    if (count <= 0) break;
+    glideCredit -= count;
+    delivered += count;
+  }
 }
 
 template void TarnBromV::processBlock<false>(float**, float**, vst::VstInt32);

@@ -262,6 +262,9 @@ class TarnBromV : public vst::AudioEffectX,
  private:
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, vst::VstInt32 frames);
+  // The queued notes, glides, input and engine blocks of one call that renders.
+  template <bool accumulate>
+  void renderCall(float** inputs, float** outputs, vst::VstInt32 frames);
   static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
   void followHostTempo();
   bool readHostVendorEquals(const char* expected);
