@@ -229,6 +229,12 @@ struct MorphRig
         }
     };
 
+    // A library of four generated presets, the data folder of the rig.
+    struct FourPresets : DataFolder
+    {
+        FourPresets() { test::GeneratedLibrary::write(path(), 1, 1, 4); }
+    };
+
     MorphRig() : plugin(nullptr), surface(plugin)
     {
         for (int k = 0; k < 4; ++k)
@@ -241,6 +247,15 @@ struct MorphRig
         }
     }
 
+    // The next point of a pointer sweeping to and fro along row y.
+    juce::Point<float> sweep(float y)
+    {
+        x = x > 900.0f ? 100.0f : x + 1.0f;
+        return { x, y };
+    }
+
+    FourPresets data;
+    float x = 100.0f;
     TarnBromV plugin;
     PresetMapRecord records[4];
     Surface surface;
@@ -249,30 +264,20 @@ struct MorphRig
 
 static void MorphDragStep(benchmark::State& state)
 {
-    DataFolder data;
-    test::GeneratedLibrary::write(data.path(), 1, 1, 4);
     MorphRig rig;
     rig.surface.beginMorph(juce::Point<float>(500.0f, 500.0f));
-    float x = 100.0f;
     for (auto _ : state)
-    {
-        x = x > 900.0f ? 100.0f : x + 1.0f;
-        rig.surface.dragMorph(juce::Point<float>(x, 600.0f));
-    }
+        rig.surface.dragMorph(rig.sweep(600.0f));
     rig.surface.endMorph();
 }
 BENCHMARK(MorphDragStep)->Unit(benchmark::kMicrosecond);
 
 static void MorphPress(benchmark::State& state)
 {
-    DataFolder data;
-    test::GeneratedLibrary::write(data.path(), 1, 1, 4);
     MorphRig rig;
-    float x = 100.0f;
     for (auto _ : state)
     {
-        x = x > 900.0f ? 100.0f : x + 1.0f;
-        rig.surface.beginMorph(juce::Point<float>(x, 400.0f));
+        rig.surface.beginMorph(rig.sweep(400.0f));
         rig.surface.endMorph();
     }
 }

@@ -1,30 +1,15 @@
 // TarnBromV's side of the sound-map interface and its vendor-specific call:
 // parameters walked over the descriptor table, records, the preset walk by
 // PresetId and the names and categories behind an id.
-#include <limits>
-
 #include "editor/TarnBromVEdit.h"
 #include "plugin/SoundMapLibrary.h"
 #include "plugin/TarnBromV.h"
 #include "plugin/VendorSpecificCalls.h"
 #include "presets/jucePreferencesManagerImplementation.h"
 
-namespace {
-
-bool isKey(int index) { return index >= 0 && index <= std::numeric_limits<int16_t>::max(); }
-
-}  // namespace
-
 // ---- parameters ---------------------------------------------------------------
 
-int TarnBromV::getNextParameter(int index) {
-  const auto& rows = descriptors.getRows();
-  if (index < 0) return rows.empty() ? -1 : rows.begin()->first;
-  if (!isKey(index)) return -1;
-  auto it = rows.find(static_cast<int16_t>(index));
-  if (it == rows.end() || ++it == rows.end()) return -1;
-  return it->first;
-}
+int TarnBromV::getNextParameter(int index) { return descriptors.nextKey(index); }
 
 float TarnBromV::getParameterWeight(int index) {
   tarn::ParamDescriptor row;

@@ -22,16 +22,7 @@ public:
         table.build();
     }
 
-    int getNextParameter(int index) override
-    {
-        const auto& rows = table.getRows();
-        if (index < 0)
-            return rows.empty() ? -1 : rows.begin()->first;
-        auto it = rows.find(static_cast<int16_t>(index));
-        if (it == rows.end() || ++it == rows.end())
-            return -1;
-        return it->first;
-    }
+    int getNextParameter(int index) override { return table.nextKey(index); }
     float getParameterWeight(int index) override
     {
         ParamDescriptor row;

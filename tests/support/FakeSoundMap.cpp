@@ -29,17 +29,6 @@ const FakeSoundMap::Preset* FakeSoundMap::find(PresetId id) const
     return nullptr;
 }
 
-int FakeSoundMap::getNextParameter(int index)
-{
-    const auto& rows = table.getRows();
-    if (index < 0)
-        return rows.empty() ? -1 : rows.begin()->first;
-    auto it = rows.find(static_cast<int16_t>(index));
-    if (it == rows.end() || ++it == rows.end())
-        return -1;
-    return it->first;
-}
-
 float FakeSoundMap::getParameterWeight(int index)
 {
     ParamDescriptor row;

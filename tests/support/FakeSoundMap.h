@@ -36,7 +36,7 @@ public:
     // Parameter `key` of a stored preset's record.
     void setValue(Preset& preset, int key, float value) const { table.setValue(key, value, preset.record); }
 
-    int getNextParameter(int index) override;
+    int getNextParameter(int index) override { return table.nextKey(index); }
     float getParameterWeight(int index) override;
     bool isParameterMorphable(int index) override;
     bool isParameterStepped(int index) override;
