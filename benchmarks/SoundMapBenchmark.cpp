@@ -12,9 +12,9 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/TarnBromV.h"
-#include "presets/StoragePaths.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/GeneratedLibrary.h"
 

@@ -1,6 +1,6 @@
 #include "browser/CMorphEngine.h"
 
-#include "plugin/ISoundMapSupport.h"
+#include "plugin/library/ISoundMapSupport.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // descriptor table through ISoundMapSupport).
 #pragma once
 
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 
 namespace tarn {
 

@@ -12,7 +12,7 @@
 #include "browser/CMorphEngine.h"
 #include "browser/CMorpherArrowsComponent.h"
 #include "browser/PresetMapRecord.h"
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

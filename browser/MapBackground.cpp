@@ -2,8 +2,8 @@
 
 #include "browser/InstrumentTypeColours.h"
 #include "browser/VeltrixFileOutputStream.h"
-#include "plugin/ISoundMapSupport.h"
-#include "presets/CCPFileIO.h"
+#include "plugin/library/ISoundMapSupport.h"
+#include "presets/storage/CCPFileIO.h"
 
 #include <algorithm>
 #include <cmath>

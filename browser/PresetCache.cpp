@@ -1,7 +1,7 @@
 #include "browser/PresetCache.h"
 
-#include "plugin/ISoundMapSupport.h"
-#include "presets/CCPFileIO.h"
+#include "plugin/library/ISoundMapSupport.h"
+#include "presets/storage/CCPFileIO.h"
 
 #include <algorithm>
 #include <charconv>

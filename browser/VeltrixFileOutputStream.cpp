@@ -1,6 +1,6 @@
 #include "browser/VeltrixFileOutputStream.h"
 
-#include "presets/CCPFileIO.h"
+#include "presets/storage/CCPFileIO.h"
 
 namespace tarn {
 

@@ -4,7 +4,7 @@
 #include "browser/InstrumentTypeColours.h"
 #include "browser/MapBackground.h"
 #include "browser/VeltrixFileOutputStream.h"
-#include "presets/CCPFileIO.h"
+#include "presets/storage/CCPFileIO.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"

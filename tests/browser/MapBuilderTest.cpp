@@ -2,7 +2,7 @@
 // and what a stop leaves behind at each point.
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
-#include "presets/StoragePaths.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/TempDataFolder.h"
 

@@ -1,7 +1,7 @@
 // The cache file: its line format both ways, the token rules of the file
 // format, and a reader that trusts nothing it reads.
 #include "browser/PresetCache.h"
-#include "presets/StoragePaths.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "plugin/ProcessLockImpl.h"
+#include "plugin/host/ProcessLockImpl.h"
 
 TEST(ProcessLock, FirstRaiseWaitsForTheRunningCall) {
   ProcessLockImpl lock;

@@ -1,6 +1,6 @@
 #include "tests/support/FakeSoundMap.h"
 
-#include "plugin/VstInstInterfaceWithSoundMap.h"
+#include "plugin/library/VstInstInterfaceWithSoundMap.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/SoundMapSupportImpl.h"
-#include "presets/StoragePaths.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/library/SoundMapSupportImpl.h"
+#include "presets/storage/StoragePaths.h"
 
 #include <functional>
 #include <string>

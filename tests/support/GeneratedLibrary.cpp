@@ -1,10 +1,10 @@
 #include "tests/support/GeneratedLibrary.h"
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/PresetRecord.h"
-#include "plugin/TextPresetWriter.h"
-#include "presets/CCPFileIO.h"
-#include "presets/StoragePaths.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/state/TextPresetWriter.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/StoragePaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "tests/support/PresetCacheFuzzTarget.h"
 
 #include "browser/PresetCache.h"
-#include "presets/CCPFileIO.h"
-#include "presets/StoragePaths.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/FuzzTargets.h"
 
 #include <cstdlib>
