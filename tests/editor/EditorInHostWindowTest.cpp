@@ -54,7 +54,8 @@ TEST_P(EditorInHostWindow, OpensOneMappedChildOfTheEditorsSize) {
   EXPECT_EQ(children[0].y, 0);
   EXPECT_EQ(children[0].width, 1016);
   EXPECT_EQ(children[0].height, 743);
-  EXPECT_TRUE(window->grab().writePng(tarn::test::testOutputPath(std::string("editor-open-") + GetParam().name + ".png")));
+  const std::string shot = std::string("editor-open-") + GetParam().name + ".png";
+  EXPECT_TRUE(window->grab().writePng(tarn::test::TestOutput::folder().getChildFile(shot).getFullPathName().toStdString()));
   plugin->closeEditor();
   EXPECT_EQ(window->countWindowsBelow(), 0);
 }

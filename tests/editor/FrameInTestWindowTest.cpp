@@ -80,7 +80,8 @@ TEST_F(FrameInTestWindow, TheScreenShowsTheFramesImage) {
   EXPECT_TRUE(screenShowsTheFrame()) << "one idle brings the window up to date";
   const testhost::Screenshot shot = window->grab();
   EXPECT_EQ(shot.at(50, 50) & 0xffffffu, 0xe0e0a0u);
-  EXPECT_TRUE(shot.writePng(tarn::test::testOutputPath("frame-in-test-window.png")));
+  const juce::File file = tarn::test::TestOutput::folder().getChildFile("frame-in-test-window.png");
+  EXPECT_TRUE(shot.writePng(file.getFullPathName().toStdString()));
   CCoord x = 0;
   CCoord y = 0;
   ASSERT_TRUE(frame->getPosition(x, y));

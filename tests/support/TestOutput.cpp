@@ -4,20 +4,24 @@
 
 namespace tarn::test {
 
-std::string testOutputPath(const std::string& fileName) {
-  const char* folder = std::getenv("TARN_TEST_OUTPUT");
-  const juce::File dir = juce::File::getCurrentWorkingDirectory().getChildFile(
-      folder != nullptr && folder[0] != '\0' ? juce::String(folder) : juce::String("test-output"));
-  dir.createDirectory();
-  return dir.getChildFile(fileName).getFullPathName().toStdString();
+juce::File TestOutput::folder()
+{
+    const char* named = std::getenv("TARN_TEST_OUTPUT");
+    if (named != nullptr && *named != '\0')
+        return juce::File(juce::String::fromUTF8(named));
+    return juce::File::getCurrentWorkingDirectory().getChildFile("test-output");
 }
 
-bool saveTestPng(const juce::Image& image, const std::string& fileName) {
-  const juce::File file(testOutputPath(fileName));
-  file.deleteFile();
-  juce::FileOutputStream out(file);
-  juce::PNGImageFormat png;
-  return out.openedOk() && png.writeImageToStream(image, out);
+bool TestOutput::savePng(const juce::Image& image, const std::string& name)
+{
+    const juce::File dir = folder();
+    if (!dir.createDirectory())
+        return false;
+    const juce::File file = dir.getChildFile(juce::String::fromUTF8(name.c_str()) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream(image, out);
 }
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -1,5 +1,3 @@
-// Where GUI tests leave their screenshots: $TARN_TEST_OUTPUT (ctest sets it
-// to the build folder's test-output/<test>), else ./test-output.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -8,8 +6,14 @@
 
 namespace tarn::test {
 
-std::string testOutputPath(const std::string& fileName);
-// Writes the image as PNG there; false when it could not be written.
-bool saveTestPng(const juce::Image& image, const std::string& fileName);
+// Where tests leave what a person should look at (screenshots and rendered
+// images): $TARN_TEST_OUTPUT, or test-output/ in the working folder.
+class TestOutput
+{
+public:
+    static juce::File folder();
+    // Writes `image` as <name>.png there; false when it could not.
+    static bool savePng(const juce::Image& image, const std::string& name);
+};
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -104,7 +104,7 @@ TEST_F(Bitmaps, FilmStripFramesAreDrawnFromTheirOffset) {
   // So does a source starting before it: the picture lands where its pixels belong.
   strip->draw(&context, CRect(30, 30, 50, 50), CPoint(-4, -2));
   EXPECT_EQ(ImageProbe::inkBounds(context.getImage(), {30, 30, 64, 64}, kBackground), (PixelBox{34, 32, 46, 50}));
-  tarn::test::saveTestPng(context.getImage(), "film-strip-frames.png");
+  tarn::test::TestOutput::savePng(context.getImage(), "film-strip-frames");
 }
 
 TEST_F(Bitmaps, ClipAndImageEdgesBoundEveryDraw) {
@@ -178,7 +178,7 @@ TEST(EmbeddedPictures, EveryEmbeddedPictureDecodes) {
   if (background->isLoaded()) {
     CDrawContext window(ImageProbe::filled(background->getWidth(), background->getHeight(), 0));
     background->draw(&window, CRect(0, 0, background->getWidth(), background->getHeight()));
-    tarn::test::saveTestPng(window.getImage(), "embedded-1001.png");
+    tarn::test::TestOutput::savePng(window.getImage(), "embedded-1001");
   }
 }
 

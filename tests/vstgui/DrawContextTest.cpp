@@ -206,7 +206,7 @@ TEST(DrawContext, OutlinesAreClosed) {
   context.drawEllipse(CRect(140, 20, 200, 100), kDrawFilledAndStroked);
   context.setLineStyle(kLineOnOffDash);
   context.drawRect(CRect(135, 5, 210, 110));
-  tarn::test::saveTestPng(context.getImage(), "outlines.png");
+  tarn::test::TestOutput::savePng(context.getImage(), "outlines");
   const juce::Image& image = context.getImage();
   EXPECT_FALSE(connected(image, CPoint(55, 30), CPoint(0, 0), kBackground));
   EXPECT_FALSE(connected(image, CPoint(123, 55), CPoint(0, 0), kBackground));
@@ -226,16 +226,16 @@ class DrawContextText : public ::testing::Test {
     context.setFontColor(kBlackCColor);
     context.setFont(font, 0, style);
     context.drawString(text, box, false, align);
-    if (shot != nullptr) tarn::test::saveTestPng(context.getImage(), shot);
+    if (shot != nullptr) tarn::test::TestOutput::savePng(context.getImage(), shot);
     return ImageProbe::inkBounds(context.getImage(), ImageProbe::whole(context.getImage()), 0xffffff);
   }
 };
 
 TEST_F(DrawContextText, InkFollowsTheAlignment) {
   const CRect box(20, 10, 220, 40);
-  const PixelBox left = inkOf(kLeftText, "Tarn", box, kNormalFont, -1, "text-left.png");
-  const PixelBox centre = inkOf(kCenterText, "Tarn", box, kNormalFont, -1, "text-centre.png");
-  const PixelBox right = inkOf(kRightText, "Tarn", box, kNormalFont, -1, "text-right.png");
+  const PixelBox left = inkOf(kLeftText, "Tarn", box, kNormalFont, -1, "text-left");
+  const PixelBox centre = inkOf(kCenterText, "Tarn", box, kNormalFont, -1, "text-centre");
+  const PixelBox right = inkOf(kRightText, "Tarn", box, kNormalFont, -1, "text-right");
   ASSERT_FALSE(left.empty());
   EXPECT_LE(left.x0 - box.left, 2);
   EXPECT_LE(box.right - right.x1, 2);
