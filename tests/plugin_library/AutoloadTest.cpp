@@ -9,7 +9,7 @@
 #include "presets/PresetTree.h"
 #include "presets/PromptService.h"
 #include "presets/RecordingPromptService.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 
 using tarn::test::TempDataFolder;

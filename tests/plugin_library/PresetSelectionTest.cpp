@@ -8,7 +8,7 @@
 #include "presets/ParamValueCodec.h"
 #include "presets/PresetTree.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/TempDataFolder.h"
 
 using tarn::test::LibraryInstance;
