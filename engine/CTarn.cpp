@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/NoteFrequencyTable.h"
-#include "engine/OnePole.h"
+#include "engine/tables/NoteFrequencyTable.h"
+#include "engine/modules/OnePole.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tests/support/PlainSaw.h"

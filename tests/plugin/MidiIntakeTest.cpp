@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "plugin/HeldMidiEvents.h"
-#include "plugin/MidiClock.h"
-#include "plugin/MidiIntake.h"
-#include "plugin/NoteQueue.h"
+#include "plugin/midi/HeldMidiEvents.h"
+#include "plugin/midi/MidiClock.h"
+#include "plugin/midi/MidiIntake.h"
+#include "plugin/midi/NoteQueue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "plugin/TarnBromV.h"
+#include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 #include "tests/support/TestLibrary.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "plugin/ProcessLockImpl.h"
+#include "plugin/host/ProcessLockImpl.h"
 
 TEST(ProcessLock, FirstRaiseWaitsForTheRunningCall) {
   ProcessLockImpl lock;

@@ -1,6 +1,6 @@
-#include "presets/CCPFileIO.h"
-#include "presets/RecordingPromptService.h"
-#include "presets/StoragePaths.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/prompts/RecordingPromptService.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <boost/filesystem/operations.hpp>

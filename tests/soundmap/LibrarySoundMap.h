@@ -4,10 +4,10 @@
 // position into two parameters so every preset gives its own features.
 #pragma once
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/SoundMapLibrary.h"
-#include "plugin/VstInstInterfaceWithSoundMap.h"
-#include "presets/PresetTree.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/library/SoundMapLibrary.h"
+#include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "presets/library/PresetTree.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "plugin/TarnBromV.h"
+#include "plugin/host/TarnBromV.h"
 #include "tools/testhost/HostConfig.h"
 #include "tools/testhost/LoadedPlugin.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace tarntest {

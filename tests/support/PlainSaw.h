@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 
 namespace tarntest {
 
