@@ -2,10 +2,10 @@
 
 namespace tarntest {
 
-std::string artworkFolder() { return TARN_ARTWORK_DIR; }
+std::string bitmapFolder() { return TARN_ARTWORK_DIR; }
 
 juce::File artworkFile(int id, const std::string& folder) {
-  return juce::File(folder).getChildFile("bitmaps").getChildFile(juce::String(id & 0xFFFF) + ".png");
+  return juce::File(folder).getChildFile(juce::String(id & 0xFFFF) + ".png");
 }
 
 juce::Image loadArtwork(int id) {
