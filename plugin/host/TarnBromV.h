@@ -242,6 +242,8 @@ class TarnBromV : public vst::AudioEffectX,
   std::string getPresetNameById(tarn::PresetId id) override;
   std::string getBankNameById(tarn::PresetId id) override;
   int getCategoryById(tarn::PresetId id) override;
+  // The id of the library position (kNoPresetId when it holds no preset).
+  tarn::PresetId getCurrentPresetId() override;
 
   // The mouse wheel and the maker's test interface (host's UI thread).
   vst::VstIntPtr vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) override;
