@@ -2,7 +2,8 @@
 
 namespace tarntest {
 
-std::string bitmapFolder() { return TARN_ARTWORK_DIR; }
+// The build keeps the pictures in bitmaps/ of its artwork folder.
+std::string bitmapFolder() { return std::string(TARN_ARTWORK_DIR) + "/bitmaps"; }
 
 juce::File artworkFile(int id, const std::string& folder) {
   return juce::File(folder).getChildFile(juce::String(id & 0xFFFF) + ".png");
