@@ -31,8 +31,9 @@ TEST(HeadlessDisplay, ChildRun) {
     plugin->idleEditor();
     plugin->setParameter(0, 0.3f);
     plugin->closeEditor();
+    // Checked while the plug-in lives: its shut-down would unload the library.
+    EXPECT_FALSE(tarn::test::libraryMapped("libX11.so")) << build.name;
   }
-  EXPECT_FALSE(tarn::test::libraryMapped("libX11.so"));
 }
 
 TEST(HeadlessDisplay, NothingConnectsToAnXServer) {
