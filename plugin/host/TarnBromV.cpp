@@ -308,38 +308,80 @@ int TarnBromV::readTextPreset() {
   return r;
 }
 
-int TarnBromV::afterSelection(int result) {
-  copyInterfaceToPosition();
+template <typename Select>
+int TarnBromV::selected(Select select) {
+  int result = 1;
+  {
+    // The whole selection, the position copy included, keeps processing and
+    // MIDI intake out: a program change must not meet a half-moved position.
+    const ProcessLockImpl::Hold hold(processLock);
+    result = select();
+    copyInterfaceToPosition();
+  }
+  notifyPresetChanged();
+  return result;
+}
+
+template <typename Change>
+int TarnBromV::movedInLibrary(Change change) {
+  int result = 1;
+  {
+    // A save or a library change moves the position without muting the
+    // sound; a MIDI program change, which reads the position under the
+    // library's try-lock, waits for it instead.
+    const tarn::LibraryLock::WriteGuard library(tarn::PresetTree::libraryLock());
+    result = change();
+    copyInterfaceToPosition();
+  }
+  return result;
+}
+
+template <typename Save>
+int TarnBromV::saved(Save save) {
+  const int result = movedInLibrary(save);
   notifyPresetChanged();
   return result;
 }
 
 int TarnBromV::selectPreset(int bank, int subBank, int preset) {
-  return afterSelection(presetStore->selectPreset(bank, subBank, preset));
+  return selected([&] { return presetStore->selectPreset(bank, subBank, preset); });
 }
-int TarnBromV::selectPresetIndex(int preset) { return afterSelection(presetStore->selectPresetIndex(preset)); }
-int TarnBromV::selectSubBank(int subBank) { return afterSelection(presetStore->selectSubBank(subBank)); }
-int TarnBromV::selectBank(int bank) { return afterSelection(presetStore->selectBank(bank)); }
-int TarnBromV::writeTextPreset() { return afterSelection(presetStore->writeTextPreset()); }
-int TarnBromV::saveAsNewBank() { return afterSelection(presetStore->saveAsNewBank()); }
-int TarnBromV::saveAsNewSubBank(int bank) { return afterSelection(presetStore->saveAsNewSubBank(bank)); }
+int TarnBromV::selectPresetIndex(int preset) {
+  return selected([&] { return presetStore->selectPresetIndex(preset); });
+}
+int TarnBromV::selectSubBank(int subBank) {
+  return selected([&] { return presetStore->selectSubBank(subBank); });
+}
+int TarnBromV::selectBank(int bank) {
+  return selected([&] { return presetStore->selectBank(bank); });
+}
+
+int TarnBromV::writeTextPreset() { return saved([&] { return presetStore->writeTextPreset(); }); }
+int TarnBromV::saveAsNewBank() { return saved([&] { return presetStore->saveAsNewBank(); }); }
+int TarnBromV::saveAsNewSubBank(int bank) { return saved([&] { return presetStore->saveAsNewSubBank(bank); }); }
 int TarnBromV::saveAsNewPreset(int bank, int subBank) {
-  return afterSelection(presetStore->saveAsNewPreset(bank, subBank));
+  return saved([&] { return presetStore->saveAsNewPreset(bank, subBank); });
 }
 
 void TarnBromV::banksChanged() {
-  VstInstPresetInterface::banksChanged();
-  copyInterfaceToPosition();
+  movedInLibrary([this] {
+    VstInstPresetInterface::banksChanged();
+    return 0;
+  });
 }
 
 void TarnBromV::subBanksChanged() {
-  VstInstPresetInterface::subBanksChanged();
-  copyInterfaceToPosition();
+  movedInLibrary([this] {
+    VstInstPresetInterface::subBanksChanged();
+    return 0;
+  });
 }
 
 void TarnBromV::presetsChanged() {
-  VstInstPresetInterface::presetsChanged();
-  copyInterfaceToPosition();
+  movedInLibrary([this] {
+    VstInstPresetInterface::presetsChanged();
+    return 0;
+  });
 }
 
 void TarnBromV::applyLoadedRecord() {
@@ -446,7 +488,23 @@ void TarnBromV::retryDeferredMidi() {
 
 // ---- notes and MIDI ---------------------------------------------------------
 
-vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events) { return midiIntake.processEvents(events); }
+vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events) {
+  // Inside the processing bracket, so a writer that raises the process lock
+  // also waits for the event intake; while it is raised, only notes and the
+  // clock are taken and everything else waits for the lock to come down.
+  const ProcessLockImpl::Call call(processLock);
+  const bool holdControls = processLock.isRaised();
+  if (!holdControls) takeHeldMidi();
+  return midiIntake.processEvents(events, holdControls);
+}
+
+void TarnBromV::takeHeldMidi() {
+  midiIntake.takeHeldEvents();
+  if (tempoReapplyDue) {
+    tempoReapplyDue = false;
+    reapplyTempoSyncedParameters();
+  }
+}
 
 void TarnBromV::playNote(int32_t note, int32_t velocity, int32_t) {
   EngineCommand noteCommand;
@@ -475,10 +533,9 @@ void TarnBromV::handleMidiController(int32_t number, int32_t value) {
   if (number == MidiIntake::kBankSelect || number == kSubBankController) {
     const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
     tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
-    if (!library.owns()) {
-      deferredListSelect[id - param::BANK_SELECT] = value;
-      return;
-    }
+    // A select that waited for a busy library is older than this one.
+    deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
+    if (!library.owns()) return;
     float target = 0.0f;
     if (!position.listTarget(id, value, target)) return;
     setParameter(id, target);
@@ -519,7 +576,10 @@ void TarnBromV::clockTick(int32_t deltaFrames) {
   clockBlockCount = 0;
   if (bpm == tempo) return;
   tempo = bpm;
-  reapplyTempoSyncedParameters();
+  if (processLock.isRaised())
+    tempoReapplyDue = true;
+  else
+    reapplyTempoSyncedParameters();
 }
 
 // ---- curves and accessors ---------------------------------------------------
@@ -728,17 +788,12 @@ void TarnBromV::process(float** inputs, float** outputs, vst::VstInt32 frames) {
 template <bool accumulate>
 void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 frames) {
   const int32_t channels = outputPinCount;
-  processLock.enterProcessing();
-  struct LeaveOnReturn {
-    ProcessLockImpl& lock;
-    ~LeaveOnReturn() { lock.leaveProcessing(); }
-  } leave{processLock};
+  const ProcessLockImpl::Call call(processLock);
+  // A call cut short by a rate change leaves inProcess set; the next call
+  // that renders resets the engine.
+  const bool resetDue = inProcess.exchange(1) != 0;
 
-  if (inProcess.load() != 0) engine.reset();
-  inProcess = 1;
-
-  // Silence (or, accumulating, nothing added) while the rate changes; the
-  // still-set inProcess makes the next call reset the engine.
+  // Silence (or, accumulating, nothing added) while the rate changes.
   if (sampleRateChanging.load() != 0) {
     if (!accumulate) writeSilence(outputs, channels, frames);
     return;
@@ -747,14 +802,19 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
   const bool canRender = outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
   bool rendered = false;
   if (engineReady.load() != 0) {
+    // The record is being replaced: nothing here touches the engine or the
+    // record (the writer may hold the engine for a whole program), and the
+    // queued notes wait for the next call.
     if (processLock.isRaised()) {
       if (!accumulate) writeSilence(outputs, channels, frames);
       midiClock.advance(frames);
       noteQueue.carryOver();
-      inProcess = 0;
-      return;  // the queued notes wait for the next call
+      inProcess = resetDue ? 1 : 0;
+      return;
     }
+    if (resetDue) engine.reset();
 
+    takeHeldMidi();
     followHostTempo();
     retryDeferredMidi();
 

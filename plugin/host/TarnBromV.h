@@ -66,7 +66,7 @@ class TarnBromV : public vst::AudioEffectX,
   // Makes program n current and re-applies the whole record: host
   // parameters first (with automation), then 100-234 ascending.
   void setProgram(vst::VstInt32 program) override;
-  // MIDI intake (audio thread); always 1.
+  // MIDI intake (audio thread, inside the process lock's bracket); always 1.
   vst::VstInt32 processEvents(vst::VstEvents* events) override;
   void getParameterName(vst::VstInt32 index, char* text) override;
   void getParameterLabel(vst::VstInt32 index, char* label) override;
@@ -243,6 +243,8 @@ class TarnBromV : public vst::AudioEffectX,
   std::string getPresetNameById(tarn::PresetId id) override;
   std::string getBankNameById(tarn::PresetId id) override;
   int getCategoryById(tarn::PresetId id) override;
+  // The id of the library position (kNoPresetId when it holds no preset).
+  tarn::PresetId getCurrentPresetId() override;
 
   // The mouse wheel and the maker's test interface (host's UI thread).
   vst::VstIntPtr vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) override;
@@ -266,6 +268,9 @@ class TarnBromV : public vst::AudioEffectX,
   void renderCall(float** inputs, float** outputs, vst::VstInt32 frames);
   static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
   void followHostTempo();
+  // What MIDI intake held while the process lock was raised, and a tempo
+  // change of the clock met then (audio thread, lock lowered).
+  void takeHeldMidi();
   bool readHostVendorEquals(const char* expected);
 
   void runBankAutoloader();          // synchronous import of the autoload folder
@@ -293,7 +298,17 @@ class TarnBromV : public vst::AudioEffectX,
   // Keeps the position parameters' indices and the interface's in step.
   void copyPositionToInterface();
   void copyInterfaceToPosition();
-  int afterSelection(int result);
+  // A selection under the process lock, then the position copy and the
+  // editor's notice.
+  template <typename Select>
+  int selected(Select select);
+  // A change of the library position (a save, a library edit) under the
+  // library's exclusive lock, then the position copy.
+  template <typename Change>
+  int movedInLibrary(Change change);
+  // movedInLibrary, then the editor's notice.
+  template <typename Save>
+  int saved(Save save);
 
   // The library as the position parameters see it: counts, and the load of
   // a MIDI program change.
@@ -340,7 +355,7 @@ class TarnBromV : public vst::AudioEffectX,
   float sampleRate = 44100.0f;
   float samplePeriod = 1.0f / 44100.0f;
   std::atomic<int32_t> engineReady{0};
-  double tempo = 120.0;
+  std::atomic<double> tempo{120.0};
   std::atomic<int32_t> midiActivity{0};
   EngineCommand command;
   CTarn engine;
@@ -388,4 +403,5 @@ class TarnBromV : public vst::AudioEffectX,
   int32_t deferredProgram = -1;
   int32_t deferredListSelect[2] = {-1, -1};  // bank select, sub-bank select values
   int32_t glideCredit = 0;  // samples rendered ahead of the last glide step
+  bool tempoReapplyDue = false;
 };

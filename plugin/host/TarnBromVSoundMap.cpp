@@ -1,31 +1,16 @@
 // TarnBromV's side of the sound-map interface and its vendor-specific call:
 // parameters walked over the descriptor table, records, the preset walk by
 // PresetId and the names and categories behind an id.
-#include <limits>
-
 #include "platform/vst/AEffEditor.h"
 #include "plugin/host/ITarnBromVEdit.h"
-#include "plugin/library/SoundMapLibrary.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/library/SoundMapLibrary.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 
-namespace {
-
-bool isKey(int index) { return index >= 0 && index <= std::numeric_limits<int16_t>::max(); }
-
-}  // namespace
-
 // ---- parameters ---------------------------------------------------------------
 
-int TarnBromV::getNextParameter(int index) {
-  const auto& rows = descriptors.getRows();
-  if (index < 0) return rows.empty() ? -1 : rows.begin()->first;
-  if (!isKey(index)) return -1;
-  auto it = rows.find(static_cast<int16_t>(index));
-  if (it == rows.end() || ++it == rows.end()) return -1;
-  return it->first;
-}
+int TarnBromV::getNextParameter(int index) { return descriptors.nextKey(index); }
 
 float TarnBromV::getParameterWeight(int index) {
   tarn::ParamDescriptor row;
@@ -100,6 +85,11 @@ std::string TarnBromV::getBankNameById(tarn::PresetId id) { return bankNameOf(ta
 int TarnBromV::getCategoryById(tarn::PresetId id) {
   const tarn::PresetAddress at = tarn::splitPresetId(id);
   return categoryOf(subBankNameOf(at.bank, at.subBank));
+}
+
+tarn::PresetId TarnBromV::getCurrentPresetId() {
+  if (currentPreset < 0 || currentPreset >= countPresets(currentBank, currentSubBank)) return tarn::kNoPresetId;
+  return tarn::makePresetId(currentBank, currentSubBank, currentPreset);
 }
 
 // ---- vendor-specific call -------------------------------------------------------

@@ -72,6 +72,10 @@ public:
     virtual ProcessLockImpl* getProcessLock() = 0;
     // The record file-layer objects are made with.
     virtual const StoragePaths* getStoragePaths() = 0;
+    // The library position of the plug-in's current preset, or kNoPresetId
+    // when that position addresses no preset; loading it and then setting
+    // the saved record gives back the sound the user had.
+    virtual PresetId getCurrentPresetId() = 0;
 
 protected:
     ~ISoundMapSupport() = default;

@@ -647,6 +647,16 @@ bool ParamDescriptorTable::getDescriptor(int key, ParamDescriptor& row) const
     return true;
 }
 
+int ParamDescriptorTable::nextKey(int key) const
+{
+    if (key < 0)
+        return rows.empty() ? -1 : rows.begin()->first;
+    if (find(key) == nullptr)
+        return -1;
+    const auto next = rows.upper_bound(static_cast<int16_t>(key));
+    return next == rows.end() ? -1 : next->first;
+}
+
 void ParamDescriptorTable::appendParameterFeatures(std::vector<float>& features,
                                                    const PresetRecord& record) const
 {

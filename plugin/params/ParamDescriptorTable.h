@@ -69,6 +69,9 @@ public:
     void getHostName(int key, char* text, std::size_t capacity = kHostNameCapacity) const;
     bool isLearnable(int key) const;
     bool getDescriptor(int key, ParamDescriptor& row) const;
+    // The key after `key` in ascending order, the first one for a negative
+    // key; -1 after the last key and for a key without a row.
+    int nextKey(int key) const;
 
     // Sound-map features over the weights (weights above 0.01 count).
     void appendParameterFeatures(std::vector<float>& features, const PresetRecord& record) const;

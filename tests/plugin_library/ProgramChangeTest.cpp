@@ -9,7 +9,7 @@
 #include "plugin/host/TarnBromV.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
@@ -112,6 +112,59 @@ TEST(ProgramChange, LoadsThePresetOnTheAudioThreadAndWaitsForABusyLibrary) {
   // A program past the end of the sub-bank selects its last preset.
   programChange(*plugin, 120);
   EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 0, 4));
+}
+
+// While a writer holds the process lock (a selection, a chunk restore, the
+// sound map), MIDI intake touches neither the record nor the position: the
+// program change, the bank select and the controllers of that time are
+// carried out once it is lowered, in the order they came.
+TEST(ProgramChange, ChangesArrivingWhileTheProcessLockIsRaisedAreCarriedOutAfterIt) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
+  const float bendBefore = plugin->getParameter(12);
+
+  plugin->getProcessLock()->raise();
+  tarntest::MidiEventList midi;
+  midi.add(0, 0xC0, 3).add(1, 0xB0, 32, 2).add(2, 0xC0, 1).add(3, 0xE0, 0, 0x7F).add(4, 0xB0, 1, 127);
+  plugin->processEvents(midi.events());
+  process(*plugin);
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 0);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 0));
+  EXPECT_FLOAT_EQ(plugin->getParameter(12), bendBefore);
+  plugin->getProcessLock()->lower();
+
+  process(*plugin);
+  // Program 3 (L3), sub-bank Pads, its program 1, then the bend and the
+  // wheel on top of that sound.
+  EXPECT_NEAR(plugin->getParameter(12), 1.0f, 0.01f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
+  EXPECT_EQ(plugin->getCurrentSubBankIndex(), 1);
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 1));
+}
+
+// A bank select that waited for a busy library is not carried out after a
+// newer one that found it free.
+TEST(ProgramChange, AnOlderBankSelectDoesNotUndoANewerOne) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
+  tarntest::MidiEventList older, newer;
+  older.add(0, 0xB0, 0, 2);  // Synths
+  newer.add(0, 0xB0, 0, 1);  // Keys
+  {
+    BusyLibrary busy;
+    plugin->processEvents(older.events());
+    process(*plugin);
+  }
+  plugin->processEvents(newer.events());
+  process(*plugin);
+  EXPECT_EQ(plugin->getCurrentBankIndex(), 0);
 }
 
 TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {

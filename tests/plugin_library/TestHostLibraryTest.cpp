@@ -22,7 +22,7 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/testhost/LoadedPlugin.h"

@@ -23,16 +23,7 @@ public:
         table.build();
     }
 
-    int getNextParameter(int index) override
-    {
-        const auto& rows = table.getRows();
-        if (index < 0)
-            return rows.empty() ? -1 : rows.begin()->first;
-        auto it = rows.find(static_cast<int16_t>(index));
-        if (it == rows.end() || ++it == rows.end())
-            return -1;
-        return it->first;
-    }
+    int getNextParameter(int index) override { return table.nextKey(index); }
     float getParameterWeight(int index) override
     {
         ParamDescriptor row;
@@ -57,6 +48,7 @@ public:
     {
         ProcessLockImpl::Hold hold(*this);
         loaded.push_back(id);
+        current = id;
         const PresetAddress at = splitPresetId(id);
         table.setValue(kPresetStampKey, static_cast<float>(at.preset + 1) / 100.0f, record);
         table.setValue(kSubBankStampKey, static_cast<float>(at.subBank + 1) / 100.0f, record);
@@ -65,6 +57,7 @@ public:
     std::string getBankNameById(PresetId id) override { return SoundMapLibrary::bankName(tree, id); }
     int getCategoryById(PresetId id) override { return categoryOf(SoundMapLibrary::subBankName(tree, id)); }
     StoragePaths* getStoragePaths() override { return &paths; }
+    PresetId getCurrentPresetId() override { return current; }
     std::string getPresetCachePath() override { return VstInstInterfaceWithSoundMap::presetCachePathFor(paths); }
     std::string getMapBackgroundPath(bool absolute) override
     {
@@ -78,6 +71,7 @@ public:
     ParamDescriptorTable table;
     PresetRecord record {};
     std::vector<PresetId> loaded;
+    PresetId current = kNoPresetId;
 
 private:
     StoragePaths paths;

@@ -62,6 +62,7 @@ public:
     std::string getMapBackgroundPath(bool) override { return {}; }
     ProcessLockImpl* getProcessLock() override { return nullptr; }
     const StoragePaths* getStoragePaths() override { return nullptr; }
+    PresetId getCurrentPresetId() override { return kNoPresetId; }
 
     std::map<PresetId, std::string> names { { 1001001, "First" },
                                             { 1001002, "A name far longer than thirty-two bytes" },
