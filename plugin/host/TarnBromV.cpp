@@ -140,6 +140,13 @@ TarnBromV::TarnBromV(vst::HostCallback host)
 }
 
 TarnBromV::~TarnBromV() {
+  // The editor (and its window) goes first, while JUCE still runs: the bases
+  // below stop JUCE with the last instance before the VST base would delete it.
+  if (editorObject != nullptr) {
+    setEditor(nullptr);
+    delete editorObject;
+    editorObject = nullptr;
+  }
   programs.reset();
   engine.releaseBuffers();
 }
