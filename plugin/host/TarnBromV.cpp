@@ -9,6 +9,7 @@
 #include "engine/EngineConstants.h"
 #include "plugin/host/EditorFactory.h"
 #include "plugin/host/ITarnBromVEdit.h"
+#include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstString.h"
 #include "plugin/params/CategoryPath.h"
 #include "plugin/library/IPresetLibraryView.h"
@@ -142,6 +143,14 @@ TarnBromV::TarnBromV(vst::HostCallback host)
 }
 
 TarnBromV::~TarnBromV() {
+  // The editor goes first, closed, while everything its teardown may call is
+  // whole; the VST base would delete it only after this object's parts.
+  if (vst::AEffEditor* editor = getEditor()) {
+    if (editor->isOpen()) editor->close();
+    setEditor(nullptr);
+    editorObject = nullptr;
+    delete editor;
+  }
   programs.reset();
   engine.releaseBuffers();
 }
