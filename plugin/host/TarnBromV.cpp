@@ -143,8 +143,10 @@ TarnBromV::TarnBromV(vst::HostCallback host)
 }
 
 TarnBromV::~TarnBromV() {
-  // The editor goes first, closed, while everything its teardown may call is
-  // whole; the VST base would delete it only after this object's parts.
+  // The editor (and its window) goes first, closed, while everything its
+  // teardown may call is whole and JUCE still runs: the bases below stop JUCE
+  // with the last instance, and the VST base would delete the editor only
+  // after this object's parts.
   if (vst::AEffEditor* editor = getEditor()) {
     if (editor->isOpen()) editor->close();
     setEditor(nullptr);
