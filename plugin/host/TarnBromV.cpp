@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "engine/EngineConstants.h"
 #include "plugin/host/EditorFactory.h"
@@ -200,7 +201,23 @@ void TarnBromV::writeParameterHostName(int32_t index, char* text) {
   descriptors.getHostName(index, text, tarn::ParamDescriptorTable::kHostNameCapacity);
 }
 
-void TarnBromV::setParameter(vst::VstInt32 index, float value) { router.setParameter(index, value); }
+void TarnBromV::holdEngineIfNoRenderWaits(EngineHold& hold) {
+  if (processLock.isProcessingHere()) {
+    hold.batch.emplace(engine);
+  } else if (processLock.isHeldHere()) {
+    // The library first, as the audio thread's program change takes them.
+    hold.library.emplace(tarn::PresetTree::libraryLock());
+    hold.batch.emplace(engine);
+  }
+}
+
+void TarnBromV::setParameter(vst::VstInt32 index, float value) {
+  // A parameter can mean dozens of engine commands (one per voice and
+  // source); where no render can be kept waiting they share one hold.
+  EngineHold hold;
+  holdEngineIfNoRenderWaits(hold);
+  router.setParameter(index, value);
+}
 
 void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
   setParameter(index, value);
@@ -210,6 +227,10 @@ void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
 void TarnBromV::setProgram(vst::VstInt32 program) {
   if (program < 0 || program >= programCount) return;
   curProgram = program;
+  // Thousands of engine commands: one hold for all of them where no render
+  // can be kept waiting, else each takes the engine by itself.
+  EngineHold hold;
+  holdEngineIfNoRenderWaits(hold);
   engineControl.clearMotionPlayheads();
   for (int32_t id = 0; id < kHostParameterCount; ++id) setParameterAutomated(id, getParameter(id));
   router.setApplyingProgram(true);
