@@ -1,5 +1,7 @@
 #include "platform/vstgui/CView.h"
 
+#include <cassert>
+
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CViewContainer.h"
@@ -9,6 +11,8 @@ namespace VSTGUI {
 CView::CView(const CRect& rect) : size(rect), mouseableArea(rect) {}
 
 CView::~CView() {
+  // A view is deleted by its last forget(), after its container let it go.
+  assert(parent == nullptr && "a view was forgotten while a container still held it");
   if (background != nullptr) background->forget();
 }
 

@@ -113,6 +113,17 @@ TEST_P(EditorInHostWindow, OpenWithoutAWindowOrOffTheUiThreadAnswersFalse) {
   plugin->closeEditor();
 }
 
+TEST_P(EditorInHostWindow, TheShotToolSavesTheEditorsPicture) {
+  const juce::File shot = tarn::test::TestOutput::folder().getChildFile(std::string("editor-shot-") + GetParam().name + ".png");
+  shot.deleteFile();
+  const std::string command = std::string("'") + TARN_EDITOR_SHOT_PATH + "' --plugin '" + GetParam().path + "' --out '" +
+                              shot.getFullPathName().toStdString() + "' --idles 3 --click 500,400";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const juce::Image picture = juce::ImageFileFormat::loadFrom(shot);
+  EXPECT_EQ(picture.getWidth(), 1016);
+  EXPECT_EQ(picture.getHeight(), 743);
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, EditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
