@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/EngineConstants.h"
 #include "plugin/host/ProcessLockImpl.h"
@@ -14,6 +15,7 @@
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
+#include "tests/support/TestLibrary.h"
 
 namespace {
 
@@ -35,6 +37,54 @@ TEST(EngineLockUse, AProgramAppliedWhileProcessingIsMutedTakesTheLockOnce) {
     plugin->setProgram(0);
   }
   EXPECT_EQ(engine.getLockAcquisitions() - before, 1u);
+}
+
+// Each way a whole program reaches the engine mutes processing (or runs in
+// the audio thread's own call) and so takes the engine lock a few times, not
+// once per command.
+TEST(EngineLockUse, EveryWayAProgramArrivesTakesTheLockAFewTimes) {
+  constexpr uint64_t kFew = 4;
+  tarn::test::PluginOnTestLibrary library;
+  TarnBromV& plugin = *library.plugin;
+  tarn::PresetRecord chunkSound = plugin.getDefaultPreset();
+  chunkSound.VOLUME = 0.75f;
+  struct Case {
+    const char* way;
+    std::function<void()> arrive;
+    float volume;  // the sound it leaves
+  };
+  const Case cases[] = {
+      {"preset selection", [&] { plugin.selectPreset(0, 0, 1); }, tarn::test::where(0, 0, 1)},
+      {"state chunk",
+       [&] {
+         tarn::PresetRecord copy = chunkSound;
+         plugin.setChunk(&copy, sizeof copy);
+       },
+       chunkSound.VOLUME},
+      {"MIDI program change",
+       [&] {
+         tarntest::MidiEventList midi;
+         midi.add(0, 0xC0, 2);
+         plugin.processEvents(midi.events());
+       },
+       tarn::test::where(0, 0, 2)},
+      {"sound map",
+       [&] {
+         const ProcessLockImpl::Hold muted(*plugin.getProcessLock());
+         plugin.setCurrentPreset(chunkSound);
+       },
+       chunkSound.VOLUME},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ASSERT_EQ(plugin.selectPreset(0, 0, 0), 0);
+    const uint64_t before = plugin.getEngine().getLockAcquisitions();
+    c.arrive();
+    const uint64_t taken = plugin.getEngine().getLockAcquisitions() - before;
+    EXPECT_GE(taken, 1u);
+    EXPECT_LE(taken, kFew);
+    EXPECT_FLOAT_EQ(plugin.getParameter(0), c.volume) << "the program did not arrive";
+  }
 }
 
 TEST(EngineLockUse, AGlideStepOfALearnedLevelTakesTheLockOnce) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include "plugin/host/TarnBromV.h"
@@ -50,12 +51,20 @@ class IdlingEditor {
   std::thread thread;
 };
 
-TEST(MidiLearnConcurrency, ASweepEndsOnItsLastValueWhileAnotherEditorIdles) {
+// Two instances in one process: `player` gets the controllers, `other` only
+// shares the process-wide control lock with it.
+struct TwoInstances {
+  explicit TwoInstances(const char* mapName) { learn.createMap(mapName); }
+
   tarntest::DirectHost host;
-  auto player = host.create();
-  auto other = host.create();
+  std::unique_ptr<TarnBromV> player = host.create();
+  std::unique_ptr<TarnBromV> other = host.create();
   tarn::ControlManager& learn = player->getControlManager();
-  learn.createMap("Sweep");
+};
+
+TEST(MidiLearnConcurrency, ASweepEndsOnItsLastValueWhileAnotherEditorIdles) {
+  TwoInstances instances("Sweep");
+  auto& [host, player, other, learn] = instances;
   learn.assignController(tarn::ControlMap::kTypeCC, kSweepController, kCutoff);
 
   constexpr uint8_t kLast = 37;
@@ -73,11 +82,8 @@ TEST(MidiLearnConcurrency, ASweepEndsOnItsLastValueWhileAnotherEditorIdles) {
 }
 
 TEST(MidiLearnConcurrency, EditorIdlesLearnWhileTheAudioThreadSendsControllers) {
-  tarntest::DirectHost host;
-  auto player = host.create();
-  auto other = host.create();
-  tarn::ControlManager& learn = player->getControlManager();
-  learn.createMap("Learn");
+  TwoInstances instances("Learn");
+  auto& [host, player, other, learn] = instances;
   learn.setLearning(true);
 
   std::atomic<bool> done{false};
