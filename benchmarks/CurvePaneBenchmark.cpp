@@ -25,10 +25,11 @@ public:
         setRange(-1.0f, 1.0f, -1.0f, 1.0f);
         setZoomX(1.0f);
         seedNoise(5);
-        // Every one of the 384 points set.
+        // Every one of the 384 points set: keys -192 to 191 steps.
+        const float last = 1.0f - 1.0f / kPoints;
         contentMouseDown(-1.0f, -0.5f, VSTGUI::kLButton);
-        contentMouseDragged(1.0f, 0.5f, VSTGUI::kLButton);
-        contentMouseUp(1.0f, 0.5f, VSTGUI::kLButton);
+        contentMouseDragged(last, 0.5f, VSTGUI::kLButton);
+        contentMouseUp(last, 0.5f, VSTGUI::kLButton);
     }
     void curveChanged() override {}
 };
