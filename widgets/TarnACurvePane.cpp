@@ -313,33 +313,32 @@ void TarnACurvePane::drawSegment(float xa, float ya, float xb, float yb)
     setPoint(x1, y1);
 }
 
-void TarnACurvePane::drawSine(float x, float y)
+template <typename Shape>
+void TarnACurvePane::drawPeriod(float x, float y, Shape&& shape)
 {
     curve = strokeBase;
     if (x == lastX)
         return;
-    const float c = lastX;
-    const float d = lastY;
-    const float low = std::min(c, x);
-    const float high = std::max(c, x);
+    const float base = lastY;
+    const float low = std::min(lastX, x);
+    const float high = std::max(lastX, x);
     eraseSpan(curve, low, high);
+    forEachStep(low, high, [&](float t) { setPoint(t, base + (y - base) * shape(t)); });
+    setPoint(high, base);
+}
+
+void TarnACurvePane::drawSine(float x, float y)
+{
     // Phase 0 at the press, one whole period at the mouse, either way.
-    forEachStep(low, high, [&](float t) { setPoint(t, d + (y - d) * std::sin(2.0f * kPi * (t - c) / (x - c))); });
-    setPoint(high, d);
+    const float c = lastX;
+    drawPeriod(x, y, [&](float t) { return std::sin(2.0f * kPi * (t - c) / (x - c)); });
 }
 
 void TarnACurvePane::drawSquare(float x, float y)
 {
-    curve = strokeBase;
-    if (x == lastX)
-        return;
-    const float e = lastY;
+    // High up to the midpoint (inclusive), low after it, either way.
     const float middle = (lastX + x) * 0.5f;
-    const float low = std::min(lastX, x);
-    const float high = std::max(lastX, x);
-    eraseSpan(curve, low, high);
-    forEachStep(low, high, [&](float t) { setPoint(t, e + (y - e) * (t > middle ? -1.0f : 1.0f)); });
-    setPoint(high, e);
+    drawPeriod(x, y, [&](float t) { return t > middle ? -1.0f : 1.0f; });
 }
 
 void TarnACurvePane::drawNoise(float x, float y)

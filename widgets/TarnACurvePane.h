@@ -145,9 +145,6 @@ protected:
     float keyFor(float x) const;
     // Removes the points with keys in [from, to).
     static void eraseSpan(CurvePointMap& map, float from, float to);
-    // Calls f(t) for t = from, from + step, ... up to `to`.
-    template <typename F>
-    void forEachStep(float from, float to, F&& f) const;
     // Straight segment between two points: the span between them erased,
     // filled by interpolation, the right end set.
     void drawSegment(float xa, float ya, float xb, float yb);
@@ -186,4 +183,14 @@ protected:
     // Noise strokes' deviations; the pane's own, so no one else's random
     // sequence is disturbed.
     std::mt19937 noise;
+
+private:
+    // Calls f(t) for t = from, from + step, ... up to `to`.
+    template <typename F>
+    void forEachStep(float from, float to, F&& f) const;
+    // One period from the press x to x around the press's base value: the
+    // span erased, shape(t) (-1..1) times the amplitude y - base, the base at
+    // the larger end.
+    template <typename Shape>
+    void drawPeriod(float x, float y, Shape&& shape);
 };

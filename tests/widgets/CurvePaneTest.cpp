@@ -551,7 +551,17 @@ TEST(CurvePane, ARightClickPicksAToolFromTheMenuAtTheWindowPosition)
 
 namespace {
 
-// Renders a pane over 0..1 with a few points and these colours.
+// A 101 x 101 pane over 0..1 (0.01 per pixel) with `points` steps, the whole
+// range visible, the curve white.
+void showWhole(TestCurvePane& pane, int points)
+{
+    pane.setPointCount(points);
+    pane.setRange(0.0f, 1.0f, 0.0f, 1.0f);
+    pane.setZoomX(1.0f);
+    pane.setScrollY(0.0f);
+    pane.setCurveColour(MakeCColor(255, 255, 255));
+}
+
 juce::Image renderStaircase(TestCurvePane& pane)
 {
     VSTGUI::CDrawContext context(ImageProbe::filled(pane.getWidth(), pane.getHeight(), 0x000000));
@@ -563,13 +573,8 @@ juce::Image renderStaircase(TestCurvePane& pane)
 
 TEST(CurvePane, TheCurveIsAStaircaseRunningOnToTheRightEdge)
 {
-    // 101 x 101 pixels over 0..1: 0.01 per pixel; four steps of 0.25.
     TestCurvePane pane;
-    pane.setPointCount(4);
-    pane.setRange(0.0f, 1.0f, 0.0f, 1.0f);
-    pane.setZoomX(1.0f);
-    pane.setScrollY(0.0f);
-    pane.setCurveColour(MakeCColor(255, 255, 255));
+    showWhole(pane, 4);
     pane.setPoint(0.0f, 0.2f);
     pane.setPoint(0.25f, 0.8f);
     pane.setPoint(0.5f, 0.4f);
@@ -585,11 +590,7 @@ TEST(CurvePane, TheCurveIsAStaircaseRunningOnToTheRightEdge)
 TEST(CurvePane, TheStrokeInProgressIsHighlighted)
 {
     TestCurvePane pane;
-    pane.setPointCount(100);
-    pane.setRange(0.0f, 1.0f, 0.0f, 1.0f);
-    pane.setZoomX(1.0f);
-    pane.setScrollY(0.0f);
-    pane.setCurveColour(MakeCColor(255, 255, 255));
+    showWhole(pane, 100);
     pane.stroke({{0.0f, 0.2f}, {1.0f, 0.2f}});
     pane.setTool(2);
     pane.contentMouseDown(0.3f, 0.5f, kLeft);
