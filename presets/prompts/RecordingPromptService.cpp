@@ -56,10 +56,11 @@ bool RecordingPromptService::recordChooser(const char* kind, const std::string& 
 }
 
 bool RecordingPromptService::askQuestion(const std::string& title, const std::string& message,
-                                         const std::string&, const std::string&)
+                                         const std::string& confirmButton, const std::string& cancelButton,
+                                         Icon icon)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({ "question", title, message });
+    recorded.push_back({ "question", title, message, icon, confirmButton + "|" + cancelButton });
     return questionAnswer;
 }
 
@@ -67,6 +68,13 @@ void RecordingPromptService::showWarning(const std::string& title, const std::st
 {
     std::lock_guard<std::mutex> lock(mutex);
     recorded.push_back({ "warning", title, message });
+}
+
+void RecordingPromptService::showMessage(const std::string& title, const std::string& message,
+                                         const std::string& button, Icon icon)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    recorded.push_back({ "message", title, message, icon, button });
 }
 
 } // namespace tarn
