@@ -65,7 +65,11 @@ void CFrame::idle() {
   context->setOffset(CPoint());
   context->resetClipRect();
   redrawChanged(context.get(), drawn);
-  if (component != nullptr && !drawn.empty()) component->present(drawn);
+  if (refreshAll) {
+    refreshAll = false;
+    drawn.push_back(CRect(0, 0, context->getWidth(), context->getHeight()));
+  }
+  if (component != nullptr) component->present(drawn);
   inIdle = false;
 }
 
@@ -82,6 +86,10 @@ bool CFrame::updatePosition() {
   if (component == nullptr || !X11Bridge::screenPosition(component->windowId(), x, y)) return false;
   screenPosition = CPoint(x, y);
   return true;
+}
+
+void CFrame::focusWindow() {
+  if (component != nullptr && !component->hasKeyboardFocus(false)) component->grabKeyboardFocus();
 }
 
 bool CFrame::setSize(CCoord width, CCoord height) {

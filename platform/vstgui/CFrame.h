@@ -44,6 +44,14 @@ class CFrame : public CViewContainer {
   // Measures the window's place on the screen again (a round trip to the
   // display); false without a window.
   bool updatePosition();
+  // Shows the whole image again at the next idle, without drawing any view:
+  // for whoever closed a window of its own over the frame (a popup menu, a
+  // modal box). The X server keeps no copy of what lay under it, and JUCE's
+  // repaint for the exposed part can come late.
+  void refreshWindow() { refreshAll = true; }
+  // Gives the window the keyboard. JUCE keeps its popups open only while a
+  // window of the process has it; a click on the frame does this too.
+  void focusWindow();
   // Gives the frame (and its window) this size, keeping its top-left corner;
   // everything is repainted at the next idle.
   bool setSize(CCoord width, CCoord height);
@@ -90,6 +98,7 @@ class CFrame : public CViewContainer {
   CPoint screenPosition;
   int32_t mouseButtons = 0;
   bool inIdle = false;
+  bool refreshAll = false;
   std::vector<CRect> drawn;
 };
 

@@ -43,6 +43,7 @@ unsigned long FrameComponent::windowId() const {
 void FrameComponent::present(const std::vector<CRect>& drawn) {
   for (const CRect& r : drawn) repaint(r.left, r.top, r.width(), r.height());
   if (juce::ComponentPeer* peer = getPeer()) peer->performAnyPendingRepaintsNow();
+  X11Bridge::wakeForQueuedEvents(windowId());
   X11Bridge::flush();
 }
 

@@ -26,8 +26,9 @@ class FrameComponent : public juce::Component {
   bool attachTo(void* hostWindow);
   // The X11 id of the component's own window (0 before it has one).
   unsigned long windowId() const;
-  // Shows the rectangles of the image that were drawn, and sends them to the
-  // display before returning.
+  // Shows the rectangles of the image that were drawn, and whatever the
+  // window system asked to see again, and sends it all to the display before
+  // returning.
   void present(const std::vector<CRect>& drawn);
 
   void paint(juce::Graphics& g) override;

@@ -27,19 +27,22 @@ bool X11Bridge::screenPosition(unsigned long window, int& x, int& y) {
   ::Window child = 0;
   const bool found = x11.xTranslateCoordinates(display, static_cast<::Window>(window),
                                                x11.xDefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
-  if (x11.xEventsQueued(display, QueuedAlready) > 0) {
-    // Events read while waiting for the answer sit in Xlib's queue, where
-    // JUCE only looks when the connection has data. A message to our own
-    // window (of a type JUCE ignores) brings data.
-    XEvent wake{};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.window = static_cast<::Window>(window);
-    wake.xclient.message_type = XA_INTEGER;
-    wake.xclient.format = 32;
-    x11.xSendEvent(display, static_cast<::Window>(window), False, NoEventMask, &wake);
-    x11.xFlush(display);
-  }
+  wakeForQueuedEvents(window);
   return found;
+}
+
+void X11Bridge::wakeForQueuedEvents(unsigned long window) {
+  ::Display* display = juceDisplay();
+  if (display == nullptr || window == 0) return;
+  juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+  if (x11.xEventsQueued(display, QueuedAlready) <= 0) return;
+  XEvent wake{};
+  wake.xclient.type = ClientMessage;
+  wake.xclient.window = static_cast<::Window>(window);
+  wake.xclient.message_type = XA_INTEGER;
+  wake.xclient.format = 32;
+  x11.xSendEvent(display, static_cast<::Window>(window), False, NoEventMask, &wake);
+  x11.xFlush(display);
 }
 
 }  // namespace VSTGUI

@@ -14,6 +14,7 @@
 #include "plugin/library/IPresetLibraryView.h"
 #include "plugin/host/PluginIdentity.h"
 #include "plugin/host/ProductNames.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/library/BankAutoLoader.h"
 #include "plugin/state/StateChunk.h"
 #include "presets/midilearn/ControlMap.h"
@@ -21,6 +22,8 @@
 #include "presets/library/PresetTree.h"
 
 namespace {
+
+namespace param = tarn::param;
 
 struct CanDoAnswer {
   const char* text;
@@ -40,18 +43,13 @@ constexpr float kDefaultSampleRate = 44100.0f;
 constexpr double kDefaultTempo = 120.0;
 constexpr double kSmallestTempo = 0.0001;
 constexpr int32_t kStartChannelFilter = 15;
-constexpr int32_t kHostParameterCount = 48;
-constexpr int32_t kFirstInternalParam = 100;
-constexpr int32_t kLastInternalParam = 234;
-// Parameters that follow the tempo: ARP_SYNC, SYNC_DELAI, LFO_SYNC.
-constexpr int32_t kTempoSyncedParams[] = {107, 116, 151};
-// The editor's curve views refresh on a change of these (COURBEk_RECORDER).
-constexpr int32_t kCurveNotifyParams[] = {187, 199, 211, 223};
-// kCurveRecordStateParam of each motion track.
-constexpr int32_t kCurveRecordStateParams[] = {197, 209, 221, 233};
+// Parameters that follow the tempo.
+constexpr int32_t kTempoSyncedParams[] = {param::ARP_SYNC, param::SYNC_DELAI, param::LFO_SYNC};
+// The editor's curve views refresh on a change of these.
+constexpr int32_t kCurveNotifyParams[] = {
+    param::curve(0, param::COURBE_RECORDER), param::curve(1, param::COURBE_RECORDER),
+    param::curve(2, param::COURBE_RECORDER), param::curve(3, param::COURBE_RECORDER)};
 constexpr float kArmRecord = 0.75f;
-constexpr int32_t kPitchBendCoarseParam = 117;
-constexpr int32_t kPitchBendOnParam = 118;
 // PITCH_BEND_COARSE 1.0 is this many semitones.
 constexpr int32_t kBendRangeSemitones = 12;
 constexpr int32_t kSustainController = 64;
@@ -200,16 +198,16 @@ void TarnBromV::setParameter(vst::VstInt32 index, float value) { router.setParam
 
 void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
   setParameter(index, value);
-  if (index >= 0 && index < kHostParameterCount) callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
+  if (index >= 0 && index < param::kHostCount) callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void TarnBromV::setProgram(vst::VstInt32 program) {
   if (program < 0 || program >= programCount) return;
   curProgram = program;
   engineControl.clearMotionPlayheads();
-  for (int32_t id = 0; id < kHostParameterCount; ++id) setParameterAutomated(id, getParameter(id));
+  for (int32_t id = 0; id < param::kHostCount; ++id) setParameterAutomated(id, getParameter(id));
   router.setApplyingProgram(true);
-  for (int32_t id = kFirstInternalParam; id <= kLastInternalParam; ++id) setParameter(id, getParameter(id));
+  for (int32_t id = param::kFirstInternal; id <= param::kLastInternal; ++id) setParameter(id, getParameter(id));
   router.setApplyingProgram(false);
 }
 
@@ -440,7 +438,7 @@ void TarnBromV::reapplyTempoSyncedParameters() {
 void TarnBromV::startMotionRecord() {
   for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track) {
     if (!tarn::curveHasPoints(programs[0], track)) {
-      setParameter(kCurveRecordStateParams[track], kArmRecord);
+      setParameter(param::curve(track, param::COURBE_RECORD_STATE), kArmRecord);
       return;
     }
   }
@@ -472,7 +470,7 @@ void TarnBromV::programChange(int32_t program) {
   float target = 0.0f;
   if (!position.programTarget(program, target)) return;
   pendingProgramLoad = 1;
-  setParameter(PresetPosition::kPresetParam, target);
+  setParameter(param::PRESET_SELECT, target);
   pendingProgramLoad = 0;  // consumed by the position change, also when it loaded nothing
   notifyPresetChanged();
 }
@@ -540,10 +538,10 @@ void TarnBromV::sendPressure(int32_t note, float pressure) {
 
 void TarnBromV::handleMidiController(int32_t number, int32_t value) {
   if (number == MidiIntake::kBankSelect || number == kSubBankController) {
-    const int32_t id = number == MidiIntake::kBankSelect ? PresetPosition::kBankParam : PresetPosition::kSubBankParam;
+    const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
     tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
     // A select that waited for a busy library is older than this one.
-    deferredListSelect[id - PresetPosition::kBankParam] = library.owns() ? -1 : value;
+    deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
     if (!library.owns()) return;
     float target = 0.0f;
     if (!position.listTarget(id, value, target)) return;
@@ -574,8 +572,8 @@ void TarnBromV::nrpnReceived(int32_t number, int32_t value) {
 
 void TarnBromV::pitchBendRangeReceived(int32_t semitones) {
   const int32_t range = std::max(0, std::min(semitones, kBendRangeSemitones));
-  setParameter(kPitchBendCoarseParam, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
-  setParameter(kPitchBendOnParam, range > 0 ? 1.0f : 0.0f);
+  setParameter(param::PITCH_BEND_COARSE, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
+  setParameter(param::PITCH_BEND_ACTIF, range > 0 ? 1.0f : 0.0f);
 }
 
 void TarnBromV::applyControlValue(int32_t parameter, float value) { setParameter(parameter, value); }
@@ -618,10 +616,10 @@ void TarnBromV::setStoredCurve(int32_t track, const float* points) {
 void TarnBromV::selectLearnParameter(int32_t key) { selectLearnTarget(key); }
 
 void TarnBromV::splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base) {
-  if (key >= kFirstInternalParam) {
-    number = key - kFirstInternalParam;
+  if (key >= param::kFirstInternal) {
+    number = key - param::kFirstInternal;
     kind = 3;
-    base = kFirstInternalParam;
+    base = param::kFirstInternal;
   } else {
     number = key;
     kind = 2;

@@ -18,6 +18,7 @@
 #include "plugin/midi/MidiIntake.h"
 #include "plugin/midi/NoteQueue.h"
 #include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/road/ParameterRouter.h"
 #include "plugin/library/PresetPosition.h"
 #include "plugin/params/PresetRecord.h"
@@ -42,7 +43,7 @@ class TarnBromV : public vst::AudioEffectX,
                   private TextPresetStore::Owner {
  public:
   static constexpr int32_t kNumPrograms = 1;
-  static constexpr int32_t kNumParams = 48;
+  static constexpr int32_t kNumParams = tarn::param::kHostCount;
   static constexpr int32_t kHostStringCapacity = 128;
   // The engine renders in blocks of this many samples; host input is handed
   // over one such piece ahead of rendering.
@@ -278,7 +279,7 @@ class TarnBromV : public vst::AudioEffectX,
   void attachMotionCurves();         // the record's four curves to the engine
   float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
   void writeParameterHostName(int32_t /*index*/, char* text);
-  void reapplyTempoSyncedParameters();  // parameters 107, 116, 151 after a tempo change
+  void reapplyTempoSyncedParameters();  // ARP_SYNC, SYNC_DELAI and LFO_SYNC after a tempo change
   void notifyPresetChanged();
 
   // Seams that MIDI learn fills: the RPN/NRPN parser (true when it consumed
@@ -397,7 +398,7 @@ class TarnBromV : public vst::AudioEffectX,
   ITarnBromVEdit* editorObject = nullptr;  // owned by the VST base
   std::unique_ptr<TextPresetStore> presetStore;
   PositionLibrary positionLibrary{*this};
-  tarn::ParamValueText valueText;
+  tarn::ParamValueText valueText{descriptors};
   tarn::PresetRecord chunkCopy{};
   int32_t deferredProgram = -1;
   int32_t deferredListSelect[2] = {-1, -1};  // bank select, sub-bank select values

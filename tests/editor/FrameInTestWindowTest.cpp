@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/COptionMenu.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/RecordingView.h"
@@ -129,6 +130,78 @@ TEST_F(FrameInTestWindow, WheelAndKeysReachTheViews) {
   ASSERT_FALSE(left->keys.empty());
   EXPECT_EQ(left->keys.back().character, 'z');
   EXPECT_EQ(left->keys.back().modifier & vst::MODIFIER_CONTROL, vst::MODIFIER_CONTROL);
+}
+
+TEST_F(FrameInTestWindow, AMenuPopsUpOverTheWindowUntilDismissed) {
+  struct Listener : CControlListener {
+    int changes = 0;
+    void valueChanged(CControl*) override { ++changes; }
+  } listener;
+  auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3, nullptr, nullptr, COptionMenu::kCheckStyle);
+  for (const char* title : {"Alpha", "Beta", "-", "Gamma"}) menu->addEntry(title);
+  menu->setCurrent(1);
+  frame->addView(menu);
+  idles(1);
+
+  // While the popup runs its modal loop, look at the screen, then close it.
+  testhost::Screenshot during;
+  juce::Timer::callAfterDelay(400, [&] {
+    during = window->grab();
+    juce::PopupMenu::dismissAllActiveMenus();
+  });
+  EXPECT_FALSE(menu->takeFocus());
+  EXPECT_EQ(menu->getCurrentIndex(true), 1);
+  EXPECT_EQ(listener.changes, 0);
+
+  ASSERT_EQ(during.width, 320);
+  int changed = 0;
+  for (int y = 116; y < 200; ++y)
+    for (int x = 20; x < 200; ++x)
+      if ((during.at(x, y) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(frame->getImage(), x, y)) ++changed;
+  EXPECT_GT(changed, 1000) << "the popup shows below the menu";
+  const juce::File file = tarn::test::TestOutput::folder().getChildFile("option-menu-popup.png");
+  EXPECT_TRUE(during.writePng(file.getFullPathName().toStdString()));
+  // JUCE deletes the closed popup's window at a later message; the idle
+  // after that shows what lay under it.
+  int idlesToClear = 0;
+  while (!screenShowsTheFrame() && idlesToClear < 5) {
+    idles(1);
+    ++idlesToClear;
+  }
+  EXPECT_LT(idlesToClear, 5) << "the popup is gone";
+}
+
+TEST_F(FrameInTestWindow, AClickInThePopupPicksTheEntry) {
+  struct Listener : CControlListener {
+    std::vector<float> values;
+    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
+  } listener;
+  auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
+  for (const char* title : {"Alpha", "Beta", "-", "Gamma"}) menu->addEntry(title);
+  frame->addView(menu);
+  idles(1);
+
+  // The last entry is the popup's lowest row: click just above its bottom.
+  juce::Timer::callAfterDelay(400, [&] {
+    const testhost::Screenshot shot = window->grab();
+    int bottom = 116;
+    while (bottom + 1 < shot.height &&
+           (shot.at(60, bottom + 1) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(frame->getImage(), 60, bottom + 1))
+      ++bottom;
+    window->movePointer(60, bottom - 10);
+    juce::Timer::callAfterDelay(150, [this, bottom] { window->click(60, bottom - 10); });
+  });
+  // Should the click miss, the popup closes anyway and the test fails.
+  struct Safety : juce::Timer {
+    void timerCallback() override {
+      stopTimer();
+      juce::PopupMenu::dismissAllActiveMenus();
+    }
+  } safety;
+  safety.startTimer(3000);
+  EXPECT_TRUE(menu->takeFocus());
+  ASSERT_EQ(listener.values.size(), 1u);
+  EXPECT_EQ(listener.values[0], 3.0f) << "Gamma, separators counted";
 }
 
 }  // namespace
