@@ -46,6 +46,9 @@ void ViewportNavigator::setViewport(ObservableViewport* newViewport)
             listenedComponent->addComponentListener(this);
         viewport->addComponentListener(this);
         viewport->setListener(this);
+        // The frame is right from the start: a drag before the first
+        // thumbnail must clamp against the real visible area.
+        updateVisibleArea();
     }
     if (hadViewport || viewport != nullptr)
         resized();

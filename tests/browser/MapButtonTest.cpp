@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace tarn;
@@ -65,14 +66,6 @@ uint32_t overWhite(InstrumentTypeColours::Shade shade, int type)
     return juce::Colours::white.overlaidWith(InstrumentTypeColours::colour(shade, type)).getARGB() & 0xffffffu;
 }
 
-bool near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift : { 0, 8, 16 })
-        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance)
-            return false;
-    return true;
-}
-
 class MapButton : public ::testing::Test
 {
 protected:
@@ -87,7 +80,7 @@ TEST_F(MapButton, SizeAndShapeFollowTheType)
     {
         SCOPED_TRACE(type);
         PresetMapRecord record = recordOfType(type);
-        const PresetMapButton button(&record, 0);
+        PresetMapButton button(&record, 0);
         EXPECT_EQ(button.getWidth(), 17);
         EXPECT_EQ(button.getHeight(), type % 6 == 5 ? 12 : 17) << "the bar is 11 high";
         EXPECT_EQ(button.getType(), type);
@@ -133,11 +126,18 @@ TEST_F(MapButton, RimAndFillShowTheState)
     EXPECT_EQ(ImageProbe::rgbAt(off, 1, 8), kGrey);
     EXPECT_EQ(ImageProbe::rgbAt(on, 1, 8), kRed);
     EXPECT_EQ(ImageProbe::rgbAt(over, 1, 8), kGrey);
-    EXPECT_TRUE(near(ImageProbe::rgbAt(off, 7, 7), overWhite(InstrumentTypeColours::light, 1), 12))
+    EXPECT_TRUE(ImageProbe::near(ImageProbe::rgbAt(off, 7, 7), overWhite(InstrumentTypeColours::light, 1), 12))
         << std::hex << ImageProbe::rgbAt(off, 7, 7);
     EXPECT_EQ(ImageProbe::rgbAt(over, 7, 7), kWhite) << "white under the mouse";
-    // Towards the far corner the gradient reaches the base colour.
-    EXPECT_TRUE(near(ImageProbe::rgbAt(off, 12, 12), overWhite(InstrumentTypeColours::base, 1), 40));
+    // The radial gradient runs from the light colour at (8, 8) to the base
+    // colour at (17.6, 17.6): pixel (12, 12), centre (12.5, 12.5), lies
+    // 0.468 of the way.
+    const juce::Colour lightOverWhite(0xff000000u | overWhite(InstrumentTypeColours::light, 1));
+    const juce::Colour baseOverWhite(0xff000000u | overWhite(InstrumentTypeColours::base, 1));
+    const float along = std::hypot(4.5f, 4.5f) / std::hypot(9.6f, 9.6f);
+    EXPECT_TRUE(ImageProbe::near(ImageProbe::rgbAt(off, 12, 12),
+                                 lightOverWhite.interpolatedWith(baseOverWhite, along).getARGB() & 0xffffffu, 4))
+        << std::hex << ImageProbe::rgbAt(off, 12, 12);
 
     // Held: the shape's top-left corner moves in by 1.5 pixels.
     const juce::Image held = paintButton(1, 16, false, true, false);
@@ -165,7 +165,7 @@ TEST_F(MapButton, TypeSixIsAnEllipseInItsOwnColours)
     const juce::Image zero = paintButton(0, 16, false, false, false);
     EXPECT_EQ(ImageProbe::rgbAt(six, 1, 1), kWhite) << "an ellipse leaves the corners free";
     EXPECT_EQ(ImageProbe::rgbAt(six, 1, 7), kGrey) << "its rim on the left";
-    EXPECT_TRUE(near(ImageProbe::rgbAt(six, 7, 7), overWhite(InstrumentTypeColours::light, 6), 12))
+    EXPECT_TRUE(ImageProbe::near(ImageProbe::rgbAt(six, 7, 7), overWhite(InstrumentTypeColours::light, 6), 12))
         << std::hex << ImageProbe::rgbAt(six, 7, 7);
     // The same outline as type 0, other colours inside.
     for (const auto& p : { juce::Point<int>(1, 1), juce::Point<int>(1, 7), juce::Point<int>(8, 1) })

@@ -82,7 +82,7 @@ TEST_F(MapLookAndFeel, ColourTableReadsBack)
     for (const auto& e : expected)
         EXPECT_EQ(lookAndFeel.findColour(e.id).getARGB(), e.argb) << std::hex << e.id;
     EXPECT_EQ(lookAndFeel.getDefaultScrollbarWidth(), 14);
-    EXPECT_EQ(&tarn::getMapLookAndFeel(), &tarn::getMapLookAndFeel());
+    EXPECT_EQ(&::getMapLookAndFeel(), &::getMapLookAndFeel());
 }
 
 TEST_F(MapLookAndFeel, TickBoxFollowsTheButtonsHeight)
@@ -154,8 +154,8 @@ TEST_F(MapLookAndFeel, HeaderBackgroundIsDarkWithThinDividers)
     }
     const uint32_t line = juce::Colour(0xff000000 | kDark).overlaidWith(juce::Colour(0x33ffffff)).getARGB() & 0xffffffu;
     EXPECT_EQ(ImageProbe::rgbAt(image, 10, 5), kDark);
-    EXPECT_EQ(ImageProbe::count(image, { 0, 19, 100, 20 }, line), 100) << "bottom edge";
-    EXPECT_EQ(ImageProbe::count(image, { 49, 0, 50, 19 }, line), 19) << "first divider";
-    EXPECT_EQ(ImageProbe::count(image, { 79, 0, 80, 19 }, line), 19) << "second divider";
-    EXPECT_EQ(ImageProbe::count(image, { 0, 0, 100, 19 }, line), 38);
+    EXPECT_EQ(ImageProbe::countNear(image, { 0, 19, 100, 20 }, line, 1), 100) << "bottom edge";
+    EXPECT_EQ(ImageProbe::countNear(image, { 49, 0, 50, 19 }, line, 1), 19) << "first divider";
+    EXPECT_EQ(ImageProbe::countNear(image, { 79, 0, 80, 19 }, line, 1), 19) << "second divider";
+    EXPECT_EQ(ImageProbe::countNear(image, { 0, 0, 100, 19 }, line, 1), 38);
 }

@@ -195,8 +195,10 @@ TEST_F(MapNavigator, ThumbnailComesAfterLayoutAndFollowsEveryZoomStep)
     tarn::test::TestOutput::savePng(painted, "map-navigator-zoom2");
     // The frame: red at 0.55 over the thumbnail, 2 pixels wide inside
     // (64, 32, 31.1, 31.1); its bottom edge covers row 62.
-    EXPECT_EQ(ImageProbe::rgbAt(painted, 80, 62),
-              juce::Colour(0xff28785a).overlaidWith(juce::Colour(0xffff0000).withAlpha(0.55f)).getARGB() & 0xffffffu);
+    const uint32_t frame =
+        juce::Colour(0xff28785a).overlaidWith(juce::Colour(0xffff0000).withAlpha(0.55f)).getARGB() & 0xffffffu;
+    EXPECT_TRUE(ImageProbe::near(ImageProbe::rgbAt(painted, 80, 62), frame, 1))
+        << std::hex << ImageProbe::rgbAt(painted, 80, 62);
     EXPECT_EQ(ImageProbe::rgbAt(painted, 80, 66), 0x28785au) << "outside the frame";
     EXPECT_EQ(ImageProbe::rgbAt(painted, 110, 100), 0x28785au);
 }

@@ -93,7 +93,7 @@ TEST_F(MapView, ButtonsStandAtTheTruncatedCachePositions)
                                               { 800, 100, 17, 17 }, { 900, 900, 17, 12 }, { 300, 300, 17, 17 } };
     for (std::size_t i = 0; i < records.size(); ++i)
     {
-        const PresetMapButton& b = *map.getButtons()[i];
+        PresetMapButton& b = *map.getButtons()[i];
         EXPECT_EQ(b.getRecord(), &map.getRecords()[i]) << "one button per record, in order";
         EXPECT_EQ(b.getBounds(), expected[i]) << records[i].name;
         EXPECT_EQ(b.getTooltip(), juce::String(records[i].name));
@@ -212,7 +212,9 @@ TEST_F(MapView, NearestPresetsTable)
         EXPECT_EQ(namesOf(found), c.expected);
         EXPECT_EQ(count, c.hidden.size() == 7 ? 1 : 4);
         if (std::string(found[0]->name) == "A")
+        {
             EXPECT_EQ(centres[0], c.firstCentre);
+        }
     }
 }
 

@@ -87,7 +87,9 @@ TEST_F(PresetList, FourSortableColumns)
     EXPECT_EQ(table.getBounds(), list.getLocalBounds());
     EXPECT_EQ(table.getOutlineThickness(), 1);
     EXPECT_EQ(table.findColour(juce::ListBox::outlineColourId).getARGB(), 0xff808080u);
-    EXPECT_FALSE(table.isMultipleSelectionEnabled());
+    table.selectRow(0);
+    table.selectRow(1, false, false);
+    EXPECT_EQ(table.getNumSelectedRows(), 1) << "single selection";
     juce::TableHeaderComponent& header = table.getHeader();
     ASSERT_EQ(header.getNumColumns(true), 4);
     const struct

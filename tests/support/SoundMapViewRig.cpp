@@ -43,7 +43,7 @@ PresetMapRecord SoundMapViewRig::addPreset(const std::string& name, int type, fl
     return record;
 }
 
-void SoundMapViewRig::writeCache(const std::vector<PresetMapRecord>& records) const
+void SoundMapViewRig::writeCache(const std::vector<PresetMapRecord>& records)
 {
     std::string text;
     for (const PresetMapRecord& record : records)
@@ -51,7 +51,7 @@ void SoundMapViewRig::writeCache(const std::vector<PresetMapRecord>& records) co
     data.writeFile(support.getPresetCachePath(), text);
 }
 
-void SoundMapViewRig::writeBackground(const juce::Image& picture) const
+void SoundMapViewRig::writeBackground(const juce::Image& picture)
 {
     const juce::File file(juce::String(support.getMapBackgroundPath(true)));
     file.deleteFile();

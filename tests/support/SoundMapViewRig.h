@@ -32,9 +32,9 @@ public:
     PresetMapRecord addPreset(const std::string& name, int type, float x, float y, float portamento = 0.0f,
                               const std::string& bankName = "Bank");
     // The cache file holding these records, in this order.
-    void writeCache(const std::vector<PresetMapRecord>& records) const;
+    void writeCache(const std::vector<PresetMapRecord>& records);
     // The background file holding this picture.
-    void writeBackground(const juce::Image& picture) const;
+    void writeBackground(const juce::Image& picture);
 
     // The component and its children painted into an image (no window).
     static juce::Image paint(juce::Component& component);
