@@ -3,6 +3,7 @@
 // the real progress window running the rebuild on its worker, and the
 // browser closing at the end; and a cancel in the progress window during
 // the walk, which changes no file and leaves the audio playing.
+#include "browser/CMapLookAndFeel.h"
 #include "browser/CPresetMapComponent.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
@@ -64,6 +65,9 @@ protected:
         tarn::test::GeneratedLibrary::write(rig.data.root().string(), banks, subBanks, presets);
         plugin = host.create();
         plugin->resume();
+        // The browser opens from the editor, whose window starts JUCE's
+        // windowing and with it the browser's look-and-feel.
+        JuceEnvironment::startWindowing();
     }
 
     // The browser's part: a map view on the plug-in whose close request
@@ -118,10 +122,12 @@ TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
     rig.prompts->setQuestionAnswer(true);
 
     bool sawWindow = false;
+    bool sawMapLook = false;
     Watcher watcher([&] {
         if (juce::AlertWindow* window = progressWindow(); window != nullptr && !sawWindow)
         {
             sawWindow = true;
+            sawMapLook = dynamic_cast<CMapLookAndFeel*>(&window->getLookAndFeel()) != nullptr;
             tarn::test::TestOutput::savePng(window->createComponentSnapshot(window->getLocalBounds()),
                                             "map-rebuild-from-the-map");
         }
@@ -129,6 +135,7 @@ TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
     rightClick();
 
     EXPECT_TRUE(sawWindow) << "the progress window came";
+    EXPECT_TRUE(sawMapLook) << "in the browser's colours";
     EXPECT_EQ(progressWindow(), nullptr) << "and went";
     EXPECT_EQ(view, nullptr) << "the browser closed";
     EXPECT_EQ(selector.closeRequests, 1);
