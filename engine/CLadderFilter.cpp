@@ -3,6 +3,7 @@
 #include "engine/FastAtan.h"
 #include "engine/FiniteOr.h"
 #include "engine/LogisticMap.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@ CLadderFilter::~CLadderFilter() { freeBuffers(); }
 int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 {
     freeBuffers();
+    VectorPath::active(); // settles the loops in use here, not on the audio thread
     voiceCount = kMaxVoices;
     const ModuleGeometry geometry = ModuleGeometry::of(message);
     blockLength = geometry.blockLength;
@@ -468,20 +470,17 @@ __attribute__((target("avx2,fma"))) void runLadderWide(double* state, const doub
 }
 #endif
 
-using LadderRun = void (*)(double*, const double*, double*, int32_t);
-
-LadderRun chooseLadderRun()
+void ladderRun(double* state, const double* coef, double* sums, int32_t n)
 {
 #ifdef TARN_LADDER_WIDE
-    // Runs from a static initialiser, possibly before the compiler's own CPU probe.
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return runLadderWide;
+    if (VectorPath::active() == VectorPath::kWide)
+    {
+        runLadderWide(state, coef, sums, n);
+        return;
+    }
 #endif
-    return runLadderBaseline;
+    runLadderBaseline(state, coef, sums, n);
 }
-
-const LadderRun ladderRun = chooseLadderRun();
 } // namespace
 
 void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)

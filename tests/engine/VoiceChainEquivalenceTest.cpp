@@ -16,6 +16,7 @@
 #include "engine/LadderTables.h"
 #include "engine/LogisticMap.h"
 #include "tests/support/ModuleRig.h"
+#include "tests/support/ScopedVectorPath.h"
 
 namespace
 {
@@ -169,7 +170,10 @@ private:
 };
 } // namespace
 
-TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
+namespace
+{
+// Runs the filter and the reference side by side on the active vector path.
+void compareLadderWithPlainForm()
 {
     CLadderFilter filter;
     ModuleMessage message = modulerig::sizedMessage();
@@ -239,7 +243,18 @@ TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
         const double db = 10.0 * std::log10(std::max(error[v], 1e-300) / signal[v]);
         EXPECT_LT(db, -100.0);
         if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
-            std::printf("voice %d: %.1f dB\n", v, db);
+            std::printf("path %d, voice %d: %.1f dB\n", VectorPath::active(), v, db);
+    }
+}
+} // namespace
+
+TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
+{
+    for (VectorPath::Kind kind : ScopedVectorPath::available())
+    {
+        SCOPED_TRACE(kind);
+        const ScopedVectorPath path(kind);
+        compareLadderWithPlainForm();
     }
 }
 

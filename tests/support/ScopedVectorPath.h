@@ -1,0 +1,29 @@
+#pragma once
+
+// Runs the engine's vector loops on one path for the life of the object, then
+// restores the path that was in use. Only while no block renders.
+
+#include <vector>
+
+#include "engine/VectorPath.h"
+
+class ScopedVectorPath
+{
+public:
+    explicit ScopedVectorPath(VectorPath::Kind kind) : previous(VectorPath::active()) { VectorPath::force(kind); }
+    ~ScopedVectorPath() { VectorPath::force(previous); }
+    ScopedVectorPath(const ScopedVectorPath&) = delete;
+    ScopedVectorPath& operator=(const ScopedVectorPath&) = delete;
+
+    // The paths this processor can run: always the portable one, the wide one where supported.
+    static std::vector<VectorPath::Kind> available()
+    {
+        std::vector<VectorPath::Kind> kinds{VectorPath::kPortable};
+        if (VectorPath::wideSupported())
+            kinds.push_back(VectorPath::kWide);
+        return kinds;
+    }
+
+private:
+    VectorPath::Kind previous;
+};
