@@ -1,6 +1,8 @@
 // Cost of the full voice chain through the engine: three oscillators (saw,
 // pulse, triangle), low noise, a resonant filter with envelope and key follow,
-// both envelopes and the amplifier, with and without soft clipping. Counters:
+// both envelopes and the amplifier, with and without soft clipping; the
+// "_portable" cases run the loops built for processors without AVX2/FMA (as
+// TARN_SIMD=portable does for every case). Counters:
 // "realtime_factor" (seconds of audio per CPU second) and "ns_per_voice_sample".
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 
 #include "BenchmarkPatch.h"
+#include "engine/VectorPath.h"
 
 namespace
 {
@@ -81,8 +84,19 @@ void setUpFullPatch(CTarn& engine, float rate, bool softClip, Patch patch)
     }
 }
 
-void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
+// Path: the vector loops to time (the portable ones stand for a processor
+// without AVX2/FMA); restored afterwards.
+void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
+                VectorPath::Kind path = VectorPath::active())
 {
+    const VectorPath::Kind previous = VectorPath::active();
+    VectorPath::force(path);
+    if (VectorPath::active() != path)
+    {
+        VectorPath::force(previous);
+        state.SkipWithError("this processor has no AVX2/FMA");
+        return;
+    }
     CTarn engine;
     setUpFullPatch(engine, rate, softClip, patch);
     float left[kBlockLength];
@@ -93,6 +107,7 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
     const double samples = static_cast<double>(state.iterations()) * kBlockLength;
     state.counters["ns_per_voice_sample"] = benchmark::Counter(
         samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    VectorPath::force(previous);
 }
 } // namespace
 
@@ -102,3 +117,5 @@ BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_off, 96000.0f, false, kPolyFourOctav
 BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_on, 96000.0f, true, kPolyFourOctaves);
 BENCHMARK_CAPTURE(voiceChain, unison32_44k, 44100.0f, false, kUnison);
 BENCHMARK_CAPTURE(voiceChain, high_pulses_44k, 44100.0f, false, kHighPulses);
+BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_off_portable, 44100.0f, false, kPolyFourOctaves, VectorPath::kPortable);
+BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_on_portable, 44100.0f, true, kPolyFourOctaves, VectorPath::kPortable);

@@ -2,6 +2,7 @@
 
 #include "engine/FiniteOr.h"
 #include "engine/OnePole.h"
+#include "engine/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +219,7 @@ float CEnvelope::modulationSum(int32_t input, int32_t v) const
 void CEnvelope::moveHistory(int32_t v)
 {
     float* b = buffer[v];
-    std::memmove(b, b + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    keepHistory(b, blockLength, historyLength);
     if (historyLength > 0 && std::fabs(b[historyLength - 1]) < 1e-20f)
         b[historyLength - 1] = 0.0f;
 }

@@ -4,6 +4,7 @@
 #include "engine/FiniteOr.h"
 #include "engine/LogisticMap.h"
 #include "engine/VectorPath.h"
+#include "engine/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ constexpr float kMaxEmphasis = 4.0f;
 constexpr float kContourRange = 108.0f;
 // Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
 constexpr float kModLimit = 240.0f;
+
+void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
+                        double* coef, int32_t n);
 
 } // namespace
 
@@ -43,10 +47,10 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     tables = &LadderTables::standard();
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
-    noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || noiseStore == nullptr || coefStore == nullptr || sumStore == nullptr)
+    if (modStore == nullptr || factorStore == nullptr || coefStore == nullptr || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -188,11 +192,11 @@ void CLadderFilter::freeBuffers()
         outputPort[v].data = nullptr;
     }
     delete[] modStore;
-    delete[] noiseStore;
+    delete[] factorStore;
     delete[] coefStore;
     delete[] sumStore;
     modStore = nullptr;
-    noiseStore = nullptr;
+    factorStore = nullptr;
     coefStore = sumStore = nullptr;
     for (float*& lane : laneMod)
         lane = nullptr;
@@ -302,81 +306,83 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
         smoothCutoff[v] = cutoffBase[v];
 
     float* buffer = outputBuffer[v];
-    std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    keepHistory(buffer, blockLength, historyLength);
     gatherCutoffModulation(v, laneMod[lane]);
     laneEmphasis[lane] = gatherEmphasisModulation(v);
     laneNoiseAmount[lane] = noiseAmount;
     laneLeak[lane] = modLeak;
-    // The shared noise map is drawn voice after voice, a block at a time.
-    double* noise = noiseStore + static_cast<size_t>(lane) * blockLength;
-    if (laneEmphasis[lane] != 0.0f)
-    {
-        // Locals: the noise stores cannot then touch the map's state.
-        double value = noiseValue;
-        const double rate = noiseRate;
-        const double amount = noiseAmount;
-        for (int32_t i = 0; i < blockLength; ++i)
-        {
-            value = logisticStep(value, rate);
-            noise[i] = (2.0 * value - 1.0) * amount;
-        }
-        noiseValue = value;
-    }
-    else
-        std::fill(noise, noise + blockLength, 0.0);
 }
 
 void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
 {
-    // Per sample and lane: input gain e, feedback k, stage pole g and stage gain
-    // h = 1 / (2 - g), and the ladder input u. Laid out sample after sample with
-    // the lanes side by side, ready for the ladder loop to load as vectors.
+    // Per sample and lane, first the ladder input u and the table factors
+    // (cutoff in Hz, feedback times emphasis, input gain), then for all lanes
+    // at once the coefficients. Laid out sample after sample with the lanes
+    // side by side, ready for the ladder loop to load as vectors.
     const LadderTables& t = *tables;
-    const double eightRate = 8.0 * static_cast<double>(sampleRate);
     const int32_t n = blockLength;
+    const size_t plane = static_cast<size_t>(kGroup) * n;
+    double* __restrict cutoffs = factorStore;
+    double* __restrict feedbacks = cutoffs + plane;
+    double* __restrict gains = feedbacks + plane;
+    double* __restrict u = coefStore + 4 * plane;
+    double used[kGroup];
+    double resonant[kGroup];
     for (int32_t lane = 0; lane < kGroup; ++lane)
     {
-        double* __restrict e = coefStore + lane;
-        double* __restrict k = e + kGroup * n;
-        double* __restrict g = k + kGroup * n;
-        double* __restrict h = g + kGroup * n;
-        double* __restrict u = h + kGroup * n;
+        used[lane] = lane < count ? 1.0 : 0.0;
+        resonant[lane] = lane < count && laneEmphasis[lane] != 0.0f ? 1.0 : 0.0;
         if (lane >= count)
         {
             // Unused lanes run on silence with zero coefficients and are never stored.
             for (int32_t i = 0; i < n; ++i)
-                e[i * kGroup] = k[i * kGroup] = g[i * kGroup] = h[i * kGroup] = u[i * kGroup] = 0.0;
+            {
+                const size_t at = static_cast<size_t>(i) * kGroup + lane;
+                cutoffs[at] = gains[at] = 1.0;
+                feedbacks[at] = u[at] = 0.0;
+            }
             continue;
         }
         const float* __restrict m = laneMod[lane];
         const float* __restrict x = audioInput[voices[lane]]->data;
-        const double* __restrict noise = noiseStore + static_cast<size_t>(lane) * n;
         const float r = laneEmphasis[lane];
+        const LadderTables::Rows rows = t.rowsFor(r);
         const float cutoff = smoothCutoff[voices[lane]];
         const double leak = laneLeak[lane];
-        double ce = 0.0, ck = 0.0, cg = 0.0, ch = 0.0;
+        // The shared noise map is drawn voice after voice, a block at a time;
+        // drawn here, its serial chain overlaps the table lookups.
+        double noise = noiseValue;
+        const double noiseStep = noiseRate;
+        const double amount = laneNoiseAmount[lane];
+        double cutoffHz = 0.0, feedback = 0.0, gain = 0.0;
         float lastM = std::numeric_limits<float>::quiet_NaN();
         for (int32_t i = 0; i < n; ++i)
         {
-            // Coefficients are recomputed only when the cutoff modulation moves.
+            const size_t at = static_cast<size_t>(i) * kGroup + lane;
+            // The tables are read only when the cutoff modulation moves.
             if (!(m[i] == lastM))
             {
                 lastM = m[i];
-                float cutoffHz, feedbackFactor, gainFactor;
-                t.lookup(semitoneRatio(m[i]) * cutoff, r, cutoffHz, feedbackFactor, gainFactor);
-                ce = gainFactor;
-                ck = r != 0.0f ? feedbackFactor * r / ce : 0.0;
-                const double omega = 2.0 * M_PI * cutoffHz;
-                cg = 1.0 - eightRate / omega;
-                ch = 1.0 / (2.0 - cg);
+                float c, f, e;
+                t.lookup(rows, semitoneRatio(m[i]) * cutoff, c, f, e);
+                cutoffHz = c;
+                feedback = f * r;
+                gain = e;
             }
-            e[i * kGroup] = ce;
-            k[i * kGroup] = ck;
-            g[i * kGroup] = cg;
-            h[i * kGroup] = ch;
-            u[i * kGroup] = r != 0.0f ? noise[i] + x[i] + m[i] * leak : x[i];
+            cutoffs[at] = cutoffHz;
+            feedbacks[at] = feedback;
+            gains[at] = gain;
+            if (r != 0.0f)
+            {
+                noise = logisticStep(noise, noiseStep);
+                u[at] = (2.0 * noise - 1.0) * amount + x[i] + m[i] * leak;
+            }
+            else
+                u[at] = x[i];
         }
+        noiseValue = noise;
     }
+    deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coefStore, n);
 }
 
 namespace
@@ -453,6 +459,49 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
             std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
 }
 
+// The coefficients of every sample and lane from the table factors (cutoff in
+// Hz, feedback times emphasis, input gain; n x kLanes each): input gain e,
+// feedback k = feedback x emphasis / e (0 without emphasis), stage pole
+// g = 1 - 8 fs / (2 pi cutoff) and stage gain h = 1 / (2 - g); 0 in unused
+// lanes. The divisions run a vector of lanes at a time.
+template <typename V>
+__attribute__((always_inline)) inline void deriveLanes(const double* factors, const double* used,
+                                                       const double* resonant, double eightRate, double* coef,
+                                                       int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(double);
+    constexpr int32_t chunks = kLanes / width;
+    const size_t plane = static_cast<size_t>(kLanes) * n;
+    V usedLanes[chunks], resonantLanes[chunks];
+    for (int32_t c = 0; c < chunks; ++c)
+    {
+        std::memcpy(&usedLanes[c], used + c * width, sizeof(V));
+        std::memcpy(&resonantLanes[c], resonant + c * width, sizeof(V));
+    }
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t c = 0; c < chunks; ++c)
+        {
+            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            V cutoff, feedback, gain;
+            std::memcpy(&cutoff, factors + at, sizeof(V));
+            std::memcpy(&feedback, factors + plane + at, sizeof(V));
+            std::memcpy(&gain, factors + 2 * plane + at, sizeof(V));
+            const V omega = (2.0 * M_PI) * cutoff;
+            const V g = 1.0 - eightRate / omega;
+            const V h = 1.0 / (2.0 - g);
+            const V k = feedback / gain;
+            const V zero = {};
+            const V e = usedLanes[c] != 0.0 ? gain : zero;
+            const V kk = resonantLanes[c] != 0.0 ? k : zero;
+            const V gg = usedLanes[c] != 0.0 ? g : zero;
+            const V hh = usedLanes[c] != 0.0 ? h : zero;
+            std::memcpy(coef + at, &e, sizeof(V));
+            std::memcpy(coef + plane + at, &kk, sizeof(V));
+            std::memcpy(coef + 2 * plane + at, &gg, sizeof(V));
+            std::memcpy(coef + 3 * plane + at, &hh, sizeof(V));
+        }
+}
+
 typedef double Pair __attribute__((vector_size(16)));
 
 void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n)
@@ -460,15 +509,42 @@ void runLadderBaseline(double* state, const double* coef, double* sums, int32_t 
     runLadder<Pair>(state, coef, sums, n);
 }
 
+void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate,
+                    double* coef, int32_t n)
+{
+    deriveLanes<Pair>(factors, used, resonant, eightRate, coef, n);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TARN_LADDER_WIDE 1
+typedef double Quad __attribute__((vector_size(32)));
+
 // Four-lane vectors and fused multiply-adds where the processor has them.
 __attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n)
 {
-    typedef double Quad __attribute__((vector_size(32)));
     runLadder<Quad>(state, coef, sums, n);
 }
+
+__attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used,
+                                                    const double* resonant, double eightRate, double* coef,
+                                                    int32_t n)
+{
+    deriveLanes<Quad>(factors, used, resonant, eightRate, coef, n);
+}
 #endif
+
+void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
+                        double* coef, int32_t n)
+{
+#ifdef TARN_LADDER_WIDE
+    if (VectorPath::active() == VectorPath::kWide)
+    {
+        deriveWide(factors, used, resonant, eightRate, coef, n);
+        return;
+    }
+#endif
+    deriveBaseline(factors, used, resonant, eightRate, coef, n);
+}
 
 void ladderRun(double* state, const double* coef, double* sums, int32_t n)
 {

@@ -87,8 +87,8 @@ private:
     SignalPort* audioInput[kMaxVoices] = {};
     float* modStore = nullptr;   // kGroup lanes of bufferLength floats
     float* laneMod[kGroup] = {}; // each valid from index -2
-    double* noiseStore = nullptr; // kGroup lanes of blockLength injection-noise values
-    double* coefStore = nullptr;  // e, k, g, h and input: blockLength x kGroup each
+    double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
+    double* coefStore = nullptr;   // e, k, g, h and input: blockLength x kGroup each
     double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
     static_assert(kGroup % 2 == 0, "lanes go in pairs");

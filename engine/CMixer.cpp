@@ -1,6 +1,7 @@
 #include "engine/CMixer.h"
 
 #include "engine/OnePole.h"
+#include "engine/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,7 +239,7 @@ void CMixer::process()
                 }
                 continue;
             }
-            std::memmove(b, b + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+            keepHistory(b, blockLength, historyLength);
             const SignalPort* in = input[c][v];
             const float target = levelTarget[c][v];
             SignalPort& port = outputPort[c][v];

@@ -1,4 +1,5 @@
 #include "engine/CModMatrix.h"
+#include "engine/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ void CModMatrix::processBlock()
                         }
                         else
                         {
-                            std::memmove(base, base + blockLength, sizeof(float) * historyLength);
+                            keepHistory(base, blockLength, historyLength);
                             for (int32_t k = 0; k < blockLength; ++k)
                                 out[k] = in->data[k] * a;
                         }

@@ -3,6 +3,7 @@
 #include "engine/FiniteOr.h"
 #include "engine/LogisticMap.h"
 #include "engine/OnePole.h"
+#include "engine/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -672,7 +673,9 @@ int32_t COscillator::masterSync(int32_t v, int32_t index) const
 
 COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
 {
-    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos};
+    const float coef = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
+    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos,
+            coef, 1.0f - coef, triSawGain};
 }
 
 void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
@@ -706,9 +709,8 @@ __attribute__((always_inline)) inline void COscillator::triangleSample(int32_t v
     t.integral += triPulse[t.readPos];
     if (!std::isfinite(t.integral))
         t.integral = 0.0;
-    const float x = static_cast<float>((saw[t.readPos] + 0.5f) * triSawGain + t.integral * t.scale);
-    const float a = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    float state = x * (1.0f - a) + a * t.highPass;
+    const float x = static_cast<float>((saw[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
+    float state = x * t.inputCoef + t.coef * t.highPass;
     if (std::fabs(state) < 1e-37f)
         state = 0.0f;
     t.highPass = state;
@@ -746,7 +748,7 @@ void COscillator::triangleStep(int32_t v)
     storeTriangle(v, t);
 }
 
-void COscillator::runSteady(int32_t v)
+template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(int32_t v)
 {
     // The samples with a settled pitch and no sync up to the next executed edge:
     // the running state lives in locals, which the ring stores cannot alias.
@@ -759,9 +761,6 @@ void COscillator::runSteady(int32_t v)
     float* widthHistoryLane = widthHistory + base;
     int64_t* cycleHistory = cyclePosHistory + base;
     int64_t* widthPosHistoryLane = widthPosHistory + base;
-    const bool sawOnRing = sawRingOn != 0;
-    const bool pulseOnRing = pulseRingOn != 0;
-    const bool triOnRing = triRingOn != 0;
     const double step = phaseStep[v];
     const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
     const float level = pulseLevel[v];
@@ -796,14 +795,14 @@ void COscillator::runSteady(int32_t v)
         }
         ph = next;
         cycle += subSteps;
-        if (sawOnRing)
+        if (kSaw)
             saw[at] += static_cast<float>(ph);
-        if (pulseOnRing)
+        if (kPulse)
             pulse[at] += level;
-        if (triOnRing)
+        if (kTri)
             triPulse[at] += triLevel;
         sync[at] = saturateToInt(cycle);
-        if (triOnRing && (marker < 0 || marker == at))
+        if (kTri && (marker < 0 || marker == at))
         {
             if (triWarmup[v] == 0)
                 triangleSample(v, triangle, at, history);
@@ -823,7 +822,7 @@ void COscillator::runSteady(int32_t v)
         at = (at + 1) & mask;
         // Only the triangle reads the history; switching it on restarts the
         // voice, whose warm-up rewrites the history before the first read.
-        if (triOnRing)
+        if (kTri)
         {
             inverseHistory[history] = inverse;
             widthHistoryLane[history] = latched;
@@ -842,6 +841,22 @@ void COscillator::runSteady(int32_t v)
     prevWritePos = previous;
     currentHistory = history;
     runCounter = count;
+}
+
+void COscillator::runSteady(int32_t v)
+{
+    // One loop per combination of waves, so the sample loop tests none of them.
+    switch ((sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0) | (triRingOn != 0 ? 4 : 0))
+    {
+    case 0: runSteadyWaves<false, false, false>(v); break;
+    case 1: runSteadyWaves<true, false, false>(v); break;
+    case 2: runSteadyWaves<false, true, false>(v); break;
+    case 3: runSteadyWaves<true, true, false>(v); break;
+    case 4: runSteadyWaves<false, false, true>(v); break;
+    case 5: runSteadyWaves<true, false, true>(v); break;
+    case 6: runSteadyWaves<false, true, true>(v); break;
+    default: runSteadyWaves<true, true, true>(v); break;
+    }
 }
 
 void COscillator::renderVoice(int32_t v)
@@ -987,7 +1002,7 @@ void COscillator::writeVoiceOutput(int32_t v)
     const size_t base = static_cast<size_t>(v) * ringSize;
     float* buffer = audioBuffer[v];
     float* out = buffer + historyLength;
-    std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    keepHistory(buffer, blockLength, historyLength);
     bool first = true;
     bool wrote = false;
 
@@ -1066,7 +1081,7 @@ void COscillator::writeVoiceOutput(int32_t v)
     if (syncPortUsers[v] > 0)
     {
         int32_t* s = syncBuffer[v];
-        std::memmove(s, s + blockLength, sizeof(int32_t) * static_cast<size_t>(historyLength));
+        keepHistory(s, blockLength, historyLength);
         syncPort[v].syncFrequency = frequency[v];
         syncPort[v].syncInverse = inverseFrequency[v];
         const int32_t start = readPos & ringMask;
@@ -1123,7 +1138,7 @@ void COscillator::process()
         if (mono != 0 && v >= 1)
         {
             float* buffer = audioBuffer[v];
-            std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+            keepHistory(buffer, blockLength, historyLength);
             std::memcpy(buffer + historyLength, audioBuffer[0] + historyLength, sizeof(float) * static_cast<size_t>(blockLength));
             started[v] = 0;
             continue;

@@ -69,6 +69,7 @@ private:
     void resetVoice(int32_t voice);
     void renderVoice(int32_t voice);
     void runSteady(int32_t voice);
+    template <bool kSaw, bool kPulse, bool kTri> void runSteadyWaves(int32_t voice);
     void writeVoiceOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
@@ -87,6 +88,10 @@ private:
         float inverseFrequency;
         float highPass;
         int32_t readPos;
+        // Fixed for the run: the high-pass coefficient, 1 minus it, the saw's share.
+        float coef;
+        float inputCoef;
+        float sawGain;
     };
     TriangleRun loadTriangle(int32_t voice) const;
     void storeTriangle(int32_t voice, const TriangleRun& state);

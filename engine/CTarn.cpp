@@ -11,6 +11,7 @@
 
 #include "engine/NoteFrequencyTable.h"
 #include "engine/OnePole.h"
+#include "engine/SampleLoops.h"
 
 namespace
 {
@@ -244,7 +245,7 @@ void CTarn::renderBlockLocked(float* left, float* right)
 void CTarn::updateExternalInput()
 {
     float* block = externalInputPort.data;
-    std::memmove(block - historyLength, block + blockLength - historyLength, sizeof(float) * historyLength);
+    keepHistory(block - historyLength, blockLength, historyLength);
     if (inputSeen != 0)
     {
         // Fewer than a block waiting: the port repeats its previous block.
