@@ -178,7 +178,8 @@ void CAmplifier::computeGain(int32_t v, float* g)
         for (int32_t i = 0; i < n; ++i)
         {
             const float e = contour[i];
-            g[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
+            const float top = e < 1.0f ? e : 1.0f;
+            g[i] = e > 0.0f ? top : 0.0f; // NaN reads as 0
         }
     }
     else

@@ -52,8 +52,9 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
     setSampleRate(rate > 0.0f ? rate : 44100.0f);
     const int32_t taps = table->taps();
     latency = blockLength < taps ? taps + 2 * blockLength : 2 * blockLength;
-    ringSize = blockLength + latency > 256 ? 512 : 256;
-    ringMask = ringSize - 1;
+    // A block and the latency ahead of it must fit in a ring.
+    if (blockLength + latency > kRingSize)
+        return 1;
     historyLength = quarter + 1;
     bufferLength = historyLength + blockLength;
 
@@ -93,20 +94,13 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
         semitoneTableLength = kSemitoneSize;
     }
 
-    const size_t ringTotal = static_cast<size_t>(ringSize) * kMaxVoices;
-    sawRing = new (std::nothrow) float[ringTotal]();
-    pulseRing = new (std::nothrow) float[ringTotal]();
-    triPulseRing = new (std::nothrow) float[ringTotal]();
-    triRing = new (std::nothrow) float[ringTotal]();
-    syncRing = new (std::nothrow) int32_t[ringTotal];
-    inverseFrequencyHistory = new (std::nothrow) float[ringTotal];
-    widthHistory = new (std::nothrow) float[ringTotal];
-    cyclePosHistory = new (std::nothrow) int64_t[ringTotal]();
-    widthPosHistory = new (std::nothrow) int64_t[ringTotal]();
+    floatRings = new (std::nothrow) float[static_cast<size_t>(kMaxVoices) * kVoiceStride]();
+    syncRing = new (std::nothrow) int32_t[static_cast<size_t>(kMaxVoices) * kRingSize];
+    cyclePosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
+    widthPosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
     pitchStore = new (std::nothrow) float[kPitchHistory + blockLength]();
-    if (sawRing == nullptr || pulseRing == nullptr || triPulseRing == nullptr || triRing == nullptr ||
-        syncRing == nullptr || inverseFrequencyHistory == nullptr || widthHistory == nullptr ||
-        cyclePosHistory == nullptr || widthPosHistory == nullptr || pitchStore == nullptr)
+    if (floatRings == nullptr || syncRing == nullptr || cyclePosHistory == nullptr || widthPosHistory == nullptr ||
+        pitchStore == nullptr)
         return freeBuffers(), 1;
     pitchBuffer = pitchStore + kPitchHistory;
 
@@ -309,18 +303,17 @@ void COscillator::resetVoice(int32_t v)
         std::fill(audioBuffer[v], audioBuffer[v] + bufferLength, 0.0f);
     if (syncBuffer[v] != nullptr)
         std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
-    if (sawRing != nullptr)
+    if (floatRings != nullptr)
     {
-        const size_t base = static_cast<size_t>(v) * ringSize;
-        std::fill(sawRing + base, sawRing + base + ringSize, 0.0f);
-        std::fill(pulseRing + base, pulseRing + base + ringSize, 0.0f);
-        std::fill(triPulseRing + base, triPulseRing + base + ringSize, 0.0f);
-        std::fill(triRing + base, triRing + base + ringSize, 0.0f);
-        std::fill(syncRing + base, syncRing + base + ringSize, kNoSync);
-        std::fill(inverseFrequencyHistory + base, inverseFrequencyHistory + base + ringSize, 1.0f);
-        std::fill(widthHistory + base, widthHistory + base + ringSize, 0.5f);
-        std::fill(cyclePosHistory + base, cyclePosHistory + base + ringSize, 0);
-        std::fill(widthPosHistory + base, widthPosHistory + base + ringSize, 0);
+        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
+        std::fill(pulseOf(v), pulseOf(v) + kRingSize, 0.0f);
+        std::fill(triPulseOf(v), triPulseOf(v) + kRingSize, 0.0f);
+        std::fill(triOf(v), triOf(v) + kRingSize, 0.0f);
+        std::fill(syncOf(v), syncOf(v) + kRingSize, kNoSync);
+        std::fill(inverseHistoryOf(v), inverseHistoryOf(v) + kRingSize, 1.0f);
+        std::fill(widthHistoryOf(v), widthHistoryOf(v) + kRingSize, 0.5f);
+        std::fill(cycleHistoryOf(v), cycleHistoryOf(v) + kRingSize, 0);
+        std::fill(widthPosHistoryOf(v), widthPosHistoryOf(v) + kRingSize, 0);
     }
     historyIndex[v] = 0;
     latchedWidth[v] = 0.0f;
@@ -340,19 +333,13 @@ void COscillator::freeBuffers()
         audioPort[v].data = nullptr;
         syncPort[v].syncData = nullptr;
     }
-    delete[] sawRing;
-    delete[] pulseRing;
-    delete[] triPulseRing;
-    delete[] triRing;
+    delete[] floatRings;
     delete[] syncRing;
-    delete[] inverseFrequencyHistory;
-    delete[] widthHistory;
     delete[] cyclePosHistory;
     delete[] widthPosHistory;
     delete[] pitchStore;
-    sawRing = pulseRing = triPulseRing = triRing = nullptr;
+    floatRings = nullptr;
     syncRing = nullptr;
-    inverseFrequencyHistory = widthHistory = nullptr;
     cyclePosHistory = widthPosHistory = nullptr;
     pitchStore = pitchBuffer = nullptr;
     delete[] ownedSine;
@@ -539,7 +526,7 @@ void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool s
     int32_t k = prevWritePos;
     while (j > 0)
     {
-        float& r = ring[k & ringMask];
+        float& r = ring[k & kRingMask];
         r += sawPrecision ? static_cast<float>(a * t[j]) : static_cast<float>(a) * t[j];
         j -= phases;
         --k;
@@ -548,7 +535,7 @@ void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool s
     k = writePos;
     while (j < length)
     {
-        float& r = ring[k & ringMask];
+        float& r = ring[k & kRingMask];
         r += sawPrecision ? static_cast<float>(a * t[j] - a) : static_cast<float>(a) * t[j] - static_cast<float>(a);
         j += phases;
         ++k;
@@ -595,10 +582,10 @@ void COscillator::cycleJitter(int32_t v, double& h, double& m)
 void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l, int64_t e, int32_t r,
                               bool cycleStart)
 {
-    float* saw = sawRing + static_cast<size_t>(v) * ringSize;
-    float* pulse = pulseRing + static_cast<size_t>(v) * ringSize;
-    float* triPulse = triPulseRing + static_cast<size_t>(v) * ringSize;
-    int32_t* sync = syncRing + static_cast<size_t>(v) * ringSize;
+    float* saw = sawOf(v);
+    float* pulse = pulseOf(v);
+    float* triPulse = triPulseOf(v);
+    int32_t* sync = syncOf(v);
 
     edgeMarker[v] = writePos;
     cyclePos[v] = static_cast<int64_t>(static_cast<double>(period[v]) * (0.5 - phase[v]) + 0.5) - f;
@@ -630,7 +617,7 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
         phase[v] = static_cast<float>(phase[v] + phaseStep[v]);
         cyclePos[v] -= phases;
         writePos = prevWritePos;
-        prevWritePos = (prevWritePos - 1) & ringMask;
+        prevWritePos = (prevWritePos - 1) & kRingMask;
         if (sawRingOn != 0)
             saw[writePos] -= static_cast<float>(phase[v]);
         sync[writePos] = saturateToInt(cyclePos[v]);
@@ -639,7 +626,7 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
         if (triRingOn != 0)
             triPulse[writePos] -= triPulseLevel[v];
         --runCounter;
-        currentHistory = (currentHistory - 1) & ringMask;
+        currentHistory = (currentHistory - 1) & kRingMask;
     }
 
     if (cycleStart)
@@ -674,8 +661,19 @@ int32_t COscillator::masterSync(int32_t v, int32_t index) const
 COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
 {
     const float coef = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos,
-            coef, 1.0f - coef, triSawGain};
+    return {triIntegral[v],
+            triScale[v],
+            triPrevScale[v],
+            triWidth[v],
+            triInvFreq[v],
+            triHighPassState[v],
+            triReadPos,
+            coef,
+            1.0f - coef,
+            triSawGain,
+            sampleRate,
+            2 * quarter,
+            voiceRings(v)};
 }
 
 void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
@@ -689,38 +687,36 @@ void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
     triReadPos = t.readPos;
 }
 
-__attribute__((always_inline)) inline void COscillator::triangleSample(int32_t v, TriangleRun& t, int32_t at,
-                                                                       int32_t history)
+// Reads and writes only through the run's own fields, which the ring stores
+// cannot alias, so a steady run keeps them all in registers.
+__attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
 {
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    const int32_t back = (history - 2 * quarter) & ringMask;
-    const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
-    const float r = inverseFrequencyHistory[base + back];
+    const int32_t back = (history - t.lookBack) & kRingMask;
+    const float w = std::clamp(ring(t.rings, kWidthRing)[back], 0.2f, 0.8f);
+    const float r = ring(t.rings, kInverseRing)[back];
     if (w != t.width || r != t.inverseFrequency)
     {
-        const double s = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
+        const double s = 1.0 / ((1.0 - w) * w * 0.5 * t.sampleRate * r);
         t.integral = t.prevScale * t.integral / s;
         t.scale = t.prevScale = s;
         t.width = w;
         t.inverseFrequency = r;
     }
-    const float* saw = sawRing + base;
-    const float* triPulse = triPulseRing + base;
-    t.integral += triPulse[t.readPos];
+    t.integral += ring(t.rings, kTriPulseRing)[t.readPos];
     if (!std::isfinite(t.integral))
         t.integral = 0.0;
-    const float x = static_cast<float>((saw[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
+    const float x = static_cast<float>((ring(t.rings, kSawRing)[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
     float state = x * t.inputCoef + t.coef * t.highPass;
     if (std::fabs(state) < 1e-37f)
         state = 0.0f;
     t.highPass = state;
-    triRing[base + at] = -(x - state);
-    t.readPos = (t.readPos + 1) & ringMask;
+    ring(t.rings, kTriRing)[at] = -(x - state);
+    t.readPos = (t.readPos + 1) & kRingMask;
 }
 
 void COscillator::triangleStep(int32_t v)
 {
-    float* tri = triRing + static_cast<size_t>(v) * ringSize;
+    float* tri = triOf(v);
     if (triWarmup[v] >= 2)
     {
         tri[writePos] = 0.0f;
@@ -730,37 +726,42 @@ void COscillator::triangleStep(int32_t v)
     }
     if (triWarmup[v] == 1)
     {
-        const size_t base = static_cast<size_t>(v) * ringSize;
-        const int32_t back = (currentHistory - 2 * quarter) & ringMask;
-        const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
-        const float r = inverseFrequencyHistory[base + back];
+        const int32_t back = (currentHistory - 2 * quarter) & kRingMask;
+        const float w = std::clamp(widthHistoryOf(v)[back], 0.2f, 0.8f);
+        const float r = inverseHistoryOf(v)[back];
         const double p = static_cast<double>(phases);
         triWarmup[v] = 0;
         triScale[v] = triPrevScale[v] = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
         triWidth[v] = w;
         triInvFreq[v] = r;
-        const double g = static_cast<double>(cyclePosHistory[base + back]);
-        const double wp = static_cast<double>(widthPosHistory[base + back]);
+        const double g = static_cast<double>(cycleHistoryOf(v)[back]);
+        const double wp = static_cast<double>(widthPosHistoryOf(v)[back]);
         triIntegral[v] = g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
     TriangleRun t = loadTriangle(v);
-    triangleSample(v, t, writePos, currentHistory);
+    triangleSample(t, writePos, currentHistory);
     storeTriangle(v, t);
 }
 
-template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(int32_t v)
+// kSettled: no edge is marked for re-rendering and the triangle (if on) is
+// past its warm-up, so neither can change during the run; the cycle and
+// width-position history then goes unwritten, as only a warm-up reads it.
+// Returns true when an unsettled run stops because it has become settled, so
+// the rest of the block can go on in the settled loop.
+template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::runSteadyWaves(int32_t v)
 {
     // The samples with a settled pitch and no sync up to the next executed edge:
     // the running state lives in locals, which the ring stores cannot alias.
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    float* saw = sawRing + base;
-    float* pulse = pulseRing + base;
-    float* triPulse = triPulseRing + base;
-    int32_t* sync = syncRing + base;
-    float* inverseHistory = inverseFrequencyHistory + base;
-    float* widthHistoryLane = widthHistory + base;
-    int64_t* cycleHistory = cyclePosHistory + base;
-    int64_t* widthPosHistoryLane = widthPosHistory + base;
+    TriangleRun triangle = loadTriangle(v);
+    float* const rings = triangle.rings;
+    float* saw = ring(rings, kSawRing);
+    float* pulse = ring(rings, kPulseRing);
+    float* triPulse = ring(rings, kTriPulseRing);
+    int32_t* sync = syncOf(v);
+    float* inverseHistory = ring(rings, kInverseRing);
+    float* widthHistoryLane = ring(rings, kWidthRing);
+    int64_t* cycleHistory = cycleHistoryOf(v);
+    int64_t* widthPosHistoryLane = widthPosHistoryOf(v);
     const double step = phaseStep[v];
     const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
     const float level = pulseLevel[v];
@@ -768,7 +769,7 @@ template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(in
     const float inverse = inverseFrequency[v];
     const float latched = latchedWidth[v];
     const int64_t widthAt = widthPos[v];
-    const int32_t mask = ringMask;
+    const int32_t mask = kRingMask;
     const int32_t end = blockLength;
     const int64_t subSteps = phases;
     double ph = phase[v];
@@ -778,11 +779,11 @@ template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(in
     int32_t previous = prevWritePos;
     int32_t history = currentHistory;
     int32_t count = runCounter;
-    TriangleRun triangle = loadTriangle(v);
     // Samples past the threshold only count towards the delayed edge until it executes.
     int32_t pending = pendingCount[v];
     int32_t edge = edgeState[v];
     const int32_t delay = quarter;
+    bool settledNow = false;
     while (count < end)
     {
         const double next = ph - step;
@@ -802,10 +803,12 @@ template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(in
         if (kTri)
             triPulse[at] += triLevel;
         sync[at] = saturateToInt(cycle);
-        if (kTri && (marker < 0 || marker == at))
+        if (kTri && kSettled)
+            triangleSample(triangle, at, history);
+        else if (kTri && (marker < 0 || marker == at))
         {
             if (triWarmup[v] == 0)
-                triangleSample(v, triangle, at, history);
+                triangleSample(triangle, at, history);
             else
             {
                 storeTriangle(v, triangle);
@@ -815,7 +818,7 @@ template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(in
                 triangle = loadTriangle(v);
             }
         }
-        if (marker == at)
+        if (!kSettled && marker == at)
             marker = -1;
         ++count;
         previous = at;
@@ -826,10 +829,18 @@ template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(in
         {
             inverseHistory[history] = inverse;
             widthHistoryLane[history] = latched;
-            cycleHistory[history] = cycle;
-            widthPosHistoryLane[history] = widthAt;
+            if (!kSettled)
+            {
+                cycleHistory[history] = cycle;
+                widthPosHistoryLane[history] = widthAt;
+            }
         }
         history = (history + 1) & mask;
+        if (!kSettled && marker < 0 && (!kTri || triWarmup[v] == 0))
+        {
+            settledNow = true;
+            break;
+        }
     }
     storeTriangle(v, triangle);
     pendingCount[v] = pending;
@@ -841,38 +852,41 @@ template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyWaves(in
     prevWritePos = previous;
     currentHistory = history;
     runCounter = count;
+    return settledNow;
 }
 
 void COscillator::runSteady(int32_t v)
 {
-    // One loop per combination of waves, so the sample loop tests none of them.
-    switch ((sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0) | (triRingOn != 0 ? 4 : 0))
-    {
-    case 0: runSteadyWaves<false, false, false>(v); break;
-    case 1: runSteadyWaves<true, false, false>(v); break;
-    case 2: runSteadyWaves<false, true, false>(v); break;
-    case 3: runSteadyWaves<true, true, false>(v); break;
-    case 4: runSteadyWaves<false, false, true>(v); break;
-    case 5: runSteadyWaves<true, false, true>(v); break;
-    case 6: runSteadyWaves<false, true, true>(v); break;
-    default: runSteadyWaves<true, true, true>(v); break;
-    }
+    // One loop per combination of waves and state, so the sample loop tests none of them.
+    using Run = bool (COscillator::*)(int32_t);
+    static constexpr Run kRuns[16] = {
+        &COscillator::runSteadyWaves<false, false, false, false>, &COscillator::runSteadyWaves<true, false, false, false>,
+        &COscillator::runSteadyWaves<false, true, false, false>,  &COscillator::runSteadyWaves<true, true, false, false>,
+        &COscillator::runSteadyWaves<false, false, true, false>,  &COscillator::runSteadyWaves<true, false, true, false>,
+        &COscillator::runSteadyWaves<false, true, true, false>,   &COscillator::runSteadyWaves<true, true, true, false>,
+        &COscillator::runSteadyWaves<false, false, false, true>,  &COscillator::runSteadyWaves<true, false, false, true>,
+        &COscillator::runSteadyWaves<false, true, false, true>,   &COscillator::runSteadyWaves<true, true, false, true>,
+        &COscillator::runSteadyWaves<false, false, true, true>,   &COscillator::runSteadyWaves<true, false, true, true>,
+        &COscillator::runSteadyWaves<false, true, true, true>,    &COscillator::runSteadyWaves<true, true, true, true>};
+    const int32_t waves = (sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0) | (triRingOn != 0 ? 4 : 0);
+    const bool settled = edgeMarker[v] < 0 && (triRingOn == 0 || triWarmup[v] == 0);
+    if ((this->*kRuns[waves | (settled ? 8 : 0)])(v))
+        (this->*kRuns[waves | 8])(v);
 }
 
 void COscillator::renderVoice(int32_t v)
 {
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    float* saw = sawRing + base;
-    float* pulse = pulseRing + base;
-    float* triPulse = triPulseRing + base;
-    int32_t* sync = syncRing + base;
+    float* saw = sawOf(v);
+    float* pulse = pulseOf(v);
+    float* triPulse = triPulseOf(v);
+    int32_t* sync = syncOf(v);
     currentVoice = v;
 
     // A sync edge that can no longer execute is dropped rather than left to block the voice.
     if (edgeState[v] == 2 && (triRingOn != 0 || syncInput[v] == nullptr))
         edgeState[v] = pendingCount[v] = 0;
 
-    int32_t ahead = (voiceWritePos[v] - readPos) & ringMask;
+    int32_t ahead = (voiceWritePos[v] - readPos) & kRingMask;
     if (ahead > latency)
     {
         voiceWritePos[v] = readPos;
@@ -881,10 +895,10 @@ void COscillator::renderVoice(int32_t v)
     currentHistory = historyIndex[v];
     while (ahead < latency)
     {
-        writePos = voiceWritePos[v] & ringMask;
-        prevWritePos = (writePos - 1) & ringMask;
+        writePos = voiceWritePos[v] & kRingMask;
+        prevWritePos = (writePos - 1) & kRingMask;
         runCounter = 0;
-        triReadPos = (writePos - 2 * quarter) & ringMask;
+        triReadPos = (writePos - 2 * quarter) & kRingMask;
 
         lcgSeed = lcgSeed * 296314169u + 970633518u;
         const double u = 1.0 - (static_cast<double>(static_cast<int32_t>(lcgSeed)) * (1.0 / 2147483648.0) + 1.0);
@@ -984,22 +998,21 @@ void COscillator::renderVoice(int32_t v)
                 edgeMarker[v] = -1;
             ++runCounter;
             prevWritePos = writePos;
-            writePos = (writePos + 1) & ringMask;
-            inverseFrequencyHistory[base + currentHistory] = inverseFrequency[v];
-            widthHistory[base + currentHistory] = latchedWidth[v];
-            cyclePosHistory[base + currentHistory] = cyclePos[v];
-            widthPosHistory[base + currentHistory] = widthPos[v];
-            currentHistory = (currentHistory + 1) & ringMask;
+            writePos = (writePos + 1) & kRingMask;
+            inverseHistoryOf(v)[currentHistory] = inverseFrequency[v];
+            widthHistoryOf(v)[currentHistory] = latchedWidth[v];
+            cycleHistoryOf(v)[currentHistory] = cyclePos[v];
+            widthPosHistoryOf(v)[currentHistory] = widthPos[v];
+            currentHistory = (currentHistory + 1) & kRingMask;
         }
         voiceWritePos[v] = writePos;
-        ahead = (voiceWritePos[v] - readPos) & ringMask;
+        ahead = (voiceWritePos[v] - readPos) & kRingMask;
     }
     historyIndex[v] = currentHistory;
 }
 
 void COscillator::writeVoiceOutput(int32_t v)
 {
-    const size_t base = static_cast<size_t>(v) * ringSize;
     float* buffer = audioBuffer[v];
     float* out = buffer + historyLength;
     keepHistory(buffer, blockLength, historyLength);
@@ -1007,8 +1020,8 @@ void COscillator::writeVoiceOutput(int32_t v)
     bool wrote = false;
 
     auto writeWave = [&](const float* ring, float sign, float& now, float target) {
-        const int32_t start = readPos & ringMask;
-        const bool contiguous = start + blockLength <= ringSize;
+        const int32_t start = readPos & kRingMask;
+        const bool contiguous = start + blockLength <= kRingSize;
         if (std::fabs(now - target) <= 0.01f && contiguous)
         {
             // Settled level: a plain scaled copy (or nothing for a silent wave).
@@ -1025,7 +1038,7 @@ void COscillator::writeVoiceOutput(int32_t v)
         else
             for (int32_t i = 0; i < blockLength; ++i)
             {
-                float s = ring[(readPos + i) & ringMask] * sign;
+                float s = ring[(readPos + i) & kRingMask] * sign;
                 if (std::fabs(now - target) > 0.01f)
                 {
                     now += (target - now) * levelRate;
@@ -1045,8 +1058,8 @@ void COscillator::writeVoiceOutput(int32_t v)
         wrote = true;
     };
     // The block behind the latency window, as at most two contiguous runs of the ring.
-    const int32_t behind = (readPos - latency) & ringMask;
-    const int32_t behindRun = std::min(blockLength, ringSize - behind);
+    const int32_t behind = (readPos - latency) & kRingMask;
+    const int32_t behindRun = std::min(blockLength, kRingSize - behind);
     auto clearBehind = [&](float* ring) {
         std::fill(ring + behind, ring + behind + behindRun, 0.0f);
         std::fill(ring, ring + (blockLength - behindRun), 0.0f);
@@ -1054,27 +1067,27 @@ void COscillator::writeVoiceOutput(int32_t v)
 
     if (triOn[v] != 0)
     {
-        writeWave(triRing + base, 1.0f, triLevelNow[v], triLevelTarget[v]);
-        clearBehind(sawRing + base);
+        writeWave(triOf(v), 1.0f, triLevelNow[v], triLevelTarget[v]);
+        clearBehind(sawOf(v));
         ringClearPending[v] = 1;
         tailBlocks[v] = kTailBlocks;
     }
     if (pulseOn[v] != 0)
     {
-        writeWave(pulseRing + base, 1.0f, pulseLevelNow[v], pulseLevelTarget[v]);
+        writeWave(pulseOf(v), 1.0f, pulseLevelNow[v], pulseLevelTarget[v]);
         ringClearPending[v] = 1;
         tailBlocks[v] = kTailBlocks;
     }
     if (sawOn[v] != 0)
     {
-        writeWave(sawRing + base, invertSaw[v] != 0 ? 1.0f : -1.0f, sawLevelNow[v], sawLevelTarget[v]);
-        clearBehind(sawRing + base);
+        writeWave(sawOf(v), invertSaw[v] != 0 ? 1.0f : -1.0f, sawLevelNow[v], sawLevelTarget[v]);
+        clearBehind(sawOf(v));
         tailBlocks[v] = kTailBlocks;
         sawClearPending[v] = 1;
     }
     else if (sawClearPending[v] != 0)
     {
-        std::fill(sawRing + base, sawRing + base + ringSize, 0.0f);
+        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
         sawClearPending[v] = 0;
     }
 
@@ -1084,16 +1097,16 @@ void COscillator::writeVoiceOutput(int32_t v)
         keepHistory(s, blockLength, historyLength);
         syncPort[v].syncFrequency = frequency[v];
         syncPort[v].syncInverse = inverseFrequency[v];
-        const int32_t start = readPos & ringMask;
-        const int32_t run = std::min(blockLength, ringSize - start);
-        const int32_t* ring = syncRing + base;
+        const int32_t start = readPos & kRingMask;
+        const int32_t run = std::min(blockLength, kRingSize - start);
+        const int32_t* ring = syncOf(v);
         std::copy(ring + start, ring + start + run, s + historyLength);
         std::copy(ring, ring + (blockLength - run), s + historyLength + run);
     }
     if (ringClearPending[v] > 0)
     {
-        clearBehind(pulseRing + base);
-        clearBehind(triPulseRing + base);
+        clearBehind(pulseOf(v));
+        clearBehind(triPulseOf(v));
         --ringClearPending[v];
     }
     if (!wrote && tailBlocks[v] > 0)
@@ -1116,7 +1129,7 @@ void COscillator::writeVoiceOutput(int32_t v)
 
 void COscillator::process()
 {
-    if (audioBuffer[0] == nullptr || sawRing == nullptr)
+    if (audioBuffer[0] == nullptr || floatRings == nullptr)
         return;
     if (hasConsumer == 0)
     {
@@ -1167,5 +1180,5 @@ void COscillator::process()
         renderVoice(v);
         writeVoiceOutput(v);
     }
-    readPos = (readPos + blockLength) & ringMask;
+    readPos = (readPos + blockLength) & kRingMask;
 }

@@ -41,6 +41,27 @@ inline double fastAtan(double x)
     return std::copysign(r, x);
 }
 
+// Whether any lane of a comparison result (a vector of 64-bit masks) is set:
+// the lanes are folded together in registers rather than tested one by one.
+template <typename Mask> __attribute__((always_inline)) inline bool anyLaneSet(const Mask& mask)
+{
+    constexpr int lanes = sizeof(Mask) / sizeof(mask[0]);
+    if constexpr (lanes == 4)
+    {
+        const Mask halves = mask | __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
+        return (halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0] != 0;
+    }
+    else if constexpr (lanes == 2)
+        return (mask | __builtin_shufflevector(mask, mask, 1, 0))[0] != 0;
+    else
+    {
+        bool any = false;
+        for (int i = 0; i < lanes; ++i)
+            any = any || mask[i] != 0;
+        return any;
+    }
+}
+
 // The same curve on a vector of lanes (GCC/Clang vector extension), written
 // into out. The polynomial is evaluated in Estrin's form and the reciprocal is
 // taken only when some lane lies beyond 1, which keeps the feedback path's
@@ -48,11 +69,8 @@ inline double fastAtan(double x)
 template <typename Vector> __attribute__((always_inline)) inline void fastAtanLanes(const Vector& x, Vector& out)
 {
     using namespace fastatan;
-    constexpr int lanes = sizeof(Vector) / sizeof(double);
     const Vector ax = x < 0.0 ? -x : x;
-    bool anyBig = false;
-    for (int i = 0; i < lanes; ++i)
-        anyBig = anyBig || ax[i] > 1.0;
+    const bool anyBig = anyLaneSet(ax > 1.0);
     Vector z = ax;
     if (anyBig)
         z = ax > 1.0 ? 1.0 / ax : ax;
