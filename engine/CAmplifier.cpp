@@ -198,9 +198,11 @@ void CAmplifier::computeGain(int32_t v, float* g)
     float state = amState[v];
     if (!std::isfinite(state))
         state = 0.0f;
-    if (state == c)
+    const float rate = amRate;
+    if (state - (state - c) * rate == state)
     {
-        // Settled: every smoothing step would leave the state as it is.
+        // Settled (on the target, or a rounding step short of it): every
+        // smoothing step would leave the state as it is.
         const float factor = state + 1.0f;
         for (int32_t i = 0; i < n; ++i)
         {
@@ -210,7 +212,6 @@ void CAmplifier::computeGain(int32_t v, float* g)
         amState[v] = state;
         return;
     }
-    const float rate = amRate;
     for (int32_t i = 0; i < n; ++i)
     {
         state -= (state - c) * rate;

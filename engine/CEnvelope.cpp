@@ -359,13 +359,15 @@ void CEnvelope::runVoice(int32_t v)
     {
         const float sustainLevel = sustain[v];
         const double held = sustainLevel;
-        if (x == held)
+        const float smoothing = sustainSmoothing;
+        const bool flushes = sustainLevel == 0.0f && std::fabs(x) < 1e-38;
+        if (x + (held - x) * smoothing == x && !flushes)
         {
-            // Settled on the level: every step would leave it unchanged.
+            // Settled (on the level, or a rounding step short of it): every
+            // step would leave it unchanged.
             std::fill(out, out + n, static_cast<float>(x));
             break;
         }
-        const float smoothing = sustainSmoothing;
         for (int32_t i = 0; i < n; ++i)
         {
             x += (held - x) * smoothing;

@@ -238,11 +238,12 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
             m[i] = env->data[i] * depth;
         for (int32_t i = -kModHistory; i < -back; ++i)
             m[i] = m[-back];
-        if (std::fabs(lastMod[v] - m[0]) > 0.5f)
+        // A jump of more than half a semitone anywhere makes the modulation audio-rate.
+        bool jumps = std::fabs(lastMod[v] - m[0]) > 0.5f;
+        for (int32_t i = 1; i < n; ++i)
+            jumps |= std::fabs(m[i] - m[i - 1]) > 0.5f;
+        if (jumps)
             modConstant = 0;
-        for (int32_t i = 1; i < n && modConstant != 0; ++i)
-            if (std::fabs(m[i] - m[i - 1]) > 0.5f)
-                modConstant = 0;
     }
     else
         std::fill(m - kModHistory, m + n, 0.0f);
@@ -262,7 +263,11 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         }
     }
     for (int32_t i = -kModHistory; i < n; ++i)
-        m[i] = std::clamp(finiteOr(m[i] + offset, 0.0f), -kModLimit, kModLimit);
+    {
+        const float x = m[i] + offset;
+        const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
+        m[i] = std::clamp(finite, -kModLimit, kModLimit);
+    }
     if (modConstant != 0 && std::fabs(lastMod[v] - m[0]) > 0.5f)
     {
         const float from = std::isfinite(lastMod[v]) ? lastMod[v] : 0.0f;

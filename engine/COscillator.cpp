@@ -688,19 +688,25 @@ void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
 }
 
 // Reads and writes only through the run's own fields, which the ring stores
-// cannot alias, so a steady run keeps them all in registers.
+// cannot alias, so a steady run keeps them all in registers. kReadHistory
+// false: the history entry read would be one this run wrote, whose width and
+// frequency the run already follows.
+template <bool kReadHistory>
 __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
 {
-    const int32_t back = (history - t.lookBack) & kRingMask;
-    const float w = std::clamp(ring(t.rings, kWidthRing)[back], 0.2f, 0.8f);
-    const float r = ring(t.rings, kInverseRing)[back];
-    if (w != t.width || r != t.inverseFrequency)
+    if (kReadHistory)
     {
-        const double s = 1.0 / ((1.0 - w) * w * 0.5 * t.sampleRate * r);
-        t.integral = t.prevScale * t.integral / s;
-        t.scale = t.prevScale = s;
-        t.width = w;
-        t.inverseFrequency = r;
+        const int32_t back = (history - t.lookBack) & kRingMask;
+        const float w = std::clamp(ring(t.rings, kWidthRing)[back], 0.2f, 0.8f);
+        const float r = ring(t.rings, kInverseRing)[back];
+        if (w != t.width || r != t.inverseFrequency)
+        {
+            const double s = 1.0 / ((1.0 - w) * w * 0.5 * t.sampleRate * r);
+            t.integral = t.prevScale * t.integral / s;
+            t.scale = t.prevScale = s;
+            t.width = w;
+            t.inverseFrequency = r;
+        }
     }
     t.integral += ring(t.rings, kTriPulseRing)[t.readPos];
     if (!std::isfinite(t.integral))
@@ -739,7 +745,7 @@ void COscillator::triangleStep(int32_t v)
         triIntegral[v] = g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
     TriangleRun t = loadTriangle(v);
-    triangleSample(t, writePos, currentHistory);
+    triangleSample<true>(t, writePos, currentHistory);
     storeTriangle(v, t);
 }
 
@@ -779,6 +785,7 @@ template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::ru
     int32_t previous = prevWritePos;
     int32_t history = currentHistory;
     int32_t count = runCounter;
+    const int32_t start = count;
     // Samples past the threshold only count towards the delayed edge until it executes.
     int32_t pending = pendingCount[v];
     int32_t edge = edgeState[v];
@@ -804,11 +811,17 @@ template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::ru
             triPulse[at] += triLevel;
         sync[at] = saturateToInt(cycle);
         if (kTri && kSettled)
-            triangleSample(triangle, at, history);
+        {
+            // From the history delay on, the entries read are this run's own.
+            if (count - start > triangle.lookBack)
+                triangleSample<false>(triangle, at, history);
+            else
+                triangleSample<true>(triangle, at, history);
+        }
         else if (kTri && (marker < 0 || marker == at))
         {
             if (triWarmup[v] == 0)
-                triangleSample(triangle, at, history);
+                triangleSample<true>(triangle, at, history);
             else
             {
                 storeTriangle(v, triangle);

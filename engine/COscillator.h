@@ -104,7 +104,7 @@ private:
     };
     TriangleRun loadTriangle(int32_t voice) const;
     void storeTriangle(int32_t voice, const TriangleRun& state);
-    static void triangleSample(TriangleRun& state, int32_t at, int32_t history);
+    template <bool kReadHistory> static void triangleSample(TriangleRun& state, int32_t at, int32_t history);
     void triangleStep(int32_t voice);
     float semitoneRatio(float semitones) const;
     double nextStartValue();
