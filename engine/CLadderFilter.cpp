@@ -417,47 +417,56 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     const size_t plane = static_cast<size_t>(kLanes) * n;
     for (int32_t i = 0; i < n; ++i)
     {
+        V k[chunks], g[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
+        V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
         {
             const size_t at = static_cast<size_t>(i) * kLanes + c * width;
-            V e, k, g, h, u;
+            V e, u;
             std::memcpy(&e, coef + at, sizeof(V));
-            std::memcpy(&k, coef + plane + at, sizeof(V));
-            std::memcpy(&g, coef + 2 * plane + at, sizeof(V));
-            std::memcpy(&h, coef + 3 * plane + at, sizeof(V));
+            std::memcpy(&k[c], coef + plane + at, sizeof(V));
+            std::memcpy(&g[c], coef + 2 * plane + at, sizeof(V));
+            std::memcpy(&h[c], coef + 3 * plane + at, sizeof(V));
             std::memcpy(&u, coef + 4 * plane + at, sizeof(V));
-            const V h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
-            const V sub[4] = {(0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e,
-                              (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e,
-                              (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e, u * e};
+            h2[c] = h[c] * h[c];
+            h3[c] = h2[c] * h[c];
+            h4[c] = h2[c] * h2[c];
+            sub[0][c] = (0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e;
+            sub[1][c] = (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e;
+            sub[2][c] = (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e;
+            sub[3][c] = u * e;
             p2[c] = p1[c];
             p1[c] = u;
-            V sum = {};
-            for (const V& s : sub)
+            sum[c] = V{};
+        }
+        // Sub-step by sub-step across the chunks, so the chunks' feedback
+        // chains are in flight together.
+        for (int32_t step = 0; step < 4; ++step)
+            for (int32_t c = 0; c < chunks; ++c)
             {
                 // Each stage is y' = (x + in - g y) h: the parts from the previous
                 // state are summed first, so only the last stage's output, its
                 // arctangent and one multiply-add lie on the feedback path.
-                const V a1 = (in1[c] - g * y1[c]) * h;
-                const V a2 = (in2[c] - g * y2[c]) * h;
-                const V a3 = (in3[c] - g * y3[c]) * h;
-                const V a4 = (in4[c] - g * y4[c]) * h;
-                const V rest = ((a1 * h + a2) * h + a3) * h + a4;
+                const V a1 = (in1[c] - g[c] * y1[c]) * h[c];
+                const V a2 = (in2[c] - g[c] * y2[c]) * h[c];
+                const V a3 = (in3[c] - g[c] * y3[c]) * h[c];
+                const V a4 = (in4[c] - g[c] * y4[c]) * h[c];
+                const V rest = ((a1 * h[c] + a2) * h[c] + a3) * h[c] + a4;
                 V feedback;
                 fastAtanLanes(y4[c], feedback);
-                const V x = s - feedback * k;
-                y4[c] = x * h4 + rest;
-                y1[c] = x * h + a1;
-                y2[c] = x * h2 + a1 * h + a2;
-                y3[c] = x * h3 + (a1 * h + a2) * h + a3;
+                const V x = sub[step][c] - feedback * k[c];
+                y4[c] = x * h4[c] + rest;
+                y1[c] = x * h[c] + a1;
+                y2[c] = x * h2[c] + a1 * h[c] + a2;
+                y3[c] = x * h3[c] + (a1 * h[c] + a2) * h[c] + a3;
                 in1[c] = x;
                 in2[c] = y1[c];
                 in3[c] = y2[c];
                 in4[c] = y3[c];
-                sum += y4[c];
+                sum[c] += y4[c];
             }
-            std::memcpy(sums + at, &sum, sizeof(V));
-        }
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(sums + static_cast<size_t>(i) * kLanes + c * width, &sum[c], sizeof(V));
     }
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
