@@ -2,6 +2,7 @@
 
 #include "engine/FastAtan.h"
 #include "engine/FiniteOr.h"
+#include "engine/LadderLookup.h"
 #include "engine/LogisticMap.h"
 #include "engine/VectorPath.h"
 #include "engine/SampleLoops.h"
@@ -48,9 +49,11 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
     factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
+    noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || factorStore == nullptr || coefStore == nullptr || sumStore == nullptr)
+    if (modStore == nullptr || factorStore == nullptr || noiseStore == nullptr || coefStore == nullptr ||
+        sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -193,10 +196,12 @@ void CLadderFilter::freeBuffers()
     }
     delete[] modStore;
     delete[] factorStore;
+    delete[] noiseStore;
     delete[] coefStore;
     delete[] sumStore;
     modStore = nullptr;
     factorStore = nullptr;
+    noiseStore = nullptr;
     coefStore = sumStore = nullptr;
     for (float*& lane : laneMod)
         lane = nullptr;
@@ -210,19 +215,6 @@ void CLadderFilter::resetLadder(int32_t v)
     for (int32_t s = 0; s < 4; ++s)
         stageIn[s][v] = stageOut[s][v] = 0.0;
     inputHistory1[v] = inputHistory2[v] = 0.0;
-}
-
-float CLadderFilter::semitoneRatio(float m) const
-{
-    const float* t = semitoneTable + kSemitoneCentre;
-    if (m > 120.0f)
-        return t[120];
-    if (m < -120.0f)
-        return t[-120];
-    const int32_t i = std::clamp(static_cast<int32_t>(m), -120, 119);
-    // Negative fractions extrapolate from the pair above.
-    const float f = m - static_cast<float>(i);
-    return (1.0f - f) * t[i] + f * t[i + 1];
 }
 
 void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
@@ -320,10 +312,11 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
 
 void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
 {
-    // Per sample and lane, first the ladder input u and the table factors
-    // (cutoff in Hz, feedback times emphasis, input gain), then for all lanes
-    // at once the coefficients. Laid out sample after sample with the lanes
-    // side by side, ready for the ladder loop to load as vectors.
+    // Per sample and lane: the table factors (cutoff in Hz, feedback times
+    // emphasis, input gain), then the coefficients and the injection noise,
+    // then the ladder input u. Laid out sample after sample with the lanes side
+    // by side, ready for the ladder loop to load as vectors.
+    static_assert(kGroup == LadderLookup::kLanes, "one lookup lane per ladder lane");
     const LadderTables& t = *tables;
     const int32_t n = blockLength;
     const size_t plane = static_cast<size_t>(kGroup) * n;
@@ -331,63 +324,53 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
     double* __restrict feedbacks = cutoffs + plane;
     double* __restrict gains = feedbacks + plane;
     double* __restrict u = coefStore + 4 * plane;
+    LadderLookup::Lane lanes[kGroup];
     double used[kGroup];
     double resonant[kGroup];
+    int32_t noiseLanes = 0;
     for (int32_t lane = 0; lane < kGroup; ++lane)
     {
         used[lane] = lane < count ? 1.0 : 0.0;
         resonant[lane] = lane < count && laneEmphasis[lane] != 0.0f ? 1.0 : 0.0;
-        if (lane >= count)
+        if (resonant[lane] != 0.0)
+            ++noiseLanes;
+        if (lane < count)
         {
-            // Unused lanes run on silence with zero coefficients and are never stored.
-            for (int32_t i = 0; i < n; ++i)
-            {
-                const size_t at = static_cast<size_t>(i) * kGroup + lane;
-                cutoffs[at] = gains[at] = 1.0;
-                feedbacks[at] = u[at] = 0.0;
-            }
+            const float r = laneEmphasis[lane];
+            lanes[lane] = {laneMod[lane], smoothCutoff[voices[lane]], r, t.rowsFor(r)};
             continue;
         }
-        const float* __restrict m = laneMod[lane];
-        const float* __restrict x = audioInput[voices[lane]]->data;
-        const float r = laneEmphasis[lane];
-        const LadderTables::Rows rows = t.rowsFor(r);
-        const float cutoff = smoothCutoff[voices[lane]];
-        const double leak = laneLeak[lane];
-        // The shared noise map is drawn voice after voice, a block at a time;
-        // drawn here, its serial chain overlaps the table lookups.
-        double noise = noiseValue;
-        const double noiseStep = noiseRate;
-        const double amount = laneNoiseAmount[lane];
-        double cutoffHz = 0.0, feedback = 0.0, gain = 0.0;
-        float lastM = std::numeric_limits<float>::quiet_NaN();
+        // Unused lanes run on silence with zero coefficients and are never stored.
         for (int32_t i = 0; i < n; ++i)
         {
             const size_t at = static_cast<size_t>(i) * kGroup + lane;
-            // The tables are read only when the cutoff modulation moves.
-            if (!(m[i] == lastM))
-            {
-                lastM = m[i];
-                float c, f, e;
-                t.lookup(rows, semitoneRatio(m[i]) * cutoff, c, f, e);
-                cutoffHz = c;
-                feedback = f * r;
-                gain = e;
-            }
-            cutoffs[at] = cutoffHz;
-            feedbacks[at] = feedback;
-            gains[at] = gain;
-            if (r != 0.0f)
-            {
-                noise = logisticStep(noise, noiseStep);
-                u[at] = (2.0 * noise - 1.0) * amount + x[i] + m[i] * leak;
-            }
-            else
-                u[at] = x[i];
+            cutoffs[at] = gains[at] = 1.0;
+            feedbacks[at] = u[at] = 0.0;
         }
-        noiseValue = noise;
     }
+    // The shared injection-noise map is drawn voice after voice, a block at a
+    // time; drawn alongside the lookups, its serial chain overlaps them.
+    LadderLookup::Noise noise{noiseValue, noiseRate, noiseLanes, noiseStore};
+    LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains, noise);
+    noiseValue = noise.value;
     deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coefStore, n);
+    int32_t ordinal = 0;
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const float* __restrict m = laneMod[lane];
+        const float* __restrict x = audioInput[voices[lane]]->data;
+        if (resonant[lane] == 0.0)
+        {
+            for (int32_t i = 0; i < n; ++i)
+                u[static_cast<size_t>(i) * kGroup + lane] = x[i];
+            continue;
+        }
+        const double* draws = noiseStore + static_cast<size_t>(ordinal++) * n;
+        const double amount = laneNoiseAmount[lane];
+        const double leak = laneLeak[lane];
+        for (int32_t i = 0; i < n; ++i)
+            u[static_cast<size_t>(i) * kGroup + lane] = (2.0 * draws[i] - 1.0) * amount + x[i] + m[i] * leak;
+    }
 }
 
 namespace

@@ -64,7 +64,6 @@ private:
     void renderGroup(const int32_t* voices, int32_t count);
     void gatherCutoffModulation(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
-    float semitoneRatio(float semitones) const;
     void resetLadder(int32_t voice);
 
     float sampleRate = 0.0f;
@@ -88,6 +87,7 @@ private:
     float* modStore = nullptr;   // kGroup lanes of bufferLength floats
     float* laneMod[kGroup] = {}; // each valid from index -2
     double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
+    double* noiseStore = nullptr;  // injection noise, blockLength per resonant lane in drawing order
     double* coefStore = nullptr;   // e, k, g, h and input: blockLength x kGroup each
     double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
