@@ -1,7 +1,7 @@
 // Audio-thread cost of MIDI learn per render step: one controller value that
 // drives many parameters, then one glide step of all of them.
-#include "presets/ControlManager.h"
-#include "presets/ControlMapHandler.h"
+#include "presets/midilearn/ControlManager.h"
+#include "presets/midilearn/ControlMapHandler.h"
 
 #include <benchmark/benchmark.h>
 

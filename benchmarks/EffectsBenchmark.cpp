@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchmarkPatch.h"
-#include "engine/CChorus.h"
-#include "engine/CDelay.h"
-#include "engine/CFormantFilter.h"
-#include "engine/CLfo.h"
+#include "engine/modules/CChorus.h"
+#include "engine/modules/CDelay.h"
+#include "engine/modules/CFormantFilter.h"
+#include "engine/modules/CLfo.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "BenchmarkPatch.h"
-#include "engine/VectorPath.h"
+#include "engine/modules/VectorPath.h"
 
 namespace
 {

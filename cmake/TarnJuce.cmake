@@ -1,21 +1,17 @@
-# JUCE 7 from Debian's juce-modules-source, compiled once into a static,
-# position-independent library that both plug-in builds and every test link.
+# JUCE 7 from Debian's juce-modules-source, compiled once into two static,
+# position-independent libraries that both plug-in builds and every test link:
+# tarn_juce_core (core, events, data structures: files, values, timers and the
+# message thread) for the library and plug-in layers, and tarn_juce_gui
+# (graphics and GUI) for the UI layer only. tarn_juce names both.
 set(TARN_JUCE_MODULES_DIR "/usr/share/juce/modules" CACHE PATH "JUCE modules folder")
 if(NOT EXISTS "${TARN_JUCE_MODULES_DIR}/juce_core/juce_core.h")
   message(FATAL_ERROR "JUCE modules not found in ${TARN_JUCE_MODULES_DIR}; run scripts/setup.sh")
 endif()
 
-set(TARN_JUCE_MODULE_LIST juce_core juce_events juce_data_structures juce_graphics juce_gui_basics)
+set(TARN_JUCE_CORE_MODULES juce_core juce_events juce_data_structures)
+set(TARN_JUCE_GUI_MODULES juce_graphics juce_gui_basics)
 
-set(tarn_juce_sources)
-foreach(module IN LISTS TARN_JUCE_MODULE_LIST)
-  list(APPEND tarn_juce_sources "${TARN_JUCE_MODULES_DIR}/${module}/${module}.cpp")
-endforeach()
-
-add_library(tarn_juce STATIC ${tarn_juce_sources})
-set_target_properties(tarn_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_include_directories(tarn_juce SYSTEM PUBLIC "${TARN_JUCE_MODULES_DIR}")
-
+# Every unit sees the same configuration, whichever half it is compiled into.
 set(tarn_juce_definitions
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   JUCE_STANDALONE_APPLICATION=0
@@ -31,10 +27,26 @@ set(tarn_juce_definitions
   JUCE_USE_XSHM=1
   JUCE_USE_XRENDER=0
   JUCE_USE_XCURSOR=1)
-foreach(module IN LISTS TARN_JUCE_MODULE_LIST)
+foreach(module IN LISTS TARN_JUCE_CORE_MODULES TARN_JUCE_GUI_MODULES)
   list(APPEND tarn_juce_definitions JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
-target_compile_definitions(tarn_juce PUBLIC ${tarn_juce_definitions})
+
+# tarn_add_juce(<target> <module>...)
+function(tarn_add_juce target)
+  set(sources)
+  foreach(module IN LISTS ARGN)
+    list(APPEND sources "${TARN_JUCE_MODULES_DIR}/${module}/${module}.cpp")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${target} SYSTEM PUBLIC "${TARN_JUCE_MODULES_DIR}")
+  target_compile_definitions(${target} PUBLIC ${tarn_juce_definitions})
+  # JUCE's own code is not ours to keep warning-free.
+  target_compile_options(${target} PRIVATE -w)
+endfunction()
+
+tarn_add_juce(tarn_juce_core ${TARN_JUCE_CORE_MODULES})
+tarn_add_juce(tarn_juce_gui ${TARN_JUCE_GUI_MODULES})
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -43,7 +55,9 @@ pkg_check_modules(TARN_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
-target_link_libraries(tarn_juce PUBLIC PkgConfig::TARN_FREETYPE PkgConfig::TARN_FONTCONFIG
-  ZLIB::ZLIB PNG::PNG JPEG::JPEG Threads::Threads ${CMAKE_DL_LIBS} rt)
-# JUCE's own code is not ours to keep warning-free.
-target_compile_options(tarn_juce PRIVATE -w)
+target_link_libraries(tarn_juce_core PUBLIC ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
+target_link_libraries(tarn_juce_gui PUBLIC tarn_juce_core PkgConfig::TARN_FREETYPE PkgConfig::TARN_FONTCONFIG
+  PNG::PNG JPEG::JPEG)
+
+add_library(tarn_juce INTERFACE)
+target_link_libraries(tarn_juce INTERFACE tarn_juce_gui)

@@ -1,8 +1,8 @@
 #include "editor/TarnBromVEdit.h"
 
-#include "plugin/JuceEnvironment.h"
-#include "plugin/TarnBromV.h"
-#include "presets/PresetTree.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/library/PresetTree.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffEditor(owner), plugin(owner) {
   const int extra = plugin != nullptr && plugin->wantsEditorOffset() ? kHostOffset : 0;

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "editor/ITarnBromVEdit.h"
 #include "platform/vst/AEffEditor.h"
+#include "plugin/host/ITarnBromVEdit.h"
 
 class TarnBromV;
 
@@ -32,8 +32,7 @@ class TarnBromVEdit : public vst::AEffEditor, public ITarnBromVEdit {
   void close() override;
   void idle() override;
 
-  // A parameter value (index < 100000) or a learn state (100000 + index) for the widgets.
-  void setParameter(int index, float value);
+  void setParameter(int index, float value) override;
 
   void keyPressed(int note) override;
   void keyReleased(int note) override;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <new>
 
-#include "engine/NoteFrequencyTable.h"
-#include "engine/OnePole.h"
-#include "engine/SampleLoops.h"
+#include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
+#include "engine/tables/NoteFrequencyTable.h"
 
 namespace
 {

@@ -17,21 +17,21 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/AKMessageQueue.h"
+#include "engine/queues/AKMessageQueue.h"
 #include "engine/ArpeggiatorState.h"
-#include "engine/CAmplifier.h"
-#include "engine/CChorus.h"
-#include "engine/CDelay.h"
-#include "engine/CEnvelope.h"
-#include "engine/CFormantFilter.h"
-#include "engine/CLadderFilter.h"
-#include "engine/CLfo.h"
-#include "engine/CMixer.h"
-#include "engine/CModMatrix.h"
-#include "engine/CMotionTrack.h"
-#include "engine/CNoise.h"
-#include "engine/COscillator.h"
-#include "engine/CPanModulator.h"
+#include "engine/modules/CAmplifier.h"
+#include "engine/modules/CChorus.h"
+#include "engine/modules/CDelay.h"
+#include "engine/modules/CEnvelope.h"
+#include "engine/modules/CFormantFilter.h"
+#include "engine/modules/CLadderFilter.h"
+#include "engine/modules/CLfo.h"
+#include "engine/modules/CMixer.h"
+#include "engine/modules/CModMatrix.h"
+#include "engine/modules/CMotionTrack.h"
+#include "engine/modules/CNoise.h"
+#include "engine/modules/COscillator.h"
+#include "engine/modules/CPanModulator.h"
 #include "engine/EngineCommand.h"
 #include "engine/EngineConstants.h"
 #include "engine/IAutomationRecorderEvent.h"
@@ -40,19 +40,20 @@
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
 #include "engine/ModuleMessage.h"
-#include "engine/NoteFifo.h"
-#include "engine/RandomPair.h"
-#include "engine/SemitoneTable.h"
+#include "engine/queues/NoteFifo.h"
+#include "engine/modules/RandomPair.h"
+#include "engine/tables/SemitoneTable.h"
 #include "engine/SignalPort.h"
-#include "engine/SineTable.h"
-#include "engine/TanTable.h"
+#include "engine/tables/SineTable.h"
+#include "engine/tables/TanTable.h"
 #include "engine/VoiceGate.h"
 
 class CTarn : public IAutomationRecorderEvent
 {
 public:
-    // Read-only views for tests: samples rendered but not yet delivered,
-    // and input samples waiting in the FIFO.
+    // Samples rendered but not yet delivered (audio thread: the next block
+    // starts this far ahead of what was delivered), and input samples
+    // waiting in the FIFO (tests).
     int32_t getPendingOutput() const { return pendingOutput; }
     int32_t getWaitingInput() const { return inputWrite - inputRead; }
 

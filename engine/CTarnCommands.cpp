@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/CTarn.h"
-#include "engine/NoteFrequencyTable.h"
+#include "engine/tables/NoteFrequencyTable.h"
 
 namespace
 {

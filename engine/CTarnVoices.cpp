@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/CTarn.h"
-#include "engine/NoteFrequencyTable.h"
+#include "engine/tables/NoteFrequencyTable.h"
 
 namespace
 {

@@ -9,7 +9,7 @@ build="$root/build-fuzz"
 runs="${TARN_FUZZ_RUNS:-30000}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_FUZZ=ON \
   -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
-targets=(tokenReader chunkStream bankFile nameIndex textPreset stateChunk)
+targets=(tokenReader chunkStream bankFile nameIndex textPreset stateChunk presetCache)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT

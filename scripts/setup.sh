@@ -9,6 +9,7 @@ packages=(
   libeigen3-dev libboost-filesystem-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  fonts-dejavu-core
 )
 
 missing=()

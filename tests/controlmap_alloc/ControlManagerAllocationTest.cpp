@@ -1,9 +1,9 @@
 // The audio-thread side of MIDI learn allocates nothing: parser, learn,
 // dispatch and glide steps run with the global allocator of this test
 // executable counting every allocation.
-#include "presets/ControlManager.h"
-#include "presets/ControlMapHandler.h"
-#include "presets/MidiNRPNListener.h"
+#include "presets/midilearn/ControlManager.h"
+#include "presets/midilearn/ControlMapHandler.h"
+#include "presets/midilearn/MidiNRPNListener.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/CAmplifier.h"
+#include "engine/modules/CAmplifier.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/CChorus.h"
+#include "engine/modules/CChorus.h"
 #include "tests/support/AudioMeasure.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/CDelay.h"
+#include "engine/modules/CDelay.h"
 #include "tests/support/AudioMeasure.h"
 
 namespace

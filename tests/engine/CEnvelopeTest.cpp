@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/CEnvelope.h"
+#include "engine/modules/CEnvelope.h"
 #include "tests/support/ModuleRig.h"
 
 namespace

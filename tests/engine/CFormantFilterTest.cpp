@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/CFormantFilter.h"
-#include "engine/VowelTable.h"
+#include "engine/modules/CFormantFilter.h"
+#include "engine/tables/VowelTable.h"
 #include "tests/support/AudioMeasure.h"
 
 namespace

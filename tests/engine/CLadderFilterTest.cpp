@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/CLadderFilter.h"
-#include "engine/FastAtan.h"
+#include "engine/modules/CLadderFilter.h"
+#include "engine/modules/FastAtan.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/CLfo.h"
+#include "engine/modules/CLfo.h"
 #include "tests/support/AudioMeasure.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/CMixer.h"
+#include "engine/modules/CMixer.h"
 #include "tests/support/ModuleRig.h"
 
 namespace

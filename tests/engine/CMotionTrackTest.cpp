@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/CMotionTrack.h"
+#include "engine/modules/CMotionTrack.h"
 #include "engine/CTarn.h"
 #include "tests/support/AudioMeasure.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/CNoise.h"
+#include "engine/modules/CNoise.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 

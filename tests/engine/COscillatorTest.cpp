@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/BlepTable.h"
+#include "engine/tables/BlepTable.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/DelayLine.h"
+#include "engine/modules/DelayLine.h"
 
 TEST(DelayLine, NearestReadReturnsTheSamplePushedThatLongAgo)
 {

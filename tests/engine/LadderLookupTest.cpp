@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/LadderLookup.h"
+#include "engine/modules/LadderLookup.h"
 #include "tests/support/ScopedVectorPath.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/NoteFrequencyTable.h"
+#include "engine/tables/NoteFrequencyTable.h"
 #include "tests/engine/EngineHarness.h"
 #include "tests/support/AudioMeasure.h"
 

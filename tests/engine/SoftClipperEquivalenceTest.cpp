@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/SoftClipper.h"
+#include "engine/modules/SoftClipper.h"
 #include "tests/support/ScopedVectorPath.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/SoftClipper.h"
+#include "engine/modules/SoftClipper.h"
 #include "tests/support/AudioMeasure.h"
 
 using namespace audiomeasure;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/NoteFrequencyTable.h"
+#include "engine/tables/NoteFrequencyTable.h"
 #include "tests/engine/EngineHarness.h"
 
 using tarn::test::EngineHarness;

@@ -6,13 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "engine/CAmplifier.h"
-#include "engine/CEnvelope.h"
-#include "engine/CLadderFilter.h"
-#include "engine/CMixer.h"
-#include "engine/CNoise.h"
-#include "engine/COscillator.h"
-#include "engine/SoftClipper.h"
+#include "engine/modules/CAmplifier.h"
+#include "engine/modules/CEnvelope.h"
+#include "engine/modules/CLadderFilter.h"
+#include "engine/modules/CMixer.h"
+#include "engine/modules/CNoise.h"
+#include "engine/modules/COscillator.h"
+#include "engine/modules/SoftClipper.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
 

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/CAmplifier.h"
-#include "engine/CLadderFilter.h"
-#include "engine/FastAtan.h"
-#include "engine/LadderTables.h"
-#include "engine/LogisticMap.h"
+#include "engine/modules/CAmplifier.h"
+#include "engine/modules/CLadderFilter.h"
+#include "engine/modules/FastAtan.h"
+#include "engine/tables/LadderTables.h"
+#include "engine/modules/LogisticMap.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/ScopedVectorPath.h"
 

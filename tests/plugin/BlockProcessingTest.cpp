@@ -104,6 +104,27 @@ TEST_F(BlockProcessing, MutedCallKeepsQueuedNotesForTheNextCall) {
   EXPECT_EQ(plugin->getNoteQueue().count, 0);
 }
 
+TEST_F(BlockProcessing, ACallThatRendersNothingKeepsItsNotesForTheNextOne) {
+  Buffers buffers(64);
+  struct Case {
+    const char* what;
+    float** outputs;
+    int32_t frames;
+  };
+  const Case cases[] = {{"no frames", buffers.outputs(), 0}, {"no outputs", nullptr, 64}};
+  int32_t note = 60;
+  for (const Case& c : cases) {
+    plugin->getNoteQueue().push(note, 100, 0, 30);
+    plugin->processReplacing(buffers.inputs(), c.outputs, c.frames);
+    ASSERT_EQ(plugin->getNoteQueue().count, 1) << c.what;
+    EXPECT_EQ(plugin->getNoteQueue().delta[0], 0) << c.what << ": overdue by the next call";
+    plugin->processReplacing(buffers.inputs(), buffers.outputs(), 64);
+    EXPECT_EQ(plugin->getNoteQueue().count, 0) << c.what;
+    EXPECT_EQ(plugin->getEngine().getHeldCount(), note - 59) << c.what;
+    ++note;
+  }
+}
+
 TEST_F(BlockProcessing, OutputsAreZerosWhileTheRateChangesAndTheNextCallResets) {
   plugin->sampleRateChanging = 1;
   Buffers buffers(128, 1.0f);

@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tests/support/PlainSaw.h"
@@ -25,24 +24,9 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
 
-// The plain saw with every effect and the matrix off.
-tarn::PresetRecord plainSaw() {
-  tarn::PresetRecord r;
-  std::memset(&r, 0, sizeof r);
-  tarntest::initPlainSaw(r);
-  r.ON_CHORUS = r.ON_DELAI = r.ON_FORMANT_FILTER = r.ON_MOTION_RECORDER = 0.0f;
-  r.TRAPPE_MODUL = 0.0f;
-  return r;
-}
-
 // A started instrument playing `sound` (restored from a chunk).
 std::unique_ptr<LoadedPlugin> loadWith(const tarn::PresetRecord& sound) {
-  auto plugin = tarntest::loadInstrument();
-  if (!plugin) return plugin;
-  plugin->start(static_cast<float>(kRate), kBlock);
-  tarn::PresetRecord copy = sound;
-  plugin->dispatch(vst::effSetChunk, 0, sizeof copy, &copy);
-  return plugin;
+  return tarntest::loadInstrumentPlaying(sound, static_cast<float>(kRate), kBlock);
 }
 
 // Renders `seconds` in host blocks; `input` feeds both inputs. Answers the
@@ -95,7 +79,7 @@ TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem) {
        440.0 * std::pow(2.0, 7.0 / 12.0)},
   };
   for (const Case& c : cases) {
-    auto plugin = loadWith(plainSaw());
+    auto plugin = loadWith(tarntest::plainDrySaw());
     ASSERT_NE(plugin, nullptr);
     c.change(*plugin);
     EXPECT_NEAR(playedPitch(*plugin, c.note), c.hz, c.hz * 0.01) << c.what;
@@ -218,7 +202,7 @@ TEST(HostSound, EveryHostParameterChangesTheSound) {
       {45, formant, 0.1f, 0.9f},   {46, formant, 0.0f, 1.0f},   {47, formant, 0.1f, 0.9f},
   };
   for (const Case& c : cases) {
-    tarn::PresetRecord sound = plainSaw();
+    tarn::PresetRecord sound = tarntest::plainDrySaw();
     c.setup(sound);
     std::vector<float> heard[2];
     for (int take = 0; take < 2; ++take) {
@@ -276,7 +260,7 @@ TEST(HostSound, MidiWhileANoteSoundsActsOnTheSound) {
     return render(*plugin, 0.2);  // well after any release
   };
   for (const Case& c : cases) {
-    tarn::PresetRecord sound = plainSaw();
+    tarn::PresetRecord sound = tarntest::plainDrySaw();
     c.setup(sound);
     const std::vector<float> untouched = play(sound, {});
     const std::vector<float> heard = play(sound, c.midi);
@@ -294,7 +278,7 @@ TEST(HostSound, MidiWhileANoteSoundsActsOnTheSound) {
 // 256 events in one processing call (every key on, then every key off) leave
 // nothing sounding once the releases have passed.
 TEST(HostSound, ABurstOfEveryKeyOnAndOffEndsInSilence) {
-  auto plugin = loadWith(plainSaw());
+  auto plugin = loadWith(tarntest::plainDrySaw());
   ASSERT_NE(plugin, nullptr);
   std::vector<MidiMessage> burst;
   for (uint8_t note = 0; note < 128; ++note) burst.push_back({note, {0x90, note, 100}});

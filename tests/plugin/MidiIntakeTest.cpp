@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/MidiClock.h"
-#include "plugin/MidiIntake.h"
-#include "plugin/NoteQueue.h"
+#include "plugin/midi/MidiClock.h"
+#include "plugin/midi/MidiIntake.h"
+#include "plugin/midi/NoteQueue.h"
 
 namespace {
 

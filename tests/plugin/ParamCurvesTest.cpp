@@ -1,6 +1,6 @@
 #include "engine/EngineCommand.h"
-#include "plugin/ParamSelectors.h"
-#include "plugin/ParamValueCurves.h"
+#include "plugin/params/ParamSelectors.h"
+#include "plugin/params/ParamValueCurves.h"
 
 #include <gtest/gtest.h>
 

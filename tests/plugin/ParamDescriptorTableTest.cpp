@@ -1,5 +1,5 @@
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/PresetRecord.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/PresetRecord.h"
 
 #include <gtest/gtest.h>
 

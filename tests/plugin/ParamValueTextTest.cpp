@@ -1,5 +1,5 @@
-#include "plugin/ParamValueText.h"
-#include "plugin/PresetRecord.h"
+#include "plugin/params/ParamValueText.h"
+#include "plugin/params/PresetRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "engine/KeyboardMode.h"
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/ParamValueCurves.h"
-#include "plugin/ParameterRouter.h"
-#include "plugin/PresetRecord.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamValueCurves.h"
+#include "plugin/road/ParameterRouter.h"
+#include "plugin/params/PresetRecord.h"
 #include "tests/support/RecordingEngineControl.h"
 
 using tarn::ParamValueCurves;

@@ -11,8 +11,8 @@
 
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
-#include "plugin/IPresetLibraryView.h"
-#include "presets/ControlMap.h"
+#include "plugin/library/IPresetLibraryView.h"
+#include "presets/midilearn/ControlMap.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 

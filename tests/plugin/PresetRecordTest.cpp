@@ -1,4 +1,4 @@
-#include "plugin/PresetRecord.h"
+#include "plugin/params/PresetRecord.h"
 
 #include <gtest/gtest.h>
 

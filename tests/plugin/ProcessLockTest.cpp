@@ -1,12 +1,12 @@
-// The process lock's handshake: raising it from 0 waits for a running
-// processing call to end; further raises and lowers do not wait.
+// The process lock's handshake: every raise waits until no processing call
+// that began before it is still running; lowering never waits.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "plugin/ProcessLockImpl.h"
+#include "plugin/host/ProcessLockImpl.h"
 
 TEST(ProcessLock, FirstRaiseWaitsForTheRunningCall) {
   ProcessLockImpl lock;
@@ -24,11 +24,30 @@ TEST(ProcessLock, FirstRaiseWaitsForTheRunningCall) {
   EXPECT_TRUE(lock.isRaised());
 }
 
+TEST(ProcessLock, SecondRaiserAlsoWaitsForTheCallThatBeganBeforeIt) {
+  ProcessLockImpl lock;
+  lock.enterProcessing();  // a long block, begun before either raise
+  std::atomic<int> returned{0};
+  auto raiseAndCount = [&] {
+    lock.raise();
+    ++returned;
+  };
+  std::thread first(raiseAndCount);
+  std::thread second(raiseAndCount);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(returned.load(), 0) << "a raiser returned while the block was still rendering";
+  lock.leaveProcessing();
+  first.join();
+  second.join();
+  EXPECT_EQ(returned.load(), 2);
+  EXPECT_EQ(lock.getCount(), 2);
+}
+
 TEST(ProcessLock, CountsNestedRaisesAndNeverGoesBelowZero) {
   ProcessLockImpl lock;
   lock.raise();
   lock.enterProcessing();  // a call that starts now sees the lock and mutes
-  lock.raise();            // not from 0: no wait
+  lock.raise();            // this thread's own call does not hold it back
   EXPECT_EQ(lock.getCount(), 2);
   lock.leaveProcessing();
   lock.lower();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/CategoryPath.h"
-#include "plugin/PresetRecord.h"
-#include "plugin/SoundAttributes.h"
+#include "plugin/params/CategoryPath.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/params/SoundAttributes.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <new>
 
-#include "plugin/EffectFactory.h"
-#include "plugin/LibraryAllocationScope.h"
-#include "plugin/TarnBromV.h"
+#include "plugin/host/EffectFactory.h"
+#include "plugin/library/LibraryAllocationScope.h"
+#include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "plugin/JuceEnvironment.h"
-#include "plugin/TarnBromV.h"
-#include "presets/CCPFileIO.h"
-#include "presets/PresetTree.h"
-#include "presets/PromptService.h"
-#include "presets/RecordingPromptService.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/library/PresetTree.h"
+#include "presets/prompts/PromptService.h"
+#include "presets/prompts/RecordingPromptService.h"
 #include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/PresetRecord.h"
-#include "plugin/TextPresetStore.h"
-#include "plugin/VstInstInterface.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/state/TextPresetStore.h"
+#include "plugin/library/VstInstInterface.h"
 
 namespace tarn::test {
 

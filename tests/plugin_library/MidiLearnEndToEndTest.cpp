@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/TarnBromV.h"
-#include "presets/ControlMap.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/midilearn/ControlMap.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 #include "tests/support/TempDataFolder.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "plugin/JuceEnvironment.h"
-#include "presets/jucePreferencesManagerImplementation.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/TempDataFolder.h"
 

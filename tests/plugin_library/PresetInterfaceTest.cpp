@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "plugin/JuceEnvironment.h"
-#include "presets/CCPFileIO.h"
-#include "presets/ControlMapRepository.h"
-#include "presets/PresetTree.h"
-#include "presets/PromptService.h"
-#include "presets/RecordingPromptService.h"
-#include "presets/jucePreferencesManagerImplementation.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/midilearn/ControlMapRepository.h"
+#include "presets/library/PresetTree.h"
+#include "presets/prompts/PromptService.h"
+#include "presets/prompts/RecordingPromptService.h"
+#include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/TempDataFolder.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/TextPresetStore.h"
-#include "presets/ParamValueCodec.h"
-#include "presets/PresetTree.h"
+#include "plugin/state/TextPresetStore.h"
+#include "presets/storage/ParamValueCodec.h"
+#include "presets/library/PresetTree.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/TempDataFolder.h"

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/TarnBromV.h"
-#include "presets/LibraryLock.h"
-#include "presets/PresetTree.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/library/LibraryLock.h"
+#include "presets/library/PresetTree.h"
 #include "tests/plugin_library/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/AudioMeasure.h"

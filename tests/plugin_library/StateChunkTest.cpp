@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/StateChunk.h"
-#include "plugin/TarnBromV.h"
-#include "presets/LibraryLock.h"
-#include "presets/PresetTree.h"
+#include "plugin/state/StateChunk.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/library/LibraryLock.h"
+#include "presets/library/PresetTree.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/LoadedInstrument.h"

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/VendorSpecificCalls.h"
-#include "presets/CCPFileIO.h"
-#include "presets/jucePreferencesManagerImplementation.h"
+#include "plugin/vendor/VendorSpecificCalls.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tests/plugin_library/LibraryInstance.h"

@@ -7,13 +7,13 @@
 #include <random>
 #include <string>
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/PresetRecord.h"
-#include "plugin/TextPresetReader.h"
-#include "plugin/TextPresetWriter.h"
-#include "presets/CCPFileIO.h"
-#include "presets/ParamValueCodec.h"
-#include "presets/Preset.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/state/TextPresetReader.h"
+#include "plugin/state/TextPresetWriter.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/ParamValueCodec.h"
+#include "presets/library/Preset.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/TempDataFolder.h"
 

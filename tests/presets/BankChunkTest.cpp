@@ -1,6 +1,6 @@
-#include "presets/BankChunk.h"
-#include "presets/CCPFileIO.h"
-#include "presets/StoragePaths.h"
+#include "presets/storage/BankChunk.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "presets/ControlManager.h"
-#include "presets/ControlMapAlreadyExists.h"
-#include "presets/ControlMapHandler.h"
-#include "presets/ControlMapNotFound.h"
-#include "presets/MidiNRPNListener.h"
+#include "presets/midilearn/ControlManager.h"
+#include "presets/midilearn/ControlMapAlreadyExists.h"
+#include "presets/midilearn/ControlMapHandler.h"
+#include "presets/midilearn/ControlMapNotFound.h"
+#include "presets/midilearn/MidiNRPNListener.h"
 #include "tests/presets/ControlMapTestFolder.h"
 #include "tests/support/LockHolder.h"
 

@@ -1,6 +1,6 @@
-#include "presets/ControlMapAlreadyExists.h"
-#include "presets/ControlMapNotFound.h"
-#include "presets/ControlMapRepository.h"
+#include "presets/midilearn/ControlMapAlreadyExists.h"
+#include "presets/midilearn/ControlMapNotFound.h"
+#include "presets/midilearn/ControlMapRepository.h"
 #include "tests/presets/ControlMapTestFolder.h"
 
 #include <gtest/gtest.h>

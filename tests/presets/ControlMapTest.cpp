@@ -1,7 +1,7 @@
-#include "presets/CircularFifo.h"
-#include "presets/ControlGlideTable.h"
-#include "presets/ControlMap.h"
-#include "presets/ControlMapHandler.h"
+#include "presets/midilearn/CircularFifo.h"
+#include "presets/midilearn/ControlGlideTable.h"
+#include "presets/midilearn/ControlMap.h"
+#include "presets/midilearn/ControlMapHandler.h"
 #include "tests/support/LockHolder.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,12 @@
-#include "presets/CCPFileIO.h"
-#include "presets/RecordingPromptService.h"
-#include "presets/StoragePaths.h"
+#include "presets/prompts/RecordingPromptService.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/StoragePaths.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <boost/filesystem/operations.hpp>
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <vector>
 
 namespace fs = boost::filesystem;
@@ -234,23 +233,17 @@ TEST_F(FileIO, WritingReplacesTheTargetOnlyWhenClosed)
 TEST_F(FileIO, FailedFlushIsReportedAndKeepsTheOldFile)
 {
     data.writeFile("big.bin", "old");
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &limited);
-
-    auto io = CCPFileIO::createFileIO(&paths);
     int closeResult = 0;
-    if (io->open("big.bin", "wb") == 0)
     {
-        const std::vector<char> block(100000, 'x');
-        io->write(block.data(), 1, block.size());
-        closeResult = io->close();
+        tarn::test::FileSizeLimit full(1024);
+        auto io = CCPFileIO::createFileIO(&paths);
+        if (io->open("big.bin", "wb") == 0)
+        {
+            const std::vector<char> block(100000, 'x');
+            io->write(block.data(), 1, block.size());
+            closeResult = io->close();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(closeResult, CCPFileIO::kWriteFailed);
     EXPECT_EQ(data.listing(), "big.bin = old\n");

@@ -1,7 +1,7 @@
-#include "presets/Bank.h"
-#include "presets/CCPFileIO.h"
-#include "presets/FolderStore.h"
-#include "presets/StoragePaths.h"
+#include "presets/library/Bank.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/FolderStore.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "presets/Bank.h"
-#include "presets/FolderStore.h"
-#include "presets/StoragePaths.h"
+#include "presets/library/Bank.h"
+#include "presets/storage/FolderStore.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>

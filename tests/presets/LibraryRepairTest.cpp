@@ -1,7 +1,7 @@
 // The folder repair walk, run only while one running marker exists: what it
 // tidies, and the data it must never lose.
-#include "presets/LibraryRepair.h"
-#include "presets/PresetTree.h"
+#include "presets/storage/LibraryRepair.h"
+#include "presets/library/PresetTree.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 

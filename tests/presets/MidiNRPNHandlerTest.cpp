@@ -1,5 +1,5 @@
-#include "presets/MidiNRPNHandler.h"
-#include "presets/MidiNRPNListener.h"
+#include "presets/midilearn/MidiNRPNHandler.h"
+#include "presets/midilearn/MidiNRPNListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presets/ParamValueCodec.h"
+#include "presets/storage/ParamValueCodec.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

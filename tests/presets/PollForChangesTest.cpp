@@ -1,5 +1,5 @@
 // The library reload another instance asks for with a "modified" marker.
-#include "presets/PresetTree.h"
+#include "presets/library/PresetTree.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 

@@ -1,6 +1,6 @@
-#include "presets/CCPFileIO.h"
-#include "presets/FolderStore.h"
-#include "presets/PresetTree.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/FolderStore.h"
+#include "presets/library/PresetTree.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 

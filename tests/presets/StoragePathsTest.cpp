@@ -1,5 +1,5 @@
-#include "presets/CCPFileIO.h"
-#include "presets/StoragePaths.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDataFolder.h"
 

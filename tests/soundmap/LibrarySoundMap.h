@@ -4,10 +4,10 @@
 // position into two parameters so every preset gives its own features.
 #pragma once
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/SoundMapLibrary.h"
-#include "plugin/VstInstInterfaceWithSoundMap.h"
-#include "presets/PresetTree.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/library/SoundMapLibrary.h"
+#include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "presets/library/PresetTree.h"
 
 #include <vector>
 
@@ -22,16 +22,7 @@ public:
         table.build();
     }
 
-    int getNextParameter(int index) override
-    {
-        const auto& rows = table.getRows();
-        if (index < 0)
-            return rows.empty() ? -1 : rows.begin()->first;
-        auto it = rows.find(static_cast<int16_t>(index));
-        if (it == rows.end() || ++it == rows.end())
-            return -1;
-        return it->first;
-    }
+    int getNextParameter(int index) override { return table.nextKey(index); }
     float getParameterWeight(int index) override
     {
         ParamDescriptor row;
@@ -56,6 +47,7 @@ public:
     {
         ProcessLockImpl::Hold hold(*this);
         loaded.push_back(id);
+        current = id;
         const PresetAddress at = splitPresetId(id);
         table.setValue(kPresetStampKey, static_cast<float>(at.preset + 1) / 100.0f, record);
         table.setValue(kSubBankStampKey, static_cast<float>(at.subBank + 1) / 100.0f, record);
@@ -64,6 +56,7 @@ public:
     std::string getBankNameById(PresetId id) override { return SoundMapLibrary::bankName(tree, id); }
     int getCategoryById(PresetId id) override { return categoryOf(SoundMapLibrary::subBankName(tree, id)); }
     StoragePaths* getStoragePaths() override { return &paths; }
+    PresetId getCurrentPresetId() override { return current; }
     std::string getPresetCachePath() override { return VstInstInterfaceWithSoundMap::presetCachePathFor(paths); }
     std::string getMapBackgroundPath(bool absolute) override
     {
@@ -76,6 +69,7 @@ public:
     ParamDescriptorTable table;
     PresetRecord record {};
     std::vector<PresetId> loaded;
+    PresetId current = kNoPresetId;
 
 private:
     StoragePaths paths;

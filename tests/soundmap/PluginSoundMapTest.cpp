@@ -1,9 +1,9 @@
 // The plug-in object's side of the sound-map interface over a real temporary
 // library: the parameter walk, records, and the builder-style walk under the
 // process lock.
-#include "plugin/ProcessLockImpl.h"
-#include "plugin/TarnBromV.h"
-#include "presets/PresetTree.h"
+#include "plugin/host/ProcessLockImpl.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/library/PresetTree.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"

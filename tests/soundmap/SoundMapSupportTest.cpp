@@ -1,9 +1,9 @@
 // The sound-map interface: preset ids, categories, paths and a walk over a
 // real temporary library the way the sound-map builder walks it.
-#include "plugin/PresetId.h"
-#include "presets/CCPFileIO.h"
-#include "plugin/SoundMapLibrary.h"
-#include "presets/StoragePaths.h"
+#include "plugin/library/PresetId.h"
+#include "presets/storage/CCPFileIO.h"
+#include "plugin/library/SoundMapLibrary.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/soundmap/LibrarySoundMap.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/TarnBromV.h"
+#include "plugin/host/TarnBromV.h"
 #include "tools/testhost/HostConfig.h"
 #include "tools/testhost/LoadedPlugin.h"
 

@@ -1,10 +1,10 @@
 #include "tests/support/FuzzTargets.h"
 
-#include "presets/Bank.h"
-#include "presets/BankChunk.h"
-#include "presets/CCPFileIO.h"
-#include "presets/NameIndex.h"
-#include "presets/StoragePaths.h"
+#include "presets/library/Bank.h"
+#include "presets/storage/BankChunk.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/NameIndex.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/ChunkBytes.h"
 
 #include <cstdio>

@@ -19,4 +19,14 @@ std::unique_ptr<testhost::LoadedPlugin> loadStartedInstrument() {
   return plugin;
 }
 
+std::unique_ptr<testhost::LoadedPlugin> loadInstrumentPlaying(const tarn::PresetRecord& sound,
+                                                              float sampleRate, int32_t blockSize) {
+  auto plugin = loadInstrument();
+  if (!plugin) return plugin;
+  plugin->start(sampleRate, blockSize);
+  tarn::PresetRecord copy = sound;
+  plugin->dispatch(vst::effSetChunk, 0, sizeof copy, &copy);
+  return plugin;
+}
+
 }  // namespace tarntest

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "plugin/params/PresetRecord.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace tarntest {
@@ -13,5 +14,9 @@ namespace tarntest {
 std::unique_ptr<testhost::LoadedPlugin> loadInstrument();
 // The same, then started at 44.1 kHz with blocks of 256 samples.
 std::unique_ptr<testhost::LoadedPlugin> loadStartedInstrument();
+// Started at `sampleRate` with blocks of up to `blockSize`, then given `sound`
+// as the host's state chunk.
+std::unique_ptr<testhost::LoadedPlugin> loadInstrumentPlaying(const tarn::PresetRecord& sound,
+                                                              float sampleRate, int32_t blockSize);
 
 }  // namespace tarntest

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/COscillator.h"
+#include "engine/modules/COscillator.h"
 #include "engine/EngineConstants.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"

@@ -3,7 +3,9 @@
 // octave; every other value as in the default preset.
 #pragma once
 
-#include "plugin/PresetRecord.h"
+#include <cstring>
+
+#include "plugin/params/PresetRecord.h"
 
 namespace tarntest {
 
@@ -27,6 +29,16 @@ inline void initPlainSaw(tarn::PresetRecord& r) {
   r.PITCH_BEND_ACTIF = 1.0f;
   r.PITCH_WHEEL_CONTROL = 0.5f;
   r.CANAL_MIDI = 0.0f;
+}
+
+// The plain saw with every effect and the modulation matrix off.
+inline tarn::PresetRecord plainDrySaw() {
+  tarn::PresetRecord r;
+  std::memset(&r, 0, sizeof r);
+  initPlainSaw(r);
+  r.ON_CHORUS = r.ON_DELAI = r.ON_FORMANT_FILTER = r.ON_MOTION_RECORDER = 0.0f;
+  r.TRAPPE_MODUL = 0.0f;
+  return r;
 }
 
 }  // namespace tarntest

@@ -1,13 +1,13 @@
 #include "tests/support/PluginFuzzTargets.h"
 
-#include "plugin/ParamDescriptorTable.h"
-#include "plugin/PresetRecord.h"
-#include "plugin/PresetRecordSanitizer.h"
-#include "plugin/TarnBromV.h"
-#include "plugin/TextPresetReader.h"
-#include "presets/CCPFileIO.h"
-#include "presets/Preset.h"
-#include "presets/StoragePaths.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/params/PresetRecordSanitizer.h"
+#include "plugin/host/TarnBromV.h"
+#include "plugin/state/TextPresetReader.h"
+#include "presets/storage/CCPFileIO.h"
+#include "presets/library/Preset.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/FuzzTargets.h"
 
 #include <cmath>

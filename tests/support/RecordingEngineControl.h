@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/EngineCommand.h"
-#include "plugin/IEngineControl.h"
+#include "plugin/road/IEngineControl.h"
 
 namespace tarntest {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/PresetTreeListener.h"
+#include "presets/library/PresetTreeListener.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/VectorPath.h"
+#include "engine/modules/VectorPath.h"
 
 class ScopedVectorPath
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/PresetId.h"
-#include "plugin/PresetRecord.h"
+#include "plugin/library/PresetId.h"
+#include "plugin/params/PresetRecord.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tests/support/TempDataFolder.h"
 
-#include "presets/StoragePaths.h"
+#include "presets/storage/StoragePaths.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/PresetTree.h"
-#include "presets/StoragePaths.h"
+#include "presets/library/PresetTree.h"
+#include "presets/storage/StoragePaths.h"
 #include "tests/support/RecordingTreeListener.h"
 
 namespace tarn::test {

@@ -2,7 +2,7 @@
 // host as a VST host drives it: the wheel, the maker's sub-operations, the
 // test codes, null pointers and the skin preference.
 #include "platform/vst/VstApi.h"
-#include "plugin/VendorSpecificCalls.h"
+#include "plugin/vendor/VendorSpecificCalls.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"

@@ -1,10 +1,10 @@
 // The vendor-specific call and the test interface behind it, with stand-ins
 // for the plug-in: every code of the table, host pointers that are null, float
 // codes that are not numbers, and the skin preference.
-#include "plugin/ISoundMapSupport.h"
-#include "plugin/IVendorCallTarget.h"
-#include "plugin/TestAPIDispatcher.h"
-#include "plugin/VendorSpecificCalls.h"
+#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/vendor/IVendorCallTarget.h"
+#include "plugin/vendor/TestAPIDispatcher.h"
+#include "plugin/vendor/VendorSpecificCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,7 @@ public:
     std::string getMapBackgroundPath(bool) override { return {}; }
     ProcessLockImpl* getProcessLock() override { return nullptr; }
     const StoragePaths* getStoragePaths() override { return nullptr; }
+    PresetId getCurrentPresetId() override { return kNoPresetId; }
 
     std::map<PresetId, std::string> names { { 1001001, "First" },
                                             { 1001002, "A name far longer than thirty-two bytes" },

@@ -1,7 +1,7 @@
 // libFuzzer entry for the control-map file reader: any bytes, read as a
 // configuration document, must give a map that holds only finite ranges and
 // writes back to a document that reads to the same assignments.
-#include "presets/ControlMap.h"
+#include "presets/midilearn/ControlMap.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,0 +1,34 @@
+#include "editor/JuceGuiSetup.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "browser/CMapLookAndFeel.h"
+
+JuceGuiSetup::JuceGuiSetup() = default;
+
+JuceGuiSetup::~JuceGuiSetup() = default;
+
+void JuceGuiSetup::start(bool headless) {
+  if (!headless) tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
+
+  juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
+      juce::Font::getDefaultSansSerifFontName());
+  lookAndFeel = std::make_unique<CMapLookAndFeel>();
+  juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
+}
+
+void JuceGuiSetup::stop() {
+  if (tooltip != nullptr) {
+    tooltip->removeFromDesktop();
+    tooltip.reset();
+  }
+  // Whatever top-level windows are still open (a browser window) go too.
+  for (int n = juce::TopLevelWindow::getNumTopLevelWindows(); n > 0; --n) {
+    juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(0);
+    if (window == nullptr) break;
+    window->removeFromDesktop();
+    delete window;
+  }
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+  lookAndFeel.reset();
+}

@@ -1,0 +1,31 @@
+// The UI layer's part of JUCE's environment: JUCE's tooltip window (only with
+// a display), the system's sans-serif typeface for JUCE's stock
+// look-and-feel, the preset browser's look-and-feel as JUCE's default and, at
+// stop, the closing of every top-level window still open (a browser window).
+// Threads: the thread that starts and stops JuceEnvironment.
+#pragma once
+
+#include <memory>
+
+#include "plugin/host/IJuceGuiSetup.h"
+
+namespace juce {
+class TooltipWindow;
+}
+class CMapLookAndFeel;
+
+class JuceGuiSetup : public IJuceGuiSetup {
+ public:
+  // Delay before a JUCE tooltip shows.
+  static constexpr int kTooltipDelayMs = 300;
+
+  JuceGuiSetup();
+  ~JuceGuiSetup() override;
+
+  void start(bool headless) override;
+  void stop() override;
+
+ private:
+  std::unique_ptr<juce::TooltipWindow> tooltip;
+  std::unique_ptr<CMapLookAndFeel> lookAndFeel;
+};

@@ -1,0 +1,65 @@
+#include "editor/JucePromptService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tarn {
+
+namespace {
+bool interactive()
+{
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+juce::String utf8(const std::string& text)
+{
+    return juce::String::fromUTF8(text.c_str());
+}
+
+// Shows a native chooser with `browse` (open or save) and hands out the file
+// the user chose.
+template <typename Browse>
+bool choose(const std::string& title, const std::string& startFolder, const std::string& pattern,
+            std::string& chosenPath, Browse browse)
+{
+    if (!interactive())
+        return false;
+    juce::FileChooser chooser(utf8(title), juce::File(utf8(startFolder)), utf8(pattern), true);
+    if (!browse(chooser))
+        return false;
+    chosenPath = chooser.getResult().getFullPathName().toStdString();
+    return true;
+}
+} // namespace
+
+bool JucePromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                                         const std::string& pattern, std::string& chosenPath)
+{
+    return choose(title, startFolder, pattern, chosenPath,
+                  [](juce::FileChooser& chooser) { return chooser.browseForFileToOpen(); });
+}
+
+bool JucePromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
+                                         const std::string& pattern, std::string& chosenPath)
+{
+    return choose(title, startFolder, pattern, chosenPath,
+                  [](juce::FileChooser& chooser) { return chooser.browseForFileToSave(false); });
+}
+
+bool JucePromptService::askQuestion(const std::string& title, const std::string& message,
+                                    const std::string& confirmButton, const std::string& cancelButton)
+{
+    if (!interactive())
+        return false;
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, utf8(title), utf8(message),
+                                              utf8(confirmButton), utf8(cancelButton), nullptr, nullptr);
+}
+
+void JucePromptService::showWarning(const std::string& title, const std::string& message)
+{
+    if (!interactive())
+        return;
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, utf8(title), utf8(message));
+}
+
+} // namespace tarn

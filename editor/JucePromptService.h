@@ -1,0 +1,23 @@
+#pragma once
+
+#include "presets/prompts/PromptService.h"
+
+namespace tarn {
+
+// The interactive prompt service: JUCE's native file choosers and alert
+// windows, run modally on the UI thread. Without a display every chooser is
+// left without a choice, every question is answered "Cancel" and warnings
+// are dropped, so headless use never blocks.
+class JucePromptService : public PromptService
+{
+public:
+    bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                          const std::string& pattern, std::string& chosenPath) override;
+    bool chooseFileToSave(const std::string& title, const std::string& startFolder,
+                          const std::string& pattern, std::string& chosenPath) override;
+    bool askQuestion(const std::string& title, const std::string& message,
+                     const std::string& confirmButton, const std::string& cancelButton) override;
+    void showWarning(const std::string& title, const std::string& message) override;
+};
+
+} // namespace tarn

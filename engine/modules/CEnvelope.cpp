@@ -1,0 +1,427 @@
+#include "engine/modules/CEnvelope.h"
+
+#include "engine/modules/FiniteOr.h"
+#include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+enum ModInput
+{
+    kSustainInput = 0,
+    kAttackInput = 1,
+    kDecayInput = 2,
+    kLevelInput = 3
+};
+
+int32_t modIndex(int32_t kind)
+{
+    switch (kind)
+    {
+    case CEnvelope::kModSustain: return kSustainInput;
+    case CEnvelope::kModAttack: return kAttackInput;
+    case CEnvelope::kModDecay: return kDecayInput;
+    case CEnvelope::kModLevel: return kLevelInput;
+    default: return -1;
+    }
+}
+
+// Shortest attack and decay the contour runs at (ms).
+constexpr double kMinAttackMs = 0.3;
+constexpr float kMinDecayMs = 3.5f;
+constexpr float kMaxShortReleaseMs = 50.0f;
+
+} // namespace
+
+CEnvelope::CEnvelope() = default;
+
+CEnvelope::~CEnvelope() { releaseBuffers(); }
+
+int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
+{
+    releaseBuffers();
+    const ModuleGeometry geometry = ModuleGeometry::of(message);
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
+    bufferLength = historyLength + blockLength;
+    envelopeNumber = message.envelopeNumber;
+    threshold = static_cast<float>(std::pow(10.0, -3.0));
+    overshoot = envelopeNumber == 1 ? 1.5f : 1.05f;
+    undershoot = 0.2f;
+    releaseSwitch = 1;
+    sustainSmoothing = 1.0f;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        buffer[v] = new (std::nothrow) float[bufferLength]();
+        if (buffer[v] == nullptr)
+            return releaseBuffers(), 1;
+        port[v] = SignalPort::signal(buffer[v] + historyLength, historyLength, blockLength, 1);
+        stage[v] = EG_IDLE;
+        level[v] = 0.0;
+        wroteBlock[v] = lastGate[v] = keyDown[v] = holdFlag[v] = 0;
+        sustainParam[v] = 0.0f;
+        attackRate[v] = decayRate[v] = releaseRate[v] = 1.0f;
+        attackTime[v] = decayTime[v] = 1.0f;
+        attackRateBase[v] = decayRateBase[v] = shortReleaseRate[v] = 1.0f;
+        sustain[v] = levelScale[v] = peakScale[v] = 1.0f;
+        gatePort[v] = nullptr;
+        for (int32_t m = 0; m < 4; ++m)
+        {
+            modCount[m][v] = 0;
+            modPort[m][v].clear();
+        }
+    }
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    samplePeriod = rate > 0.0f ? 1.0f / rate : 0.0f;
+    return 0;
+}
+
+float CEnvelope::rateOf(double ms) const
+{
+    return onePoleRate(ms * static_cast<double>(samplesPerMs));
+}
+
+void CEnvelope::computeBaseRates(int32_t v)
+{
+    attackRateBase[v] = rateOf(std::max(static_cast<double>(attackTime[v]), kMinAttackMs));
+    if (decayTime[v] >= kMinDecayMs)
+    {
+        decayRateBase[v] = rateOf(decayTime[v]);
+        shortReleaseRate[v] = rateOf(std::clamp(0.1f * decayTime[v], kMinDecayMs, kMaxShortReleaseMs));
+    }
+    else
+        decayRateBase[v] = shortReleaseRate[v] = rateOf(kMinDecayMs);
+}
+
+void CEnvelope::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    samplePeriod = 1.0f / rate;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+        computeBaseRates(v);
+    sustainSmoothing = rateOf(3.5);
+}
+
+int32_t CEnvelope::params(ModuleMessage& message, int32_t code)
+{
+    switch (code)
+    {
+    case 52: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case 53:
+    {
+        const int32_t v = clampVoice(message.voice);
+        stage[v] = EG_IDLE;
+        lastGate[v] = 0;
+        break;
+    }
+    case 54:
+    {
+        const int32_t v = clampVoice(message.voice);
+        sustainParam[v] = finiteOr(message.values[5], 0.0f);
+        attackTime[v] = finiteOr(message.values[0], 0.0f);
+        decayTime[v] = finiteOr(message.values[1], 0.0f);
+        holdFlag[v] = message.values[2] < 0.0f ? 1 : 0;
+        computeBaseRates(v);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+int32_t CEnvelope::getStage(int32_t voice) const { return active != 0 ? stage[clampVoice(voice)] : EG_IDLE; }
+
+void CEnvelope::setReleaseSwitch(int32_t on)
+{
+    if (on != releaseSwitch)
+        std::fill(keyDown, keyDown + kMaxVoices, 0);
+    releaseSwitch = on;
+}
+
+SignalPort* CEnvelope::outputPort(int32_t voice)
+{
+    ++consumerCount;
+    active = 1;
+    needsClear = 1;
+    return &port[clampVoice(voice)];
+}
+
+void CEnvelope::releaseOutput()
+{
+    if (--consumerCount <= 0)
+    {
+        consumerCount = 0;
+        active = 0;
+    }
+}
+
+int32_t CEnvelope::connectGate(int32_t kind, SignalPort* p, int32_t voice)
+{
+    if (kind == kGate)
+        gatePort[clampVoice(voice)] = p;
+    return 0;
+}
+
+void CEnvelope::disconnectGate(int32_t kind, int32_t voice)
+{
+    if (kind == kGate)
+        gatePort[clampVoice(voice)] = nullptr;
+}
+
+int32_t CEnvelope::connectModulation(int32_t kind, SignalPort* p, int32_t voice, int32_t sourceId)
+{
+    const int32_t m = modIndex(kind);
+    if (m < 0)
+        return 1;
+    const int32_t v = clampVoice(voice);
+    if (modPort[m][v].attach(p, sourceId) != 0)
+        return 1;
+    ++modCount[m][v];
+    return 0;
+}
+
+void CEnvelope::disconnectModulation(int32_t kind, int32_t voice, int32_t sourceId)
+{
+    const int32_t m = modIndex(kind);
+    if (m < 0)
+        return;
+    const int32_t v = clampVoice(voice);
+    modCount[m][v] = std::max(modCount[m][v] - modPort[m][v].detach(sourceId), 0);
+}
+
+void CEnvelope::releaseBuffers()
+{
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        delete[] buffer[v];
+        buffer[v] = nullptr;
+        port[v].data = nullptr;
+    }
+}
+
+float CEnvelope::modulationSum(int32_t input, int32_t v) const
+{
+    const float sum = modPort[input][v].sum();
+    return std::isfinite(sum) ? sum : 0.0f;
+}
+
+void CEnvelope::moveHistory(int32_t v)
+{
+    float* b = buffer[v];
+    keepHistory(b, blockLength, historyLength);
+    if (historyLength > 0 && std::fabs(b[historyLength - 1]) < 1e-20f)
+        b[historyLength - 1] = 0.0f;
+}
+
+void CEnvelope::processBlock()
+{
+    if (buffer[0] == nullptr)
+        return;
+    if (active == 0)
+    {
+        if (needsClear != 0)
+        {
+            needsClear = 0;
+            for (int32_t v = 0; v < kMaxVoices; ++v)
+            {
+                std::fill(buffer[v], buffer[v] + bufferLength, 0.0f);
+                stage[v] = EG_IDLE;
+            }
+        }
+        return;
+    }
+    int32_t sounding = 0;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+        if (stage[v] != EG_FINISHED && stage[v] != EG_IDLE)
+            sounding = v + 1;
+    const int32_t count = std::max(sounding, voiceCount);
+    for (int32_t v = 0; v < count; ++v)
+        runVoice(v);
+}
+
+void CEnvelope::runVoice(int32_t v)
+{
+    // Gate.
+    const SignalPort* gp = gatePort[v];
+    if (gp != nullptr && gp->kind == SignalPort::kGate && gp->gate != nullptr)
+    {
+        const int32_t g = gp->gate->gate != 0 ? 1 : 0;
+        const int32_t r = gp->gate->retrigger;
+        if (g != lastGate[v] || r == 1)
+        {
+            if (g == 1)
+            {
+                stage[v] = stage[v] == EG_IDLE ? EG_START : EG_ATTACK;
+                keyDown[v] = 1;
+                peakScale[v] = static_cast<float>(1.0 + 0.45 * level[v]);
+            }
+            else if (stage[v] != EG_IDLE)
+                keyDown[v] = 0;
+        }
+        lastGate[v] = g;
+    }
+
+    // Modulation, once per block.
+    const float sustainMod = modCount[kSustainInput][v] > 0 ? modulationSum(kSustainInput, v) : 0.0f;
+    sustain[v] = sustainMod != 0.0f ? sustainParam[v] * (1.0f + sustainMod) : sustainParam[v];
+    const float attackMod = modCount[kAttackInput][v] > 0 ? modulationSum(kAttackInput, v) : 0.0f;
+    attackRate[v] = attackMod != 0.0f
+                        ? rateOf(std::max(static_cast<double>(attackTime[v] + 1000.0f * attackMod), kMinAttackMs))
+                        : attackRateBase[v];
+    const float decayMod = modCount[kDecayInput][v] > 0 ? modulationSum(kDecayInput, v) : 0.0f;
+    if (decayMod != 0.0f)
+    {
+        const float t = decayTime[v] + 5000.0f * decayMod;
+        decayRate[v] = rateOf(t >= 1.0f ? t : 1.0f);
+    }
+    else
+        decayRate[v] = decayRateBase[v];
+    const float levelMod = modCount[kLevelInput][v] > 0 ? modulationSum(kLevelInput, v) : 0.0f;
+    levelScale[v] = levelMod != 0.0f ? std::clamp(1.0f + 4.0f * levelMod, 0.1f, 4.0f) : 1.0f;
+    releaseRate[v] = releaseSwitch == 1 ? decayRate[v] : shortReleaseRate[v];
+
+    float* out = buffer[v] + historyLength;
+    const float peak = levelScale[v] * peakScale[v];
+    double x = level[v];
+    const int32_t n = blockLength;
+
+    if (stage[v] == EG_START)
+    {
+        moveHistory(v);
+        stage[v] = EG_ATTACK;
+        if (x == 0.0)
+        {
+            std::fill(out, out + n, 0.0f);
+            wroteBlock[v] = 1;
+            return;
+        }
+    }
+    else if (stage[v] == EG_ATTACK || stage[v] == EG_DECAY || stage[v] == EG_RELEASE)
+        moveHistory(v);
+
+    switch (stage[v])
+    {
+    case EG_ATTACK:
+    {
+        float target = peak * overshoot;
+        float rate = attackRate[v];
+        for (int32_t i = 0; i < n; ++i)
+        {
+            x += (static_cast<double>(target) - x) * rate;
+            if (x > static_cast<double>(peak - threshold))
+            {
+                x = peak;
+                rate = decayRate[v];
+                target = levelScale[v] * sustain[v] - peakScale[v] * undershoot;
+                stage[v] = EG_DECAY;
+            }
+            out[i] = static_cast<float>(x);
+        }
+        break;
+    }
+    case EG_DECAY:
+    {
+        if (std::fabs(x) < 1e-38)
+            x = 0.0;
+        const float floorLevel = sustain[v] * levelScale[v];
+        const float target = floorLevel - peakScale[v] * undershoot;
+        const float rate = decayRate[v];
+        bool reached = false;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (!reached)
+            {
+                x += (static_cast<double>(target) - x) * rate;
+                if (x < static_cast<double>(floorLevel + threshold))
+                {
+                    x = floorLevel;
+                    reached = true;
+                }
+            }
+            out[i] = static_cast<float>(x);
+        }
+        if (reached)
+            stage[v] = EG_SUSTAIN;
+        break;
+    }
+    case EG_SUSTAIN:
+    {
+        const float sustainLevel = sustain[v];
+        const double held = sustainLevel;
+        const float smoothing = sustainSmoothing;
+        const bool flushes = sustainLevel == 0.0f && std::fabs(x) < 1e-38;
+        if (x + (held - x) * smoothing == x && !flushes)
+        {
+            // Settled (on the level, or a rounding step short of it): every
+            // step would leave it unchanged.
+            std::fill(out, out + n, static_cast<float>(x));
+            break;
+        }
+        for (int32_t i = 0; i < n; ++i)
+        {
+            x += (held - x) * smoothing;
+            if (sustainLevel == 0.0f && std::fabs(x) < 1e-38)
+                x = 0.0;
+            out[i] = static_cast<float>(x);
+        }
+        break;
+    }
+    case EG_RELEASE:
+    {
+        if (std::fabs(x) < 1e-38)
+            x = 0.0;
+        const float target = -peakScale[v] * undershoot;
+        const float rate = releaseRate[v];
+        bool finished = false;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            if (!finished)
+            {
+                x += (static_cast<double>(target) - x) * rate;
+                if (x < static_cast<double>(threshold))
+                {
+                    x = 0.0;
+                    finished = true;
+                }
+            }
+            out[i] = static_cast<float>(x);
+        }
+        if (finished)
+            stage[v] = EG_FINISHED;
+        break;
+    }
+    case EG_FINISHED: break;
+    case EG_IDLE:
+    default:
+        if (wroteBlock[v] != 0)
+        {
+            std::fill(buffer[v], buffer[v] + bufferLength, 0.0f);
+            x = 0.0;
+            wroteBlock[v] = 0;
+        }
+        level[v] = x;
+        return;
+    }
+    // A contour driven by non-finite modulation restarts from rest instead of poisoning the voice.
+    if (!std::isfinite(x))
+    {
+        x = 0.0;
+        std::fill(out, out + n, 0.0f);
+    }
+    level[v] = x;
+    wroteBlock[v] = 1;
+    const int32_t s = stage[v];
+    if ((s == EG_ATTACK || s == EG_DECAY || s == EG_SUSTAIN) && hold == 0 && keyDown[v] == 0 && holdFlag[v] == 0)
+        stage[v] = EG_RELEASE;
+}

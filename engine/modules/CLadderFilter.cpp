@@ -1,0 +1,651 @@
+#include "engine/modules/CLadderFilter.h"
+
+#include "engine/modules/FastAtan.h"
+#include "engine/modules/FiniteOr.h"
+#include "engine/modules/LadderLookup.h"
+#include "engine/modules/LogisticMap.h"
+#include "engine/modules/SampleLoops.h"
+#include "engine/modules/VectorPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace
+{
+constexpr int32_t kSemitoneSize = 241;
+constexpr int32_t kSemitoneCentre = 120;
+constexpr int32_t kModHistory = 2;
+constexpr float kMinCutoff = 10.0f;
+constexpr float kMaxEmphasis = 4.0f;
+// Semitones per unit of the envelope input at full contour, and of the cutoff slots.
+constexpr float kContourRange = 108.0f;
+// Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
+constexpr float kModLimit = 240.0f;
+
+void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
+                        double* coef, int32_t n);
+
+} // namespace
+
+CLadderFilter::CLadderFilter() = default;
+
+CLadderFilter::~CLadderFilter() { freeBuffers(); }
+
+int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
+{
+    freeBuffers();
+    VectorPath::active(); // settles the loops in use here, not on the audio thread
+    voiceCount = kMaxVoices;
+    const ModuleGeometry geometry = ModuleGeometry::of(message);
+    blockLength = geometry.blockLength;
+    historyLength = std::max(geometry.historyLength, kModHistory);
+    bufferLength = historyLength + blockLength;
+    inverseBlockLength = 1.0f / static_cast<float>(blockLength);
+    setSampleRate(rate > 0.0f ? rate : 44100.0f);
+    tables = &LadderTables::standard();
+
+    modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
+    factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
+    noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
+    sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    if (modStore == nullptr || factorStore == nullptr || noiseStore == nullptr || coefStore == nullptr ||
+        sumStore == nullptr)
+        return freeBuffers(), 1;
+    for (int32_t lane = 0; lane < kGroup; ++lane)
+        laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
+    semitoneTable = message.semitoneTable;
+    if (semitoneTable == nullptr || message.semitoneTableSize != kSemitoneSize)
+    {
+        ownedSemitone = new (std::nothrow) float[kSemitoneSize];
+        if (ownedSemitone == nullptr)
+            return freeBuffers(), 1;
+        for (int32_t i = 0; i < kSemitoneSize; ++i)
+            ownedSemitone[i] = static_cast<float>(std::pow(2.0, (i - kSemitoneCentre) / 12.0));
+        semitoneTable = ownedSemitone;
+    }
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        outputBuffer[v] = new (std::nothrow) float[bufferLength]();
+        if (outputBuffer[v] == nullptr)
+            return freeBuffers(), 1;
+        outputPort[v] = SignalPort::signal(outputBuffer[v] + historyLength, historyLength, blockLength, 0);
+        emphasis[v] = 1.0f;
+        smoothCutoff[v] = 1000.0f;
+        cutoffBase[v] = 1000.0f;
+        voiceState[v] = previousState[v] = VOICE_IDLE;
+        modInput[v] = envelopeInput[v] = audioInput[v] = nullptr;
+        cutoffSlots[v].clear();
+        emphasisSlots[v].clear();
+        lastMod[v] = 0.0f;
+        contourDepth[v] = modDepth[v] = 0.0f;
+        resetLadder(v);
+    }
+    hasConsumer = clearRequest = consumerCount = 0;
+    noiseValue = 0.1;
+    driftValue = 0.1;
+    driftWalk = 0.0f;
+    driftDepth = 1.0f;
+    driftRate = 2e-6f;
+    return 0;
+}
+
+void CLadderFilter::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    samplePeriod = 1.0f / rate;
+}
+
+void CLadderFilter::setTables(const LadderTables* replacement)
+{
+    tables = replacement != nullptr ? replacement : &LadderTables::standard();
+}
+
+int32_t CLadderFilter::params(ModuleMessage& message, int32_t code)
+{
+    const int32_t v = clampVoice(message.voice);
+    switch (code)
+    {
+    case 3:
+        cutoffBase[v] = std::max(finiteOr(message.cutoff, kMinCutoff), kMinCutoff);
+        emphasis[v] = std::min(finiteOr(message.emphasis, 0.0f), kMaxEmphasis);
+        break;
+    case 4:
+        if (voiceState[v] == VOICE_ACTIVE && message.state == VOICE_IDLE && outputBuffer[v] != nullptr)
+            std::fill(outputBuffer[v], outputBuffer[v] + bufferLength, 0.0f);
+        voiceState[v] = message.state;
+        break;
+    case 6: contourDepth[v] = kContourRange * finiteOr(message.value, 0.0f); break;
+    case 7: modDepth[v] = -60.0f * finiteOr(message.value, 0.0f); break;
+    case 8: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case 9: freeRun = 1; break;
+    case 10: freeRun = 0; break;
+    case 11:
+        driftDepth = finiteOr(message.driftDepth, 0.0f);
+        driftRate = finiteOr(message.driftRate, 0.0f);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t CLadderFilter::attachInput(int32_t code, SignalPort* port, int32_t voice, int32_t key)
+{
+    const int32_t v = clampVoice(voice);
+    switch (code)
+    {
+    case kInputMod: modInput[v] = port; return 0;
+    case kInputEnvelope: envelopeInput[v] = port; return 0;
+    case kInputAudio: audioInput[v] = port; return 0;
+    case kInputCutoff: return cutoffSlots[v].attach(port, key);
+    case kInputEmphasis: return emphasisSlots[v].attach(port, key);
+    default: return 1;
+    }
+}
+
+int32_t CLadderFilter::attachAudioInput(SignalPort* port, int32_t voice)
+{
+    audioInput[clampVoice(voice)] = port;
+    return 0;
+}
+
+void CLadderFilter::detachInput(int32_t code, int32_t voice, int32_t key)
+{
+    const int32_t v = clampVoice(voice);
+    switch (code)
+    {
+    case kInputMod: modInput[v] = nullptr; break;
+    case kInputEnvelope: envelopeInput[v] = nullptr; break;
+    case kInputAudio: audioInput[v] = nullptr; break;
+    case kInputCutoff: cutoffSlots[v].detach(key); break;
+    case kInputEmphasis: emphasisSlots[v].detach(key); break;
+    default: break;
+    }
+}
+
+SignalPort* CLadderFilter::sourcePort(int32_t voice)
+{
+    ++consumerCount;
+    hasConsumer = 1;
+    clearRequest = 1;
+    return &outputPort[clampVoice(voice)];
+}
+
+void CLadderFilter::releasePort(int32_t)
+{
+    if (--consumerCount <= 0)
+    {
+        consumerCount = 0;
+        hasConsumer = 0;
+    }
+}
+
+void CLadderFilter::freeBuffers()
+{
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        delete[] outputBuffer[v];
+        outputBuffer[v] = nullptr;
+        outputPort[v].data = nullptr;
+    }
+    delete[] modStore;
+    delete[] factorStore;
+    delete[] noiseStore;
+    delete[] coefStore;
+    delete[] sumStore;
+    modStore = nullptr;
+    factorStore = nullptr;
+    noiseStore = nullptr;
+    coefStore = sumStore = nullptr;
+    for (float*& lane : laneMod)
+        lane = nullptr;
+    delete[] ownedSemitone;
+    ownedSemitone = nullptr;
+    semitoneTable = nullptr;
+}
+
+void CLadderFilter::resetLadder(int32_t v)
+{
+    for (int32_t s = 0; s < 4; ++s)
+        stageIn[s][v] = stageOut[s][v] = 0.0;
+    inputHistory1[v] = inputHistory2[v] = 0.0;
+}
+
+void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
+{
+    const int32_t n = blockLength;
+    modConstant = 1;
+    const SignalPort* env = envelopeInput[v];
+    if (env != nullptr && env->data != nullptr)
+    {
+        const float depth = contourDepth[v];
+        const int32_t back = std::min(kModHistory, env->historyLength);
+        for (int32_t i = -back; i < n; ++i)
+            m[i] = env->data[i] * depth;
+        for (int32_t i = -kModHistory; i < -back; ++i)
+            m[i] = m[-back];
+        // A jump of more than half a semitone anywhere makes the modulation audio-rate.
+        bool jumps = std::fabs(lastMod[v] - m[0]) > 0.5f;
+        for (int32_t i = 1; i < n; ++i)
+            jumps |= std::fabs(m[i] - m[i - 1]) > 0.5f;
+        if (jumps)
+            modConstant = 0;
+    }
+    else
+        std::fill(m - kModHistory, m + n, 0.0f);
+
+    float offset = cutoffSlots[v].sum() * kContourRange;
+    const SignalPort* mod = modInput[v];
+    if (mod != nullptr && mod->data != nullptr)
+    {
+        if (mod->controlRate != 0)
+            offset += modDepth[v] * mod->data[0];
+        else
+        {
+            modConstant = 0;
+            const int32_t back = std::min(kModHistory, mod->historyLength);
+            for (int32_t i = -back; i < n; ++i)
+                m[i] += mod->data[i] * modDepth[v];
+        }
+    }
+    for (int32_t i = -kModHistory; i < n; ++i)
+    {
+        const float x = m[i] + offset;
+        const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
+        m[i] = std::clamp(finite, -kModLimit, kModLimit);
+    }
+    if (modConstant != 0 && std::fabs(lastMod[v] - m[0]) > 0.5f)
+    {
+        const float from = std::isfinite(lastMod[v]) ? lastMod[v] : 0.0f;
+        const float step = (m[0] - from) * inverseBlockLength;
+        for (int32_t i = 0; i < n; ++i)
+            m[i] = from + static_cast<float>(i + 1) * step;
+        m[-1] = m[-2] = from;
+    }
+    lastMod[v] = m[n - 1];
+}
+
+float CLadderFilter::gatherEmphasisModulation(int32_t v)
+{
+    const float s = emphasisSlots[v].sum();
+    float r = s != 0.0f ? emphasis[v] + 4.0f * s : emphasis[v];
+    if (r > kMaxEmphasis)
+    {
+        r = kMaxEmphasis;
+        noiseAmount = 0.0128;
+        modLeak = 0.005;
+    }
+    else if (r > 0.0f)
+    {
+        modLeak = 0.00125 * r;
+        noiseAmount = 5e-5 * static_cast<double>(r) * r * r * r;
+    }
+    else
+    {
+        r = 0.0f; // NaN lands here too
+        noiseAmount = modLeak = 0.0;
+    }
+    return r;
+}
+
+void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
+{
+    driftValue = logisticStep(driftValue, driftMapRate);
+    driftWalk -= (driftWalk - static_cast<float>(1.0 - 2.0 * driftValue)) * driftRate;
+    smoothCutoff[v] -= (smoothCutoff[v] - (driftWalk * driftDepth + 1.0f) * cutoffBase[v]) * 0.9f;
+    if (!std::isfinite(smoothCutoff[v]))
+        smoothCutoff[v] = cutoffBase[v];
+
+    float* buffer = outputBuffer[v];
+    keepHistory(buffer, blockLength, historyLength);
+    gatherCutoffModulation(v, laneMod[lane]);
+    laneEmphasis[lane] = gatherEmphasisModulation(v);
+    laneNoiseAmount[lane] = noiseAmount;
+    laneLeak[lane] = modLeak;
+}
+
+void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
+{
+    // Per sample and lane: the table factors (cutoff in Hz, feedback times
+    // emphasis, input gain), then the coefficients and the injection noise,
+    // then the ladder input u. Laid out sample after sample with the lanes side
+    // by side, ready for the ladder loop to load as vectors.
+    static_assert(kGroup == LadderLookup::kLanes, "one lookup lane per ladder lane");
+    const LadderTables& t = *tables;
+    const int32_t n = blockLength;
+    const size_t plane = static_cast<size_t>(kGroup) * n;
+    double* __restrict cutoffs = factorStore;
+    double* __restrict feedbacks = cutoffs + plane;
+    double* __restrict gains = feedbacks + plane;
+    double* __restrict u = coefStore + 4 * plane;
+    LadderLookup::Lane lanes[kGroup];
+    double used[kGroup];
+    double resonant[kGroup];
+    int32_t noiseLanes = 0;
+    for (int32_t lane = 0; lane < kGroup; ++lane)
+    {
+        used[lane] = lane < count ? 1.0 : 0.0;
+        resonant[lane] = lane < count && laneEmphasis[lane] != 0.0f ? 1.0 : 0.0;
+        if (resonant[lane] != 0.0)
+            ++noiseLanes;
+        if (lane < count)
+        {
+            const float r = laneEmphasis[lane];
+            lanes[lane] = {laneMod[lane], smoothCutoff[voices[lane]], r, t.rowsFor(r)};
+            continue;
+        }
+        // Unused lanes run on silence with zero coefficients and are never stored.
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const size_t at = static_cast<size_t>(i) * kGroup + lane;
+            cutoffs[at] = gains[at] = 1.0;
+            feedbacks[at] = u[at] = 0.0;
+        }
+    }
+    // The shared injection-noise map is drawn voice after voice, a block at a
+    // time; drawn alongside the lookups, its serial chain overlaps them.
+    LadderLookup::Noise noise{noiseValue, noiseRate, noiseLanes, noiseStore};
+    LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains, noise);
+    noiseValue = noise.value;
+    deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coefStore, n);
+    int32_t ordinal = 0;
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const float* __restrict m = laneMod[lane];
+        const float* __restrict x = audioInput[voices[lane]]->data;
+        if (resonant[lane] == 0.0)
+        {
+            for (int32_t i = 0; i < n; ++i)
+                u[static_cast<size_t>(i) * kGroup + lane] = x[i];
+            continue;
+        }
+        const double* draws = noiseStore + static_cast<size_t>(ordinal++) * n;
+        const double amount = laneNoiseAmount[lane];
+        const double leak = laneLeak[lane];
+        for (int32_t i = 0; i < n; ++i)
+            u[static_cast<size_t>(i) * kGroup + lane] = (2.0 * draws[i] - 1.0) * amount + x[i] + m[i] * leak;
+    }
+}
+
+namespace
+{
+// Ladder state of a group: in1..in4, y1..y4 and the last two inputs, each
+// kGroup lanes wide.
+constexpr int32_t kStateRows = 10;
+constexpr int32_t kLanes = CLadderFilter::kGroup;
+
+// The four oversampled ladder steps of every sample of a block for all lanes,
+// as independent vectors of V (two or four lanes) so the feedback chains of
+// several voices overlap in the pipeline. coef holds e, k, g, h and the input,
+// each n x kLanes; sums receives the four last-stage outputs per sample.
+template <typename V>
+__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(double);
+    constexpr int32_t chunks = kLanes / width;
+    V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
+    V y1[chunks], y2[chunks], y3[chunks], y4[chunks];
+    V p1[chunks], p2[chunks];
+    V* rows[kStateRows] = {in1, in2, in3, in4, y1, y2, y3, y4, p1, p2};
+    for (int32_t r = 0; r < kStateRows; ++r)
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(&rows[r][c], state + r * kLanes + c * width, sizeof(V));
+
+    const size_t plane = static_cast<size_t>(kLanes) * n;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        V k[chunks], g[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
+        V sub[4][chunks];
+        for (int32_t c = 0; c < chunks; ++c)
+        {
+            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            V e, u;
+            std::memcpy(&e, coef + at, sizeof(V));
+            std::memcpy(&k[c], coef + plane + at, sizeof(V));
+            std::memcpy(&g[c], coef + 2 * plane + at, sizeof(V));
+            std::memcpy(&h[c], coef + 3 * plane + at, sizeof(V));
+            std::memcpy(&u, coef + 4 * plane + at, sizeof(V));
+            h2[c] = h[c] * h[c];
+            h3[c] = h2[c] * h[c];
+            h4[c] = h2[c] * h2[c];
+            sub[0][c] = (0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e;
+            sub[1][c] = (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e;
+            sub[2][c] = (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e;
+            sub[3][c] = u * e;
+            p2[c] = p1[c];
+            p1[c] = u;
+            sum[c] = V{};
+        }
+        // Sub-step by sub-step across the chunks, so the chunks' feedback
+        // chains are in flight together.
+        for (int32_t step = 0; step < 4; ++step)
+            for (int32_t c = 0; c < chunks; ++c)
+            {
+                // Each stage is y' = (x + in - g y) h: the parts from the previous
+                // state are summed first, so only the last stage's output, its
+                // arctangent and one multiply-add lie on the feedback path.
+                const V a1 = (in1[c] - g[c] * y1[c]) * h[c];
+                const V a2 = (in2[c] - g[c] * y2[c]) * h[c];
+                const V a3 = (in3[c] - g[c] * y3[c]) * h[c];
+                const V a4 = (in4[c] - g[c] * y4[c]) * h[c];
+                const V rest = ((a1 * h[c] + a2) * h[c] + a3) * h[c] + a4;
+                V feedback;
+                fastAtanLanes(y4[c], feedback);
+                const V x = sub[step][c] - feedback * k[c];
+                y4[c] = x * h4[c] + rest;
+                y1[c] = x * h[c] + a1;
+                y2[c] = x * h2[c] + a1 * h[c] + a2;
+                y3[c] = x * h3[c] + (a1 * h[c] + a2) * h[c] + a3;
+                in1[c] = x;
+                in2[c] = y1[c];
+                in3[c] = y2[c];
+                in4[c] = y3[c];
+                sum[c] += y4[c];
+            }
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(sums + static_cast<size_t>(i) * kLanes + c * width, &sum[c], sizeof(V));
+    }
+    for (int32_t r = 0; r < kStateRows; ++r)
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
+}
+
+// The coefficients of every sample and lane from the table factors (cutoff in
+// Hz, feedback times emphasis, input gain; n x kLanes each): input gain e,
+// feedback k = feedback x emphasis / e (0 without emphasis), stage pole
+// g = 1 - 8 fs / (2 pi cutoff) and stage gain h = 1 / (2 - g); 0 in unused
+// lanes. The divisions run a vector of lanes at a time.
+template <typename V>
+__attribute__((always_inline)) inline void deriveLanes(const double* factors, const double* used,
+                                                       const double* resonant, double eightRate, double* coef,
+                                                       int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(double);
+    constexpr int32_t chunks = kLanes / width;
+    const size_t plane = static_cast<size_t>(kLanes) * n;
+    V usedLanes[chunks], resonantLanes[chunks];
+    for (int32_t c = 0; c < chunks; ++c)
+    {
+        std::memcpy(&usedLanes[c], used + c * width, sizeof(V));
+        std::memcpy(&resonantLanes[c], resonant + c * width, sizeof(V));
+    }
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t c = 0; c < chunks; ++c)
+        {
+            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            V cutoff, feedback, gain;
+            std::memcpy(&cutoff, factors + at, sizeof(V));
+            std::memcpy(&feedback, factors + plane + at, sizeof(V));
+            std::memcpy(&gain, factors + 2 * plane + at, sizeof(V));
+            const V omega = (2.0 * M_PI) * cutoff;
+            const V g = 1.0 - eightRate / omega;
+            const V h = 1.0 / (2.0 - g);
+            const V k = feedback / gain;
+            const V zero = {};
+            const V e = usedLanes[c] != 0.0 ? gain : zero;
+            const V kk = resonantLanes[c] != 0.0 ? k : zero;
+            const V gg = usedLanes[c] != 0.0 ? g : zero;
+            const V hh = usedLanes[c] != 0.0 ? h : zero;
+            std::memcpy(coef + at, &e, sizeof(V));
+            std::memcpy(coef + plane + at, &kk, sizeof(V));
+            std::memcpy(coef + 2 * plane + at, &gg, sizeof(V));
+            std::memcpy(coef + 3 * plane + at, &hh, sizeof(V));
+        }
+}
+
+typedef double Pair __attribute__((vector_size(16)));
+
+void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n)
+{
+    runLadder<Pair>(state, coef, sums, n);
+}
+
+void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate,
+                    double* coef, int32_t n)
+{
+    deriveLanes<Pair>(factors, used, resonant, eightRate, coef, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARN_LADDER_WIDE 1
+typedef double Quad __attribute__((vector_size(32)));
+
+// Four-lane vectors and fused multiply-adds where the processor has them.
+__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n)
+{
+    runLadder<Quad>(state, coef, sums, n);
+}
+
+__attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used,
+                                                    const double* resonant, double eightRate, double* coef,
+                                                    int32_t n)
+{
+    deriveLanes<Quad>(factors, used, resonant, eightRate, coef, n);
+}
+#endif
+
+void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
+                        double* coef, int32_t n)
+{
+#ifdef TARN_LADDER_WIDE
+    if (VectorPath::active() == VectorPath::kWide)
+    {
+        deriveWide(factors, used, resonant, eightRate, coef, n);
+        return;
+    }
+#endif
+    deriveBaseline(factors, used, resonant, eightRate, coef, n);
+}
+
+void ladderRun(double* state, const double* coef, double* sums, int32_t n)
+{
+#ifdef TARN_LADDER_WIDE
+    if (VectorPath::active() == VectorPath::kWide)
+    {
+        runLadderWide(state, coef, sums, n);
+        return;
+    }
+#endif
+    runLadderBaseline(state, coef, sums, n);
+}
+} // namespace
+
+void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
+{
+    for (int32_t lane = 0; lane < count; ++lane)
+        prepareVoice(voices[lane], lane);
+    prepareCoefficients(voices, count);
+
+    double state[kStateRows][kLanes] = {};
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const int32_t v = voices[lane];
+        for (int32_t s = 0; s < 4; ++s)
+        {
+            state[s][lane] = stageIn[s][v];
+            state[4 + s][lane] = stageOut[s][v];
+        }
+        state[8][lane] = inputHistory1[v];
+        state[9][lane] = inputHistory2[v];
+    }
+    const int32_t n = blockLength;
+    ladderRun(&state[0][0], coefStore, sumStore, n);
+
+    auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const int32_t v = voices[lane];
+        float* out = outputBuffer[v] + historyLength;
+        bool finite = true;
+        for (int32_t s = 4; s < kStateRows; ++s)
+            finite = finite && std::isfinite(state[s][lane]);
+        if (!finite)
+        {
+            // A non-finite input or cutoff would poison the ladder for good: restart it silent.
+            std::fill(out, out + n, 0.0f);
+            resetLadder(v);
+            lastMod[v] = 0.0f;
+            continue;
+        }
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float o = static_cast<float>(0.5 * sumStore[static_cast<size_t>(i) * kGroup + lane]);
+            out[i] = std::fabs(o) < 1e-37f ? 0.0f : o;
+        }
+        for (int32_t s = 0; s < 4; ++s)
+        {
+            stageIn[s][v] = state[s][lane];
+            stageOut[s][v] = flush(state[4 + s][lane]);
+        }
+        inputHistory1[v] = state[8][lane];
+        inputHistory2[v] = state[9][lane];
+    }
+}
+
+void CLadderFilter::process()
+{
+    if (modStore == nullptr || outputBuffer[0] == nullptr)
+        return;
+    if (hasConsumer == 0)
+    {
+        if (clearRequest != 0)
+        {
+            clearRequest = 0;
+            for (int32_t v = 0; v < kMaxVoices; ++v)
+                std::fill(outputBuffer[v], outputBuffer[v] + bufferLength, 0.0f);
+        }
+        return;
+    }
+    int32_t group[kGroup];
+    int32_t count = 0;
+    for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        if (freeRun != 0 || voiceState[v] == VOICE_ACTIVE)
+        {
+            if (audioInput[v] != nullptr && audioInput[v]->data != nullptr)
+            {
+                group[count++] = v;
+                if (count == kGroup)
+                {
+                    renderGroup(group, count);
+                    count = 0;
+                }
+            }
+            previousState[v] = VOICE_ACTIVE;
+        }
+        else
+        {
+            if (previousState[v] == VOICE_ACTIVE)
+                std::fill(outputBuffer[v], outputBuffer[v] + bufferLength, 0.0f);
+            previousState[v] = VOICE_IDLE;
+        }
+    }
+    if (count > 0)
+        renderGroup(group, count);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// Four-pole transistor-ladder low-pass per voice: four bilinear one-pole
+// stages in double precision at four times the sample rate, the last stage fed
+// back through an arctangent in proportion to the emphasis (self-oscillating
+// at the top). The cutoff moves per sample by the envelope, modulation and
+// matrix inputs in semitones; calibration tables correct cutoff, feedback and
+// gain. Analog traits: slow cutoff drift, injected noise at high emphasis and
+// a leak of the cutoff modulation into the audio.
+
+#include <cstdint>
+
+#include "engine/EngineConstants.h"
+#include "engine/InputSlots.h"
+#include "engine/tables/LadderTables.h"
+#include "engine/ModuleMessage.h"
+#include "engine/SignalPort.h"
+
+class CLadderFilter
+{
+public:
+    static constexpr int32_t kInputMod = 16;
+    static constexpr int32_t kInputEnvelope = 18;
+    static constexpr int32_t kInputCutoff = 20;
+    static constexpr int32_t kInputEmphasis = 21;
+    static constexpr int32_t kInputAudio = 23;
+
+    CLadderFilter();
+    ~CLadderFilter();
+    CLadderFilter(const CLadderFilter&) = delete;
+    CLadderFilter& operator=(const CLadderFilter&) = delete;
+
+    // Setup thread: block and history length and the semitone table from the
+    // message. 0 success, 1 failure (nothing stays allocated then).
+    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Serialised with the block.
+    void setSampleRate(float rate);
+    // Command thread. Codes 3 (cutoff Hz, emphasis 0..4), 4 (voice state),
+    // 6 (contour amount), 7 (negated wheel depth), 8 (voice count), 9/10 (free
+    // run on/off), 11 (drift depth and rate). Returns 0.
+    int32_t params(ModuleMessage& message, int32_t code);
+    // Setup thread: replaces the calibration tables (the calibration tool uses
+    // this); null restores the standard ones. The tables must outlive the filter.
+    void setTables(const LadderTables* replacement);
+
+    // Routing, serialised with the block. attachInput: 0 attached, 1 refused.
+    int32_t attachInput(int32_t code, SignalPort* port, int32_t voice, int32_t key);
+    int32_t attachAudioInput(SignalPort* port, int32_t voice);
+    void detachInput(int32_t code, int32_t voice, int32_t key);
+    SignalPort* sourcePort(int32_t voice);
+    void releasePort(int32_t voice);
+
+    // Audio thread: one block for all voices.
+    void process();
+    // Setup thread.
+    void freeBuffers();
+
+    // Voices rendered together (even); their independent ladders interleave per sample.
+    static constexpr int32_t kGroup = 8;
+
+private:
+    void prepareVoice(int32_t voice, int32_t lane);
+    void prepareCoefficients(const int32_t* voices, int32_t count);
+    void renderGroup(const int32_t* voices, int32_t count);
+    void gatherCutoffModulation(int32_t voice, float* m);
+    float gatherEmphasisModulation(int32_t voice);
+    void resetLadder(int32_t voice);
+
+    float sampleRate = 0.0f;
+    float samplesPerMs = 0.0f;
+    float samplePeriod = 0.0f;
+    int32_t blockLength = 0;
+    float inverseBlockLength = 0.0f;
+    int32_t historyLength = 0;
+    int32_t bufferLength = 0;
+    int32_t voiceCount = 0;
+    double stageIn[4][kMaxVoices] = {};
+    double stageOut[4][kMaxVoices] = {};
+    float emphasis[kMaxVoices] = {};
+    float smoothCutoff[kMaxVoices] = {};
+    float cutoffBase[kMaxVoices] = {};
+    SignalPort* modInput[kMaxVoices] = {};
+    SignalPort* envelopeInput[kMaxVoices] = {};
+    InputSlots cutoffSlots[kMaxVoices];
+    InputSlots emphasisSlots[kMaxVoices];
+    SignalPort* audioInput[kMaxVoices] = {};
+    float* modStore = nullptr;   // kGroup lanes of bufferLength floats
+    float* laneMod[kGroup] = {}; // each valid from index -2
+    double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
+    double* noiseStore = nullptr;  // injection noise, blockLength per resonant lane in drawing order
+    double* coefStore = nullptr;   // e, k, g, h and input: blockLength x kGroup each
+    double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
+    float laneEmphasis[kGroup] = {};
+    static_assert(kGroup % 2 == 0, "lanes go in pairs");
+    double laneNoiseAmount[kGroup] = {};
+    double laneLeak[kGroup] = {};
+    float lastMod[kMaxVoices] = {};
+    int32_t modConstant = 1;
+    int32_t voiceState[kMaxVoices] = {};
+    int32_t previousState[kMaxVoices] = {};
+    float contourDepth[kMaxVoices] = {};
+    float modDepth[kMaxVoices] = {};
+    int32_t hasConsumer = 0;
+    int32_t clearRequest = 0;
+    int32_t consumerCount = 0;
+    SignalPort outputPort[kMaxVoices];
+    float* outputBuffer[kMaxVoices] = {};
+    double noiseValue = 0.1;
+    double noiseRate = 0.999;
+    int32_t freeRun = 0;
+    float driftDepth = 1.0f;
+    float driftRate = 2e-6f;
+    double driftValue = 0.1;
+    double driftMapRate = 1.0;
+    float driftWalk = 0.0f;
+    const float* semitoneTable = nullptr;
+    float* ownedSemitone = nullptr;
+    double inputHistory1[kMaxVoices] = {};
+    double inputHistory2[kMaxVoices] = {};
+    double noiseAmount = 0.0;
+    double modLeak = 0.0;
+    const LadderTables* tables = nullptr;
+};

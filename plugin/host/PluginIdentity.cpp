@@ -1,0 +1,33 @@
+#include "plugin/host/PluginIdentity.h"
+
+#ifndef TARN_EFFECT_BUILD
+#error "TARN_EFFECT_BUILD must be 0 (instrument) or 1 (effect)"
+#endif
+
+namespace {
+
+constexpr int32_t idFromLetters(const char (&letters)[4]) {
+  return letters[0] * 65536 + letters[1] * 256 + letters[2];
+}
+
+#if TARN_EFFECT_BUILD
+constexpr bool kEffect = true;
+constexpr const char* kName = "Tarn V2 Efx 64";
+constexpr int32_t kUniqueId = idFromLetters("WQX");
+#else
+constexpr bool kEffect = false;
+constexpr const char* kName = "Tarn V2 64";
+constexpr int32_t kUniqueId = idFromLetters("JWX");
+#endif
+
+}  // namespace
+
+namespace PluginIdentity {
+
+bool isEffectBuild() { return kEffect; }
+const char* effectName() { return kName; }
+const char* productString() { return kName; }
+int32_t uniqueId() { return kUniqueId; }
+bool isSynth() { return !kEffect; }
+
+}  // namespace PluginIdentity

@@ -1,0 +1,32 @@
+// The library questions of the sound-map interface answered from the preset
+// tree: the walk over every preset by PresetId and the names behind an id.
+// Only real banks are walked (never the aggregate bank "All"), empty banks
+// and sub-banks yield no id, and entries past 999 in a list are not
+// addressable by an id and are skipped.
+// Threads: UI or worker thread; each call takes the library lock shared.
+#pragma once
+
+#include "plugin/library/PresetId.h"
+
+#include <string>
+
+namespace tarn {
+
+class PresetTree;
+
+class SoundMapLibrary
+{
+public:
+    // The first preset for an id below 0, else the next preset after the
+    // id's position (which need not exist); kNoPresetId after the last one,
+    // for a malformed id and without a tree.
+    static PresetId nextPresetId(const PresetTree* tree, PresetId id);
+
+    // Names of the id's preset, bank and sub-bank: "Error" when the id does
+    // not address one.
+    static std::string presetName(const PresetTree* tree, PresetId id);
+    static std::string bankName(const PresetTree* tree, PresetId id);
+    static std::string subBankName(const PresetTree* tree, PresetId id);
+};
+
+} // namespace tarn

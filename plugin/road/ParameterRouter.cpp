@@ -1,0 +1,567 @@
+#include "plugin/road/ParameterRouter.h"
+
+#include <cmath>
+
+#include "engine/KeyboardMode.h"
+#include "engine/ModDestination.h"
+#include "engine/ModSource.h"
+#include "plugin/road/IEngineControl.h"
+#include "plugin/road/MatrixRouteMap.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamSelectors.h"
+#include "plugin/params/ParamValueCurves.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/params/WholeNumber.h"
+
+using tarn::ParamSelectors;
+using tarn::ParamValueCurves;
+
+namespace {
+
+// Parameter ids the road treats specially.
+constexpr int32_t kFirstInternalId = 100;
+constexpr int32_t kFormantListenerX = 44;
+constexpr int32_t kFormantListenerY = 45;
+constexpr int32_t kFirstMatrixRouteId = 168;
+constexpr int32_t kLastMatrixRouteId = 183;
+constexpr int32_t kLastGateReapplyId = 187;
+constexpr int32_t kFirstCurveId = 187;
+constexpr int32_t kLastCurveId = 234;
+constexpr int32_t kCurveIdStride = 12;
+constexpr int32_t kCursorPoint = 5;     // the formant pad's moving point
+
+// Offsets of a motion track's parameters from its first id (187 + 12k).
+enum CurveParameter : int32_t {
+  kCurveRecorder = 0,
+  kCurveDestination = 1,
+  kCurveStart = 2,
+  kCurveStop = 3,
+  kCurveLoop = 6,
+  kCurveQuantize = 7,
+  kCurveSpeed = 8,
+  kCurveRead = 9,
+  kCurveRecordState = 10,
+  kCurveAmount = 11,
+};
+
+constexpr float kOneThird = 1.0f / 3.0f;
+constexpr float kTwoThirds = 2.0f / 3.0f;
+constexpr float kThirds[] = {kOneThird, kTwoThirds};
+constexpr float kFifths[] = {0.2f, 0.4f, 0.6f, 0.8f};
+
+constexpr float kUnsyncedTempo = 120.0f;
+constexpr int32_t kWhiteNoise = 3;
+constexpr int32_t kPinkNoise = 5;
+constexpr int32_t kMixerChannels = 5;
+constexpr int32_t kSoftClipChannels = 5;
+constexpr int32_t kVoiceCountCap = 32;
+
+// Three-way choices by thirds: legato mode and arpeggiator hold.
+constexpr int32_t kLegatoModes[] = {0, 2, 1};
+constexpr int32_t kArpHolds[] = {0, 2, 1};
+constexpr int32_t kChorusTypes[] = {0, 1, 2};
+// Five-way choices by fifths.
+constexpr int32_t kArpModes[] = {4, 3, 2, 1, 0};
+constexpr int32_t kArpCounts[] = {1, 2, 3, 4, 5};
+// Keyboard-follow amount by (follow 1, follow 2).
+constexpr float kKeyboardFollow[2][2] = {{0.0f, 8.0f}, {4.0f, 12.0f}};
+// Motion quantize steps for integer parts 1-7; anything else is 0.
+constexpr float kQuantizeSteps[] = {0, 16, 12, 8, 6, 4, 3, 2};
+// Monophonic keyboard modes for MODE_ZONE 0 and 1; anything else is last-note.
+constexpr int32_t kZoneModes[] = {KBD_LOW, KBD_HIGH};
+
+// Oscillator n's command codes, mixer routing and state index.
+struct OscillatorRoute {
+  int32_t rangeCommand;
+  int32_t waveCommand;
+  int32_t source;
+  int32_t destination;
+};
+constexpr OscillatorRoute kOscillators[3] = {
+    {CMD_OSC1_RANGE, CMD_OSC1_WAVE, SRC_OSC1, DST_MIX_OSC1},
+    {CMD_OSC2_RANGE, CMD_OSC2_WAVE, SRC_OSC2, DST_MIX_OSC2},
+    {CMD_OSC3_RANGE, CMD_OSC3_WAVE, SRC_OSC3, DST_MIX_OSC3},
+};
+constexpr int32_t kNoiseState = 3;
+// ON_EXT by thirds -> what feeds the external channel.
+constexpr int32_t kExternalStates[3] = {SignalRoutes::kExternalNone, SignalRoutes::kExternalFeedback,
+                                        SignalRoutes::kExternalInput};
+
+template <std::size_t N>
+int32_t rangeIndex(const float (&thresholds)[N], float value) {
+  int32_t index = 0;
+  for (float threshold : thresholds)
+    if (value >= threshold) ++index;
+  return index;
+}
+
+int32_t on(float value) { return value >= 0.5f ? 1 : 0; }
+
+float clampLoopPoint(float value, float ifNaN) {
+  if (std::isnan(value)) return ifNaN;
+  return value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+}
+
+}  // namespace
+
+ParameterRouter::ParameterRouter(IEngineControl& engine, const tarn::ParamDescriptorTable& table,
+                                 tarn::PresetRecord& record, Host& host, float* loopPoints)
+    : engine(engine), table(table), record(record), host(host), loopPoints(loopPoints), routes(engine) {}
+
+void ParameterRouter::resetRouting() {
+  routes.reset();
+  for (float& w : lastWave) w = 0.0f;
+  applyingProgram = false;
+}
+
+float ParameterRouter::get(int32_t id) const { return table.getValue(id, record); }
+
+void ParameterRouter::reapply(int32_t id) { setParameter(id, get(id)); }
+
+void ParameterRouter::setParameter(int32_t id, float value) {
+  table.setValue(id, value, record);
+  host.notifyEditor(id, value);
+  if (id < kFirstInternalId && id != kFormantListenerX && id != kFormantListenerY)
+    engine.feedMotionRecorders(id, value);
+  handle(id, value);
+}
+
+int32_t ParameterRouter::voiceCountFor(float voices) {
+  int32_t count = 1;
+  if (voices < 8.0f)
+    count = tarn::wholePart(voices + 1.0f, 1);
+  else if (voices == 8.0f)
+    count = 16;
+  else if (voices == 9.0f)
+    count = 32;
+  return count < 1 ? 1 : (count > kVoiceCountCap ? kVoiceCountCap : count);
+}
+
+float ParameterRouter::quantizeStepsFor(float quantize) {
+  const int32_t whole = tarn::wholePart(quantize);
+  if (whole < 1 || whole > 7) return 0.0f;
+  return kQuantizeSteps[whole];
+}
+
+void ParameterRouter::sendEachVoice(EngineCommand& command, int32_t type) {
+  for (int32_t v = 0; v < kVoices; ++v) {
+    command.voice = v;
+    engine.send(command, type);
+  }
+}
+
+void ParameterRouter::handle(int32_t id, float value) {
+  EngineCommand command;
+  float display = 0.0f;
+  switch (id) {
+    case 0:
+      command.value = ParamValueCurves::levelGainCurve(record.VOLUME, 0.0f);
+      sendEachVoice(command, CMD_VOLUME);
+      break;
+    case 1:
+      command.glideMs = ParamValueCurves::glideTimeCurve(record.PORTAMENTO, display);
+      command.enable = 0;
+      command.flag = on(record.ON_GLIDE);
+      engine.send(command, CMD_GLIDE);
+      break;
+    case 2:
+      command.tune = ParamValueCurves::masterTuneRatio(record.TUNE);
+      engine.send(command, CMD_MASTER_TUNE);
+      break;
+    case 3: applyVoiceDetune(); break;
+    case 4: case 5: case 6: case 113: case 114: applyChorus(); break;
+    case 7: case 8: applyDelayLeft(command); break;
+    case 9: case 10: applyDelayRight(command); break;
+    case 11:
+      command.enable = on(record.ON_DELAI);
+      command.amount = record.DRY_WET_DELAI;
+      engine.send(command, CMD_DELAY_MIX);
+      break;
+    case 12:
+      command.bend = 2.0f * record.PITCH_WHEEL_CONTROL - 1.0f;
+      engine.send(command, CMD_PITCH_BEND);
+      break;
+    case 13:
+      command.wheel = record.MODULATION_WHEEL_CONTROL;
+      engine.send(command, CMD_MOD_WHEEL);
+      break;
+    case 14:
+      command.wheel = record.FOOT_WHEEL_CONTROL;
+      engine.send(command, CMD_EXPRESSION);
+      break;
+    case 15: case 131: case 132: case 140: case 152: applySwitches(); break;
+    case 16:
+      command.tune = ParamValueCurves::fineTuneRatio(record.FINE_OSC2);
+      sendEachVoice(command, CMD_OSC2_FINE);
+      break;
+    case 17:
+      command.tune = ParamValueCurves::fineTuneRatio(record.FINE_OSC3);
+      sendEachVoice(command, CMD_OSC3_FINE);
+      break;
+    case 18: case 19: case 20: case 24: case 25: applyMixerLevels(); break;
+    case 21: case 22: case 23: applyOscillatorWidth(id - 21); break;
+    case 26: case 27: case 28: applyFilter(); break;
+    case 29: case 30: case 31: applyEnvelope(0); break;
+    case 32: case 33: case 34: applyEnvelope(1); break;
+    case 35: case 150: case 151: case 165: applyLfo(); break;
+    case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
+      applyMatrixAmount(id - 36);
+      break;
+    case 44: engine.setFormantPointX(kCursorPoint, value); break;
+    case 45: engine.setFormantPointY(kCursorPoint, value); break;
+    case 46: engine.setFormantMix(value); break;
+    case 47: engine.setFormantResonance(value); break;
+    case 100: case 102:
+      command.flag = on(record.ON_GLIDE);
+      command.enable = on(record.PEDAL_GLIDE);
+      engine.send(command, CMD_GLIDE_ENABLE);
+      break;
+    case 101: case 103:
+      command.flag = on(record.ON_RELEASE);
+      command.enable = on(record.PEDAL_RELEASE);
+      engine.send(command, CMD_RELEASE_ENABLE);
+      break;
+    case 104:
+      command.flag = on(record.ON_A440);
+      engine.send(command, CMD_A440);
+      break;
+    case 105: case 106: case 107: case 108: case 109: case 110: case 111: applyArpeggiator(); break;
+    case 115: case 116:
+      command.enable = on(record.ON_DELAI);
+      applyDelayLeft(command);
+      applyDelayRight(command);
+      command.amount = record.DRY_WET_DELAI;
+      engine.send(command, CMD_DELAY_MIX);
+      break;
+    case 117: case 118:
+      command.flag = on(record.PITCH_BEND_ACTIF);
+      command.bend = record.PITCH_BEND_COARSE;
+      engine.send(command, CMD_BEND_RANGE);
+      break;
+    case 119: applyMatrixGate(); break;
+    case 120: case 121: case 122: host.applyPosition(id); break;
+    case 123: case 126: case 134: applyOscillator(0); break;
+    case 124: case 127: case 129: case 135: applyOscillator(1); break;
+    case 125: case 128: case 130: case 136: applyOscillator(2); break;
+    case 133:
+      command.sync = on(record.SYNCHRO_OSC1);
+      sendEachVoice(command, CMD_OSC_SYNC);
+      break;
+    case 137: case 139: applyNoise(); break;
+    case 138: applyExternalInput(); break;
+    case 141: case 142: applyKeyboardFollow(); break;
+    case 143: case 144: case 145: case 146: case 147: case 148: applyVoiceMode(); break;
+    case 149: applySoftClip(); break;
+    case 153: case 155: case 157: case 159: case 161:
+      engine.setFormantPointX((id - 153) / 2, value);
+      break;
+    case 154: case 156: case 158: case 160: case 162:
+      engine.setFormantPointY((id - 154) / 2, value);
+      break;
+    case 163: engine.setFormantLfoRate(value); break;
+    case 164: engine.setFormantLfoOn(value); break;
+    case 166: engine.setFormantOn(tarn::wholePart(value, 0)); break;
+    case 167: engine.setMotionRecorderOn(value); break;
+    default:
+      if (id >= kFirstMatrixRouteId && id <= kLastMatrixRouteId) {
+        const int32_t slot = (id - kFirstMatrixRouteId) / 2;
+        if ((id - kFirstMatrixRouteId) % 2 == 0)
+          applyMatrixOutput(slot);
+        else
+          applyMatrixInput(slot);
+      } else if (id >= kFirstCurveId && id <= kLastCurveId) {
+        handleCurveParameter(id, value);
+      }
+      break;
+  }
+}
+
+void ParameterRouter::handleCurveParameter(int32_t id, float value) {
+  const int32_t track = (id - kFirstCurveId) / kCurveIdStride;
+  switch ((id - kFirstCurveId) % kCurveIdStride) {
+    case kCurveDestination: routes.routeCurve(track, tarn::wholePart(value)); break;
+    case kCurveStart: {
+      // The track reads its curve at the loop points, so they stay on it.
+      const float point = clampLoopPoint(value, -1.0f);
+      engine.setMotionLoopPoint(track, 0, point);
+      if (loopPoints != nullptr) loopPoints[track] = point;
+      break;
+    }
+    case kCurveStop: {
+      const float point = clampLoopPoint(value, 1.0f);
+      engine.setMotionLoopPoint(track, 1, point);
+      if (loopPoints != nullptr) loopPoints[kMotionTracks + track] = point;
+      break;
+    }
+    case kCurveLoop: engine.setMotionLoop(track, value); break;
+    case kCurveQuantize: engine.setMotionQuantize(track, quantizeStepsFor(value)); break;
+    case kCurveSpeed: engine.setMotionSpeed(track, value); break;
+    case kCurveRead: engine.setMotionRead(track, value); break;
+    case kCurveRecordState: engine.setMotionRecord(track, value); break;
+    case kCurveAmount: engine.setMotionAmount(track, value); break;
+    default: break;  // the editor's curve notification and the spare rows
+  }
+}
+
+void ParameterRouter::applyVoiceDetune() {
+  EngineCommand command;
+  const float d = record.DETUNE_VOIES;
+  if (record.POLY_ON >= 0.5f) {
+    command.tune = d + 0.1f;
+    engine.send(command, CMD_VOICE_SPREAD);
+    command.tune = d + 0.01f;
+    engine.send(command, CMD_VOICE_DETUNE);
+  } else if (record.UNISSON_ON < 0.5f) {
+    command.tune = 0.1f;
+    engine.send(command, CMD_VOICE_SPREAD);
+    command.tune = 2.0f * d + 0.01f;
+    engine.send(command, CMD_VOICE_DETUNE);
+  } else {
+    command.tune = 2.0f * d + 0.1f;
+    engine.send(command, CMD_VOICE_DETUNE);
+    command.tune = d + 0.01f;
+    engine.send(command, CMD_VOICE_SPREAD);
+  }
+}
+
+void ParameterRouter::applyChorus() {
+  EngineCommand command;
+  command.enable = on(record.ON_CHORUS);
+  command.type = kChorusTypes[rangeIndex(kThirds, record.TYPE_CHORUS)];
+  command.rate = ParamValueCurves::chorusRateCurve(record.SPEED_CHORUS);
+  command.amount = record.DEPTH_CHORUS;
+  command.chorusMix = record.DRY_WET_CHORUS;
+  engine.send(command, CMD_CHORUS);
+}
+
+void ParameterRouter::fillTempoSync(EngineCommand& command, float syncSwitch, float (*ratioCurve)(float),
+                                     float speed) {
+  if (syncSwitch < 0.5f) {
+    command.tempoSync = 0;
+    command.hostTempo = kUnsyncedTempo;
+    command.syncRatio = 1.0f;
+  } else {
+    command.syncRatio = ratioCurve(speed);
+    command.hostTempo = static_cast<float>(host.currentTempo());
+    command.tempoSync = 1;
+  }
+}
+
+void ParameterRouter::fillDelayTime(EngineCommand& command, float speed) {
+  command.periodMs = ParamValueCurves::delayTimeCurve(speed);
+  fillTempoSync(command, record.SYNC_DELAI, ParamValueCurves::tempoSyncRatio, speed);
+}
+
+void ParameterRouter::applyDelayLeft(EngineCommand& command) {
+  fillDelayTime(command, record.SPEED_DELAI_LEFT);
+  command.value = record.DEPTH_DELAI_LEFT;
+  engine.send(command, CMD_DELAY_LEFT);
+}
+
+void ParameterRouter::applyDelayRight(EngineCommand& command) {
+  fillDelayTime(command, record.SPEED_DELAI_RIGHT);
+  command.value = record.DEPTH_DELAI_RIGHT;
+  engine.send(command, CMD_DELAY_RIGHT);
+}
+
+void ParameterRouter::applyLfo() {
+  EngineCommand command;
+  ParamSelectors::lfoWaveSelect(record.LFO_WAVE_EXT, command);
+  command.rate = ParamValueCurves::lfoRateCurve(record.LFO_RATE);
+  fillTempoSync(command, record.LFO_SYNC, ParamValueCurves::tempoSyncRatio, record.LFO_RATE);
+  engine.send(command, CMD_LFO);
+}
+
+void ParameterRouter::applyArpeggiator() {
+  EngineCommand command;
+  command.arpOn = on(record.ARP_PLAY);
+  command.arpHold = kArpHolds[rangeIndex(kThirds, record.ARP_HOLD)];
+  command.arpMode = kArpModes[rangeIndex(kFifths, record.ARP_MODE)];
+  command.arpRepeats = kArpCounts[rangeIndex(kFifths, record.ARP_REPEAT)];
+  command.arpOctaves = kArpCounts[rangeIndex(kFifths, record.ARP_OCTAVE)];
+  const float speed = 1.0f - record.ARP_SPEED;
+  command.periodMs = ParamValueCurves::delayTimeCurve(speed);
+  fillTempoSync(command, record.ARP_SYNC, ParamValueCurves::tempoSyncRatioReversed, speed);
+  engine.send(command, CMD_ARPEGGIATOR);
+}
+
+void ParameterRouter::applySwitches() {
+  EngineCommand command;
+  command.oscModulation = on(record.MODUL_OSC);
+  command.flag = on(record.MODUL_FILTRE);
+  command.osc3Keyboard = on(record.KEYB_OSC3);
+  command.osc2Keyboard = on(record.KEYB_OSC2);
+  command.mix = record.MIXE_MODULATION;
+  engine.send(command, CMD_MOD_SWITCHES);
+}
+
+void ParameterRouter::applyMixerLevels() {
+  const float levels[kMixerChannels] = {record.LEVEL_OSC1, record.LEVEL_OSC2, record.LEVEL_OSC3,
+                                        record.LEVEL_NOISE, record.LEVEL_EXT};
+  EngineCommand command;
+  for (int32_t v = 0; v < kVoices; ++v) {
+    command.voice = v;
+    for (int32_t c = 0; c < kMixerChannels; ++c) {
+      command.slot = c;
+      command.value = ParamValueCurves::levelGainCurve(levels[c], record.SOFT_DIST);
+      engine.send(command, CMD_MIXER_LEVEL);
+    }
+  }
+}
+
+void ParameterRouter::applyOscillatorWidth(int32_t oscillator) {
+  const float waves[3] = {record.WAVE_OSC1, record.WAVE_OSC2, record.WAVE_OSC3};
+  const float widths[3] = {record.WIDTH_OSC1, record.WIDTH_OSC2, record.WIDTH_OSC3};
+  const float wave = waves[oscillator];
+  EngineCommand command;
+  for (int32_t v = 0; v < kVoices; ++v) {
+    float width = widths[oscillator];  // a copy: the stored width stays as set
+    if (oscillator == 2)
+      ParamSelectors::osc3WaveSelect(wave, width, false, wave, command, nullptr, 0);
+    else
+      ParamSelectors::oscWaveSelect(wave, width, false, wave, command, nullptr, 0);
+    command.voice = v;
+    engine.send(command, kOscillators[oscillator].waveCommand);
+  }
+}
+
+void ParameterRouter::applyFilter() {
+  EngineCommand command;
+  float display = 0.0f;
+  command.cutoff = ParamValueCurves::cutoffCurve(record.CUT_OFF, display);
+  command.emphasis = ParamValueCurves::emphasisCurve(record.EMPHASIS, display);
+  command.amount = record.AMOUNT;
+  for (int32_t v = 0; v < kVoices; ++v) {
+    command.voice = v;
+    engine.send(command, CMD_FILTER);
+    engine.send(command, CMD_FILTER_CONTOUR);
+  }
+}
+
+void ParameterRouter::applyEnvelope(int32_t slot) {
+  EngineCommand command;
+  float display = 0.0f;
+  command.slot = slot;
+  if (slot == 0) {
+    const float decay = ParamValueCurves::vcfDecayCurve(record.TEMPS_DECAY_VCF, display);
+    command.stage[0] = ParamValueCurves::vcfAttackCurve(record.TEMPS_ATTAQUE_VCF, display);
+    command.stage[1] = decay;
+    command.stage[2] = decay;
+    command.stage[5] = ParamValueCurves::sustainCurve(record.LEVEL_SUSTAIN_VCF, display);
+  } else {
+    const float decay = ParamValueCurves::vcaDecayCurve(record.TEMPS_DECAY_VCA, display);
+    command.stage[0] = ParamValueCurves::vcaAttackCurve(record.TEMPS_ATTAQUE_VCA, display);
+    command.stage[1] = decay;
+    // A decay knob fully open makes the release as long but marks it held.
+    command.stage[2] = record.TEMPS_DECAY_VCA == 1.0f ? -decay : decay;
+    command.stage[5] = ParamValueCurves::sustainCurve(record.LEVEL_SUSTAIN_VCA, display);
+  }
+  command.stage[3] = 0.0f;
+  command.stage[4] = 1.0f;
+  sendEachVoice(command, CMD_ENVELOPE);
+}
+
+void ParameterRouter::applyMatrixAmount(int32_t slot) {
+  EngineCommand command;
+  command.slot = slot;
+  command.value = ParamValueCurves::matrixAmountCurve(record.matrix[slot].amount);
+  sendEachVoice(command, CMD_MATRIX_AMOUNT);
+}
+
+void ParameterRouter::applyOscillator(int32_t oscillator) {
+  const OscillatorRoute& route = kOscillators[oscillator];
+  const float onSwitches[3] = {record.ON_OSC1, record.ON_OSC2, record.ON_OSC3};
+  const float ranges[3] = {record.RANGE_OSC1, record.RANGE_OSC2, record.RANGE_OSC3};
+  const float coarse[3] = {0.5f, record.ACCORD_OSC2, record.ACCORD_OSC3};
+  float* const widths[3] = {&record.WIDTH_OSC1, &record.WIDTH_OSC2, &record.WIDTH_OSC3};
+  const float wave = oscillator == 0 ? record.WAVE_OSC1
+                                     : (oscillator == 1 ? record.WAVE_OSC2 : record.WAVE_OSC3);
+
+  routes.switchMixerSource(oscillator, route.source, route.destination, onSwitches[oscillator] >= 0.5f);
+
+  const bool reset = !applyingProgram;
+  const float previous = applyingProgram ? wave : lastWave[oscillator];
+  EngineCommand command;
+  for (int32_t v = 0; v < kVoices; ++v) {
+    command.voice = v;
+    if (oscillator == 2)
+      ParamSelectors::osc3RangeSelect(ranges[oscillator], coarse[oscillator], command);
+    else
+      ParamSelectors::oscRangeSelect(ranges[oscillator], coarse[oscillator], command);
+    engine.send(command, route.rangeCommand);
+    if (oscillator == 2)
+      ParamSelectors::osc3WaveSelect(wave, *widths[oscillator], reset, previous, command, nullptr, 0);
+    else
+      ParamSelectors::oscWaveSelect(wave, *widths[oscillator], reset, previous, command, nullptr, 0);
+    engine.send(command, route.waveCommand);
+  }
+  lastWave[oscillator] = wave;
+}
+
+void ParameterRouter::applyNoise() {
+  routes.switchMixerSource(kNoiseState, SRC_NOISE, DST_MIX_NOISE, record.ON_NOISE >= 0.5f);
+  EngineCommand command;
+  command.flag = record.ON_ROSE < 0.5f ? kWhiteNoise : kPinkNoise;
+  engine.send(command, CMD_NOISE);
+}
+
+void ParameterRouter::applyExternalInput() {
+  routes.selectExternalSource(kExternalStates[rangeIndex(kThirds, record.ON_EXT)]);
+}
+
+void ParameterRouter::applyKeyboardFollow() {
+  const int32_t first = on(record.KEYB_FOLLOW1_ON);
+  const int32_t second = on(record.KEYB_FOLLOW2_ON);
+  EngineCommand command;
+  command.amount = kKeyboardFollow[first][second];
+  command.flag = first != 0 || second != 0 ? 1 : 0;
+  engine.send(command, CMD_KBD_FOLLOW);
+}
+
+void ParameterRouter::applyVoiceMode() {
+  EngineCommand command;
+  command.legatoMode = kLegatoModes[rangeIndex(kThirds, record.MODE_LEGATO)];
+  int32_t count = 1;
+  if (record.POLY_ON >= 0.5f) {
+    command.keyboardMode = KBD_POLY;
+    count = voiceCountFor(record.NBR_VOIES);
+  } else {
+    const int32_t zone = tarn::wholePart(record.MODE_ZONE);
+    command.keyboardMode = zone == 0 || zone == 1 ? kZoneModes[zone] : KBD_LAST;
+    count = record.UNISSON_ON >= 0.5f ? voiceCountFor(record.NBR_VOIES) : 1;
+  }
+  applyVoiceDetune();
+  command.count = count;
+  engine.send(command, CMD_VOICE_COUNT);
+  engine.send(command, CMD_VOICE_MODE);
+  host.setChannelFilter(tarn::wholePart(record.CANAL_MIDI));
+}
+
+void ParameterRouter::applySoftClip() {
+  EngineCommand command;
+  command.enable = on(record.SOFT_DIST);
+  for (int32_t channel = 0; channel < kSoftClipChannels; ++channel) {
+    command.slot = channel;
+    engine.send(command, CMD_SOFT_CLIP);
+  }
+  applyMixerLevels();
+}
+
+void ParameterRouter::applyMatrixGate() {
+  if (record.TRAPPE_MODUL < 0.5f) {
+    routes.releaseMatrix();
+    return;
+  }
+  for (int32_t id = kFirstMatrixRouteId; id <= kLastGateReapplyId; ++id) reapply(id);
+}
+
+void ParameterRouter::applyMatrixOutput(int32_t slot) {
+  if (record.TRAPPE_MODUL < 0.5f) return;
+  routes.routeMatrixOutput(slot, tarn::wholePart(record.matrix[slot].destination));
+}
+
+void ParameterRouter::applyMatrixInput(int32_t slot) {
+  if (record.TRAPPE_MODUL < 0.5f) return;
+  if (!routes.routeMatrixInput(slot, tarn::wholePart(record.matrix[slot].source)))
+    record.matrix[slot].source = static_cast<float>(MatrixRouteMap::kSourceOff);
+}

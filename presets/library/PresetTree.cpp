@@ -1,0 +1,911 @@
+#include "presets/library/PresetTree.h"
+
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/FolderStore.h"
+#include "presets/storage/LibraryRepair.h"
+#include "presets/library/PresetTreeListener.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace tarn {
+
+namespace {
+constexpr const char* kAllBankName = "All";
+constexpr const char* kErrorName = "Error";
+constexpr const char* kDefaultName = "Default";
+constexpr int kMaxListedMarkers = 1024;
+
+std::mutex& treeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::atomic<PresetTree*>& treeInstance()
+{
+    static std::atomic<PresetTree*> tree { nullptr };
+    return tree;
+}
+
+int& treeUsers()
+{
+    static int users = 0;
+    return users;
+}
+
+// FACTORY banks first, then names in unsigned byte order.
+bool bankLess(const std::unique_ptr<Bank>& x, const std::unique_ptr<Bank>& y)
+{
+    if (x->isUser != y->isUser)
+        return !x->isUser;
+    return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
+}
+
+template <typename T>
+int positionOf(const std::vector<std::unique_ptr<T>>& list, const T* item)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == item)
+            return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
+// ---- Process-wide life -------------------------------------------------------
+
+LibraryLock& PresetTree::libraryLock()
+{
+    static LibraryLock lock;
+    return lock;
+}
+
+PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeListener* listener)
+{
+    std::lock_guard<std::mutex> guard(treeMutex());
+    PresetTree* tree = treeInstance().load();
+    if (tree == nullptr)
+    {
+        LibraryLock::WriteGuard write(libraryLock());
+        tree = new PresetTree(storagePaths);
+        treeInstance().store(tree);
+    }
+    ++treeUsers();
+    if (listener != nullptr)
+        tree->addListener(listener);
+    // Only a process that knows it runs alone may tidy the shared folders.
+    if (tree->countRunningInstances() == 1)
+        tree->repairLibraryFolders();
+    return tree;
+}
+
+void PresetTree::release(PresetTreeListener* listener)
+{
+    std::lock_guard<std::mutex> guard(treeMutex());
+    PresetTree* tree = treeInstance().load();
+    if (tree == nullptr)
+        return;
+    if (listener != nullptr)
+        tree->removeListener(listener);
+    if (--treeUsers() > 0)
+        return;
+    treeUsers() = 0;
+    LibraryLock::WriteGuard write(libraryLock());
+    {
+        std::lock_guard<std::mutex> l(tree->listenerMutex);
+        tree->listeners.clear();
+    }
+    treeInstance().store(nullptr);
+    delete tree;
+}
+
+PresetTree* PresetTree::get()
+{
+    return treeInstance().load();
+}
+
+PresetTree::PresetTree(const StoragePaths& storagePaths)
+    : paths(storagePaths), allBank(&paths), nameIndex(paths)
+{
+    ownInstanceNumber = countRunningInstances() + 1;
+    checkSessionMarker();
+    if (readLibraryCache() != 0)
+    {
+        banks.clear();
+        rebuildFlag = true;
+        readLibraryCache();
+    }
+    rebuildAllBank();
+}
+
+PresetTree::~PresetTree()
+{
+    allBank.clearSubBanks();
+    writeLibraryCache(false);
+    writeSessionMarker();
+}
+
+// ---- Queries -----------------------------------------------------------------
+
+int PresetTree::getBankCount() const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    return static_cast<int>(banks.size());
+}
+
+int PresetTree::getBankCountWithAll() const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    return static_cast<int>(banks.size()) + 1;
+}
+
+Bank* PresetTree::getBank(int bank) const
+{
+    if (bank < 0 || bank > getBankCount())
+        return nullptr;
+    if (bank == getBankCount())
+        return const_cast<Bank*>(&allBank);
+    return banks[static_cast<std::size_t>(bank)].get();
+}
+
+std::string PresetTree::getBankName(int bank) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (bank == getBankCount())
+        return kAllBankName;
+    const Bank* b = getBank(bank);
+    return b != nullptr ? b->getName() : kErrorName;
+}
+
+int PresetTree::getSubBankCount(int bank) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    const Bank* b = getBank(bank);
+    return b != nullptr ? b->getSubBankCount() : 0;
+}
+
+int PresetTree::getPresetCount(int bank, int subBank) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    const Bank* b = getBank(bank);
+    if (b == nullptr)
+        return -1;
+    const SubBank* s = b->getSubBank(subBank);
+    if (s == nullptr)
+        return bank == getBankCount() ? 0 : -1;
+    return s->getPresetCount();
+}
+
+std::string PresetTree::getSubBankName(int bank, int subBank) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    const Bank* b = getBank(bank);
+    const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
+    return s != nullptr ? s->getName() : kErrorName;
+}
+
+std::string PresetTree::getPresetName(int bank, int subBank, int preset) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    const Bank* b = getBank(bank);
+    const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
+    const Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
+    return p != nullptr ? p->getName() : kErrorName;
+}
+
+bool PresetTree::isUserBank(int bank) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    return bank >= 0 && bank < getBankCount() && banks[static_cast<std::size_t>(bank)]->isUser;
+}
+
+int PresetTree::findBank(const std::string& name) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        if (banks[i]->getName() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string PresetTree::getBankFolderPath(int bank) const
+{
+    return FolderStore::bankFolderPath(paths, bank);
+}
+
+// ---- Building blocks -----------------------------------------------------------
+
+std::string PresetTree::uniqueName(const std::string& requested, const std::vector<std::string>& siblings) const
+{
+    auto taken = [&](const std::string& candidate) {
+        return std::find(siblings.begin(), siblings.end(), candidate) != siblings.end();
+    };
+    if (!requested.empty() && !taken(requested))
+        return requested;
+    const std::string stem = requested.empty() ? std::string(kDefaultName) : requested;
+    // At most siblings.size() candidates can be taken, so this ends.
+    for (std::size_t n = 0;; ++n)
+    {
+        std::string candidate = stem + std::to_string(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+std::vector<std::string> PresetTree::bankNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& b : banks)
+        names.push_back(b->getName());
+    return names;
+}
+
+int PresetTree::addBank(std::unique_ptr<Bank>& bank, bool createFolder)
+{
+    if (bank == nullptr)
+        return kErrorResult;
+    const int n = getBankCount();
+    if (createFolder)
+    {
+        const std::string folder = getBankFolderPath(n);
+        auto io = CCPFileIO::createFileIO(&paths);
+        // Never write into a folder that is already there.
+        if (io->entryExists(folder))
+            return CCPFileIO::kFailed;
+        int r = io->createFolder(paths.getSaveFolder(), "P" + std::to_string(n));
+        if (r == 0)
+            r = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kBankNameFile),
+                                           bank->getName(), false);
+        if (r != 0)
+        {
+            io->deleteFolder(folder);
+            return r;
+        }
+    }
+    bank->index = n;
+    banks.push_back(std::move(bank));
+    return 0;
+}
+
+int PresetTree::writeBankNameFile(const std::string& name, int bank) const
+{
+    const bool factory = !isUserBank(bank);
+    return FolderStore::writeNameFile(paths, StoragePaths::join(getBankFolderPath(bank), FolderStore::kBankNameFile),
+                                      factory ? name + " " + FolderStore::kFactoryMark : name, true);
+}
+
+int PresetTree::sortBanks()
+{
+    std::stable_sort(banks.begin(), banks.end(), bankLess);
+    const int result = FolderStore::renumberFolders(banks, &paths, paths.getSaveFolder(), 'P');
+    rebuildAllBank();
+    return noteRenumbering(result);
+}
+
+int PresetTree::noteRenumbering(int result)
+{
+    if (result != 0)
+        renumberingFailed = true;
+    return result;
+}
+
+bool PresetTree::resyncAfterFailedRenumbering()
+{
+    if (!renumberingFailed)
+        return false;
+    renumberingFailed = false;
+    return reloadFromFolders();
+}
+
+int PresetTree::rebuildAllBank()
+{
+    allBank.clearSubBanks();
+    for (int b = 0; b < getBankCount(); ++b)
+        if (addBankToAll(b) != 0)
+            return kErrorResult;
+    return 0;
+}
+
+int PresetTree::addBankToAll(int bank)
+{
+    const Bank* source = getBank(bank);
+    if (source == nullptr || bank >= getBankCount())
+        return kErrorResult;
+    for (int j = 0; j < source->getSubBankCount(); ++j)
+    {
+        const SubBank* subBank = source->getSubBank(j);
+        if (subBank == nullptr)
+            return kErrorResult;
+        int k = allBank.findSubBank(subBank->getName());
+        if (k < 0)
+        {
+            auto aggregate = std::make_unique<SubBank>(&paths);
+            aggregate->setName(subBank->getName());
+            allBank.addSubBank(aggregate, "", false);
+            k = allBank.getSubBankCount() - 1;
+        }
+        SubBank* target = allBank.getSubBank(k);
+        for (int p = 0; p < subBank->getPresetCount(); ++p)
+        {
+            Preset* preset = subBank->getPreset(p);
+            preset->sourceBank = bank;
+            preset->sourceSubBank = j;
+            preset->sourcePreset = p;
+            target->addPresetReference(preset);
+        }
+    }
+    return 0;
+}
+
+// ---- Disk checks ---------------------------------------------------------------
+
+bool PresetTree::bankOnDisk(int bank) const
+{
+    return bank >= 0 && bank < getBankCount() && bankCountMatchesDisk() && bankMatchesDisk(bank);
+}
+
+SubBank* PresetTree::subBankOnDisk(int bank, int subBank) const
+{
+    if (bank < 0 || bank >= getBankCount())
+        return nullptr;
+    SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
+    return s != nullptr && subBankMatchesDisk(bank, subBank) ? s : nullptr;
+}
+
+bool PresetTree::bankCountMatchesDisk() const
+{
+    return FolderStore::countBankFolders(paths) == getBankCount();
+}
+
+bool PresetTree::bankMatchesDisk(int bank) const
+{
+    const Bank* b = banks[static_cast<std::size_t>(bank)].get();
+    const std::string folder = getBankFolderPath(bank);
+    return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kBankNameFile), b->getName())
+        && FolderStore::countSubBankFolders(paths, folder) == b->getSubBankCount();
+}
+
+bool PresetTree::subBankMatchesDisk(int bank, int subBank) const
+{
+    const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
+    const std::string bankPath = getBankFolderPath(bank);
+    const std::string folder = FolderStore::subBankFolderPath(bankPath, subBank);
+    return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), s->getName())
+        && FolderStore::countPresetFolders(paths, bankPath, subBank) == s->getPresetCount();
+}
+
+bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
+{
+    const Preset* p = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank)->getPreset(preset);
+    const std::string folder = FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset);
+    return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), p->getName());
+}
+
+// ---- Edits -----------------------------------------------------------------------
+
+template <typename Edit>
+int PresetTree::underWriteLock(Edit edit)
+{
+    Changes changes;
+    int r;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        r = edit(changes);
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
+    }
+    deliver(changes);
+    return r;
+}
+
+int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName)
+{
+    return underWriteLock([&](Changes& changes) { return createBankLocked(name, subBankName, presetName, changes); });
+}
+
+int PresetTree::createBankLocked(std::string& name, const std::string& subBankName,
+                                 const std::string& presetName, Changes& changes)
+{
+    if (!bankCountMatchesDisk())
+        return kErrorResult;
+    auto bank = std::make_unique<Bank>(&paths);
+    const std::string given = uniqueName(name, bankNames());
+    bank->setName(given);
+    const Bank* created = bank.get();
+    int r = addBank(bank, true);
+    if (r != 0)
+        return r;
+    name = given;
+    const int sorted = sortBanks();
+    std::string subName = subBankName;
+    Changes nested;
+    r = createSubBankLocked(subName, presetName, positionOf(banks, created), nested);
+    if (r != 0)
+    {
+        deleteBankLocked(positionOf(banks, created));
+        return r;
+    }
+    changes.insert(changes.end(), nested.begin(), nested.end());
+    rebuildAllBank();
+    changes.push_back(Change::banks);
+    markOtherInstancesModified();
+    return sorted;
+}
+
+int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank)
+{
+    return underWriteLock([&](Changes& changes) { return createSubBankLocked(name, presetName, bank, changes); });
+}
+
+int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes)
+{
+    if (bank < 0 || bank >= getBankCount() || !bankMatchesDisk(bank))
+        return kErrorResult;
+    Bank& target = *banks[static_cast<std::size_t>(bank)];
+    std::vector<std::string> siblings;
+    for (int i = 0; i < target.getSubBankCount(); ++i)
+        siblings.push_back(target.getSubBank(i)->getName());
+    auto subBank = std::make_unique<SubBank>(&paths);
+    const std::string given = uniqueName(name, siblings);
+    subBank->setName(given);
+    const SubBank* created = subBank.get();
+    const std::string bankPath = getBankFolderPath(bank);
+    int r = target.addSubBank(subBank, bankPath, true);
+    if (r != 0)
+        return r;
+    name = given;
+    const int sorted = noteRenumbering(target.sortSubBanks(bankPath));
+    int position = -1;
+    for (int i = 0; i < target.getSubBankCount(); ++i)
+        if (target.getSubBank(i) == created)
+            position = i;
+    std::string preset = presetName;
+    Changes nested;
+    r = createPresetLocked(preset, bank, position, nested);
+    if (r != 0)
+    {
+        std::unique_ptr<SubBank> removed;
+        target.removeSubBank(bankPath, position, removed);
+        noteRenumbering(target.sortSubBanks(bankPath));
+        rebuildAllBank();
+        return r;
+    }
+    changes.insert(changes.end(), nested.begin(), nested.end());
+    rebuildAllBank();
+    changes.push_back(Change::subBanks);
+    markOtherInstancesModified();
+    return sorted;
+}
+
+int PresetTree::createPreset(std::string& name, int bank, int subBank)
+{
+    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, changes); });
+}
+
+int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Changes& changes)
+{
+    SubBank* target = subBankOnDisk(bank, subBank);
+    if (target == nullptr)
+        return kErrorResult;
+    std::vector<std::string> siblings;
+    for (int i = 0; i < target->getPresetCount(); ++i)
+        siblings.push_back(target->getPreset(i)->getName());
+    auto preset = std::make_unique<Preset>();
+    const std::string given = uniqueName(name, siblings);
+    preset->setName(given);
+    const std::string bankPath = getBankFolderPath(bank);
+    const int r = target->addPreset(preset, bankPath, subBank, true);
+    if (r != 0)
+        return r;
+    name = given;
+    const int sorted = noteRenumbering(target->sortPresets(bankPath, subBank));
+    rebuildAllBank();
+    changes.push_back(Change::presets);
+    markOtherInstancesModified();
+    return sorted;
+}
+
+int PresetTree::deleteBankLocked(int bank)
+{
+    if (bank < 0 || bank >= getBankCount())
+        return kErrorResult;
+    auto io = CCPFileIO::createFileIO(&paths);
+    const int r = io->deleteFolder(getBankFolderPath(bank));
+    if (r != 0)
+        return r;
+    std::unique_ptr<Bank> removed = std::move(banks[static_cast<std::size_t>(bank)]);
+    banks.erase(banks.begin() + bank);
+    const int sorted = sortBanks();
+    rebuildAllBank();
+    return sorted;
+}
+
+int PresetTree::deleteBank(int bank)
+{
+    int r = kErrorResult;
+    Changes changes { Change::banks };
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        if (!bankOnDisk(bank))
+            return kErrorResult;
+        r = deleteBankLocked(bank);
+        if (r == 0)
+            markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
+    }
+    deliver(changes);
+    return r;
+}
+
+int PresetTree::renameBank(const std::string& name, int bank)
+{
+    int r = kErrorResult;
+    Changes changes { Change::banks };
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        if (!bankOnDisk(bank))
+            return kErrorResult;
+        r = writeBankNameFile(name, bank);
+        if (r != 0)
+            return r;
+        banks[static_cast<std::size_t>(bank)]->setName(name);
+        r = sortBanks();
+        markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
+    }
+    deliver(changes);
+    return r;
+}
+
+template <typename Edit>
+int PresetTree::editSubBank(int bank, int subBank, Edit edit)
+{
+    int r = kErrorResult;
+    Changes changes { Change::subBanks };
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
+            return kErrorResult;
+        Bank& owner = *banks[static_cast<std::size_t>(bank)];
+        const std::string bankPath = getBankFolderPath(bank);
+        r = edit(owner, bankPath);
+        if (r != 0)
+            return r;
+        r = noteRenumbering(owner.sortSubBanks(bankPath));
+        rebuildAllBank();
+        markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
+    }
+    deliver(changes);
+    return r;
+}
+
+template <typename Edit>
+int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
+{
+    int r = kErrorResult;
+    Changes changes { Change::presets };
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        SubBank* owner = subBankOnDisk(bank, subBank);
+        if (owner == nullptr || owner->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
+            return kErrorResult;
+        const std::string bankPath = getBankFolderPath(bank);
+        r = edit(*owner, bankPath);
+        if (r != 0)
+            return r;
+        r = noteRenumbering(owner->sortPresets(bankPath, subBank));
+        rebuildAllBank();
+        markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
+    }
+    deliver(changes);
+    return r;
+}
+
+int PresetTree::deleteSubBank(int bank, int subBank)
+{
+    // Outlives the rebuild of "All", which still lists its presets until then.
+    std::unique_ptr<SubBank> removed;
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
+        return owner.removeSubBank(bankPath, subBank, removed);
+    });
+}
+
+int PresetTree::deletePreset(int bank, int subBank, int preset)
+{
+    // Outlives the rebuild of "All", which still lists it until then.
+    std::unique_ptr<Preset> removed;
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
+        return owner.removePreset(bankPath, subBank, preset, removed);
+    });
+}
+
+int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
+{
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
+        const int r = FolderStore::writeNameFile(
+            paths, StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank), FolderStore::kSubBankNameFile),
+            name, true);
+        if (r == 0)
+            owner.getSubBank(subBank)->setName(name);
+        return r;
+    });
+}
+
+int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset)
+{
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
+        const int r = FolderStore::writeNameFile(
+            paths,
+            StoragePaths::join(FolderStore::presetFolderPath(bankPath, subBank, preset), FolderStore::kPresetNameFile),
+            name, true);
+        if (r == 0)
+            owner.getPreset(preset)->setName(name);
+        return r;
+    });
+}
+
+// ---- Bank files ----------------------------------------------------------------
+
+int PresetTree::importBank(CCPFileIO* file)
+{
+    int r = kErrorResult;
+    Changes changes { Change::banks };
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        if (!bankCountMatchesDisk())
+            return kErrorResult;
+        auto bank = std::make_unique<Bank>(&paths);
+        r = bank->readBankFile(file);
+        if (r != 0)
+            return r;
+        bank->setName(uniqueName(bank->getName(), bankNames()));
+        bank->isUser = true;
+        int number = -1;
+        r = bank->writeToFolders(number);
+        if (r != 0)
+            return r;
+        if (number != getBankCount())
+        {
+            auto io = CCPFileIO::createFileIO(&paths);
+            io->deleteFolder(getBankFolderPath(number));
+            return kErrorResult;
+        }
+        addBank(bank, false);
+        r = sortBanks();
+        markOtherInstancesModified();
+        if (resyncAfterFailedRenumbering())
+            changes = kEverything;
+    }
+    deliver(changes);
+    return r;
+}
+
+int PresetTree::exportBank(CCPFileIO* file, int kind, int bank, int subBank, int preset)
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (bank < 0 || bank >= getBankCount())
+    {
+        if (file != nullptr)
+            file->discard();
+        return kErrorResult;
+    }
+    Bank exported(&paths);
+    return exported.exportToFile(file, kind, paths.getSaveFolder(), bank, subBank, preset);
+}
+
+std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int subBank, int preset) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (bank < 0 || bank >= getBankCount())
+        return nullptr;
+    auto io = CCPFileIO::createFileIO(&paths);
+    const std::string file = StoragePaths::join(
+        FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset), FolderStore::kParametersFile);
+    if (io->open(file, "rt") != 0)
+        return nullptr;
+    return io;
+}
+
+std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (bank < 0 || bank >= getBankCount())
+        return nullptr;
+    const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
+    if (s == nullptr || s->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
+        return nullptr;
+    auto io = CCPFileIO::createFileIO(&paths);
+    const std::string file = StoragePaths::join(
+        FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset), FolderStore::kParametersFile);
+    if (io->open(file, "wb") != 0)
+        return nullptr;
+    return io;
+}
+
+// ---- Listeners -------------------------------------------------------------------
+
+void PresetTree::addListener(PresetTreeListener* listener)
+{
+    std::lock_guard<std::mutex> l(listenerMutex);
+    listeners.push_back(listener);
+}
+
+void PresetTree::removeListener(PresetTreeListener* listener)
+{
+    std::lock_guard<std::mutex> l(listenerMutex);
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it != listeners.end())
+        listeners.erase(it);
+}
+
+void PresetTree::deliver(const Changes& changes)
+{
+    std::vector<PresetTreeListener*> targets;
+    {
+        std::lock_guard<std::mutex> l(listenerMutex);
+        targets = listeners;
+    }
+    for (Change c : changes)
+        for (PresetTreeListener* listener : targets)
+        {
+            if (c == Change::banks)
+                listener->banksChanged();
+            else if (c == Change::subBanks)
+                listener->subBanksChanged();
+            else
+                listener->presetsChanged();
+        }
+}
+
+// ---- Name index and markers ------------------------------------------------------
+
+int PresetTree::readLibraryCache()
+{
+    if (paths.getCacheFileName().empty())
+        return NameIndex::kEmptyName;
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (rebuildFlag || io->open(paths.getCacheFileName(), "rb") != 0)
+    {
+        io->close();
+        return writeLibraryCache(true);
+    }
+    int r = nameIndex.readIndexStream(*io, banks, indexValue);
+    io->close();
+    // An index that disagrees with the folder store is not trusted.
+    if (r == 0 && !bankCountMatchesDisk())
+        r = kErrorResult;
+    return r;
+}
+
+int PresetTree::writeLibraryCache(bool buildBanks)
+{
+    if (!buildBanks)
+        return nameIndex.writeLibraryCache(indexValue, nullptr);
+    std::vector<std::unique_ptr<Bank>> built;
+    const int r = nameIndex.writeLibraryCache(indexValue, &built);
+    banks = std::move(built);
+    return r;
+}
+
+int PresetTree::countRunningInstances() const
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedMarkers);
+    const int listed = io->listFiles(paths.getProductFolder(), kMaxListedMarkers, names.data());
+    const std::string prefix = paths.getRunningPrefix();
+    int count = 0;
+    for (int i = 0; i < listed; ++i)
+        if (std::strncmp(names[static_cast<std::size_t>(i)], prefix.c_str(), prefix.size()) == 0)
+            ++count;
+    return count;
+}
+
+void PresetTree::markOtherInstancesModified() const
+{
+    const int count = countRunningInstances();
+    if (count <= 1)
+        return;
+    for (int i = 1; i <= count; ++i)
+        if (i != ownInstanceNumber)
+            writeModifiedMarker(i);
+}
+
+std::string PresetTree::modifiedMarkerName(int instance) const
+{
+    return paths.getModifiedPrefix() + std::to_string(instance);
+}
+
+void PresetTree::writeModifiedMarker(int instance) const
+{
+    FolderStore::writeNameFile(paths, modifiedMarkerName(instance), "", false);
+}
+
+bool PresetTree::modifiedMarkerExists(int instance) const
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (io->open(modifiedMarkerName(instance), "r") != 0)
+        return false;
+    io->close();
+    return true;
+}
+
+void PresetTree::deleteModifiedMarker(int instance) const
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    io->deleteFile(modifiedMarkerName(instance));
+}
+
+bool PresetTree::reloadFromFolders()
+{
+    std::vector<std::unique_ptr<Bank>> built;
+    if (nameIndex.writeLibraryCache(indexValue, &built) != 0)
+        return false;
+    // The aggregate bank lists presets of the old banks: empty it first.
+    allBank.clearSubBanks();
+    std::vector<std::unique_ptr<Bank>> old = std::move(banks);
+    banks = std::move(built);
+    rebuildAllBank();
+    return true;
+}
+
+void PresetTree::pollForChanges()
+{
+    if (countRunningInstances() <= 1 || !modifiedMarkerExists(ownInstanceNumber))
+        return;
+    bool idle = false;
+    if (!reloadGuard.compare_exchange_strong(idle, true))
+        return;
+    bool reloaded;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        reloaded = reloadFromFolders();
+        if (reloaded)
+            deleteModifiedMarker(ownInstanceNumber);
+    }
+    if (reloaded)
+        deliver({ Change::banks, Change::subBanks, Change::presets });
+    reloadGuard = false;
+}
+
+void PresetTree::repairLibraryFolders()
+{
+    bool reloaded = false;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        LibraryRepair repair(paths);
+        if (repair.repairLibraryFolders())
+            reloaded = reloadFromFolders();
+    }
+    if (reloaded)
+        deliver({ Change::banks, Change::subBanks, Change::presets });
+}
+
+void PresetTree::checkSessionMarker()
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (io->open(paths.getSessionFileName(), "r") == 0)
+    {
+        io->close();
+        io->deleteFile(paths.getSessionFileName());
+        return;
+    }
+    if (io->open(paths.getCacheFileName(), "r") != 0 && !rebuildFlag)
+        return;
+    io->close();
+    io->deleteFile(paths.getCacheFileName());
+}
+
+void PresetTree::writeSessionMarker() const
+{
+    if (countRunningInstances() == 1)
+        FolderStore::writeNameFile(paths, paths.getSessionFileName(), "", false);
+}
+
+} // namespace tarn

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "presets/library/Bank.h"
+#include "presets/library/LibraryLock.h"
+#include "presets/storage/NameIndex.h"
+#include "presets/storage/StoragePaths.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+class CCPFileIO;
+class PresetTreeListener;
+
+// The process-wide preset library: the banks of the folder store, FACTORY
+// banks first then USER banks, each sorted by name, followed by the
+// aggregate bank "All" (index = number of real banks) that lists every
+// preset again under its sub-bank name.
+//
+// Threads: acquire/release run on the thread that constructs or destroys a
+// plug-in instance. Edits take the library lock exclusively (never call them
+// while holding it shared) and tell the listeners after releasing it.
+// Queries take it shared and hand out copies; the audio thread first takes
+// LibraryLock::TryReadGuard and defers its work when that fails, so its
+// queries never block. getBank() hands out a record: hold the lock (any
+// guard) for as long as you use it.
+//
+// Edits check that the folders on disk are what memory expects (another
+// process sharing the data folder may have changed them) and refuse with -1
+// otherwise; a failed folder operation fails the edit and leaves the tree as
+// it was. When renumbering the folders after a sort fails, its renames are
+// undone and the lists are read again from the folders, so the edit fails
+// with memory and disk in agreement.
+class PresetTree
+{
+public:
+    static constexpr int kErrorResult = -1;
+
+    // Returns the tree, creating it (under the tree mutex) for the first
+    // user; registers `listener` when given.
+    static PresetTree* acquire(const StoragePaths& paths, PresetTreeListener* listener);
+    // Unregisters `listener`; the last user's release destroys the tree,
+    // which rewrites the name index.
+    static void release(PresetTreeListener* listener);
+    // The tree, or null while nobody uses it.
+    static PresetTree* get();
+    static LibraryLock& libraryLock();
+
+    // Queries.
+    int getBankCount() const;
+    int getBankCountWithAll() const;
+    Bank* getBank(int bank) const;
+    std::string getBankName(int bank) const;
+    int getSubBankCount(int bank) const;
+    int getPresetCount(int bank, int subBank) const;
+    std::string getSubBankName(int bank, int subBank) const;
+    std::string getPresetName(int bank, int subBank, int preset) const;
+    bool isUserBank(int bank) const;
+    int findBank(const std::string& name) const;
+
+    // Edits; 0 on success. `name` of the creates receives the name given.
+    int createBank(std::string& name, const std::string& subBankName, const std::string& presetName);
+    int createSubBank(std::string& name, const std::string& presetName, int bank);
+    int createPreset(std::string& name, int bank, int subBank);
+    int deleteBank(int bank);
+    int deleteSubBank(int bank, int subBank);
+    int deletePreset(int bank, int subBank, int preset);
+    int renameBank(const std::string& name, int bank);
+    int renameSubBank(const std::string& name, int bank, int subBank);
+    int renamePreset(const std::string& name, int bank, int subBank, int preset);
+
+    // Bank files. importBank reads an open bank file, gives the bank a unique
+    // name, writes it into a new bank folder and adds it; on any failure
+    // nothing is added or left on disk. exportBank writes bank a (kind 0),
+    // its sub-bank s (1) or preset p of it (2) to a file open for writing;
+    // on failure the file is discarded.
+    int importBank(CCPFileIO* file);
+    int exportBank(CCPFileIO* file, int kind, int bank, int subBank, int preset);
+
+    // The preset's "Parametres", opened "rt" for reading or "wb" for writing
+    // (replacing the file when closed); null when it cannot be opened or, for
+    // writing, when the preset's folder no longer holds this preset.
+    std::unique_ptr<CCPFileIO> openPresetParametersForRead(int bank, int subBank, int preset) const;
+    std::unique_ptr<CCPFileIO> openPresetParametersForWrite(int bank, int subBank, int preset) const;
+
+    std::string getBankFolderPath(int bank) const;
+    const StoragePaths& getStoragePaths() const { return paths; }
+
+    void addListener(PresetTreeListener* listener);
+    void removeListener(PresetTreeListener* listener);
+
+    // Instance markers: running markers in the product-named folder,
+    // "modified<n>" and "session.dat".
+    int countRunningInstances() const;
+    void markOtherInstancesModified() const;
+    int getOwnInstanceNumber() const { return ownInstanceNumber; }
+    void writeModifiedMarker(int instance) const;
+    bool modifiedMarkerExists(int instance) const;
+    void deleteModifiedMarker(int instance) const;
+
+    // UI thread (the editor's idle). When other instances run and one of
+    // them marked this one modified, reads the library again from the
+    // folders, tells the listeners (banks, sub-banks, presets) and removes
+    // the marker. A reload that cannot read the folders keeps the banks and
+    // the marker for the next poll.
+    void pollForChanges();
+
+    // Tidies the folder store (see LibraryRepair) and, when that changed
+    // anything, reads the library again and tells the listeners. Only while
+    // this process runs alone on the data folder; takes the library lock.
+    void repairLibraryFolders();
+
+    // Name index (exclusive lock held, or before the tree is shared).
+    int readLibraryCache();
+    int writeLibraryCache(bool buildBanks);
+    int rebuildAllBank();
+
+    ~PresetTree();
+
+private:
+    enum class Change { banks, subBanks, presets };
+    using Changes = std::vector<Change>;
+    // What a reload of the whole library reports.
+    static inline const Changes kEverything { Change::banks, Change::subBanks, Change::presets };
+
+    explicit PresetTree(const StoragePaths& paths);
+
+    // Runs `edit(changes)` under the exclusive lock, then tells the listeners
+    // the changes it collected; answers what `edit` answers.
+    template <typename Edit>
+    int underWriteLock(Edit edit);
+    int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName, Changes& changes);
+    int createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes);
+    int createPresetLocked(std::string& name, int bank, int subBank, Changes& changes);
+    int deleteBankLocked(int bank);
+
+    int addBank(std::unique_ptr<Bank>& bank, bool createFolder);
+    int writeBankNameFile(const std::string& name, int bank) const;
+    int sortBanks();
+    // Remembers a failed renumbering (its renames are undone and its list is
+    // back in the order before the sort) and answers `result`.
+    int noteRenumbering(int result);
+    // Ends an edit, exclusive lock held: after a failed renumbering the lists
+    // are read again from the folders, so memory and disk agree even where
+    // the edit had already deleted a folder; true when they were.
+    bool resyncAfterFailedRenumbering();
+    int addBankToAll(int bank);
+    std::string uniqueName(const std::string& requested, const std::vector<std::string>& siblings) const;
+    std::vector<std::string> bankNames() const;
+
+    bool bankMatchesDisk(int bank) const;
+    bool subBankMatchesDisk(int bank, int subBank) const;
+    bool presetMatchesDisk(int bank, int subBank, int preset) const;
+    bool bankCountMatchesDisk() const;
+    // The bank, in range, whose folder and the folder count agree with memory.
+    bool bankOnDisk(int bank) const;
+    // The sub-bank when it exists and its folder agrees with memory; else null.
+    SubBank* subBankOnDisk(int bank, int subBank) const;
+
+    // An edit of one sub-bank (of a bank whose folder agrees with memory) or
+    // of one preset, under the exclusive lock: `edit(owner, bankPath)`
+    // changes the folder and the record and returns 0; then the owner is
+    // sorted, "All" rebuilt, the others told, and the listeners too.
+    template <typename Edit>
+    int editSubBank(int bank, int subBank, Edit edit);
+    template <typename Edit>
+    int editPreset(int bank, int subBank, int preset, Edit edit);
+
+    void checkSessionMarker();
+    void writeSessionMarker() const;
+    void deliver(const Changes& changes);
+    // Rebuilds the banks from the folder store (exclusive lock held); the
+    // banks stay as they were when the folders cannot be read.
+    bool reloadFromFolders();
+    std::string modifiedMarkerName(int instance) const;
+
+    StoragePaths paths;
+    std::vector<std::unique_ptr<Bank>> banks;
+    std::vector<PresetTreeListener*> listeners;
+    std::mutex listenerMutex;
+    Bank allBank;
+    int ownInstanceNumber = 1;
+    char indexValue[4] = { '0', '0', '0', '0' };
+    NameIndex nameIndex;
+    bool rebuildFlag = false;
+    bool renumberingFailed = false;
+    std::atomic<bool> reloadGuard { false };
+};
+
+} // namespace tarn

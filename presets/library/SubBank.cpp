@@ -1,0 +1,114 @@
+#include "presets/library/SubBank.h"
+
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/FolderStore.h"
+#include "presets/storage/StoragePaths.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarn {
+
+SubBank::SubBank(const StoragePaths* paths) : storagePaths(paths) {}
+
+SubBank::~SubBank()
+{
+    if (!referencesOnly)
+        for (Preset* p : presets)
+            delete p;
+}
+
+Preset* SubBank::getPreset(int i) const
+{
+    if (i < 0 || i >= getPresetCount())
+        return nullptr;
+    return presets[static_cast<std::size_t>(i)];
+}
+
+int SubBank::findPreset(const std::string& text) const
+{
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        if (presets[i]->getName() == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int SubBank::addPreset(std::unique_ptr<Preset>& preset, const std::string& bankPath, int subBankNumber,
+                       bool createFolder)
+{
+    if (preset == nullptr)
+        return -1;
+    const int number = getPresetCount();
+    if (createFolder)
+    {
+        if (storagePaths == nullptr)
+            return CCPFileIO::kFailed;
+        const int created = createPresetFolder(*storagePaths, preset->getName(), bankPath, subBankNumber, number);
+        if (created != 0)
+            return created;
+    }
+    preset->index = number;
+    presets.push_back(preset.release());
+    return 0;
+}
+
+void SubBank::addPresetReference(Preset* preset)
+{
+    if (preset == nullptr)
+        return;
+    referencesOnly = true;
+    presets.push_back(preset);
+}
+
+int SubBank::removePreset(const std::string& bankPath, int subBankNumber, int i, std::unique_ptr<Preset>& removed)
+{
+    if (i < 0 || i >= getPresetCount())
+        return -1;
+    if (storagePaths != nullptr)
+    {
+        const int deleted = deletePresetFolder(*storagePaths, bankPath, subBankNumber, presets[static_cast<std::size_t>(i)]->index);
+        if (deleted != 0)
+            return deleted;
+    }
+    removed.reset(presets[static_cast<std::size_t>(i)]);
+    presets.erase(presets.begin() + i);
+    return 0;
+}
+
+int SubBank::sortPresets(const std::string& bankPath, int subBankNumber)
+{
+    std::stable_sort(presets.begin(), presets.end(), [](const Preset* x, const Preset* y) {
+        return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
+    });
+    // A record without storage paths has no folders to move.
+    return FolderStore::renumberFolders(presets, storagePaths, FolderStore::subBankFolderPath(bankPath, subBankNumber),
+                                        'I');
+}
+
+int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& presetName,
+                                const std::string& bankPath, int b, int c)
+{
+    const std::string folder = FolderStore::presetFolderPath(bankPath, b, c);
+    auto io = CCPFileIO::createFileIO(&paths);
+    // Never write into a folder that is already there: it may hold a preset
+    // this library does not know about.
+    if (io->entryExists(folder))
+        return CCPFileIO::kFailed;
+    int result = io->createFolder(FolderStore::subBankFolderPath(bankPath, b), "I" + std::to_string(c));
+    if (result != 0)
+        return result;
+    result = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kParametersFile), "", false);
+    if (result == 0)
+        result = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), presetName, false);
+    if (result != 0)
+        io->deleteFolder(folder);
+    return result;
+}
+
+int SubBank::deletePresetFolder(const StoragePaths& paths, const std::string& bankPath, int b, int c)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    return io->deleteFolder(FolderStore::presetFolderPath(bankPath, b, c));
+}
+
+} // namespace tarn

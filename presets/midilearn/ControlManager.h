@@ -1,0 +1,117 @@
+#pragma once
+
+#include "presets/midilearn/ControlGlideTable.h"
+#include "presets/midilearn/ControlMap.h"
+#include "presets/midilearn/ControlMapRepository.h"
+#include "presets/midilearn/MidiNRPNHandler.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace tarn {
+
+class ControlMapHandler;
+class MidiNRPNListener;
+
+// One plug-in instance's MIDI-learn engine: its RPN/NRPN parser (the base),
+// a reference on the process-wide control-map repository, the configuration
+// this instance uses (its current map), the glides of the parameters that map
+// drives, and the learn state.
+//
+// Threads:
+// - audio thread: handleController (the parser), learnFromController,
+//   dispatchController, glideParameters. They never wait or allocate: they
+//   only try the process-wide control lock (and the map lock) and skip their
+//   work when it is busy.
+// - UI thread: everything else; it waits for the control lock. Operations
+//   that throw release every lock on the way out.
+// Lock order: control lock, then the repository's lock, then the map lock.
+class ControlManager : public MidiNRPNHandler
+{
+public:
+    // The recursive lock, one for the whole process, that guards the learn
+    // state, current map and glides of every ControlManager.
+    static juce::CriticalSection& getControlLock() noexcept;
+
+    // UI thread: moves every manager whose current map is `map` to the
+    // repository's empty map. The repository calls it before it frees a map.
+    static void forgetMap (const ControlMap* map);
+
+    // `listener` receives the parser's NRPN and pitch-bend-range reports.
+    explicit ControlManager (MidiNRPNListener* listener);
+    virtual ~ControlManager();
+
+    ControlManager (const ControlManager&) = delete;
+    ControlManager& operator= (const ControlManager&) = delete;
+
+    // --- audio thread --------------------------------------------------
+    // While learn mode is on and a parameter is selected: queues a learn
+    // request for a controller that is new to the parameter.
+    void learnFromController (int type, int number, float value) noexcept;
+    // Sets the glide targets of every parameter the controller drives.
+    void dispatchController (int type, int number, float value) noexcept;
+    // One glide step, sent to the handler. Call once per render step.
+    void glideParameters (ControlMapHandler* handler);
+
+    // --- learn mode (any thread; written by the UI) ------------------
+    bool isLearning() const noexcept { return learning.load (std::memory_order_acquire); }
+    void setLearning (bool on) noexcept { learning.store (on, std::memory_order_release); }
+
+    // --- UI thread ------------------------------------------------------
+    void selectLearnParameter (int parameter);
+    int getLearnParameter() const;
+    void assignController (int type, int number, int parameter);
+    void unassignController (int parameter);
+    int getControllerType (int parameter) const;
+    int getControllerNumber (int parameter) const;
+    float getLearnMin (int type, int number, int parameter) const;
+    float getLearnMax (int type, int number, int parameter) const;
+    void setLearnMin (float x);
+    void setLearnMax (float x);
+    // Carries out the learn requests queued by the audio thread; call at
+    // every editor idle.
+    void processLearnQueue();
+
+    // Reads the control folder into the repository (once per its life).
+    void loadControlFolder (const juce::File& controlFolder);
+    void selectMapByName (const juce::String& name);
+    // An id that no configuration has selects the empty map.
+    void selectMapById (int id);
+    ControlMap* getCurrentMap() const noexcept { return currentMap.load (std::memory_order_acquire); }
+    // The repository's current configuration (null when it holds none).
+    ControlMap* getDefaultMap();
+    int getMapCount();
+    juce::StringArray getMapNames();
+    ControlMap* findMap (const juce::String& name);
+    bool isCurrentMap (const ControlMap* map) const;
+    // The id to store in the state chunk: the current map's id, or -1.
+    int getCurrentMapId() const;
+
+    // Configuration management. createMap and saveCurrentMapAs throw
+    // ControlMapAlreadyExists and std::invalid_argument (unsafe name);
+    // deleteCurrentMap throws ControlMapNotFound.
+    void createMap (const juce::String& name);
+    void saveCurrentMapAs (const juce::String& name);
+    void deleteCurrentMap();
+
+    // For inspection by the owner (hold the control lock or be its thread).
+    const ControlGlideTable& getGlides() const noexcept { return glides; }
+
+private:
+    void selectMap (ControlMap* map);
+    float getLearnEnd (ControlMap::RangeEnd end, int type, int number, int parameter) const;
+    void setLearnEnd (ControlMap::RangeEnd end, float x);
+
+    int learnParameter = -1;
+    int learnControllerNumber = -1;
+    int learnControllerType = 0;
+    // The range the next learnt assignment gets.
+    ControlMapEntry pendingRange;
+    std::atomic<ControlMap*> currentMap { nullptr };
+    std::atomic<bool> learning { false };
+    ControlGlideTable glides;
+    ControlMapRepositoryReference repository;
+};
+
+} // namespace tarn

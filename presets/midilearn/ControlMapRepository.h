@@ -1,0 +1,113 @@
+#pragma once
+
+#include "presets/midilearn/ControlMap.h"
+#include "presets/midilearn/RefCountedSingleton.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <set>
+
+namespace tarn {
+
+// Every MIDI control configuration of the process, keyed by name (ordered by
+// code point, case-sensitive), one of them current (the configuration a new
+// plug-in instance starts with), with an id allocator.
+//
+// It reads the "control" folder once per life: one XML file per configuration
+// plus "configurations.props", whose key "default" names the current one. It
+// writes everything back only when it is destroyed (the last reference goes).
+// A file that cannot be read is skipped and never overwritten or deleted.
+// Configuration names become file names, so only safe names are accepted; and
+// nothing is ever written or deleted outside the control folder.
+//
+// The process-wide instance lives behind RefCountedSingleton (see below).
+//
+// Threads: UI thread only. Lock order: the control lock (ControlManager), then
+// the repository's lock, then the map lock.
+class ControlMapRepository
+{
+public:
+    static constexpr const char* kPropertiesFileName = "configurations.props";
+    static constexpr const char* kDefaultKey = "default";
+    static constexpr const char* kMapFileExtension = ".xml";
+    // Longest accepted configuration name, in UTF-8 bytes.
+    static constexpr int kMaxNameBytes = 200;
+
+    // True for a name that can safely become a file name in the control
+    // folder: not empty, not "." or "..", no "/", "\", NUL or control
+    // characters, at most kMaxNameBytes bytes.
+    static bool isSafeName (const juce::String& name);
+    // Throws std::invalid_argument for a name that isSafeName refuses.
+    static void checkName (const juce::String& name);
+
+    ControlMapRepository();
+    virtual ~ControlMapRepository();
+
+    // Reads the control folder, creating it when missing, unless a folder was
+    // already read in this life. An empty (unknown) folder reads and later
+    // writes nothing.
+    void loadFolder (const juce::File& controlFolder);
+
+    // The folder read (empty until loadFolder accepts one).
+    juce::File getFolder() const;
+    bool isLoaded() const;
+
+    // The map of that name, or the empty map (id -1, empty name).
+    ControlMap* findMap (const juce::String& name);
+    ControlMap* getEmptyMap() noexcept { return &emptyMap; }
+    bool contains (const juce::String& name) const;
+    // Null when there is no current configuration.
+    ControlMap* getCurrentMap();
+    juce::StringArray getMapNames() const;
+    int getMapCount() const;
+    // Name of the first map (in name order) with that id; empty when none.
+    juce::String getNameOfId (int id) const;
+
+    // The smallest id from 0 up that no map has and that is not reserved;
+    // reserved until a map with it is added (or its addMap fails).
+    int allocateId();
+
+    // Adds a copy of the map under the name; the current map is unchanged.
+    // Throws ControlMapAlreadyExists for a taken name (or one whose file could
+    // not be read) and std::invalid_argument for an unsafe name, changing
+    // nothing but giving the map's id back.
+    void addMap (const juce::String& name, const ControlMap& map);
+
+    // Removes the configuration (its file is deleted at the final save). When
+    // it was current, the next one in name order (or the first) becomes
+    // current. Every ControlManager using it is moved to the empty map first.
+    // Throws ControlMapNotFound when no configuration has the name.
+    void removeMap (const juce::String& name);
+
+    // Files of the control folder that could not be read at load; they are
+    // left untouched.
+    juce::Array<juce::File> getUnreadableFiles() const;
+
+    // Writes every configuration and the default key; run by the destructor.
+    void saveAll();
+
+private:
+    void loadAll();
+    bool isInFolder (const juce::File& file) const;
+
+    juce::File folder;
+    std::map<juce::String, ControlMap> maps;
+    std::map<juce::String, ControlMap>::iterator current;
+    juce::Array<juce::File> removedFiles;
+    std::set<int> reservedIds;
+    juce::CriticalSection lock;
+    bool loaded = false;
+
+    ControlMap emptyMap { -1, {} };
+    juce::Array<juce::File> unreadableFiles;
+    juce::StringArray unreadableNames;
+
+    JUCE_DECLARE_NON_COPYABLE (ControlMapRepository)
+};
+
+// The process-wide repository: RefCountedSingleton<ControlMapRepository>::
+// getInstance() gives a counted reference, creating it empty when none exists.
+using ControlMapRepositoryReference = RefCountedSingleton<ControlMapRepository>::Reference;
+
+} // namespace tarn

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tarn {
+
+// Every file chooser, question and alert box of the library goes through this
+// service. The interactive one, which the UI layer provides, shows JUCE's
+// native dialogs; tests and non-interactive callers install a recording one
+// instead. Calls are modal and belong to the UI thread; install() and
+// setInteractive() may be called from any thread while no prompt is open.
+class PromptService
+{
+public:
+    virtual ~PromptService() = default;
+
+    // Open dialog. Returns false when left without a choice.
+    virtual bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                                  const std::string& pattern, std::string& chosenPath) = 0;
+
+    // Save dialog, with the dialog's own overwrite warning off.
+    virtual bool chooseFileToSave(const std::string& title, const std::string& startFolder,
+                                  const std::string& pattern, std::string& chosenPath) = 0;
+
+    // Question box; true when the first (confirming) button was pressed.
+    virtual bool askQuestion(const std::string& title, const std::string& message,
+                             const std::string& confirmButton, const std::string& cancelButton) = 0;
+
+    // Warning box with a single default button.
+    virtual void showWarning(const std::string& title, const std::string& message) = 0;
+
+    // The service in use: the installed one, else the interactive one. While
+    // no interactive one is set, every chooser is left without a choice,
+    // every question is answered "Cancel" and warnings are dropped.
+    static PromptService& get();
+
+    // The UI layer's interactive service; it must live as long as the process.
+    static void setInteractive(PromptService* service);
+
+    // Installs a service (null restores the interactive one); returns the
+    // previously installed one.
+    static std::shared_ptr<PromptService> install(std::shared_ptr<PromptService> service);
+};
+
+} // namespace tarn

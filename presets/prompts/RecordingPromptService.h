@@ -1,0 +1,52 @@
+#pragma once
+
+#include "presets/prompts/PromptService.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+// A prompt service that shows nothing: it records every prompt and answers
+// with scripted choices. Tests and non-interactive callers install it.
+// Thread-safe.
+class RecordingPromptService : public PromptService
+{
+public:
+    struct Prompt
+    {
+        std::string kind; // "open", "save", "question" or "warning"
+        std::string title;
+        std::string message; // message, or the pattern for choosers
+    };
+
+    // Scripted answers. An empty chooser answer means "left without a choice".
+    void setOpenChoice(const std::string& path);
+    void setSaveChoice(const std::string& path);
+    void setQuestionAnswer(bool confirm);
+
+    std::vector<Prompt> prompts() const;
+    void clear();
+
+    bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                          const std::string& pattern, std::string& chosenPath) override;
+    bool chooseFileToSave(const std::string& title, const std::string& startFolder,
+                          const std::string& pattern, std::string& chosenPath) override;
+    bool askQuestion(const std::string& title, const std::string& message,
+                     const std::string& confirmButton, const std::string& cancelButton) override;
+    void showWarning(const std::string& title, const std::string& message) override;
+
+private:
+    // Records a chooser and answers with `choice` (one of the members below).
+    bool recordChooser(const char* kind, const std::string& title, const std::string& pattern,
+                       const std::string& choice, std::string& chosenPath);
+
+    mutable std::mutex mutex;
+    std::vector<Prompt> recorded;
+    std::string openChoice;
+    std::string saveChoice;
+    bool questionAnswer = false;
+};
+
+} // namespace tarn

@@ -1,0 +1,199 @@
+#include "presets/storage/FolderStore.h"
+
+#include "presets/storage/CCPFileIO.h"
+#include "presets/storage/StoragePaths.h"
+
+#include <atomic>
+
+namespace tarn {
+
+const char* const FolderStore::kBankNameFile = "NomPreset";
+const char* const FolderStore::kSubBankNameFile = "NomBanque";
+const char* const FolderStore::kPresetNameFile = "NomInstrument";
+const char* const FolderStore::kParametersFile = "Parametres";
+const char* const FolderStore::kFactoryMark = "FACTORY";
+
+namespace {
+// Counting probes stop here at the latest: no library holds that many
+// entries, and a loop over a damaged store must end.
+constexpr int kMaxCount = 1 << 20;
+
+bool canOpen(const StoragePaths& paths, const std::string& relativePath)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (io->open(relativePath, "rb") != CCPFileIO::kOk)
+        return false;
+    io->close();
+    return true;
+}
+
+std::atomic<int>& renamesUntilFailure()
+{
+    static std::atomic<int> n { 0 };
+    return n;
+}
+} // namespace
+
+int FolderStore::renameChild(const StoragePaths& paths, const std::string& folder, const std::string& from,
+                             const std::string& to)
+{
+    int pending = renamesUntilFailure().load();
+    while (pending > 0 && !renamesUntilFailure().compare_exchange_weak(pending, pending - 1))
+    {
+    }
+    if (pending == 1)
+        return CCPFileIO::kFailed;
+    auto io = CCPFileIO::createFileIO(&paths);
+    return io->renameEntry(folder, from, to);
+}
+
+void FolderStore::failRenameForTesting(int n)
+{
+    renamesUntilFailure().store(n > 0 ? n : 0);
+}
+
+std::string FolderStore::bankFolderPath(const StoragePaths& paths, int a)
+{
+    return StoragePaths::join(paths.getSaveFolder(), "P" + std::to_string(a));
+}
+
+std::string FolderStore::subBankFolderPath(const std::string& bankPath, int b)
+{
+    return StoragePaths::join(bankPath, "B" + std::to_string(b));
+}
+
+std::string FolderStore::presetFolderPath(const std::string& bankPath, int b, int c)
+{
+    return StoragePaths::join(subBankFolderPath(bankPath, b), "I" + std::to_string(c));
+}
+
+int FolderStore::countBankFolders(const StoragePaths& paths)
+{
+    int n = 0;
+    while (n < kMaxCount && canOpen(paths, StoragePaths::join(bankFolderPath(paths, n), kBankNameFile)))
+        ++n;
+    return n;
+}
+
+int FolderStore::countSubBankFolders(const StoragePaths& paths, const std::string& bankPath)
+{
+    int n = 0;
+    while (n < kMaxCount && subBankFolderExists(paths, bankPath, n) == 0)
+        ++n;
+    return n;
+}
+
+int FolderStore::countPresetFolders(const StoragePaths& paths, const std::string& bankPath, int b)
+{
+    int n = 0;
+    while (n < kMaxCount && presetFolderExists(paths, bankPath, b, n) == 0)
+        ++n;
+    return n;
+}
+
+int FolderStore::subBankFolderExists(const StoragePaths& paths, const std::string& bankPath, int b)
+{
+    return canOpen(paths, StoragePaths::join(subBankFolderPath(bankPath, b), kSubBankNameFile)) ? 0 : -1;
+}
+
+int FolderStore::presetFolderExists(const StoragePaths& paths, const std::string& bankPath, int b, int c)
+{
+    return canOpen(paths, StoragePaths::join(presetFolderPath(bankPath, b, c), kPresetNameFile)) ? 0 : -1;
+}
+
+int FolderStore::readNameFile(const StoragePaths& paths, const std::string& relativePath, char* name,
+                              std::size_t capacity, char* second, std::size_t secondCapacity)
+{
+    if (name == nullptr || capacity == 0)
+        return CCPFileIO::kFailed;
+    name[0] = '\0';
+    if (second != nullptr && secondCapacity > 0)
+        second[0] = '\0';
+    auto io = CCPFileIO::createFileIO(&paths);
+    const int opened = io->open(relativePath, "rb");
+    if (opened != CCPFileIO::kOk)
+        return opened;
+    io->readToken(name, capacity);
+    if (second != nullptr && secondCapacity > 0)
+        io->readToken(second, secondCapacity);
+    io->close();
+    return CCPFileIO::kOk;
+}
+
+int FolderStore::writeNameFile(const StoragePaths& paths, const std::string& relativePath,
+                               const std::string& name, bool terminated)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    const int opened = io->open(relativePath, terminated ? "wb" : "w");
+    if (opened != CCPFileIO::kOk)
+        return opened;
+    int result = io->write(name.data(), 1, name.size());
+    if (result == CCPFileIO::kOk && terminated)
+        result = io->write("", 1, 1);
+    if (result != CCPFileIO::kOk)
+    {
+        io->discard();
+        return result;
+    }
+    return io->close();
+}
+
+std::string FolderStore::storedForm(const std::string& name)
+{
+    std::size_t begin = 0;
+    auto isToken = [](char c) { const auto u = static_cast<unsigned char>(c); return u >= 0x21 && u <= 0x7A; };
+    while (begin < name.size() && name[begin] != '\0' && !isToken(name[begin]))
+        ++begin;
+    std::size_t end = begin;
+    while (end < name.size() && isToken(name[end]))
+        ++end;
+    return name.substr(begin, end - begin);
+}
+
+bool FolderStore::nameFileHolds(const StoragePaths& paths, const std::string& relativePath, const std::string& name)
+{
+    char stored[512];
+    if (readNameFile(paths, relativePath, stored, sizeof(stored)) != 0)
+        return false;
+    return storedForm(name).substr(0, sizeof(stored) - 1) == stored;
+}
+
+int FolderStore::renamePresetFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
+                                               int b, int oldC, int newC)
+{
+    return renameChild(paths, subBankFolderPath(bankPath, b), "I" + std::to_string(oldC), std::to_string(newC));
+}
+
+int FolderStore::renameTemporaryToPresetFolder(const StoragePaths& paths, const std::string& bankPath, int b, int c)
+{
+    return renameChild(paths, subBankFolderPath(bankPath, b), std::to_string(c), "I" + std::to_string(c));
+}
+
+int FolderStore::renameSubBankFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
+                                                int oldB, int newB)
+{
+    return renameChild(paths, bankPath, "B" + std::to_string(oldB), std::to_string(newB));
+}
+
+int FolderStore::renameTemporaryToSubBankFolder(const StoragePaths& paths, const std::string& bankPath, int b)
+{
+    return renameChild(paths, bankPath, std::to_string(b), "B" + std::to_string(b));
+}
+
+int FolderStore::renameBankFolderToTemporary(const StoragePaths& paths, int oldA, int newA)
+{
+    return renameChild(paths, paths.getSaveFolder(), "P" + std::to_string(oldA), std::to_string(newA));
+}
+
+int FolderStore::renameTemporaryToBankFolder(const StoragePaths& paths, int a)
+{
+    return renameChild(paths, paths.getSaveFolder(), std::to_string(a), "P" + std::to_string(a));
+}
+
+bool FolderStore::entryExists(const StoragePaths& paths, const std::string& relativePath)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    return io->entryExists(relativePath);
+}
+
+} // namespace tarn

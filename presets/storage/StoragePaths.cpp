@@ -1,0 +1,130 @@
+#include "presets/storage/StoragePaths.h"
+
+#include "platform/os/OsVersion.h"
+#include "platform/os/RegistryReader.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <cstdlib>
+
+namespace tarn {
+
+namespace fs = boost::filesystem;
+
+namespace {
+const char* const kVendorFolder = "Veltrix";
+const char* const kProductFolder = "Tarn V2";
+const char* const kInstallDirValue = "installdir";
+
+fs::path absoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return {};
+    fs::path p(value);
+    return p.is_absolute() ? p : fs::path();
+}
+} // namespace
+
+StoragePaths::StoragePaths(const std::string& productFolderName, const std::string& tag)
+    : productFolder(productFolderName),
+      saveFolder("save"),
+      controlFolder("control"),
+      separator("\\"),
+      cacheFileName("ambt.dat"),
+      sessionFileName("session.dat"),
+      runningPrefix("running"),
+      modifiedPrefix("modified"),
+      productTag(tag)
+{
+}
+
+void StoragePaths::setRegistryKey(const std::string& key) { registryKey = key; }
+void StoragePaths::setBankFileType(const std::string& extension) { bankExtension = extension; }
+
+fs::path StoragePaths::dataFolder(bool createFolders) const
+{
+    return locateDataFolder(registryKey, createFolders);
+}
+
+fs::path StoragePaths::locateDataFolder(const std::string& key, bool createFolders)
+{
+    fs::path folder;
+    const char* overrideDir = std::getenv("TARN_DATA_DIR");
+    if (overrideDir != nullptr && *overrideDir != '\0')
+    {
+        folder = absoluteFromEnvironment("TARN_DATA_DIR");
+    }
+    else if (os::majorVersion() > 5)
+    {
+        fs::path base = absoluteFromEnvironment("XDG_DATA_HOME");
+        if (base.empty())
+        {
+            fs::path home = absoluteFromEnvironment("HOME");
+            if (!home.empty())
+                base = home / ".local" / "share";
+        }
+        if (!base.empty())
+            folder = base / kVendorFolder / kProductFolder;
+    }
+    else
+    {
+        fs::path installed(os::RegistryReader::readMachineString(key, kInstallDirValue));
+        if (installed.is_absolute())
+            folder = installed;
+    }
+
+    if (!folder.empty())
+    {
+        folder = folder.lexically_normal();
+        if (folder.filename() == ".")
+            folder = folder.parent_path();
+    }
+    if (!folder.empty() && createFolders)
+    {
+        boost::system::error_code ec;
+        fs::create_directories(folder, ec);
+    }
+    return folder;
+}
+
+bool StoragePaths::joinRelative(const fs::path& root, const std::string& relative, fs::path& result)
+{
+    if (root.empty() || !root.is_absolute())
+        return false;
+    if (!relative.empty() && (relative[0] == '\\' || relative[0] == '/'))
+        return false;
+
+    fs::path joined = root;
+    std::string segment;
+    auto flush = [&]() -> bool {
+        if (segment == "..")
+            return false;
+        if (!segment.empty() && segment != ".")
+            joined /= segment;
+        segment.clear();
+        return true;
+    };
+    for (char c : relative)
+    {
+        if (c == '\\' || c == '/')
+        {
+            if (!flush())
+                return false;
+        }
+        else
+        {
+            segment += c;
+        }
+    }
+    if (!flush())
+        return false;
+    result = joined;
+    return true;
+}
+
+std::string StoragePaths::join(const std::string& a, const std::string& b)
+{
+    return a + "\\" + b;
+}
+
+} // namespace tarn

@@ -1,0 +1,145 @@
+// The rebuild's run logic without a window: both files from a fake library,
+// and what a stop leaves behind at each point.
+#include "browser/PresetCache.h"
+#include "browser/PresetMapBuilder.h"
+#include "presets/storage/StoragePaths.h"
+#include "tests/support/FakeSoundMap.h"
+#include "tests/support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace tarn;
+using tarn::test::FakeSoundMap;
+using tarn::test::TempDataFolder;
+
+namespace {
+
+const char* const kCacheFile = "save/presetCache.dat";
+const char* const kBackgroundFile = "save/mapBackground.png";
+constexpr int kPresets = 12;
+
+class MapBuilder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        data.makeFolder("save");
+        for (int i = 0; i < kPresets; ++i)
+        {
+            FakeSoundMap::Preset& p = support.addPreset("P" + std::to_string(i), i % 4, "Bank");
+            support.setValue(p, 1, 0.08f * i);
+            support.setValue(p, 3, (i % 3) * 0.3f);
+        }
+    }
+
+    void writeOldFiles()
+    {
+        data.writeFile(kCacheFile, "old cache");
+        data.writeFile(kBackgroundFile, "old background");
+    }
+
+    TempDataFolder data;
+    StoragePaths paths = TempDataFolder::libraryPaths();
+    FakeSoundMap support { &paths };
+    std::vector<PresetMapBuilder::Step> steps;
+    std::function<void(PresetMapBuilder::Step)> recordSteps = [this](PresetMapBuilder::Step s) { steps.push_back(s); };
+};
+
+} // namespace
+
+TEST_F(MapBuilder, RebuildWritesTheCacheAndTheBackground)
+{
+    writeOldFiles();
+    EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}, recordSteps));
+
+    const std::vector<PresetMapBuilder::Step> all { PresetMapBuilder::analysing, PresetMapBuilder::placing,
+                                                    PresetMapBuilder::drawing, PresetMapBuilder::completed };
+    EXPECT_EQ(steps, all);
+    std::vector<PresetMapRecord> records;
+    ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(kPresets));
+    for (int i = 0; i < kPresets; ++i)
+    {
+        EXPECT_EQ(records[std::size_t(i)].presetId, makePresetId(0, 0, i));
+        EXPECT_EQ(records[std::size_t(i)].instrumentType, i % 4);
+    }
+    const juce::Image background = juce::ImageFileFormat::loadFrom(
+        juce::File(juce::String(support.getMapBackgroundPath(true))));
+    EXPECT_EQ(background.getWidth(), 1024);
+    EXPECT_EQ(support.getCount(), 0);
+}
+
+TEST_F(MapBuilder, StepTextsAndProgress)
+{
+    EXPECT_STREQ(PresetMapBuilder::kSteps[0].status, "Analysing all presets (1-2 min.)...");
+    EXPECT_STREQ(PresetMapBuilder::kSteps[1].status, "Placing presets on map (~10 min.)...");
+    EXPECT_STREQ(PresetMapBuilder::kSteps[2].status, "Computing map background (~5 min.)...");
+    EXPECT_STREQ(PresetMapBuilder::kSteps[3].status, "Completed !");
+    for (int k = 0; k < PresetMapBuilder::stepCount; ++k)
+        EXPECT_EQ(PresetMapBuilder::kSteps[k].progress, 0.25 * k);
+}
+
+TEST_F(MapBuilder, StopBeforeTheRunDoesNothing)
+{
+    writeOldFiles();
+    EXPECT_FALSE(PresetMapBuilder::rebuild(support, [] { return true; }, recordSteps));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(support.loads.empty());
+    EXPECT_EQ(data.readFile(kCacheFile), "old cache");
+    EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
+}
+
+TEST_F(MapBuilder, StopDuringTheWalkEndsItAndWritesNothing)
+{
+    writeOldFiles();
+    std::atomic<bool> stop { false };
+    support.onLoad = [&](PresetId id) {
+        if (id == makePresetId(0, 0, 4))
+            stop = true;
+    };
+    EXPECT_FALSE(PresetMapBuilder::rebuild(support, [&] { return stop.load(); }, recordSteps));
+    // Presets 0-4 loaded, none after (no restore either: the fake had no
+    // preset loaded before).
+    EXPECT_EQ(support.loads.size(), 5u);
+    EXPECT_EQ(support.getCount(), 0);
+    EXPECT_EQ(steps, std::vector<PresetMapBuilder::Step> { PresetMapBuilder::analysing });
+    EXPECT_EQ(data.readFile(kCacheFile), "old cache");
+    EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
+}
+
+TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
+{
+    writeOldFiles();
+    bool stop = false;
+    const auto stopWhenPlacing = [&](PresetMapBuilder::Step s) {
+        steps.push_back(s);
+        stop = s == PresetMapBuilder::placing;
+    };
+    EXPECT_FALSE(PresetMapBuilder::rebuild(support, [&] { return stop; }, stopWhenPlacing));
+    EXPECT_NE(data.readFile(kCacheFile), "old cache");
+    EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
+    std::vector<PresetMapRecord> records;
+    ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(kPresets));
+}
+
+TEST_F(MapBuilder, EmptyLibraryWritesAnEmptyCacheAndAPlainBackground)
+{
+    support.presets.clear();
+    EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}));
+    EXPECT_EQ(data.readFile(kCacheFile), "");
+    EXPECT_TRUE(data.exists(kBackgroundFile));
+}
+
+TEST_F(MapBuilder, OnePresetLandsInTheMiddle)
+{
+    support.presets.resize(1);
+    EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}));
+    std::vector<PresetMapRecord> records;
+    ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].x, 511.5f);
+    EXPECT_EQ(records[0].y, 511.5f);
+}
