@@ -424,7 +424,9 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
         }
         // Sub-step by sub-step across the chunks, so the chunks' feedback
         // chains are in flight together.
+#pragma GCC unroll 4
         for (int32_t step = 0; step < 4; ++step)
+#pragma GCC unroll 4
             for (int32_t c = 0; c < chunks; ++c)
             {
                 // Each stage is y' = (x + in - g y) h: the parts from the previous
