@@ -28,6 +28,16 @@ constexpr float kModLimit = 240.0f;
 void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
                         double* coef, int32_t n);
 
+// Values of the injection-noise map drawn alongside the ladder loop: perSample
+// per sample, written in drawing order; value is the map's state before and after.
+struct NoiseDraw
+{
+    double value;
+    double rate;
+    int32_t perSample;
+    double* out;
+};
+
 } // namespace
 
 CLadderFilter::CLadderFilter() = default;
@@ -49,10 +59,11 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
     factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
-    noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    noiseCapacity = kNoiseGroups * kGroup * blockLength;
+    noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || factorStore == nullptr || noiseStore == nullptr || coefStore == nullptr ||
+    if (modStore == nullptr || factorStore == nullptr || noiseQueue == nullptr || coefStore == nullptr ||
         sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
@@ -86,6 +97,7 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     }
     hasConsumer = clearRequest = consumerCount = 0;
     noiseValue = 0.1;
+    noiseRead = noiseEnd = 0;
     driftValue = 0.1;
     driftWalk = 0.0f;
     driftDepth = 1.0f;
@@ -196,12 +208,13 @@ void CLadderFilter::freeBuffers()
     }
     delete[] modStore;
     delete[] factorStore;
-    delete[] noiseStore;
+    delete[] noiseQueue;
     delete[] coefStore;
     delete[] sumStore;
     modStore = nullptr;
     factorStore = nullptr;
-    noiseStore = nullptr;
+    noiseQueue = nullptr;
+    noiseRead = noiseEnd = 0;
     coefStore = sumStore = nullptr;
     for (float*& lane : laneMod)
         lane = nullptr;
@@ -310,6 +323,34 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
     laneLeak[lane] = modLeak;
 }
 
+void CLadderFilter::makeNoiseRoom(int32_t count)
+{
+    if (noiseEnd + count <= noiseCapacity)
+        return;
+    const int32_t waiting = noiseEnd - noiseRead;
+    std::memmove(noiseQueue, noiseQueue + noiseRead, sizeof(double) * static_cast<size_t>(waiting));
+    noiseRead = 0;
+    noiseEnd = waiting;
+}
+
+const double* CLadderFilter::takeNoise(int32_t count)
+{
+    const int32_t missing = count - (noiseEnd - noiseRead);
+    if (missing > 0)
+    {
+        // Not drawn ahead (the first block, or more resonant voices than the
+        // queue held): drawn now.
+        makeNoiseRoom(missing);
+        double value = noiseValue;
+        for (int32_t i = 0; i < missing; ++i)
+            noiseQueue[noiseEnd++] = value = logisticStep(value, noiseRate);
+        noiseValue = value;
+    }
+    const double* values = noiseQueue + noiseRead;
+    noiseRead += count;
+    return values;
+}
+
 void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
 {
     // Per sample and lane: the table factors (cutoff in Hz, feedback times
@@ -327,13 +368,10 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
     LadderLookup::Lane lanes[kGroup];
     double used[kGroup];
     double resonant[kGroup];
-    int32_t noiseLanes = 0;
     for (int32_t lane = 0; lane < kGroup; ++lane)
     {
         used[lane] = lane < count ? 1.0 : 0.0;
         resonant[lane] = lane < count && laneEmphasis[lane] != 0.0f ? 1.0 : 0.0;
-        if (resonant[lane] != 0.0)
-            ++noiseLanes;
         if (lane < count)
         {
             const float r = laneEmphasis[lane];
@@ -348,13 +386,8 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
             feedbacks[at] = u[at] = 0.0;
         }
     }
-    // The shared injection-noise map is drawn voice after voice, a block at a
-    // time; drawn alongside the lookups, its serial chain overlaps them.
-    LadderLookup::Noise noise{noiseValue, noiseRate, noiseLanes, noiseStore};
-    LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains, noise);
-    noiseValue = noise.value;
+    LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains);
     deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coefStore, n);
-    int32_t ordinal = 0;
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const float* __restrict m = laneMod[lane];
@@ -365,7 +398,8 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
                 u[static_cast<size_t>(i) * kGroup + lane] = x[i];
             continue;
         }
-        const double* draws = noiseStore + static_cast<size_t>(ordinal++) * n;
+        // The shared noise map is drawn voice after voice, a block at a time.
+        const double* draws = takeNoise(n);
         const double amount = laneNoiseAmount[lane];
         const double leak = laneLeak[lane];
         for (int32_t i = 0; i < n; ++i)
@@ -385,8 +419,13 @@ constexpr int32_t kLanes = CLadderFilter::kGroup;
 // several voices overlap in the pipeline. coef holds e, k, g, h and the input,
 // each n x kLanes; sums receives the four last-stage outputs per sample.
 template <typename V>
-__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n)
+__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n,
+                                                     NoiseDraw& noise)
 {
+    double value = noise.value;
+    const double rate = noise.rate;
+    const int32_t draws = noise.perSample;
+    double* out = noise.out;
     constexpr int32_t width = sizeof(V) / sizeof(double);
     constexpr int32_t chunks = kLanes / width;
     V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
@@ -400,6 +439,8 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     const size_t plane = static_cast<size_t>(kLanes) * n;
     for (int32_t i = 0; i < n; ++i)
     {
+        for (int32_t d = 0; d < draws; ++d)
+            *out++ = value = logisticStep(value, rate);
         V k[chunks], g[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
         V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
@@ -456,6 +497,7 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
             std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
+    noise.value = value;
 }
 
 // The coefficients of every sample and lane from the table factors (cutoff in
@@ -503,9 +545,9 @@ __attribute__((always_inline)) inline void deriveLanes(const double* factors, co
 
 typedef double Pair __attribute__((vector_size(16)));
 
-void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n)
+void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
-    runLadder<Pair>(state, coef, sums, n);
+    runLadder<Pair>(state, coef, sums, n, noise);
 }
 
 void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate,
@@ -519,9 +561,10 @@ void deriveBaseline(const double* factors, const double* used, const double* res
 typedef double Quad __attribute__((vector_size(32)));
 
 // Four-lane vectors and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n)
+__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n,
+                                                       NoiseDraw& noise)
 {
-    runLadder<Quad>(state, coef, sums, n);
+    runLadder<Quad>(state, coef, sums, n, noise);
 }
 
 __attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used,
@@ -545,16 +588,16 @@ void deriveCoefficients(const double* factors, const double* used, const double*
     deriveBaseline(factors, used, resonant, eightRate, coef, n);
 }
 
-void ladderRun(double* state, const double* coef, double* sums, int32_t n)
+void ladderRun(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
 #ifdef TARN_LADDER_WIDE
     if (VectorPath::active() == VectorPath::kWide)
     {
-        runLadderWide(state, coef, sums, n);
+        runLadderWide(state, coef, sums, n, noise);
         return;
     }
 #endif
-    runLadderBaseline(state, coef, sums, n);
+    runLadderBaseline(state, coef, sums, n, noise);
 }
 } // namespace
 
@@ -577,7 +620,14 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
         state[9][lane] = inputHistory2[v];
     }
     const int32_t n = blockLength;
-    ladderRun(&state[0][0], coefStore, sumStore, n);
+    // The next lanes' injection noise is drawn ahead during the ladder loop,
+    // whose work hides the map's serial chain.
+    const int32_t perSample = std::min(kGroup, (noiseCapacity - (noiseEnd - noiseRead)) / n);
+    makeNoiseRoom(perSample * n);
+    NoiseDraw noise{noiseValue, noiseRate, perSample, noiseQueue + noiseEnd};
+    ladderRun(&state[0][0], coefStore, sumStore, n, noise);
+    noiseValue = noise.value;
+    noiseEnd += perSample * n;
 
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
     for (int32_t lane = 0; lane < count; ++lane)

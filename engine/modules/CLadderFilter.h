@@ -65,6 +65,10 @@ private:
     void gatherCutoffModulation(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
     void resetLadder(int32_t voice);
+    // The next count noise values in order (drawn now when not drawn ahead).
+    const double* takeNoise(int32_t count);
+    // Moves the waiting values to the front when count more would not fit.
+    void makeNoiseRoom(int32_t count);
 
     float sampleRate = 0.0f;
     float samplesPerMs = 0.0f;
@@ -87,7 +91,12 @@ private:
     float* modStore = nullptr;   // kGroup lanes of bufferLength floats
     float* laneMod[kGroup] = {}; // each valid from index -2
     double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
-    double* noiseStore = nullptr;  // injection noise, blockLength per resonant lane in drawing order
+    // The injection-noise map's values, drawn ahead in order: [noiseRead, noiseEnd) wait.
+    static constexpr int32_t kNoiseGroups = 3; // groups' worth of room
+    double* noiseQueue = nullptr;
+    int32_t noiseCapacity = 0;
+    int32_t noiseRead = 0;
+    int32_t noiseEnd = 0;
     double* coefStore = nullptr;   // e, k, g, h and input: blockLength x kGroup each
     double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
@@ -105,7 +114,7 @@ private:
     int32_t consumerCount = 0;
     SignalPort outputPort[kMaxVoices];
     float* outputBuffer[kMaxVoices] = {};
-    double noiseValue = 0.1;
+    double noiseValue = 0.1; // the map's state after the last value drawn
     double noiseRate = 0.999;
     int32_t freeRun = 0;
     float driftDepth = 1.0f;

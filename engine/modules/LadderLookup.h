@@ -25,24 +25,13 @@ public:
         LadderTables::Rows rows;
     };
 
-    // A logistic-map chain x -> 4 r x (1 - x) with its own serial latency,
-    // drawn alongside the lookups so the two overlap: lanes x n steps, stored
-    // in drawing order at out; value holds the map's state before and after.
-    struct Noise
-    {
-        double value;
-        double rate;
-        int32_t lanes; // at most the lane count
-        double* out;
-    };
-
     // Audio thread. semitones points at the ratio-1 entry of a table valid
     // from -120 to +120. For each sample i and lane l < count writes, as
     // doubles at [i * kLanes + l]: the cutoff in Hz, the feedback factor times
     // the emphasis and the gain factor. Lanes from count on are left as they
-    // are. Draws the noise chain.
+    // are.
     static void run(const LadderTables& tables, const float* semitones, const Lane* lanes, int32_t count, int32_t n,
-                    double* cutoffs, double* feedbacks, double* gains, Noise& noise);
+                    double* cutoffs, double* feedbacks, double* gains);
 
     // The ratio 2^(m/12) from the table: linear between the entries around m
     // (fractions of negative m extrapolate from the pair above), the ends beyond +-120.

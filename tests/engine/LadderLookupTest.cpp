@@ -1,11 +1,9 @@
 // The filter's table path for a group of voices: the gathered eight-lane form
 // must give exactly the numbers of the one-voice-at-a-time form, across the
-// whole cutoff and emphasis range, and those must be the tables' own lookups;
-// the noise chain drawn alongside must come out in order.
+// whole cutoff and emphasis range, and those must be the tables' own lookups.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -53,8 +51,6 @@ struct Factors
     std::vector<double> cutoffs = std::vector<double>(kSamples * LadderLookup::kLanes, -1.0);
     std::vector<double> feedbacks = cutoffs;
     std::vector<double> gains = cutoffs;
-    std::vector<double> draws = cutoffs;
-    double noiseAfter = 0.0;
 };
 
 Factors runOn(VectorPath::Kind kind, const Group& g)
@@ -62,10 +58,8 @@ Factors runOn(VectorPath::Kind kind, const Group& g)
     const ScopedVectorPath path(kind);
     Factors f;
     const int32_t count = static_cast<int32_t>(g.lanes.size());
-    LadderLookup::Noise noise{0.3, 0.999, std::min(count, 2), f.draws.data()};
     LadderLookup::run(LadderTables::standard(), g.semitoneTable.data() + 120, g.lanes.data(), count, kSamples,
-                      f.cutoffs.data(), f.feedbacks.data(), f.gains.data(), noise);
-    f.noiseAfter = noise.value;
+                      f.cutoffs.data(), f.feedbacks.data(), f.gains.data());
     return f;
 }
 } // namespace
@@ -97,16 +91,6 @@ TEST(LadderLookup, EveryPathGivesTheTablesOwnLookups)
                         ASSERT_EQ(f.feedbacks[at], static_cast<double>(fb * lane.emphasis));
                         ASSERT_EQ(f.gains[at], static_cast<double>(e));
                     }
-                // The noise chain: its steps in order, then left where it stopped.
-                double x = 0.3;
-                const int32_t steps = std::min(count, 2) * kSamples;
-                for (int32_t k = 0; k < steps; ++k)
-                {
-                    x = 4.0 * 0.999 * x * (1.0 - x);
-                    ASSERT_EQ(f.draws[static_cast<size_t>(k)], x) << "step " << k;
-                }
-                EXPECT_EQ(f.noiseAfter, x);
-                EXPECT_EQ(f.draws[static_cast<size_t>(steps)], -1.0);
             }
 }
 
