@@ -149,6 +149,9 @@ __attribute__((always_inline)) inline void clipSegment(float* state, float* samp
             {
                 V w;
                 load(w, x + (g + c) * width + j);
+                // Loaded once into a register for both phases (left to itself the
+                // compiler folds the load into each multiply-add, loading it twice).
+                asm("" : "+x"(w));
                 a[c] += w * c0;
                 b[c] += w * c1;
             }
