@@ -1,8 +1,9 @@
 // Cost of the full voice chain through the engine: three oscillators (saw,
 // pulse, triangle), low noise, a resonant filter with envelope and key follow,
-// both envelopes and the amplifier, with and without soft clipping; the
-// "_portable" cases run the loops built for processors without AVX2/FMA (as
-// TARN_SIMD=portable does for every case). Counters:
+// both envelopes and the amplifier, with and without soft clipping, on the
+// best vector loops this processor runs; the "_portable" cases run the loops
+// built for processors without AVX2/FMA (as TARN_SIMD=portable does for every
+// case, and TARN_SIMD=avx2 the AVX2 loops without AVX-512VL). Counters:
 // "realtime_factor" (seconds of audio per CPU second) and "ns_per_voice_sample".
 
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
     if (VectorPath::active() != path)
     {
         VectorPath::force(previous);
-        state.SkipWithError("this processor has no AVX2/FMA");
+        state.SkipWithError("this processor cannot run these loops");
         return;
     }
     CTarn engine;

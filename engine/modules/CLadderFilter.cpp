@@ -567,6 +567,15 @@ __attribute__((target("avx2,fma"))) void runLadderWide(double* state, const doub
     runLadder<Quad>(state, coef, sums, n, noise);
 }
 
+// The same loop with AVX-512VL's 32 vector registers: the state of both
+// chunks stays in registers (the vectors stay 256 bits wide).
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(double* state, const double* coef,
+                                                                             double* sums, int32_t n,
+                                                                             NoiseDraw& noise)
+{
+    runLadder<Quad>(state, coef, sums, n, noise);
+}
+
 __attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used,
                                                     const double* resonant, double eightRate, double* coef,
                                                     int32_t n)
@@ -579,7 +588,7 @@ void deriveCoefficients(const double* factors, const double* used, const double*
                         double* coef, int32_t n)
 {
 #ifdef TARN_LADDER_WIDE
-    if (VectorPath::active() == VectorPath::kWide)
+    if (VectorPath::wide())
     {
         deriveWide(factors, used, resonant, eightRate, coef, n);
         return;
@@ -591,10 +600,11 @@ void deriveCoefficients(const double* factors, const double* used, const double*
 void ladderRun(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
 #ifdef TARN_LADDER_WIDE
-    if (VectorPath::active() == VectorPath::kWide)
+    switch (VectorPath::active())
     {
-        runLadderWide(state, coef, sums, n, noise);
-        return;
+    case VectorPath::kWideAvx512: runLadderWideAvx512(state, coef, sums, n, noise); return;
+    case VectorPath::kWide: runLadderWide(state, coef, sums, n, noise); return;
+    default: break;
     }
 #endif
     runLadderBaseline(state, coef, sums, n, noise);

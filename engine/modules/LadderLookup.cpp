@@ -190,7 +190,7 @@ void LadderLookup::run(const LadderTables& tables, const float* semitones, const
                        int32_t n, double* cutoffs, double* feedbacks, double* gains)
 {
 #ifdef TARN_LOOKUP_WIDE
-    if (VectorPath::active() == VectorPath::kWide && count > 1)
+    if (VectorPath::wide() && count > 1)
     {
         runWide(tables, semitones, lanes, count, n, cutoffs, feedbacks, gains);
         return;

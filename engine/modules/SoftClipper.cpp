@@ -268,7 +268,7 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
     }
     float* state = history + static_cast<size_t>(voice) * kStateLength;
 #ifdef TARN_CLIP_WIDE
-    if (VectorPath::active() == VectorPath::kWide)
+    if (VectorPath::wide())
     {
         clipWide(state, samples, count);
         return;

@@ -177,7 +177,7 @@ Errors runCase(const Case& c, const std::vector<int32_t>& blocks)
 }
 } // namespace
 
-TEST(SoftClipperEquivalence, BothPathsMatchThePlainFormBeyondMinus100Db)
+TEST(SoftClipperEquivalence, EveryPathMatchesThePlainFormBeyondMinus100Db)
 {
     // The engine's blocks, and odd sizes that split and straddle the segments.
     const std::vector<std::vector<int32_t>> blockings = {{44}, {1, 7, 100, 48, 49, 13}};

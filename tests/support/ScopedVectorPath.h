@@ -15,12 +15,13 @@ public:
     ScopedVectorPath(const ScopedVectorPath&) = delete;
     ScopedVectorPath& operator=(const ScopedVectorPath&) = delete;
 
-    // The paths this processor can run: always the portable one, the wide one where supported.
+    // The paths this processor can run: always the portable one, the wide ones where supported.
     static std::vector<VectorPath::Kind> available()
     {
-        std::vector<VectorPath::Kind> kinds{VectorPath::kPortable};
-        if (VectorPath::wideSupported())
-            kinds.push_back(VectorPath::kWide);
+        std::vector<VectorPath::Kind> kinds;
+        for (VectorPath::Kind kind : {VectorPath::kPortable, VectorPath::kWide, VectorPath::kWideAvx512})
+            if (VectorPath::supported(kind))
+                kinds.push_back(kind);
         return kinds;
     }
 
