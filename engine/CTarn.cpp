@@ -330,9 +330,18 @@ void CTarn::processVoice(int32_t i)
     oscillator[2].params(oscillatorMessage, 3);
 
     const float fromCentre = glidePosition[i] - static_cast<float>(kKeyboardCentreNote);
-    keyboardTrackRatio[i] = keyboardFollowOn != 0
-                                ? static_cast<float>(std::pow(semitoneRatio, static_cast<double>(fromCentre * keyboardFollowAmount * 0.083333336f)))
-                                : 1.0f;
+    keyboardTrackRatio[i] = 1.0f;
+    if (keyboardFollowOn != 0)
+    {
+        // The glide position mostly holds: the power is taken again only when its exponent moves.
+        const double exponent = static_cast<double>(fromCentre * keyboardFollowAmount * 0.083333336f);
+        if (!(exponent == trackExponent[i]))
+        {
+            trackExponent[i] = exponent;
+            trackRatio[i] = static_cast<float>(std::pow(semitoneRatio, exponent));
+        }
+        keyboardTrackRatio[i] = trackRatio[i];
+    }
 
     motionTrackMessage.voice = i;
     motionTrackMessage.state = state;

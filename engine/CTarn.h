@@ -319,6 +319,8 @@ private:
     float fixedPitch = 261.62f;
     float voicePitch[kMaxVoices] = {};
     float keyboardTrackRatio[kMaxVoices] = {};
+    double trackExponent[kMaxVoices];     // of the last keyboard-tracking power taken (NaN: none)
+    float trackRatio[kMaxVoices] = {};    // its result
     int32_t keyboardFollowOn = 0;
     float keyboardFollowAmount = 0.0f;
 

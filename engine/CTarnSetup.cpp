@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "engine/CTarn.h"
@@ -34,6 +35,7 @@ CTarn::CTarn() : queue(kQueueCapacity)
         sampleHold2Port[v] = SignalPort::signal(&sampleHold2[v], 0, 1, 1);
         voiceState[v] = VOICE_IDLE;
         voiceNote[v] = -72;
+        trackExponent[v] = std::numeric_limits<double>::quiet_NaN();
     }
 }
 
