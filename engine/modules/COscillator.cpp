@@ -749,15 +749,13 @@ void COscillator::triangleStep(int32_t v)
     storeTriangle(v, t);
 }
 
-// kSettled: no edge is marked for re-rendering and the triangle (if on) is
-// past its warm-up, so neither can change during the run; the cycle and
-// width-position history then goes unwritten, as only a warm-up reads it.
-// Returns true when an unsettled run stops because it has become settled, so
-// the rest of the block can go on in the settled loop.
-template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::runSteadyWaves(int32_t v)
+// A steady run of a voice with the triangle on while it is unsettled (in its
+// warm-up, or with an edge marked for re-rendering), sample by sample. Returns
+// true when it stops because it has become settled, so the rest of the block
+// can go on in passes.
+template <bool kSaw, bool kPulse> bool COscillator::runUnsettledTriangle(int32_t v)
 {
-    // The samples with a settled pitch and no sync up to the next executed edge:
-    // the running state lives in locals, which the ring stores cannot alias.
+    // The running state lives in locals, which the ring stores cannot alias.
     TriangleRun triangle = loadTriangle(v);
     float* const rings = triangle.rings;
     float* saw = ring(rings, kSawRing);
@@ -785,7 +783,6 @@ template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::ru
     int32_t previous = prevWritePos;
     int32_t history = currentHistory;
     int32_t count = runCounter;
-    const int32_t start = count;
     // Samples past the threshold only count towards the delayed edge until it executes.
     int32_t pending = pendingCount[v];
     int32_t edge = edgeState[v];
@@ -807,18 +804,10 @@ template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::ru
             saw[at] += static_cast<float>(ph);
         if (kPulse)
             pulse[at] += level;
-        if (kTri)
-            triPulse[at] += triLevel;
+        triPulse[at] += triLevel;
         sync[at] = saturateToInt(cycle);
-        if (kTri && kSettled)
-        {
-            // From the history delay on, the entries read are this run's own.
-            if (count - start > triangle.lookBack)
-                triangleSample<false>(triangle, at, history);
-            else
-                triangleSample<true>(triangle, at, history);
-        }
-        else if (kTri && (marker < 0 || marker == at))
+        // Re-rendered samples after a marked edge are not integrated twice.
+        if (marker < 0 || marker == at)
         {
             if (triWarmup[v] == 0)
                 triangleSample<true>(triangle, at, history);
@@ -831,25 +820,19 @@ template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::ru
                 triangle = loadTriangle(v);
             }
         }
-        if (!kSettled && marker == at)
+        if (marker == at)
             marker = -1;
         ++count;
         previous = at;
         at = (at + 1) & mask;
         // Only the triangle reads the history; switching it on restarts the
         // voice, whose warm-up rewrites the history before the first read.
-        if (kTri)
-        {
-            inverseHistory[history] = inverse;
-            widthHistoryLane[history] = latched;
-            if (!kSettled)
-            {
-                cycleHistory[history] = cycle;
-                widthPosHistoryLane[history] = widthAt;
-            }
-        }
+        inverseHistory[history] = inverse;
+        widthHistoryLane[history] = latched;
+        cycleHistory[history] = cycle;
+        widthPosHistoryLane[history] = widthAt;
         history = (history + 1) & mask;
-        if (!kSettled && marker < 0 && (!kTri || triWarmup[v] == 0))
+        if (marker < 0 && triWarmup[v] == 0)
         {
             settledNow = true;
             break;
@@ -868,23 +851,136 @@ template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool COscillator::ru
     return settledNow;
 }
 
+// A settled steady run in passes: the phase's serial chain first, sample by
+// sample, then each ring over the whole run at once, then the triangle, which
+// reads what the passes wrote its history delay before. The numbers are those
+// of the sample-by-sample loop. With the triangle on, only once it is settled
+// (past its warm-up, no marked edge); without it a marked edge is simply passed.
+template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyPasses(int32_t v)
+{
+    TriangleRun triangle = loadTriangle(v);
+    float* const rings = triangle.rings;
+    float* saw = ring(rings, kSawRing);
+    float* pulse = ring(rings, kPulseRing);
+    float* triPulse = ring(rings, kTriPulseRing);
+    int32_t* sync = syncOf(v);
+    float* inverseHistory = ring(rings, kInverseRing);
+    float* widthHistoryLane = ring(rings, kWidthRing);
+    const double step = phaseStep[v];
+    const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+    const int32_t delay = quarter;
+    const int32_t at0 = writePos;
+    const int32_t history0 = currentHistory;
+    const int64_t cycle0 = cyclePos[v];
+    const int64_t subSteps = phases;
+
+    // The phase, up to the sample whose edge executes (the general path takes that one).
+    double phaseRun[kRingSize];
+    const int32_t room = std::min(blockLength - runCounter, kRingSize);
+    double ph = phase[v];
+    int32_t pending = pendingCount[v];
+    int32_t edge = edgeState[v];
+    int32_t length = 0;
+    while (length < room)
+    {
+        const double next = ph - step;
+        if (next <= threshold)
+        {
+            if (pending + 1 > delay)
+                break;
+            ++pending;
+            edge = 1;
+        }
+        ph = next;
+        phaseRun[length++] = ph;
+    }
+
+    // The rings, in at most two pieces where the run wraps.
+    for (int32_t done = 0; done < length;)
+    {
+        const int32_t first = (at0 + done) & kRingMask;
+        const int32_t piece = std::min(length - done, kRingSize - first);
+        if (kSaw)
+            for (int32_t k = 0; k < piece; ++k)
+                saw[first + k] += static_cast<float>(phaseRun[done + k]);
+        if (kPulse)
+        {
+            const float level = pulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                pulse[first + k] += level;
+        }
+        if (kTri)
+        {
+            const float triLevel = triPulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                triPulse[first + k] += triLevel;
+        }
+        for (int32_t k = 0; k < piece; ++k)
+            sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
+        done += piece;
+    }
+    if (kTri)
+    {
+        // Only the triangle reads the history (the cycle and width positions
+        // only at a warm-up, which a settled run is past).
+        const float inverse = inverseFrequency[v];
+        const float latched = latchedWidth[v];
+        for (int32_t done = 0; done < length;)
+        {
+            const int32_t first = (history0 + done) & kRingMask;
+            const int32_t piece = std::min(length - done, kRingSize - first);
+            std::fill(inverseHistory + first, inverseHistory + first + piece, inverse);
+            std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
+            done += piece;
+        }
+        // From the history delay on, the entries read are this run's own.
+        for (int32_t k = 0; k < length; ++k)
+        {
+            const int32_t at = (at0 + k) & kRingMask;
+            const int32_t history = (history0 + k) & kRingMask;
+            if (k > triangle.lookBack)
+                triangleSample<false>(triangle, at, history);
+            else
+                triangleSample<true>(triangle, at, history);
+        }
+        storeTriangle(v, triangle);
+    }
+    else if (edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
+        edgeMarker[v] = -1; // the re-rendered samples after the marked edge are passed
+
+    pendingCount[v] = pending;
+    edgeState[v] = edge;
+    phase[v] = ph;
+    cyclePos[v] = cycle0 + static_cast<int64_t>(length) * subSteps;
+    if (length > 0)
+        prevWritePos = (at0 + length - 1) & kRingMask;
+    writePos = (at0 + length) & kRingMask;
+    currentHistory = (history0 + length) & kRingMask;
+    runCounter += length;
+}
+
 void COscillator::runSteady(int32_t v)
 {
-    // One loop per combination of waves and state, so the sample loop tests none of them.
+    // One loop per combination of waves, so the sample loops test none of them.
+    using Passes = void (COscillator::*)(int32_t);
+    static constexpr Passes kPasses[8] = {
+        &COscillator::runSteadyPasses<false, false, false>, &COscillator::runSteadyPasses<true, false, false>,
+        &COscillator::runSteadyPasses<false, true, false>,  &COscillator::runSteadyPasses<true, true, false>,
+        &COscillator::runSteadyPasses<false, false, true>,  &COscillator::runSteadyPasses<true, false, true>,
+        &COscillator::runSteadyPasses<false, true, true>,   &COscillator::runSteadyPasses<true, true, true>};
     using Run = bool (COscillator::*)(int32_t);
-    static constexpr Run kRuns[16] = {
-        &COscillator::runSteadyWaves<false, false, false, false>, &COscillator::runSteadyWaves<true, false, false, false>,
-        &COscillator::runSteadyWaves<false, true, false, false>,  &COscillator::runSteadyWaves<true, true, false, false>,
-        &COscillator::runSteadyWaves<false, false, true, false>,  &COscillator::runSteadyWaves<true, false, true, false>,
-        &COscillator::runSteadyWaves<false, true, true, false>,   &COscillator::runSteadyWaves<true, true, true, false>,
-        &COscillator::runSteadyWaves<false, false, false, true>,  &COscillator::runSteadyWaves<true, false, false, true>,
-        &COscillator::runSteadyWaves<false, true, false, true>,   &COscillator::runSteadyWaves<true, true, false, true>,
-        &COscillator::runSteadyWaves<false, false, true, true>,   &COscillator::runSteadyWaves<true, false, true, true>,
-        &COscillator::runSteadyWaves<false, true, true, true>,    &COscillator::runSteadyWaves<true, true, true, true>};
-    const int32_t waves = (sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0) | (triRingOn != 0 ? 4 : 0);
-    const bool settled = edgeMarker[v] < 0 && (triRingOn == 0 || triWarmup[v] == 0);
-    if ((this->*kRuns[waves | (settled ? 8 : 0)])(v))
-        (this->*kRuns[waves | 8])(v);
+    static constexpr Run kUnsettledTriangle[4] = {
+        &COscillator::runUnsettledTriangle<false, false>, &COscillator::runUnsettledTriangle<true, false>,
+        &COscillator::runUnsettledTriangle<false, true>, &COscillator::runUnsettledTriangle<true, true>};
+    const int32_t waves = (sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0);
+    if (triRingOn != 0 && (edgeMarker[v] >= 0 || triWarmup[v] != 0))
+    {
+        // A triangle in its warm-up or with a marked edge, sample by sample
+        // until it is settled.
+        if (!(this->*kUnsettledTriangle[waves])(v))
+            return;
+    }
+    (this->*kPasses[waves | (triRingOn != 0 ? 4 : 0)])(v);
 }
 
 void COscillator::renderVoice(int32_t v)

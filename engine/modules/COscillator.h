@@ -74,7 +74,8 @@ private:
     void resetVoice(int32_t voice);
     void renderVoice(int32_t voice);
     void runSteady(int32_t voice);
-    template <bool kSaw, bool kPulse, bool kTri, bool kSettled> bool runSteadyWaves(int32_t voice);
+    template <bool kSaw, bool kPulse> bool runUnsettledTriangle(int32_t voice);
+    template <bool kSaw, bool kPulse, bool kTri> void runSteadyPasses(int32_t voice);
     void writeVoiceOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
