@@ -12,8 +12,8 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
-#include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamDescriptorTable.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/GeneratedLibrary.h"
@@ -150,10 +150,14 @@ static void SoundMapBackground(benchmark::State& state)
         records[i].x = coordinates[i].x;
         records[i].y = coordinates[i].y;
     }
+    double seconds = 0.0;
     for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(renderMapBackground(records).getWidth());
-    state.counters["ms_per_preset"] = benchmark::Counter(
-        static_cast<double>(records.size()) * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms_per_preset"] = seconds * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(records.size());
     finish(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(SoundMapBackground)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);

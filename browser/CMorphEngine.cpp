@@ -10,12 +10,9 @@ CMorphEngine::~CMorphEngine() = default;
 
 float CMorphEngine::blendValue(int kind, const float* values, const float* weights, int count)
 {
-    float total = 0.0f;
-    for (int k = 0; k < count; ++k)
-        total += weights[k];
-
     if (kind == stepped)
     {
+        // A slot replaces the choice only with a strictly larger weight.
         float value = 0.0f;
         float heaviest = 0.0f;
         for (int k = 0; k < count; ++k)
@@ -28,13 +25,17 @@ float CMorphEngine::blendValue(int kind, const float* values, const float* weigh
     }
     if (kind != continuous && kind != rounded)
         return 0.0f;
+    float total = 0.0f;
+    float sum = 0.0f;
+    for (int k = 0; k < count; ++k)
+    {
+        total += weights[k];
+        if (weights[k] > 0.0f)
+            sum += weights[k] * values[k];
+    }
     // Without a filled slot there is nothing to average.
     if (!(total > 0.0f))
         return 0.0f;
-    float sum = 0.0f;
-    for (int k = 0; k < count; ++k)
-        if (weights[k] > 0.0f)
-            sum += weights[k] * values[k];
     const float mean = sum / total;
     // Halves go up.
     return kind == rounded ? std::floor(mean + 0.5f) : mean;

@@ -1,8 +1,8 @@
 #include "browser/CMorpherUtil.h"
 
 #include "browser/MorphArrow.h"
-#include "plugin/library/ISoundMapSupport.h"
 #include "plugin/host/ProcessLockImpl.h"
+#include "plugin/library/ISoundMapSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "browser/CMDSScalerEngine.h"
 #include "browser/MapBackground.h"
 #include "browser/PresetCache.h"
+#include "plugin/host/JuceEnvironment.h"
 
 namespace tarn {
 
@@ -39,6 +40,17 @@ void PresetMapBuilder::run()
                 setProgress(kSteps[step].progress);
                 setStatusMessage(kSteps[step].status);
             });
+}
+
+bool PresetMapBuilder::runWithProgressWindow(ISoundMapSupport& mapSupport)
+{
+    if (JuceEnvironment::isHeadless())
+    {
+        rebuild(mapSupport, {});
+        return true;
+    }
+    PresetMapBuilder builder(&mapSupport);
+    return builder.runThread();
 }
 
 bool PresetMapBuilder::rebuild(ISoundMapSupport& support, const StopRequest& stop,

@@ -10,9 +10,10 @@
 // worker to end instead of killing it, since a killed worker would leave the
 // audio muted for good.
 //
-// The window needs a display: without one (tests, headless hosts) nobody
-// constructs a builder and the rebuild runs through rebuild() directly,
-// which takes a stop request and runs on any thread.
+// The window needs a display (JUCE puts it on the desktop as it is made):
+// without one nobody constructs a builder. runWithProgressWindow then runs
+// the rebuild on the calling thread without any window, and rebuild() itself
+// takes a stop request and runs on any thread.
 // Threads: construct and runThread on the message thread; run on the worker,
 // which touches no component (the window's progress and status setters are
 // thread-safe).
@@ -61,6 +62,11 @@ public:
     // background.
     static bool rebuild(ISoundMapSupport& support, const StopRequest& stop,
                         const std::function<void(Step)>& enterStep = {});
+
+    // The rebuild as the map view starts it, on the message thread: behind
+    // the modal progress window when a display is there (false when the user
+    // cancelled), else without a window on this thread (always true).
+    static bool runWithProgressWindow(ISoundMapSupport& support);
 
 private:
     ISoundMapSupport* support;

@@ -24,7 +24,9 @@ set(tarn_juce_definitions
   JUCE_DONT_DECLARE_PROJECTINFO=1
   JUCE_USE_XRANDR=1
   JUCE_USE_XINERAMA=1
-  JUCE_USE_XSHM=1
+  # Pictures go to windows with plain XPutImage: the editor's idle flushes
+  # them and the window is up to date, with no completion event to wait for.
+  JUCE_USE_XSHM=0
   JUCE_USE_XRENDER=0
   JUCE_USE_XCURSOR=1)
 foreach(module IN LISTS TARN_JUCE_CORE_MODULES TARN_JUCE_GUI_MODULES)

@@ -8,9 +8,10 @@ JuceGuiSetup::JuceGuiSetup() = default;
 
 JuceGuiSetup::~JuceGuiSetup() = default;
 
-void JuceGuiSetup::start(bool headless) {
-  if (!headless) tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
+void JuceGuiSetup::start(bool) {}
 
+void JuceGuiSetup::startWindowing() {
+  tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
   juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
       juce::Font::getDefaultSansSerifFontName());
   lookAndFeel = std::make_unique<CMapLookAndFeel>();
@@ -29,6 +30,9 @@ void JuceGuiSetup::stop() {
     window->removeFromDesktop();
     delete window;
   }
-  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-  lookAndFeel.reset();
+  if (lookAndFeel != nullptr) {
+    // Only when windowing started: this reaches JUCE's desktop.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    lookAndFeel.reset();
+  }
 }

@@ -1,7 +1,9 @@
-// The UI layer's part of JUCE's environment: JUCE's tooltip window (only with
-// a display), the system's sans-serif typeface for JUCE's stock
-// look-and-feel, the preset browser's look-and-feel as JUCE's default and, at
-// stop, the closing of every top-level window still open (a browser window).
+// The UI layer's part of JUCE's environment: once windowing starts (an editor
+// opens with a display), JUCE's tooltip window, the system's sans-serif
+// typeface for JUCE's stock look-and-feel and the preset browser's
+// look-and-feel as JUCE's default (each of which starts JUCE's desktop, so
+// never before); at stop, the closing of every top-level window still open
+// (a browser window).
 // Threads: the thread that starts and stops JuceEnvironment.
 #pragma once
 
@@ -23,6 +25,7 @@ class JuceGuiSetup : public IJuceGuiSetup {
   ~JuceGuiSetup() override;
 
   void start(bool headless) override;
+  void startWindowing() override;
   void stop() override;
 
  private:

@@ -1,117 +1,29 @@
-// Indices of the parameters the editor's panels bind, named as the preset
-// record names their fields.
+// Indices of the parameters the editor's panels bind: the parameter ids of
+// ParamId.h, the first matrix input and motion-track ids the panels count
+// from, and the top bar's pseudo-parameters.
 // Threads: constant data; any thread.
 #pragma once
 
+#include "plugin/params/ParamId.h"
+
 namespace tarn::panel {
 
+using namespace tarn::param;
+
 enum : int {
-  VOLUME = 0,
-  PORTAMENTO = 1,
-  TUNE = 2,
-  DETUNE_VOIES = 3,
-  SPEED_CHORUS = 4,
-  DEPTH_CHORUS = 5,
-  DRY_WET_CHORUS = 6,
-  SPEED_DELAI_LEFT = 7,
-  DEPTH_DELAI_LEFT = 8,
-  SPEED_DELAI_RIGHT = 9,
-  DEPTH_DELAI_RIGHT = 10,
-  DRY_WET_DELAI = 11,
-  PITCH_WHEEL_CONTROL = 12,
-  MODULATION_WHEEL_CONTROL = 13,
-  MIXE_MODULATION = 15,
-  FINE_OSC2 = 16,
-  FINE_OSC3 = 17,
-  LEVEL_OSC1 = 18,
-  LEVEL_OSC2 = 19,
-  LEVEL_OSC3 = 20,
-  WIDTH_OSC1 = 21,
-  WIDTH_OSC2 = 22,
-  WIDTH_OSC3 = 23,
-  LEVEL_NOISE = 24,
-  LEVEL_EXT = 25,
-  CUT_OFF = 26,
-  EMPHASIS = 27,
-  AMOUNT = 28,
-  TEMPS_ATTAQUE_VCF = 29,
-  TEMPS_DECAY_VCF = 30,
-  LEVEL_SUSTAIN_VCF = 31,
-  TEMPS_ATTAQUE_VCA = 32,
-  TEMPS_DECAY_VCA = 33,
-  LEVEL_SUSTAIN_VCA = 34,
-  LFO_RATE = 35,
-  MODULATION01_AMOUNT = 36,
-  FORMANT_DRY_WET = 46,
-  FORMANT_Q = 47,
-  ON_GLIDE = 100,
-  ON_RELEASE = 101,
-  PEDAL_GLIDE = 102,
-  PEDAL_RELEASE = 103,
-  ON_A440 = 104,
-  ARP_MODE = 105,
-  ARP_SPEED = 106,
-  ARP_SYNC = 107,
-  ARP_HOLD = 108,
-  ARP_OCTAVE = 109,
-  ARP_PLAY = 110,
-  ARP_REPEAT = 111,
-  ON_CHORUS = 113,
-  TYPE_CHORUS = 114,
-  ON_DELAI = 115,
-  SYNC_DELAI = 116,
-  PITCH_BEND_COARSE = 117,
-  PITCH_BEND_ACTIF = 118,
-  TRAPPE_MODUL = 119,
-  RANGE_OSC1 = 123,
-  RANGE_OSC2 = 124,
-  RANGE_OSC3 = 125,
-  WAVE_OSC1 = 126,
-  WAVE_OSC2 = 127,
-  WAVE_OSC3 = 128,
-  ACCORD_OSC2 = 129,
-  ACCORD_OSC3 = 130,
-  KEYB_OSC3 = 131,
-  MODUL_OSC = 132,
-  SYNCHRO_OSC1 = 133,
-  ON_OSC1 = 134,
-  ON_OSC2 = 135,
-  ON_OSC3 = 136,
-  ON_NOISE = 137,
-  ON_EXT = 138,
-  ON_ROSE = 139,
-  MODUL_FILTRE = 140,
-  KEYB_FOLLOW1_ON = 141,
-  KEYB_FOLLOW2_ON = 142,
-  MODE_ZONE = 143,
-  MODE_LEGATO = 144,
-  POLY_ON = 145,
-  UNISSON_ON = 146,
-  NBR_VOIES = 147,
-  CANAL_MIDI = 148,
-  SOFT_DIST = 149,
-  LFO_SYNC = 151,
-  KEYB_OSC2 = 152,
-  FORMANT_LFO_RATE = 163,
-  FORMANT_LFO_ON = 164,
-  LFO_WAVE_EXT = 165,
-  ON_FORMANT_FILTER = 166,
-  ON_MOTION_RECORDER = 167,
-  MODULATION01_OUTPUT = 168,
-  MODULATION01_INPUT = 169,
-  COURBE1_DEST = 188,
-  COURBE1_LOOP = 193,
-  COURBE1_QUANT = 194,
-  COURBE1_SPEED = 195,
-  COURBE1_AMOUNT = 198,
+  MODULATION01_INPUT = matrixInput(0),
+  COURBE1_DEST = curve(0, COURBE_DEST),
+  COURBE1_LOOP = curve(0, COURBE_LOOP),
+  COURBE1_QUANT = curve(0, COURBE_QUANT),
+  COURBE1_SPEED = curve(0, COURBE_SPEED),
+  COURBE1_AMOUNT = curve(0, COURBE_AMOUNT),
   // Pseudo-parameters the top bar sends.
   kStartMotionRecordParam = 242,
   kToggleSoundMapParam = 243,
 };
 
-// Matrix slot k (0-7) and motion track k (0-3) are a fixed stride apart.
+// Matrix slot k (0-7) is a fixed stride from slot 0 (motion track k: kCurveStride).
 inline constexpr int kMatrixAmountStride = 1;
 inline constexpr int kMatrixChoiceStride = 2;
-inline constexpr int kCurveStride = 12;
 
 }  // namespace tarn::panel

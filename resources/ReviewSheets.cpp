@@ -14,6 +14,8 @@
 #include "resources/Shapes.h"
 #include "widgets/KeyboardPictures.h"
 
+#include <algorithm>
+
 namespace tarn::art {
 
 namespace {
@@ -160,8 +162,16 @@ juce::Image ReviewSheets::mock(int page, int skinOffset, const Drawn& images) {
   return toRgb(out);
 }
 
-juce::Image ReviewSheets::contactSheet(const std::vector<Picture>& pictures, const Drawn& images) {
-  constexpr int kWidth = 3100, kMargin = 12, kCaption = 14;
+juce::Image ReviewSheets::contactSheet(const std::vector<Picture>& all, const Drawn& images) {
+  constexpr int kWidth = 3200, kMargin = 12, kCaption = 14;
+  // Grouped as the catalogue names them, in the order they first appear; ids ascending within.
+  std::vector<std::string> order;
+  for (const auto& p : all)
+    if (std::find(order.begin(), order.end(), p.group) == order.end()) order.push_back(p.group);
+  std::vector<Picture> pictures = all;
+  std::stable_sort(pictures.begin(), pictures.end(), [&](const Picture& a, const Picture& b) {
+    return std::find(order.begin(), order.end(), a.group) < std::find(order.begin(), order.end(), b.group);
+  });
   struct Cell {
     const Picture* picture;
     int x, y, w, h, perRow;

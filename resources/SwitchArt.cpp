@@ -213,7 +213,9 @@ juce::Image SwitchArt::frame(int bitmap, int w, int h, int position, int positio
     const auto face = r.reduced(3.0f).withTrimmedBottom(2.5f);
     const juce::StringArray lines = juce::StringArray::fromTokens(legend, " ", "");
     const juce::Font plain = ArtText::font(TextStyle::Plain);
-    const bool twoLines = lines.size() > 1 && ArtText::width(legend, plain) > face.getWidth() - 2.0f;
+    // Two lines where the button is tall enough for them, else one line narrowed to fit.
+    const bool twoLines = lines.size() > 1 && face.getHeight() >= 16.0f &&
+                          ArtText::width(legend, plain) > face.getWidth() - 2.0f;
     const int count = twoLines ? lines.size() : 1;
     for (int i = 0; i < count; ++i) {
       const juce::String text = twoLines ? lines[i] : legend;

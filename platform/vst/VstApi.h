@@ -341,6 +341,41 @@ struct ERect {
   VstInt16 right;
 };
 
+// A key as effEditKeyDown and effEditKeyUp carry it: the character (index),
+// a virtual key (value) and the modifier bits (opt).
+struct VstKeyCode {
+  VstInt32 character;
+  unsigned char virt;      // a VstVirtualKey, 0 for a plain character
+  unsigned char modifier;  // VstModifierKey bits
+};
+
+enum VstModifierKey : unsigned char {
+  MODIFIER_SHIFT = 1,
+  MODIFIER_ALTERNATE = 2,
+  MODIFIER_COMMAND = 4,
+  MODIFIER_CONTROL = 8,
+};
+
+// The virtual keys of the interface (the ones this plug-in produces or reads).
+enum VstVirtualKey : unsigned char {
+  VKEY_BACK = 1,
+  VKEY_TAB = 2,
+  VKEY_RETURN = 4,
+  VKEY_ESCAPE = 6,
+  VKEY_SPACE = 7,
+  VKEY_END = 9,
+  VKEY_HOME = 10,
+  VKEY_LEFT = 11,
+  VKEY_UP = 12,
+  VKEY_RIGHT = 13,
+  VKEY_DOWN = 14,
+  VKEY_PAGEUP = 15,
+  VKEY_PAGEDOWN = 16,
+  VKEY_INSERT = 21,
+  VKEY_DELETE = 22,
+  VKEY_F1 = 40,  // F1 to F12 follow one by one
+};
+
 // canDo answers.
 enum : VstInt32 { kCanDoYes = 1, kCanDoNo = -1, kCanDoDontKnow = 0 };
 

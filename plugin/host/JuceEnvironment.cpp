@@ -21,6 +21,7 @@ namespace {
 struct EnvironmentState {
   bool running = false;
   bool headless = true;
+  bool windowing = false;
   std::atomic<IJuceGuiSetup*> gui{nullptr};
   IJuceGuiSetup* startedGui = nullptr;  // the part that start ran, which stop undoes
   // The non-interactive prompt service installed for a headless run, and the
@@ -40,9 +41,8 @@ bool environmentNames(const char* name) {
 
 }  // namespace
 
-bool JuceEnvironment::isHeadless() {
-  return !environmentNames("DISPLAY") && !environmentNames("WAYLAND_DISPLAY");
-}
+// JUCE draws through X11 only; without DISPLAY it would fall back to ":0".
+bool JuceEnvironment::isHeadless() { return !environmentNames("DISPLAY"); }
 
 void JuceEnvironment::installGui(IJuceGuiSetup* gui) { state().gui = gui; }
 
@@ -73,6 +73,15 @@ void JuceEnvironment::start() {
   s.running = true;
 }
 
+void JuceEnvironment::startWindowing() {
+  EnvironmentState& s = state();
+  if (!s.running || s.headless || s.windowing || s.startedGui == nullptr) return;
+  s.windowing = true;
+  s.startedGui->startWindowing();
+}
+
+bool JuceEnvironment::isWindowing() { return state().windowing; }
+
 void JuceEnvironment::stop() {
   EnvironmentState& s = state();
   if (!s.running) return;
@@ -80,6 +89,7 @@ void JuceEnvironment::stop() {
 
   if (s.startedGui != nullptr) s.startedGui->stop();
   s.startedGui = nullptr;
+  s.windowing = false;
 
   if (s.headlessPrompts != nullptr) {
     // Only take back our own service; a test may have installed another since.

@@ -4,11 +4,13 @@
 // are dispatched only when whatever drives the host's UI calls
 // dispatchPendingMessages, which never blocks.
 //
-// Without a display (no X or Wayland server named in the environment) the
-// environment is headless: no window is ever made, and unless a prompt
-// service is already installed a recording (non-interactive) one is, so that
-// no prompt ever waits for a user. Tooltips, the look-and-feel and windows
-// are the UI layer's part (IJuceGuiSetup).
+// Without a display (no X server named in DISPLAY) the environment is
+// headless: no window is ever made, nothing connects to an X server, and
+// unless a prompt service is already installed a recording
+// (non-interactive) one is, so that no prompt ever waits for a user.
+// Tooltips, the look-and-feel and windows are the UI layer's part
+// (IJuceGuiSetup); its windowing (JUCE's desktop, which opens the display
+// connection) starts only when an editor opens with a display named.
 //
 // Threads: start/stop on the thread that creates and deletes plug-in
 // instances (the caller serialises them); dispatchPendingMessages on the
@@ -30,8 +32,12 @@ class JuceEnvironment {
   static void start();
   static void stop();
   static bool isRunning();
-  // True when no display server is available to this process.
+  // True when no X display is named for this process.
   static bool isHeadless();
+  // Starts the UI layer's windowing once per environment; nothing when
+  // headless or not running. Called by an editor that opens a window.
+  static void startWindowing();
+  static bool isWindowing();
   // Handles the JUCE messages that are already pending; returns how many.
   static int dispatchPendingMessages();
 };

@@ -34,6 +34,18 @@ class ProcessLockImpl {
     ProcessLockImpl& held;
   };
 
+  // Brackets one processing call or event intake on the audio thread.
+  class Call {
+   public:
+    explicit Call(ProcessLockImpl& lock) : bracketed(lock) { bracketed.enterProcessing(); }
+    ~Call() { bracketed.leaveProcessing(); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    ProcessLockImpl& bracketed;
+  };
+
   bool isRaised() const { return presetLoadCount.load() > 0; }
   int32_t getCount() const { return presetLoadCount.load(); }
 

@@ -14,6 +14,7 @@
 #include "plugin/library/IPresetLibraryView.h"
 #include "plugin/host/PluginIdentity.h"
 #include "plugin/host/ProductNames.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/library/BankAutoLoader.h"
 #include "plugin/state/StateChunk.h"
 #include "presets/midilearn/ControlMap.h"
@@ -21,6 +22,8 @@
 #include "presets/library/PresetTree.h"
 
 namespace {
+
+namespace param = tarn::param;
 
 struct CanDoAnswer {
   const char* text;
@@ -40,18 +43,13 @@ constexpr float kDefaultSampleRate = 44100.0f;
 constexpr double kDefaultTempo = 120.0;
 constexpr double kSmallestTempo = 0.0001;
 constexpr int32_t kStartChannelFilter = 15;
-constexpr int32_t kHostParameterCount = 48;
-constexpr int32_t kFirstInternalParam = 100;
-constexpr int32_t kLastInternalParam = 234;
-// Parameters that follow the tempo: ARP_SYNC, SYNC_DELAI, LFO_SYNC.
-constexpr int32_t kTempoSyncedParams[] = {107, 116, 151};
-// The editor's curve views refresh on a change of these (COURBEk_RECORDER).
-constexpr int32_t kCurveNotifyParams[] = {187, 199, 211, 223};
-// kCurveRecordStateParam of each motion track.
-constexpr int32_t kCurveRecordStateParams[] = {197, 209, 221, 233};
+// Parameters that follow the tempo.
+constexpr int32_t kTempoSyncedParams[] = {param::ARP_SYNC, param::SYNC_DELAI, param::LFO_SYNC};
+// The editor's curve views refresh on a change of these.
+constexpr int32_t kCurveNotifyParams[] = {
+    param::curve(0, param::COURBE_RECORDER), param::curve(1, param::COURBE_RECORDER),
+    param::curve(2, param::COURBE_RECORDER), param::curve(3, param::COURBE_RECORDER)};
 constexpr float kArmRecord = 0.75f;
-constexpr int32_t kPitchBendCoarseParam = 117;
-constexpr int32_t kPitchBendOnParam = 118;
 // PITCH_BEND_COARSE 1.0 is this many semitones.
 constexpr int32_t kBendRangeSemitones = 12;
 constexpr int32_t kSustainController = 64;
@@ -142,6 +140,13 @@ TarnBromV::TarnBromV(vst::HostCallback host)
 }
 
 TarnBromV::~TarnBromV() {
+  // The editor (and its window) goes first, while JUCE still runs: the bases
+  // below stop JUCE with the last instance before the VST base would delete it.
+  if (editorObject != nullptr) {
+    setEditor(nullptr);
+    delete editorObject;
+    editorObject = nullptr;
+  }
   programs.reset();
   engine.releaseBuffers();
 }
@@ -193,16 +198,16 @@ void TarnBromV::setParameter(vst::VstInt32 index, float value) { router.setParam
 
 void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
   setParameter(index, value);
-  if (index >= 0 && index < kHostParameterCount) callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
+  if (index >= 0 && index < param::kHostCount) callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void TarnBromV::setProgram(vst::VstInt32 program) {
   if (program < 0 || program >= programCount) return;
   curProgram = program;
   engineControl.clearMotionPlayheads();
-  for (int32_t id = 0; id < kHostParameterCount; ++id) setParameterAutomated(id, getParameter(id));
+  for (int32_t id = 0; id < param::kHostCount; ++id) setParameterAutomated(id, getParameter(id));
   router.setApplyingProgram(true);
-  for (int32_t id = kFirstInternalParam; id <= kLastInternalParam; ++id) setParameter(id, getParameter(id));
+  for (int32_t id = param::kFirstInternal; id <= param::kLastInternal; ++id) setParameter(id, getParameter(id));
   router.setApplyingProgram(false);
 }
 
@@ -310,38 +315,80 @@ int TarnBromV::readTextPreset() {
   return r;
 }
 
-int TarnBromV::afterSelection(int result) {
-  copyInterfaceToPosition();
+template <typename Select>
+int TarnBromV::selected(Select select) {
+  int result = 1;
+  {
+    // The whole selection, the position copy included, keeps processing and
+    // MIDI intake out: a program change must not meet a half-moved position.
+    const ProcessLockImpl::Hold hold(processLock);
+    result = select();
+    copyInterfaceToPosition();
+  }
+  notifyPresetChanged();
+  return result;
+}
+
+template <typename Change>
+int TarnBromV::movedInLibrary(Change change) {
+  int result = 1;
+  {
+    // A save or a library change moves the position without muting the
+    // sound; a MIDI program change, which reads the position under the
+    // library's try-lock, waits for it instead.
+    const tarn::LibraryLock::WriteGuard library(tarn::PresetTree::libraryLock());
+    result = change();
+    copyInterfaceToPosition();
+  }
+  return result;
+}
+
+template <typename Save>
+int TarnBromV::saved(Save save) {
+  const int result = movedInLibrary(save);
   notifyPresetChanged();
   return result;
 }
 
 int TarnBromV::selectPreset(int bank, int subBank, int preset) {
-  return afterSelection(presetStore->selectPreset(bank, subBank, preset));
+  return selected([&] { return presetStore->selectPreset(bank, subBank, preset); });
 }
-int TarnBromV::selectPresetIndex(int preset) { return afterSelection(presetStore->selectPresetIndex(preset)); }
-int TarnBromV::selectSubBank(int subBank) { return afterSelection(presetStore->selectSubBank(subBank)); }
-int TarnBromV::selectBank(int bank) { return afterSelection(presetStore->selectBank(bank)); }
-int TarnBromV::writeTextPreset() { return afterSelection(presetStore->writeTextPreset()); }
-int TarnBromV::saveAsNewBank() { return afterSelection(presetStore->saveAsNewBank()); }
-int TarnBromV::saveAsNewSubBank(int bank) { return afterSelection(presetStore->saveAsNewSubBank(bank)); }
+int TarnBromV::selectPresetIndex(int preset) {
+  return selected([&] { return presetStore->selectPresetIndex(preset); });
+}
+int TarnBromV::selectSubBank(int subBank) {
+  return selected([&] { return presetStore->selectSubBank(subBank); });
+}
+int TarnBromV::selectBank(int bank) {
+  return selected([&] { return presetStore->selectBank(bank); });
+}
+
+int TarnBromV::writeTextPreset() { return saved([&] { return presetStore->writeTextPreset(); }); }
+int TarnBromV::saveAsNewBank() { return saved([&] { return presetStore->saveAsNewBank(); }); }
+int TarnBromV::saveAsNewSubBank(int bank) { return saved([&] { return presetStore->saveAsNewSubBank(bank); }); }
 int TarnBromV::saveAsNewPreset(int bank, int subBank) {
-  return afterSelection(presetStore->saveAsNewPreset(bank, subBank));
+  return saved([&] { return presetStore->saveAsNewPreset(bank, subBank); });
 }
 
 void TarnBromV::banksChanged() {
-  VstInstPresetInterface::banksChanged();
-  copyInterfaceToPosition();
+  movedInLibrary([this] {
+    VstInstPresetInterface::banksChanged();
+    return 0;
+  });
 }
 
 void TarnBromV::subBanksChanged() {
-  VstInstPresetInterface::subBanksChanged();
-  copyInterfaceToPosition();
+  movedInLibrary([this] {
+    VstInstPresetInterface::subBanksChanged();
+    return 0;
+  });
 }
 
 void TarnBromV::presetsChanged() {
-  VstInstPresetInterface::presetsChanged();
-  copyInterfaceToPosition();
+  movedInLibrary([this] {
+    VstInstPresetInterface::presetsChanged();
+    return 0;
+  });
 }
 
 void TarnBromV::applyLoadedRecord() {
@@ -391,7 +438,7 @@ void TarnBromV::reapplyTempoSyncedParameters() {
 void TarnBromV::startMotionRecord() {
   for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track) {
     if (!tarn::curveHasPoints(programs[0], track)) {
-      setParameter(kCurveRecordStateParams[track], kArmRecord);
+      setParameter(param::curve(track, param::COURBE_RECORD_STATE), kArmRecord);
       return;
     }
   }
@@ -423,7 +470,7 @@ void TarnBromV::programChange(int32_t program) {
   float target = 0.0f;
   if (!position.programTarget(program, target)) return;
   pendingProgramLoad = 1;
-  setParameter(PresetPosition::kPresetParam, target);
+  setParameter(param::PRESET_SELECT, target);
   pendingProgramLoad = 0;  // consumed by the position change, also when it loaded nothing
   notifyPresetChanged();
 }
@@ -448,7 +495,23 @@ void TarnBromV::retryDeferredMidi() {
 
 // ---- notes and MIDI ---------------------------------------------------------
 
-vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events) { return midiIntake.processEvents(events); }
+vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events) {
+  // Inside the processing bracket, so a writer that raises the process lock
+  // also waits for the event intake; while it is raised, only notes and the
+  // clock are taken and everything else waits for the lock to come down.
+  const ProcessLockImpl::Call call(processLock);
+  const bool holdControls = processLock.isRaised();
+  if (!holdControls) takeHeldMidi();
+  return midiIntake.processEvents(events, holdControls);
+}
+
+void TarnBromV::takeHeldMidi() {
+  midiIntake.takeHeldEvents();
+  if (tempoReapplyDue) {
+    tempoReapplyDue = false;
+    reapplyTempoSyncedParameters();
+  }
+}
 
 void TarnBromV::playNote(int32_t note, int32_t velocity, int32_t) {
   EngineCommand noteCommand;
@@ -475,12 +538,11 @@ void TarnBromV::sendPressure(int32_t note, float pressure) {
 
 void TarnBromV::handleMidiController(int32_t number, int32_t value) {
   if (number == MidiIntake::kBankSelect || number == kSubBankController) {
-    const int32_t id = number == MidiIntake::kBankSelect ? PresetPosition::kBankParam : PresetPosition::kSubBankParam;
+    const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
     tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
-    if (!library.owns()) {
-      deferredListSelect[id - PresetPosition::kBankParam] = value;
-      return;
-    }
+    // A select that waited for a busy library is older than this one.
+    deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
+    if (!library.owns()) return;
     float target = 0.0f;
     if (!position.listTarget(id, value, target)) return;
     setParameter(id, target);
@@ -510,8 +572,8 @@ void TarnBromV::nrpnReceived(int32_t number, int32_t value) {
 
 void TarnBromV::pitchBendRangeReceived(int32_t semitones) {
   const int32_t range = std::max(0, std::min(semitones, kBendRangeSemitones));
-  setParameter(kPitchBendCoarseParam, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
-  setParameter(kPitchBendOnParam, range > 0 ? 1.0f : 0.0f);
+  setParameter(param::PITCH_BEND_COARSE, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
+  setParameter(param::PITCH_BEND_ACTIF, range > 0 ? 1.0f : 0.0f);
 }
 
 void TarnBromV::applyControlValue(int32_t parameter, float value) { setParameter(parameter, value); }
@@ -521,7 +583,10 @@ void TarnBromV::clockTick(int32_t deltaFrames) {
   clockBlockCount = 0;
   if (bpm == tempo) return;
   tempo = bpm;
-  reapplyTempoSyncedParameters();
+  if (processLock.isRaised())
+    tempoReapplyDue = true;
+  else
+    reapplyTempoSyncedParameters();
 }
 
 // ---- curves and accessors ---------------------------------------------------
@@ -551,10 +616,10 @@ void TarnBromV::setStoredCurve(int32_t track, const float* points) {
 void TarnBromV::selectLearnParameter(int32_t key) { selectLearnTarget(key); }
 
 void TarnBromV::splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base) {
-  if (key >= kFirstInternalParam) {
-    number = key - kFirstInternalParam;
+  if (key >= param::kFirstInternal) {
+    number = key - param::kFirstInternal;
     kind = 3;
-    base = kFirstInternalParam;
+    base = param::kFirstInternal;
   } else {
     number = key;
     kind = 2;
@@ -730,17 +795,12 @@ void TarnBromV::process(float** inputs, float** outputs, vst::VstInt32 frames) {
 template <bool accumulate>
 void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 frames) {
   const int32_t channels = outputPinCount;
-  processLock.enterProcessing();
-  struct LeaveOnReturn {
-    ProcessLockImpl& lock;
-    ~LeaveOnReturn() { lock.leaveProcessing(); }
-  } leave{processLock};
+  const ProcessLockImpl::Call call(processLock);
+  // A call cut short by a rate change leaves inProcess set; the next call
+  // that renders resets the engine.
+  const bool resetDue = inProcess.exchange(1) != 0;
 
-  if (inProcess.load() != 0) engine.reset();
-  inProcess = 1;
-
-  // Silence (or, accumulating, nothing added) while the rate changes; the
-  // still-set inProcess makes the next call reset the engine.
+  // Silence (or, accumulating, nothing added) while the rate changes.
   if (sampleRateChanging.load() != 0) {
     if (!accumulate) writeSilence(outputs, channels, frames);
     return;
@@ -749,14 +809,19 @@ void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 fram
   const bool canRender = outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
   bool rendered = false;
   if (engineReady.load() != 0) {
+    // The record is being replaced: nothing here touches the engine or the
+    // record (the writer may hold the engine for a whole program), and the
+    // queued notes wait for the next call.
     if (processLock.isRaised()) {
       if (!accumulate) writeSilence(outputs, channels, frames);
       midiClock.advance(frames);
       noteQueue.carryOver();
-      inProcess = 0;
-      return;  // the queued notes wait for the next call
+      inProcess = resetDue ? 1 : 0;
+      return;
     }
+    if (resetDue) engine.reset();
 
+    takeHeldMidi();
     followHostTempo();
     retryDeferredMidi();
 

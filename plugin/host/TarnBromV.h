@@ -18,6 +18,7 @@
 #include "plugin/midi/MidiIntake.h"
 #include "plugin/midi/NoteQueue.h"
 #include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/road/ParameterRouter.h"
 #include "plugin/library/PresetPosition.h"
 #include "plugin/params/PresetRecord.h"
@@ -42,7 +43,7 @@ class TarnBromV : public vst::AudioEffectX,
                   private TextPresetStore::Owner {
  public:
   static constexpr int32_t kNumPrograms = 1;
-  static constexpr int32_t kNumParams = 48;
+  static constexpr int32_t kNumParams = tarn::param::kHostCount;
   static constexpr int32_t kHostStringCapacity = 128;
   // The engine renders in blocks of this many samples; host input is handed
   // over one such piece ahead of rendering.
@@ -65,7 +66,7 @@ class TarnBromV : public vst::AudioEffectX,
   // Makes program n current and re-applies the whole record: host
   // parameters first (with automation), then 100-234 ascending.
   void setProgram(vst::VstInt32 program) override;
-  // MIDI intake (audio thread); always 1.
+  // MIDI intake (audio thread, inside the process lock's bracket); always 1.
   vst::VstInt32 processEvents(vst::VstEvents* events) override;
   void getParameterName(vst::VstInt32 index, char* text) override;
   void getParameterLabel(vst::VstInt32 index, char* label) override;
@@ -267,6 +268,9 @@ class TarnBromV : public vst::AudioEffectX,
   void renderCall(float** inputs, float** outputs, vst::VstInt32 frames);
   static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
   void followHostTempo();
+  // What MIDI intake held while the process lock was raised, and a tempo
+  // change of the clock met then (audio thread, lock lowered).
+  void takeHeldMidi();
   bool readHostVendorEquals(const char* expected);
 
   void runBankAutoloader();          // synchronous import of the autoload folder
@@ -275,7 +279,7 @@ class TarnBromV : public vst::AudioEffectX,
   void attachMotionCurves();         // the record's four curves to the engine
   float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
   void writeParameterHostName(int32_t /*index*/, char* text);
-  void reapplyTempoSyncedParameters();  // parameters 107, 116, 151 after a tempo change
+  void reapplyTempoSyncedParameters();  // ARP_SYNC, SYNC_DELAI and LFO_SYNC after a tempo change
   void notifyPresetChanged();
 
   // Seams that MIDI learn fills: the RPN/NRPN parser (true when it consumed
@@ -294,7 +298,17 @@ class TarnBromV : public vst::AudioEffectX,
   // Keeps the position parameters' indices and the interface's in step.
   void copyPositionToInterface();
   void copyInterfaceToPosition();
-  int afterSelection(int result);
+  // A selection under the process lock, then the position copy and the
+  // editor's notice.
+  template <typename Select>
+  int selected(Select select);
+  // A change of the library position (a save, a library edit) under the
+  // library's exclusive lock, then the position copy.
+  template <typename Change>
+  int movedInLibrary(Change change);
+  // movedInLibrary, then the editor's notice.
+  template <typename Save>
+  int saved(Save save);
 
   // The library as the position parameters see it: counts, and the load of
   // a MIDI program change.
@@ -341,7 +355,7 @@ class TarnBromV : public vst::AudioEffectX,
   float sampleRate = 44100.0f;
   float samplePeriod = 1.0f / 44100.0f;
   std::atomic<int32_t> engineReady{0};
-  double tempo = 120.0;
+  std::atomic<double> tempo{120.0};
   std::atomic<int32_t> midiActivity{0};
   EngineCommand command;
   CTarn engine;
@@ -384,9 +398,10 @@ class TarnBromV : public vst::AudioEffectX,
   ITarnBromVEdit* editorObject = nullptr;  // owned by the VST base
   std::unique_ptr<TextPresetStore> presetStore;
   PositionLibrary positionLibrary{*this};
-  tarn::ParamValueText valueText;
+  tarn::ParamValueText valueText{descriptors};
   tarn::PresetRecord chunkCopy{};
   int32_t deferredProgram = -1;
   int32_t deferredListSelect[2] = {-1, -1};  // bank select, sub-bank select values
   int32_t glideCredit = 0;  // samples rendered ahead of the last glide step
+  bool tempoReapplyDue = false;
 };

@@ -1,8 +1,11 @@
 #include "plugin/library/PresetPosition.h"
 
 #include "plugin/library/IPresetLibraryView.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/WholeNumber.h"
+
+namespace param = tarn::param;
 
 int32_t PresetPosition::readBankCount() { return library != nullptr ? library->bankCount() : 0; }
 
@@ -15,13 +18,13 @@ int32_t PresetPosition::readPresetCount(int32_t forBank, int32_t forSubBank) {
 }
 
 void PresetPosition::apply(int32_t id, const tarn::PresetRecord& record) {
-  if (id < kBankParam || id > kPresetParam) return;
-  if (id == kBankParam) {
+  if (id < param::BANK_SELECT || id > param::PRESET_SELECT) return;
+  if (id == param::BANK_SELECT) {
     bankCount = readBankCount();
     bank = tarn::positionIndex(bankCount, record.bankPosition);
     subBankCount = readSubBankCount(bank);
   }
-  if (id <= kSubBankParam) {
+  if (id <= param::SUB_BANK_SELECT) {
     subBank = tarn::positionIndex(subBankCount, record.subBankPosition);
     presetCount = readPresetCount(bank, subBank);
   }
@@ -38,12 +41,12 @@ bool PresetPosition::programTarget(int32_t program, float& position) {
 }
 
 bool PresetPosition::listTarget(int32_t id, int32_t value, float& position) {
-  const int32_t count = id == kBankParam ? readBankCount() : readSubBankCount(bank);
+  const int32_t count = id == param::BANK_SELECT ? readBankCount() : readSubBankCount(bank);
   if (count <= 0) return false;
   int32_t target = value - 1;
   if (target > count - 1) target = count - 1;
   if (target < 0) target = 0;
-  const int32_t current = id == kBankParam ? bank : subBank;
+  const int32_t current = id == param::BANK_SELECT ? bank : subBank;
   if (target == current) return false;
   position = static_cast<float>(target) * (1.0f / static_cast<float>(count));
   return true;

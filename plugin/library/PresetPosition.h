@@ -1,6 +1,6 @@
 // The current bank, sub-bank and preset of the library, kept as indices with
-// their counts and, in the record, as index / count fractions (parameters
-// 120-122). Also answers MIDI program, bank and sub-bank requests.
+// their counts and, in the record, as index / count fractions (the position
+// parameters BANK_SELECT, SUB_BANK_SELECT, PRESET_SELECT). Also answers MIDI program, bank and sub-bank requests.
 // Threads: the thread that changes a position parameter; not locked.
 #pragma once
 
@@ -14,17 +14,13 @@ struct PresetRecord;
 
 class PresetPosition {
  public:
-  static constexpr int32_t kBankParam = 120;
-  static constexpr int32_t kSubBankParam = 121;
-  static constexpr int32_t kPresetParam = 122;
-
   // No library: every count is 0 and nothing loads.
   void setLibrary(IPresetLibraryView* view) { library = view; }
   IPresetLibraryView* getLibrary() const { return library; }
 
-  // Derives the indices from the record's positions, from the bank (120),
-  // the sub-bank (121) or only the preset (122) down; counts are read again
-  // on the way. Any other id does nothing.
+  // Derives the indices from the record's positions, from the bank, the
+  // sub-bank or only the preset down (by which position parameter `id` is);
+  // counts are read again on the way. Any other id does nothing.
   void apply(int32_t id, const tarn::PresetRecord& record);
 
   // The record value that selects program `program` of the current sub-bank

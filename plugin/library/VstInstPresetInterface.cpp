@@ -41,7 +41,9 @@ void VstInstPresetInterface::presetsChanged() { refindPosition(); }
 
 void VstInstPresetInterface::refindPosition() {
   if (tree == nullptr) return;
-  tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+  // Exclusive: this writes the position, which a MIDI program change reads
+  // on the audio thread under the library's try-lock.
+  tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
   refindBank();
   refindSubBank();
   refindPreset();

@@ -20,7 +20,7 @@ constexpr float kBendRange = 16384.0f;
 
 }  // namespace
 
-int32_t MidiIntake::processEvents(const vst::VstEvents* events) {
+int32_t MidiIntake::processEvents(const vst::VstEvents* events, bool holdControls) {
   if (events == nullptr) return 1;
   // The host allocates numEvents entries behind the declared two.
   const vst::VstEvent* const* list = events->events;
@@ -29,12 +29,18 @@ int32_t MidiIntake::processEvents(const vst::VstEvents* events) {
     if (event == nullptr || event->type != vst::kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
     handleMidi(static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
-               static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+               static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames, holdControls);
   }
   return 1;
 }
 
-void MidiIntake::handleMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames) {
+void MidiIntake::takeHeldEvents() {
+  for (const HeldMidiEvents::Event& e : held) dispatch(e.status, e.data1, e.data2, e.status & 0x0F, 0, false);
+  held.clear();
+}
+
+void MidiIntake::handleMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames,
+                            bool holdControls) {
   data1 &= kDataMask;
   data2 &= kDataMask;
   if (status == kProgramByBankSelect && data1 == 0) {
@@ -43,12 +49,23 @@ void MidiIntake::handleMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_
   }
   const int32_t channel = status & 0x0F;
   if (!queue.accepts(channel)) return;
+  dispatch(status, data1, data2, channel, deltaFrames, holdControls);
+}
 
+void MidiIntake::dispatch(uint8_t status, uint8_t data1, uint8_t data2, int32_t channel, int32_t deltaFrames,
+                          bool holdControls) {
   if (status == kTimingClock) {
     host.clockTick(deltaFrames);
     return;
   }
-  switch (status & 0xF0) {
+  const uint8_t kind = status & 0xF0;
+  const bool takenAtOnce = kind == kNoteOff || kind == kNoteOn || (kind == kController && data1 >= kFirstAllNotesOff);
+  if (holdControls && !takenAtOnce) {
+    // Only what the intake acts on is held: system messages are ignored anyway.
+    if (kind >= kPolyPressure && kind <= kPitchBend) held.hold(status, data1, data2);
+    return;
+  }
+  switch (kind) {
     case kNoteOff:
     case kNoteOn:
       queue.push(data1, (status & 0xF0) == kNoteOff ? 0 : data2, channel, deltaFrames);

@@ -2,12 +2,15 @@
 // into the note queue with their frame offsets; pressure, pitch bend,
 // controllers, program changes and timing clock are handed to the plug-in at
 // once. Every byte is masked to its MIDI range; null events are skipped.
+// While the preset record is being replaced, only notes and the clock are
+// taken; every other event is held and taken, in arrival order, later.
 // Threads: audio thread (the host's processEvents).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/vst/VstApi.h"
+#include "plugin/midi/HeldMidiEvents.h"
 
 class NoteQueue;
 
@@ -42,14 +45,24 @@ class MidiIntake {
 
   MidiIntake(NoteQueue& queue, Host& host) : queue(queue), host(host) {}
 
-  // Handles the events in list order; always 1.
-  int32_t processEvents(const vst::VstEvents* events);
+  // Handles the events in list order; always 1. With `holdControls` (the
+  // record is being replaced) notes, all-notes-off and the clock are taken
+  // as ever, and every other event is held for takeHeldEvents.
+  int32_t processEvents(const vst::VstEvents* events, bool holdControls = false);
   // One MIDI event: status and two data bytes at `deltaFrames`.
-  void handleMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames);
+  void handleMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames, bool holdControls = false);
+  // Takes the held events, in arrival order, as they would have been taken
+  // when they came.
+  void takeHeldEvents();
+  int32_t heldEventCount() const { return held.size(); }
 
  private:
+  // The event after the channel filter; `channel` 0-15.
+  void dispatch(uint8_t status, uint8_t data1, uint8_t data2, int32_t channel, int32_t deltaFrames,
+                bool holdControls);
   void handleController(int32_t number, int32_t value, int32_t channel, int32_t deltaFrames);
 
   NoteQueue& queue;
   Host& host;
+  HeldMidiEvents held;
 };

@@ -1,9 +1,11 @@
 // The notes of one processing call, in arrival order, with their frame
 // offsets; block processing plays them between engine render steps and
 // empties the queue at the end of each call.
-// Threads: audio thread only (filled by event intake, read by processing).
+// Threads: audio thread only (filled by event intake, read by processing),
+// but for the channel filter, which a preset load on any thread sets.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class NoteQueue {
@@ -29,7 +31,8 @@ class NoteQueue {
   void carryOver();
   // Whether the channel filter lets an event on `midiChannel` (0-15) through.
   bool accepts(int32_t midiChannel) const {
-    return channelFilter <= 0 || midiChannel + 1 == channelFilter;
+    const int32_t filter = channelFilter.load(std::memory_order_relaxed);
+    return filter <= 0 || midiChannel + 1 == filter;
   }
 
   int32_t note[kCapacity];
@@ -38,7 +41,7 @@ class NoteQueue {
   int32_t delta[kCapacity];
   int32_t count = 0;
   int32_t readIndex = 0;
-  int32_t channelFilter = 0;  // 0 or negative: all channels; 1-16: only that channel
+  std::atomic<int32_t> channelFilter{0};  // 0 or negative: all channels; 1-16: only that channel
 
  private:
   static bool isOff(int32_t noteNumber, int32_t noteVelocity) {

@@ -1,7 +1,9 @@
 #include "plugin/params/ParamDescriptorTable.h"
 
+#include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -214,6 +216,241 @@ constexpr ParamRow kParamRows[] = {
     {234, "COURBE4_AMOUNT",           "Modulation Amount",      nullptr,       7136, -1, -1, 1,  0,          kLearn | kCont},
 };
 
+// ---- The named ids (ParamId.h) checked against the table. ----
+
+constexpr const ParamRow* rowOf(int key)
+{
+    for (const ParamRow& row : kParamRows)
+        if (row.key == key)
+            return &row;
+    return nullptr;
+}
+
+// True when `id` reads prefix, then `number` when it is 1-9, then suffix.
+constexpr bool spells(const char* id, const char* prefix, int number = 0, const char* suffix = "")
+{
+    if (id == nullptr)
+        return false;
+    for (; *prefix != '\0'; ++prefix, ++id)
+        if (*id != *prefix)
+            return false;
+    if (number > 0 && *id++ != static_cast<char>('0' + number))
+        return false;
+    for (; *suffix != '\0'; ++suffix, ++id)
+        if (*id != *suffix)
+            return false;
+    return *id == '\0';
+}
+
+// The key's row has the identifier `name` (none when null) and keeps its value at `offset`.
+constexpr bool fieldRow(int key, const char* name, int offset)
+{
+    const ParamRow* row = rowOf(key);
+    return row != nullptr && (name == nullptr ? row->idString == nullptr : spells(row->idString, name))
+        && row->recordOffset == offset;
+}
+
+// A key named after a record field: the row with that identifier, whose value is that field.
+#define TARN_FIELD_KEY(name) \
+    static_assert(fieldRow(param::name, #name, offsetof(PresetRecord, name)), \
+                  #name " is the key of the row " #name " and of the record field " #name)
+TARN_FIELD_KEY(VOLUME);
+TARN_FIELD_KEY(PORTAMENTO);
+TARN_FIELD_KEY(TUNE);
+TARN_FIELD_KEY(DETUNE_VOIES);
+TARN_FIELD_KEY(SPEED_CHORUS);
+TARN_FIELD_KEY(DEPTH_CHORUS);
+TARN_FIELD_KEY(DRY_WET_CHORUS);
+TARN_FIELD_KEY(SPEED_DELAI_LEFT);
+TARN_FIELD_KEY(DEPTH_DELAI_LEFT);
+TARN_FIELD_KEY(SPEED_DELAI_RIGHT);
+TARN_FIELD_KEY(DEPTH_DELAI_RIGHT);
+TARN_FIELD_KEY(DRY_WET_DELAI);
+TARN_FIELD_KEY(PITCH_WHEEL_CONTROL);
+TARN_FIELD_KEY(MODULATION_WHEEL_CONTROL);
+TARN_FIELD_KEY(FOOT_WHEEL_CONTROL);
+TARN_FIELD_KEY(MIXE_MODULATION);
+TARN_FIELD_KEY(FINE_OSC2);
+TARN_FIELD_KEY(FINE_OSC3);
+TARN_FIELD_KEY(LEVEL_OSC1);
+TARN_FIELD_KEY(LEVEL_OSC2);
+TARN_FIELD_KEY(LEVEL_OSC3);
+TARN_FIELD_KEY(WIDTH_OSC1);
+TARN_FIELD_KEY(WIDTH_OSC2);
+TARN_FIELD_KEY(WIDTH_OSC3);
+TARN_FIELD_KEY(LEVEL_NOISE);
+TARN_FIELD_KEY(LEVEL_EXT);
+TARN_FIELD_KEY(CUT_OFF);
+TARN_FIELD_KEY(EMPHASIS);
+TARN_FIELD_KEY(AMOUNT);
+TARN_FIELD_KEY(TEMPS_ATTAQUE_VCF);
+TARN_FIELD_KEY(TEMPS_DECAY_VCF);
+TARN_FIELD_KEY(LEVEL_SUSTAIN_VCF);
+TARN_FIELD_KEY(TEMPS_ATTAQUE_VCA);
+TARN_FIELD_KEY(TEMPS_DECAY_VCA);
+TARN_FIELD_KEY(LEVEL_SUSTAIN_VCA);
+TARN_FIELD_KEY(LFO_RATE);
+TARN_FIELD_KEY(FORMANT_LISTENER_X);
+TARN_FIELD_KEY(FORMANT_LISTENER_Y);
+TARN_FIELD_KEY(FORMANT_DRY_WET);
+TARN_FIELD_KEY(FORMANT_Q);
+TARN_FIELD_KEY(ON_GLIDE);
+TARN_FIELD_KEY(ON_RELEASE);
+TARN_FIELD_KEY(PEDAL_GLIDE);
+TARN_FIELD_KEY(PEDAL_RELEASE);
+TARN_FIELD_KEY(ON_A440);
+TARN_FIELD_KEY(ARP_MODE);
+TARN_FIELD_KEY(ARP_SPEED);
+TARN_FIELD_KEY(ARP_SYNC);
+TARN_FIELD_KEY(ARP_HOLD);
+TARN_FIELD_KEY(ARP_OCTAVE);
+TARN_FIELD_KEY(ARP_PLAY);
+TARN_FIELD_KEY(ARP_REPEAT);
+TARN_FIELD_KEY(ON_CHORUS);
+TARN_FIELD_KEY(TYPE_CHORUS);
+TARN_FIELD_KEY(ON_DELAI);
+TARN_FIELD_KEY(SYNC_DELAI);
+TARN_FIELD_KEY(PITCH_BEND_COARSE);
+TARN_FIELD_KEY(PITCH_BEND_ACTIF);
+TARN_FIELD_KEY(TRAPPE_MODUL);
+TARN_FIELD_KEY(RANGE_OSC1);
+TARN_FIELD_KEY(RANGE_OSC2);
+TARN_FIELD_KEY(RANGE_OSC3);
+TARN_FIELD_KEY(WAVE_OSC1);
+TARN_FIELD_KEY(WAVE_OSC2);
+TARN_FIELD_KEY(WAVE_OSC3);
+TARN_FIELD_KEY(ACCORD_OSC2);
+TARN_FIELD_KEY(ACCORD_OSC3);
+TARN_FIELD_KEY(KEYB_OSC3);
+TARN_FIELD_KEY(MODUL_OSC);
+TARN_FIELD_KEY(SYNCHRO_OSC1);
+TARN_FIELD_KEY(ON_OSC1);
+TARN_FIELD_KEY(ON_OSC2);
+TARN_FIELD_KEY(ON_OSC3);
+TARN_FIELD_KEY(ON_NOISE);
+TARN_FIELD_KEY(ON_EXT);
+TARN_FIELD_KEY(ON_ROSE);
+TARN_FIELD_KEY(MODUL_FILTRE);
+TARN_FIELD_KEY(KEYB_FOLLOW1_ON);
+TARN_FIELD_KEY(KEYB_FOLLOW2_ON);
+TARN_FIELD_KEY(MODE_ZONE);
+TARN_FIELD_KEY(MODE_LEGATO);
+TARN_FIELD_KEY(POLY_ON);
+TARN_FIELD_KEY(UNISSON_ON);
+TARN_FIELD_KEY(NBR_VOIES);
+TARN_FIELD_KEY(CANAL_MIDI);
+TARN_FIELD_KEY(SOFT_DIST);
+TARN_FIELD_KEY(LFO_WAVE);
+TARN_FIELD_KEY(LFO_SYNC);
+TARN_FIELD_KEY(KEYB_OSC2);
+TARN_FIELD_KEY(FORMANT_A_X);
+TARN_FIELD_KEY(FORMANT_A_Y);
+TARN_FIELD_KEY(FORMANT_E_X);
+TARN_FIELD_KEY(FORMANT_E_Y);
+TARN_FIELD_KEY(FORMANT_I_X);
+TARN_FIELD_KEY(FORMANT_I_Y);
+TARN_FIELD_KEY(FORMANT_O_X);
+TARN_FIELD_KEY(FORMANT_O_Y);
+TARN_FIELD_KEY(FORMANT_U_X);
+TARN_FIELD_KEY(FORMANT_U_Y);
+TARN_FIELD_KEY(FORMANT_LFO_RATE);
+TARN_FIELD_KEY(FORMANT_LFO_ON);
+TARN_FIELD_KEY(LFO_WAVE_EXT);
+TARN_FIELD_KEY(ON_FORMANT_FILTER);
+TARN_FIELD_KEY(ON_MOTION_RECORDER);
+#undef TARN_FIELD_KEY
+
+// The position keys have no identifier.
+static_assert(fieldRow(param::BANK_SELECT, nullptr, offsetof(PresetRecord, bankPosition))
+                  && fieldRow(param::SUB_BANK_SELECT, nullptr, offsetof(PresetRecord, subBankPosition))
+                  && fieldRow(param::PRESET_SELECT, nullptr, offsetof(PresetRecord, presetPosition)),
+              "the position keys are the rows of the three position fields");
+static_assert(rowOf(param::FREQ_ECOUT) == nullptr, "the counter line has no row");
+
+// Matrix slot s: MODULATION0<s+1>_AMOUNT, _OUTPUT and _INPUT, its three cells.
+constexpr bool matrixRows()
+{
+    for (int slot = 0; slot < param::kMatrixSlots; ++slot)
+    {
+        const ParamRow* amount = rowOf(param::matrixAmount(slot));
+        const ParamRow* output = rowOf(param::matrixOutput(slot));
+        const ParamRow* input = rowOf(param::matrixInput(slot));
+        if (amount == nullptr || output == nullptr || input == nullptr)
+            return false;
+        if (!spells(amount->idString, "MODULATION0", slot + 1, "_AMOUNT") || amount->slot != slot
+            || amount->cellOffset != static_cast<int32_t>(offsetof(PresetRecord::MatrixSlot, amount)))
+            return false;
+        if (!spells(output->idString, "MODULATION0", slot + 1, "_OUTPUT") || output->slot != slot
+            || output->cellOffset != static_cast<int32_t>(offsetof(PresetRecord::MatrixSlot, destination)))
+            return false;
+        if (!spells(input->idString, "MODULATION0", slot + 1, "_INPUT") || input->slot != slot
+            || input->cellOffset != static_cast<int32_t>(offsetof(PresetRecord::MatrixSlot, source)))
+            return false;
+    }
+    return true;
+}
+static_assert(matrixRows(), "matrixAmount, matrixOutput and matrixInput name the matrix rows");
+
+// Motion track k: COURBE<k+1>_<suffix> at curve(k, offset), each keeping its
+// value in the track's settings; the spares and the record state have no
+// identifier, the recorder row stands for the curve k + 1.
+struct CurveKey
+{
+    param::CurveOffset offset;
+    const char* suffix;
+    int settingsOffset;
+};
+constexpr CurveKey kCurveKeys[] = {
+    {param::COURBE_DEST, "_DEST", offsetof(PresetRecord::MotionCurveSettings, destination)},
+    {param::COURBE_START, "_START", offsetof(PresetRecord::MotionCurveSettings, start)},
+    {param::COURBE_STOP, "_STOP", offsetof(PresetRecord::MotionCurveSettings, stop)},
+    {param::COURBE_SPARE3, nullptr, offsetof(PresetRecord::MotionCurveSettings, spare3)},
+    {param::COURBE_SPARE4, nullptr, offsetof(PresetRecord::MotionCurveSettings, spare4)},
+    {param::COURBE_LOOP, "_LOOP", offsetof(PresetRecord::MotionCurveSettings, loop)},
+    {param::COURBE_QUANT, "_QUANT", offsetof(PresetRecord::MotionCurveSettings, quantize)},
+    {param::COURBE_SPEED, "_SPEED", offsetof(PresetRecord::MotionCurveSettings, speed)},
+    {param::COURBE_READ, "_READ", offsetof(PresetRecord::MotionCurveSettings, read)},
+    {param::COURBE_RECORD_STATE, nullptr, offsetof(PresetRecord::MotionCurveSettings, recordState)},
+    {param::COURBE_AMOUNT, "_AMOUNT", offsetof(PresetRecord::MotionCurveSettings, amount)},
+};
+
+constexpr bool curveRows()
+{
+    for (int track = 0; track < param::kCurveTracks; ++track)
+    {
+        const ParamRow* recorder = rowOf(param::curve(track, param::COURBE_RECORDER));
+        if (recorder == nullptr || !spells(recorder->idString, "COURBE", track + 1, "_RECORDER")
+            || recorder->slot != track + 1 || (recorder->flags & kCurve) == 0)
+            return false;
+        const int settings = static_cast<int>(offsetof(PresetRecord, curves) + track * sizeof(PresetRecord::MotionCurve)
+                                              + offsetof(PresetRecord::MotionCurve, settings));
+        for (const CurveKey& key : kCurveKeys)
+        {
+            const ParamRow* row = rowOf(param::curve(track, key.offset));
+            if (row == nullptr || row->recordOffset != settings + key.settingsOffset)
+                return false;
+            if (key.suffix == nullptr ? row->idString != nullptr : !spells(row->idString, "COURBE", track + 1, key.suffix))
+                return false;
+        }
+    }
+    return param::curve(param::kCurveTracks - 1, param::COURBE_AMOUNT) == param::kLastInternal;
+}
+static_assert(curveRows(), "curve(track, offset) names the motion-curve rows");
+
+constexpr bool rowsAscend()
+{
+    int previous = -1;
+    for (const ParamRow& row : kParamRows)
+    {
+        if (row.key <= previous)
+            return false;
+        previous = row.key;
+    }
+    return previous == param::kLastInternal;
+}
+static_assert(rowsAscend(), "one row per key, in ascending order");
+static_assert(sizeof(kParamRows) / sizeof(kParamRows[0]) == 179, "179 parameters");
+
 constexpr float kWeightThreshold = 0.01f;
 
 // MatrixSource values that get a route in the sound map.
@@ -351,7 +588,7 @@ int ParamDescriptorTable::describeParameter(int number, bool hostRange, const Pr
                                             const char*& label) const
 {
     label = kNoLabel;
-    const int key = hostRange ? number : number + 100;
+    const int key = hostRange ? number : number + param::kFirstInternal;
     if (key == kFreqEcoutKey)
     {
         idText = kFreqEcoutId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/params/ParamDescriptor.h"
+#include "plugin/params/ParamId.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ class ParamDescriptorTable
 {
 public:
     // Key of the pseudo-parameter without a row, described by describeParameter.
-    static constexpr int kFreqEcoutKey = 112;
+    static constexpr int kFreqEcoutKey = param::FREQ_ECOUT;
     // Result of describeParameter for a curve row: the points that follow.
     static constexpr int kCurveLength = 384;
     static constexpr int kEncodedResult = 100;

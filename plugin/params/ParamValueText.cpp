@@ -1,6 +1,8 @@
 #include "plugin/params/ParamValueText.h"
 
 #include "engine/EngineCommand.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/params/ParamSelectors.h"
 #include "plugin/params/ParamValueCurves.h"
 #include "plugin/params/PresetRecord.h"
@@ -212,7 +214,6 @@ using TextFunction = void (*)(Out out, float v, PresetRecord& record);
 struct TextEntry
 {
     int key;
-    float PresetRecord::*field;   // null for the matrix amounts
     TextFunction function;
 };
 
@@ -226,12 +227,6 @@ template <void (*format)(Out, float, const PresetRecord&)>
 void withRecord(Out out, float v, PresetRecord& record)
 {
     format(out, v, record);
-}
-
-template <int slot>
-void matrixSlotAmount(Out out, float, PresetRecord& record)
-{
-    matrixAmountText(out, record.matrix[slot].amount);
 }
 
 template <const FiveChoices& texts>
@@ -311,73 +306,71 @@ void lfoWaveText(Out out, float, PresetRecord& r)
     print(out, "%s", ParamSelectors::lfoWaveSelect(r.LFO_WAVE_EXT, scratch));
 }
 
-using R = PresetRecord;
-
 // The parameters that have a value text.
 constexpr TextEntry kTextEntries[] = {
-    {0, &R::VOLUME, valueOnly<levelText>},
-    {1, &R::PORTAMENTO, valueOnly<glideText>},
-    {2, &R::TUNE, valueOnly<tuneText>},
-    {3, &R::DETUNE_VOIES, valueOnly<plainText>},
-    {4, &R::SPEED_CHORUS, valueOnly<chorusRateText>},
-    {5, &R::DEPTH_CHORUS, valueOnly<plainText>},
-    {6, &R::DRY_WET_CHORUS, valueOnly<wetDryText>},
-    {7, &R::SPEED_DELAI_LEFT, withRecord<delayText>},
-    {8, &R::DEPTH_DELAI_LEFT, valueOnly<plainText>},
-    {9, &R::SPEED_DELAI_RIGHT, withRecord<delayText>},
-    {10, &R::DEPTH_DELAI_RIGHT, valueOnly<plainText>},
-    {11, &R::DRY_WET_DELAI, valueOnly<wetDryText>},
-    {12, &R::PITCH_WHEEL_CONTROL, valueOnly<bendText>},
-    {13, &R::MODULATION_WHEEL_CONTROL, valueOnly<modWheelText>},
-    {15, &R::MIXE_MODULATION, valueOnly<plainText>},
-    {16, &R::FINE_OSC2, valueOnly<fineText>},
-    {17, &R::FINE_OSC3, valueOnly<fineText>},
-    {18, &R::LEVEL_OSC1, valueOnly<levelText>},
-    {19, &R::LEVEL_OSC2, valueOnly<levelText>},
-    {20, &R::LEVEL_OSC3, valueOnly<levelText>},
-    {21, &R::WIDTH_OSC1, wave1Width},
-    {22, &R::WIDTH_OSC2, wave2Width},
-    {23, &R::WIDTH_OSC3, wave3Width},
-    {24, &R::LEVEL_NOISE, valueOnly<levelText>},
-    {25, &R::LEVEL_EXT, valueOnly<levelText>},
-    {26, &R::CUT_OFF, valueOnly<cutoffText>},
-    {27, &R::EMPHASIS, valueOnly<emphasisText>},
-    {28, &R::AMOUNT, valueOnly<percentText>},
-    {29, &R::TEMPS_ATTAQUE_VCF, valueOnly<envelopeText<&Curves::vcfAttackCurve>>},
-    {30, &R::TEMPS_DECAY_VCF, valueOnly<envelopeText<&Curves::vcfDecayCurve>>},
-    {31, &R::LEVEL_SUSTAIN_VCF, valueOnly<sustainText>},
-    {32, &R::TEMPS_ATTAQUE_VCA, valueOnly<envelopeText<&Curves::vcaAttackCurve>>},
-    {33, &R::TEMPS_DECAY_VCA, valueOnly<vcaDecayText>},
-    {34, &R::LEVEL_SUSTAIN_VCA, valueOnly<sustainText>},
-    {35, &R::LFO_RATE, withRecord<lfoRateText>},
-    {36, nullptr, matrixSlotAmount<0>},
-    {37, nullptr, matrixSlotAmount<1>},
-    {38, nullptr, matrixSlotAmount<2>},
-    {39, nullptr, matrixSlotAmount<3>},
-    {40, nullptr, matrixSlotAmount<4>},
-    {41, nullptr, matrixSlotAmount<5>},
-    {42, nullptr, matrixSlotAmount<6>},
-    {43, nullptr, matrixSlotAmount<7>},
-    {105, &R::ARP_MODE, choiceText<kArpModeTexts>},
-    {106, &R::ARP_SPEED, withRecord<arpSpeedText>},
-    {109, &R::ARP_OCTAVE, choiceText<kArpOctaveTexts>},
-    {111, &R::ARP_REPEAT, choiceText<kArpRepeatTexts>},
-    {117, &R::PITCH_BEND_COARSE, valueOnly<pitchBendCoarseText>},
-    {123, &R::RANGE_OSC1, range1Text},
-    {124, &R::RANGE_OSC2, range2Text},
-    {125, &R::RANGE_OSC3, range3Text},
-    {126, &R::WAVE_OSC1, wave1Shape},
-    {127, &R::WAVE_OSC2, wave2Shape},
-    {128, &R::WAVE_OSC3, wave3Shape},
-    {129, &R::ACCORD_OSC2, accord2Text},
-    {130, &R::ACCORD_OSC3, accord3Text},
-    {150, &R::LFO_WAVE, lfoWaveText},
-    {165, &R::LFO_WAVE_EXT, lfoWaveText},
+    {param::VOLUME, valueOnly<levelText>},
+    {param::PORTAMENTO, valueOnly<glideText>},
+    {param::TUNE, valueOnly<tuneText>},
+    {param::DETUNE_VOIES, valueOnly<plainText>},
+    {param::SPEED_CHORUS, valueOnly<chorusRateText>},
+    {param::DEPTH_CHORUS, valueOnly<plainText>},
+    {param::DRY_WET_CHORUS, valueOnly<wetDryText>},
+    {param::SPEED_DELAI_LEFT, withRecord<delayText>},
+    {param::DEPTH_DELAI_LEFT, valueOnly<plainText>},
+    {param::SPEED_DELAI_RIGHT, withRecord<delayText>},
+    {param::DEPTH_DELAI_RIGHT, valueOnly<plainText>},
+    {param::DRY_WET_DELAI, valueOnly<wetDryText>},
+    {param::PITCH_WHEEL_CONTROL, valueOnly<bendText>},
+    {param::MODULATION_WHEEL_CONTROL, valueOnly<modWheelText>},
+    {param::MIXE_MODULATION, valueOnly<plainText>},
+    {param::FINE_OSC2, valueOnly<fineText>},
+    {param::FINE_OSC3, valueOnly<fineText>},
+    {param::LEVEL_OSC1, valueOnly<levelText>},
+    {param::LEVEL_OSC2, valueOnly<levelText>},
+    {param::LEVEL_OSC3, valueOnly<levelText>},
+    {param::WIDTH_OSC1, wave1Width},
+    {param::WIDTH_OSC2, wave2Width},
+    {param::WIDTH_OSC3, wave3Width},
+    {param::LEVEL_NOISE, valueOnly<levelText>},
+    {param::LEVEL_EXT, valueOnly<levelText>},
+    {param::CUT_OFF, valueOnly<cutoffText>},
+    {param::EMPHASIS, valueOnly<emphasisText>},
+    {param::AMOUNT, valueOnly<percentText>},
+    {param::TEMPS_ATTAQUE_VCF, valueOnly<envelopeText<&Curves::vcfAttackCurve>>},
+    {param::TEMPS_DECAY_VCF, valueOnly<envelopeText<&Curves::vcfDecayCurve>>},
+    {param::LEVEL_SUSTAIN_VCF, valueOnly<sustainText>},
+    {param::TEMPS_ATTAQUE_VCA, valueOnly<envelopeText<&Curves::vcaAttackCurve>>},
+    {param::TEMPS_DECAY_VCA, valueOnly<vcaDecayText>},
+    {param::LEVEL_SUSTAIN_VCA, valueOnly<sustainText>},
+    {param::LFO_RATE, withRecord<lfoRateText>},
+    {param::matrixAmount(0), valueOnly<matrixAmountText>},
+    {param::matrixAmount(1), valueOnly<matrixAmountText>},
+    {param::matrixAmount(2), valueOnly<matrixAmountText>},
+    {param::matrixAmount(3), valueOnly<matrixAmountText>},
+    {param::matrixAmount(4), valueOnly<matrixAmountText>},
+    {param::matrixAmount(5), valueOnly<matrixAmountText>},
+    {param::matrixAmount(6), valueOnly<matrixAmountText>},
+    {param::matrixAmount(7), valueOnly<matrixAmountText>},
+    {param::ARP_MODE, choiceText<kArpModeTexts>},
+    {param::ARP_SPEED, withRecord<arpSpeedText>},
+    {param::ARP_OCTAVE, choiceText<kArpOctaveTexts>},
+    {param::ARP_REPEAT, choiceText<kArpRepeatTexts>},
+    {param::PITCH_BEND_COARSE, valueOnly<pitchBendCoarseText>},
+    {param::RANGE_OSC1, range1Text},
+    {param::RANGE_OSC2, range2Text},
+    {param::RANGE_OSC3, range3Text},
+    {param::WAVE_OSC1, wave1Shape},
+    {param::WAVE_OSC2, wave2Shape},
+    {param::WAVE_OSC3, wave3Shape},
+    {param::ACCORD_OSC2, accord2Text},
+    {param::ACCORD_OSC3, accord3Text},
+    {param::LFO_WAVE, lfoWaveText},
+    {param::LFO_WAVE_EXT, lfoWaveText},
 };
 
 } // namespace
 
-ParamValueText::ParamValueText()
+ParamValueText::ParamValueText(const ParamDescriptorTable& descriptors) : table(descriptors)
 {
     text[0] = '\0';
 }
@@ -389,7 +382,7 @@ const char* ParamValueText::getParameterValueText(int key, PresetRecord& record)
     {
         if (entry.key != key)
             continue;
-        const float v = entry.field == nullptr ? 0.0f : record.*entry.field;
+        const float v = table.getValue(key, record);
         entry.function(Out{text, sizeof(text)}, v, record);
         break;
     }

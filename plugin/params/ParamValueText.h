@@ -4,10 +4,11 @@
 
 namespace tarn {
 
+class ParamDescriptorTable;
 struct PresetRecord;
 
 // The text the editor's value popups show for a parameter: its current value
-// in the record, in its own unit (ms, Hz, dB, %, semitones, footage, wave
+// in the record (read through the descriptor table), in its own unit (ms, Hz, dB, %, semitones, footage, wave
 // name, tempo ratio). Keys without a text give the empty text.
 //
 // Showing a wave or width runs the wave selection without its reset, so while
@@ -22,12 +23,14 @@ public:
     // Large enough for every format with any float, NaN and infinities included.
     static constexpr std::size_t kTextSize = 128;
 
-    ParamValueText();
+    // Reads values through `descriptors`, which must outlive this object.
+    explicit ParamValueText(const ParamDescriptorTable& descriptors);
 
     // The text of parameter `key`, valid until the next call.
     const char* getParameterValueText(int key, PresetRecord& record);
 
 private:
+    const ParamDescriptorTable& table;
     char text[kTextSize];
 };
 

@@ -22,31 +22,32 @@ struct FieldRange {
 };
 
 constexpr int kCurveStride = static_cast<int>(sizeof(PresetRecord::MotionCurve));
+constexpr int kCurvePoints = static_cast<int>(offsetof(PresetRecord, curves[0].points));
 constexpr int kCurveSettings = static_cast<int>(offsetof(PresetRecord, curves[0].settings));
 
 // Byte ranges of the record and their domains; fields not listed are only
 // made finite.
 constexpr FieldRange kRanges[] = {
-    {0, 23, 4, 0.0f, 1.0f, false},     // RANGE_OSC1 .. KEYB_FOLLOW2_ON
-    {92, 1, 4, 0.0f, 2.0f, false},     // MODE_ZONE
-    {96, 1, 4, 0.0f, PresetRecordSanitizer::kHighestMidiChannel, true},  // CANAL_MIDI, 0 = all
-    {100, 3, 4, 0.0f, 1.0f, false},    // MODE_LEGATO, POLY_ON, UNISSON_ON
-    {112, 1, 4, 0.0f, 9.0f, false},    // NBR_VOIES
-    {116, 1, 4, 0.0f, 1.0f, false},    // SOFT_DIST
-    {124, 17, 4, 0.0f, 1.0f, false},   // MIXE_MODULATION .. LEVEL_SUSTAIN_VCA
-    {192, 20, 12, 0.0f, 35.0f, false}, // matrix destinations
-    {196, 20, 12, 0.0f, 15.0f, false}, // matrix sources
-    {200, 20, 12, 0.0f, 1.0f, false},  // matrix amounts
-    {432, 40, 4, 0.0f, 1.0f, false},   // LFO_RATE .. ON_A440, positions included
-    {740, 20, 4, 0.0f, 1.0f, false},   // KEYB_OSC2 .. ON_MOTION_RECORDER
-    {820, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
-    {820 + kCurveStride, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
-    {820 + 2 * kCurveStride, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
-    {820 + 3 * kCurveStride, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
+    {offsetof(PresetRecord, RANGE_OSC1), 23, 4, 0.0f, 1.0f, false},     // RANGE_OSC1 .. KEYB_FOLLOW2_ON
+    {offsetof(PresetRecord, MODE_ZONE), 1, 4, 0.0f, 2.0f, false},     // MODE_ZONE
+    {offsetof(PresetRecord, CANAL_MIDI), 1, 4, 0.0f, PresetRecordSanitizer::kHighestMidiChannel, true},  // CANAL_MIDI, 0 = all
+    {offsetof(PresetRecord, MODE_LEGATO), 3, 4, 0.0f, 1.0f, false},    // MODE_LEGATO, POLY_ON, UNISSON_ON
+    {offsetof(PresetRecord, NBR_VOIES), 1, 4, 0.0f, 9.0f, false},    // NBR_VOIES
+    {offsetof(PresetRecord, SOFT_DIST), 1, 4, 0.0f, 1.0f, false},    // SOFT_DIST
+    {offsetof(PresetRecord, MIXE_MODULATION), 17, 4, 0.0f, 1.0f, false},   // MIXE_MODULATION .. LEVEL_SUSTAIN_VCA
+    {offsetof(PresetRecord, matrix[0].destination), 20, 12, 0.0f, 35.0f, false}, // matrix destinations
+    {offsetof(PresetRecord, matrix[0].source), 20, 12, 0.0f, 15.0f, false}, // matrix sources
+    {offsetof(PresetRecord, matrix[0].amount), 20, 12, 0.0f, 1.0f, false},  // matrix amounts
+    {offsetof(PresetRecord, LFO_RATE), 40, 4, 0.0f, 1.0f, false},   // LFO_RATE .. ON_A440, positions included
+    {offsetof(PresetRecord, KEYB_OSC2), 20, 4, 0.0f, 1.0f, false},   // KEYB_OSC2 .. ON_MOTION_RECORDER
+    {kCurvePoints, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
+    {kCurvePoints + kCurveStride, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
+    {kCurvePoints + 2 * kCurveStride, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
+    {kCurvePoints + 3 * kCurveStride, PresetRecord::kMotionCurvePoints, 4, -1.0f, 1.0f, false},
     {kCurveSettings, 4, kCurveStride, 0.0f, 35.0f, false},      // curve destinations
     {kCurveSettings + 4, 4, kCurveStride, -1.0f, 1.0f, false},  // loop starts
     {kCurveSettings + 8, 4, kCurveStride, -1.0f, 1.0f, false},  // loop ends
-    {7184, 1, 4, -1.0f, 1.0f, false},  // LFO_WAVE_EXT (negative: derive from LFO_WAVE)
+    {offsetof(PresetRecord, LFO_WAVE_EXT), 1, 4, -1.0f, 1.0f, false},  // LFO_WAVE_EXT (negative: derive from LFO_WAVE)
 };
 
 // Bytes that hold no floats.

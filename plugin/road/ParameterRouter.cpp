@@ -8,6 +8,7 @@
 #include "plugin/road/IEngineControl.h"
 #include "plugin/road/MatrixRouteMap.h"
 #include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/params/ParamSelectors.h"
 #include "plugin/params/ParamValueCurves.h"
 #include "plugin/params/PresetRecord.h"
@@ -15,34 +16,11 @@
 
 using tarn::ParamSelectors;
 using tarn::ParamValueCurves;
+namespace param = tarn::param;
 
 namespace {
 
-// Parameter ids the road treats specially.
-constexpr int32_t kFirstInternalId = 100;
-constexpr int32_t kFormantListenerX = 44;
-constexpr int32_t kFormantListenerY = 45;
-constexpr int32_t kFirstMatrixRouteId = 168;
-constexpr int32_t kLastMatrixRouteId = 183;
-constexpr int32_t kLastGateReapplyId = 187;
-constexpr int32_t kFirstCurveId = 187;
-constexpr int32_t kLastCurveId = 234;
-constexpr int32_t kCurveIdStride = 12;
 constexpr int32_t kCursorPoint = 5;     // the formant pad's moving point
-
-// Offsets of a motion track's parameters from its first id (187 + 12k).
-enum CurveParameter : int32_t {
-  kCurveRecorder = 0,
-  kCurveDestination = 1,
-  kCurveStart = 2,
-  kCurveStop = 3,
-  kCurveLoop = 6,
-  kCurveQuantize = 7,
-  kCurveSpeed = 8,
-  kCurveRead = 9,
-  kCurveRecordState = 10,
-  kCurveAmount = 11,
-};
 
 constexpr float kOneThird = 1.0f / 3.0f;
 constexpr float kTwoThirds = 2.0f / 3.0f;
@@ -121,7 +99,7 @@ void ParameterRouter::reapply(int32_t id) { setParameter(id, get(id)); }
 void ParameterRouter::setParameter(int32_t id, float value) {
   table.setValue(id, value, record);
   host.notifyEditor(id, value);
-  if (id < kFirstInternalId && id != kFormantListenerX && id != kFormantListenerY)
+  if (id < param::kFirstInternal && id != param::FORMANT_LISTENER_X && id != param::FORMANT_LISTENER_Y)
     engine.feedMotionRecorders(id, value);
   handle(id, value);
 }
@@ -154,122 +132,124 @@ void ParameterRouter::handle(int32_t id, float value) {
   EngineCommand command;
   float display = 0.0f;
   switch (id) {
-    case 0:
+    case param::VOLUME:
       command.value = ParamValueCurves::levelGainCurve(record.VOLUME, 0.0f);
       sendEachVoice(command, CMD_VOLUME);
       break;
-    case 1:
+    case param::PORTAMENTO:
       command.glideMs = ParamValueCurves::glideTimeCurve(record.PORTAMENTO, display);
       command.enable = 0;
       command.flag = on(record.ON_GLIDE);
       engine.send(command, CMD_GLIDE);
       break;
-    case 2:
+    case param::TUNE:
       command.tune = ParamValueCurves::masterTuneRatio(record.TUNE);
       engine.send(command, CMD_MASTER_TUNE);
       break;
-    case 3: applyVoiceDetune(); break;
-    case 4: case 5: case 6: case 113: case 114: applyChorus(); break;
-    case 7: case 8: applyDelayLeft(command); break;
-    case 9: case 10: applyDelayRight(command); break;
-    case 11:
+    case param::DETUNE_VOIES: applyVoiceDetune(); break;
+    case param::SPEED_CHORUS: case param::DEPTH_CHORUS: case param::DRY_WET_CHORUS: case param::ON_CHORUS: case param::TYPE_CHORUS: applyChorus(); break;
+    case param::SPEED_DELAI_LEFT: case param::DEPTH_DELAI_LEFT: applyDelayLeft(command); break;
+    case param::SPEED_DELAI_RIGHT: case param::DEPTH_DELAI_RIGHT: applyDelayRight(command); break;
+    case param::DRY_WET_DELAI:
       command.enable = on(record.ON_DELAI);
       command.amount = record.DRY_WET_DELAI;
       engine.send(command, CMD_DELAY_MIX);
       break;
-    case 12:
+    case param::PITCH_WHEEL_CONTROL:
       command.bend = 2.0f * record.PITCH_WHEEL_CONTROL - 1.0f;
       engine.send(command, CMD_PITCH_BEND);
       break;
-    case 13:
+    case param::MODULATION_WHEEL_CONTROL:
       command.wheel = record.MODULATION_WHEEL_CONTROL;
       engine.send(command, CMD_MOD_WHEEL);
       break;
-    case 14:
+    case param::FOOT_WHEEL_CONTROL:
       command.wheel = record.FOOT_WHEEL_CONTROL;
       engine.send(command, CMD_EXPRESSION);
       break;
-    case 15: case 131: case 132: case 140: case 152: applySwitches(); break;
-    case 16:
+    case param::MIXE_MODULATION: case param::KEYB_OSC3: case param::MODUL_OSC: case param::MODUL_FILTRE: case param::KEYB_OSC2: applySwitches(); break;
+    case param::FINE_OSC2:
       command.tune = ParamValueCurves::fineTuneRatio(record.FINE_OSC2);
       sendEachVoice(command, CMD_OSC2_FINE);
       break;
-    case 17:
+    case param::FINE_OSC3:
       command.tune = ParamValueCurves::fineTuneRatio(record.FINE_OSC3);
       sendEachVoice(command, CMD_OSC3_FINE);
       break;
-    case 18: case 19: case 20: case 24: case 25: applyMixerLevels(); break;
-    case 21: case 22: case 23: applyOscillatorWidth(id - 21); break;
-    case 26: case 27: case 28: applyFilter(); break;
-    case 29: case 30: case 31: applyEnvelope(0); break;
-    case 32: case 33: case 34: applyEnvelope(1); break;
-    case 35: case 150: case 151: case 165: applyLfo(); break;
-    case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
-      applyMatrixAmount(id - 36);
+    case param::LEVEL_OSC1: case param::LEVEL_OSC2: case param::LEVEL_OSC3: case param::LEVEL_NOISE: case param::LEVEL_EXT: applyMixerLevels(); break;
+    case param::WIDTH_OSC1: case param::WIDTH_OSC2: case param::WIDTH_OSC3: applyOscillatorWidth(id - param::WIDTH_OSC1); break;
+    case param::CUT_OFF: case param::EMPHASIS: case param::AMOUNT: applyFilter(); break;
+    case param::TEMPS_ATTAQUE_VCF: case param::TEMPS_DECAY_VCF: case param::LEVEL_SUSTAIN_VCF: applyEnvelope(0); break;
+    case param::TEMPS_ATTAQUE_VCA: case param::TEMPS_DECAY_VCA: case param::LEVEL_SUSTAIN_VCA: applyEnvelope(1); break;
+    case param::LFO_RATE: case param::LFO_WAVE: case param::LFO_SYNC: case param::LFO_WAVE_EXT: applyLfo(); break;
+    case param::matrixAmount(0): case param::matrixAmount(1): case param::matrixAmount(2):
+    case param::matrixAmount(3): case param::matrixAmount(4): case param::matrixAmount(5):
+    case param::matrixAmount(6): case param::matrixAmount(7):
+      applyMatrixAmount(id - param::matrixAmount(0));
       break;
-    case 44: engine.setFormantPointX(kCursorPoint, value); break;
-    case 45: engine.setFormantPointY(kCursorPoint, value); break;
-    case 46: engine.setFormantMix(value); break;
-    case 47: engine.setFormantResonance(value); break;
-    case 100: case 102:
+    case param::FORMANT_LISTENER_X: engine.setFormantPointX(kCursorPoint, value); break;
+    case param::FORMANT_LISTENER_Y: engine.setFormantPointY(kCursorPoint, value); break;
+    case param::FORMANT_DRY_WET: engine.setFormantMix(value); break;
+    case param::FORMANT_Q: engine.setFormantResonance(value); break;
+    case param::ON_GLIDE: case param::PEDAL_GLIDE:
       command.flag = on(record.ON_GLIDE);
       command.enable = on(record.PEDAL_GLIDE);
       engine.send(command, CMD_GLIDE_ENABLE);
       break;
-    case 101: case 103:
+    case param::ON_RELEASE: case param::PEDAL_RELEASE:
       command.flag = on(record.ON_RELEASE);
       command.enable = on(record.PEDAL_RELEASE);
       engine.send(command, CMD_RELEASE_ENABLE);
       break;
-    case 104:
+    case param::ON_A440:
       command.flag = on(record.ON_A440);
       engine.send(command, CMD_A440);
       break;
-    case 105: case 106: case 107: case 108: case 109: case 110: case 111: applyArpeggiator(); break;
-    case 115: case 116:
+    case param::ARP_MODE: case param::ARP_SPEED: case param::ARP_SYNC: case param::ARP_HOLD: case param::ARP_OCTAVE: case param::ARP_PLAY: case param::ARP_REPEAT: applyArpeggiator(); break;
+    case param::ON_DELAI: case param::SYNC_DELAI:
       command.enable = on(record.ON_DELAI);
       applyDelayLeft(command);
       applyDelayRight(command);
       command.amount = record.DRY_WET_DELAI;
       engine.send(command, CMD_DELAY_MIX);
       break;
-    case 117: case 118:
+    case param::PITCH_BEND_COARSE: case param::PITCH_BEND_ACTIF:
       command.flag = on(record.PITCH_BEND_ACTIF);
       command.bend = record.PITCH_BEND_COARSE;
       engine.send(command, CMD_BEND_RANGE);
       break;
-    case 119: applyMatrixGate(); break;
-    case 120: case 121: case 122: host.applyPosition(id); break;
-    case 123: case 126: case 134: applyOscillator(0); break;
-    case 124: case 127: case 129: case 135: applyOscillator(1); break;
-    case 125: case 128: case 130: case 136: applyOscillator(2); break;
-    case 133:
+    case param::TRAPPE_MODUL: applyMatrixGate(); break;
+    case param::BANK_SELECT: case param::SUB_BANK_SELECT: case param::PRESET_SELECT: host.applyPosition(id); break;
+    case param::RANGE_OSC1: case param::WAVE_OSC1: case param::ON_OSC1: applyOscillator(0); break;
+    case param::RANGE_OSC2: case param::WAVE_OSC2: case param::ACCORD_OSC2: case param::ON_OSC2: applyOscillator(1); break;
+    case param::RANGE_OSC3: case param::WAVE_OSC3: case param::ACCORD_OSC3: case param::ON_OSC3: applyOscillator(2); break;
+    case param::SYNCHRO_OSC1:
       command.sync = on(record.SYNCHRO_OSC1);
       sendEachVoice(command, CMD_OSC_SYNC);
       break;
-    case 137: case 139: applyNoise(); break;
-    case 138: applyExternalInput(); break;
-    case 141: case 142: applyKeyboardFollow(); break;
-    case 143: case 144: case 145: case 146: case 147: case 148: applyVoiceMode(); break;
-    case 149: applySoftClip(); break;
-    case 153: case 155: case 157: case 159: case 161:
-      engine.setFormantPointX((id - 153) / 2, value);
+    case param::ON_NOISE: case param::ON_ROSE: applyNoise(); break;
+    case param::ON_EXT: applyExternalInput(); break;
+    case param::KEYB_FOLLOW1_ON: case param::KEYB_FOLLOW2_ON: applyKeyboardFollow(); break;
+    case param::MODE_ZONE: case param::MODE_LEGATO: case param::POLY_ON: case param::UNISSON_ON: case param::NBR_VOIES: case param::CANAL_MIDI: applyVoiceMode(); break;
+    case param::SOFT_DIST: applySoftClip(); break;
+    case param::FORMANT_A_X: case param::FORMANT_E_X: case param::FORMANT_I_X: case param::FORMANT_O_X: case param::FORMANT_U_X:
+      engine.setFormantPointX((id - param::formantX(0)) / 2, value);
       break;
-    case 154: case 156: case 158: case 160: case 162:
-      engine.setFormantPointY((id - 154) / 2, value);
+    case param::FORMANT_A_Y: case param::FORMANT_E_Y: case param::FORMANT_I_Y: case param::FORMANT_O_Y: case param::FORMANT_U_Y:
+      engine.setFormantPointY((id - param::formantY(0)) / 2, value);
       break;
-    case 163: engine.setFormantLfoRate(value); break;
-    case 164: engine.setFormantLfoOn(value); break;
-    case 166: engine.setFormantOn(tarn::wholePart(value, 0)); break;
-    case 167: engine.setMotionRecorderOn(value); break;
+    case param::FORMANT_LFO_RATE: engine.setFormantLfoRate(value); break;
+    case param::FORMANT_LFO_ON: engine.setFormantLfoOn(value); break;
+    case param::ON_FORMANT_FILTER: engine.setFormantOn(tarn::wholePart(value, 0)); break;
+    case param::ON_MOTION_RECORDER: engine.setMotionRecorderOn(value); break;
     default:
-      if (id >= kFirstMatrixRouteId && id <= kLastMatrixRouteId) {
-        const int32_t slot = (id - kFirstMatrixRouteId) / 2;
-        if ((id - kFirstMatrixRouteId) % 2 == 0)
+      if (id >= param::matrixOutput(0) && id <= param::matrixInput(param::kMatrixSlots - 1)) {
+        const int32_t slot = (id - param::matrixOutput(0)) / 2;
+        if (id == param::matrixOutput(slot))
           applyMatrixOutput(slot);
         else
           applyMatrixInput(slot);
-      } else if (id >= kFirstCurveId && id <= kLastCurveId) {
+      } else if (id >= param::kCurveBase && id <= param::kLastInternal) {
         handleCurveParameter(id, value);
       }
       break;
@@ -277,28 +257,28 @@ void ParameterRouter::handle(int32_t id, float value) {
 }
 
 void ParameterRouter::handleCurveParameter(int32_t id, float value) {
-  const int32_t track = (id - kFirstCurveId) / kCurveIdStride;
-  switch ((id - kFirstCurveId) % kCurveIdStride) {
-    case kCurveDestination: routes.routeCurve(track, tarn::wholePart(value)); break;
-    case kCurveStart: {
+  const int32_t track = (id - param::kCurveBase) / param::kCurveStride;
+  switch ((id - param::kCurveBase) % param::kCurveStride) {
+    case param::COURBE_DEST: routes.routeCurve(track, tarn::wholePart(value)); break;
+    case param::COURBE_START: {
       // The track reads its curve at the loop points, so they stay on it.
       const float point = clampLoopPoint(value, -1.0f);
       engine.setMotionLoopPoint(track, 0, point);
       if (loopPoints != nullptr) loopPoints[track] = point;
       break;
     }
-    case kCurveStop: {
+    case param::COURBE_STOP: {
       const float point = clampLoopPoint(value, 1.0f);
       engine.setMotionLoopPoint(track, 1, point);
       if (loopPoints != nullptr) loopPoints[kMotionTracks + track] = point;
       break;
     }
-    case kCurveLoop: engine.setMotionLoop(track, value); break;
-    case kCurveQuantize: engine.setMotionQuantize(track, quantizeStepsFor(value)); break;
-    case kCurveSpeed: engine.setMotionSpeed(track, value); break;
-    case kCurveRead: engine.setMotionRead(track, value); break;
-    case kCurveRecordState: engine.setMotionRecord(track, value); break;
-    case kCurveAmount: engine.setMotionAmount(track, value); break;
+    case param::COURBE_LOOP: engine.setMotionLoop(track, value); break;
+    case param::COURBE_QUANT: engine.setMotionQuantize(track, quantizeStepsFor(value)); break;
+    case param::COURBE_SPEED: engine.setMotionSpeed(track, value); break;
+    case param::COURBE_READ: engine.setMotionRead(track, value); break;
+    case param::COURBE_RECORD_STATE: engine.setMotionRecord(track, value); break;
+    case param::COURBE_AMOUNT: engine.setMotionAmount(track, value); break;
     default: break;  // the editor's curve notification and the spare rows
   }
 }
@@ -552,7 +532,8 @@ void ParameterRouter::applyMatrixGate() {
     routes.releaseMatrix();
     return;
   }
-  for (int32_t id = kFirstMatrixRouteId; id <= kLastGateReapplyId; ++id) reapply(id);
+  // Every matrix route, and on up to the first curve's row, which the editor hears of.
+  for (int32_t id = param::matrixOutput(0); id <= param::curve(0, param::COURBE_RECORDER); ++id) reapply(id);
 }
 
 void ParameterRouter::applyMatrixOutput(int32_t slot) {

@@ -6,6 +6,7 @@
 
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/PresetRecordSanitizer.h"
 #include "plugin/state/TextPresetReader.h"
@@ -18,6 +19,8 @@
 #include "presets/library/PresetTree.h"
 
 namespace {
+
+namespace param = tarn::param;
 
 constexpr std::size_t kKeySize = VstInstPresetInterface::kKeySize;
 
@@ -33,19 +36,19 @@ TextPresetStore::~TextPresetStore() = default;
 
 // ---- positions ------------------------------------------------------------------
 
-void TextPresetStore::storePosition(int param) {
+void TextPresetStore::storePosition(int id) {
   int index = 0;
   int count = 0;
-  switch (param) {
-    case kBankPositionParam:
+  switch (id) {
+    case param::BANK_SELECT:
       index = library.currentBank;
       count = library.bankCount;
       break;
-    case kSubBankPositionParam:
+    case param::SUB_BANK_SELECT:
       index = library.currentSubBank;
       count = library.subBankCount;
       break;
-    case kPresetPositionParam:
+    case param::PRESET_SELECT:
       index = library.currentPreset;
       count = library.presetCount;
       break;
@@ -53,13 +56,13 @@ void TextPresetStore::storePosition(int param) {
       return;
   }
   const float position = count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
-  table.setValue(param, position, *state.record);
+  table.setValue(id, position, *state.record);
 }
 
 void TextPresetStore::storePositions() {
-  storePosition(kBankPositionParam);
-  storePosition(kSubBankPositionParam);
-  storePosition(kPresetPositionParam);
+  storePosition(param::BANK_SELECT);
+  storePosition(param::SUB_BANK_SELECT);
+  storePosition(param::PRESET_SELECT);
 }
 
 void TextPresetStore::wrapPosition() {
@@ -360,7 +363,7 @@ int TextPresetStore::writeTextPreset() {
 int TextPresetStore::saveAsNewBank() {
   *state.newBankPending = 1;
   const int r = writeTextPreset();
-  storePosition(kBankPositionParam);
+  storePosition(param::BANK_SELECT);
   return r;
 }
 
@@ -373,7 +376,7 @@ int TextPresetStore::saveAsNewSubBank(int bank) {
   setText(library.bankKey, tree->getBankName(bank));
   std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
   const int r = writeTextPreset();
-  storePosition(kSubBankPositionParam);
+  storePosition(param::SUB_BANK_SELECT);
   return r;
 }
 
@@ -390,8 +393,8 @@ int TextPresetStore::saveAsNewPreset(int bank, int subBank) {
   setText(library.subBankKey, tree->getSubBankName(bank, subBank));
   std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
   const int r = writeTextPreset();
-  storePosition(kPresetPositionParam);
-  storePosition(kSubBankPositionParam);
-  storePosition(kBankPositionParam);
+  storePosition(param::PRESET_SELECT);
+  storePosition(param::SUB_BANK_SELECT);
+  storePosition(param::BANK_SELECT);
   return r;
 }

@@ -28,11 +28,6 @@ struct PresetRecord;
 
 class TextPresetStore {
  public:
-  // Position parameters: index / count of bank, sub-bank and preset.
-  static constexpr int kBankPositionParam = 120;
-  static constexpr int kSubBankPositionParam = 121;
-  static constexpr int kPresetPositionParam = 122;
-
   // What a load needs of the plug-in object around it.
   class Owner {
    public:
@@ -83,7 +78,7 @@ class TextPresetStore {
 
   // Writes index / count of the position into parameters 120-122.
   void storePositions();
-  void storePosition(int param);
+  void storePosition(int id);
 
  private:
   // The file position of the entry at (bank, subBank, preset): the entry's

@@ -76,6 +76,19 @@ TEST(PresetFeatures, VectorBlocksFollowTheTypeAndTheWeights)
     }
 }
 
+TEST(PresetFeatures, AttWeightChangesNothing)
+{
+    WeightsGuard restore;
+    FakeSoundMap support;
+    support.setValue(support.addPreset("A", 2), kPortamento, 0.5f);
+    std::vector<PresetMapRecord> records;
+    FeatureVectors before, after;
+    buildPresetFeatures(records, support, before);
+    SoundMapWeights::shared().att = 100.0f;
+    buildPresetFeatures(records, support, after);
+    EXPECT_EQ(before, after);
+}
+
 TEST(PresetFeatures, RecordsFollowTheWalkWithNamesCutTo23Characters)
 {
     FakeSoundMap support;

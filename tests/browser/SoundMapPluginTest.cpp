@@ -12,7 +12,9 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/GeneratedLibrary.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestOutput.h"
 #include "tests/support/XDisplayAtoms.h"
 
 #include <gtest/gtest.h>
@@ -182,14 +184,23 @@ TEST_F(SoundMapPlugin, RebuildBehindTheProgressWindow)
         GTEST_SKIP() << "needs a display";
     editASound();
     const PresetRecord before = plugin->getCurrentPreset();
-    {
-        PresetMapBuilder builder(plugin.get());
-        EXPECT_TRUE(builder.runThread());
-    }
+    EXPECT_TRUE(PresetMapBuilder::runWithProgressWindow(*plugin));
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
     EXPECT_EQ(std::memcmp(&before, &plugin->getRecord(), sizeof before), 0);
     EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
+}
+
+// Without a display the same call rebuilds without any window.
+TEST_F(SoundMapPlugin, RebuildWithoutADisplayOpensNoWindow)
+{
+    tarn::test::ScopedEnvironment noDisplay;
+    noDisplay.unset("DISPLAY");
+    noDisplay.unset("WAYLAND_DISPLAY");
+    EXPECT_TRUE(PresetMapBuilder::runWithProgressWindow(*plugin));
+    EXPECT_TRUE(data.exists(kCacheFile));
+    EXPECT_TRUE(data.exists(kBackgroundFile));
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
 }
 
 // A cancel in the window: the worker ends at the next preset, the window
@@ -207,11 +218,13 @@ TEST_F(SoundMapPlugin, CancelInTheProgressWindowNeverLeavesTheAudioMuted)
 
     bool cancelled = false;
     PresetMapBuilder builder(&slow);
-    // The user presses Cancel as soon as the window shows.
-    juce::Timer::callAfterDelay(1, [&] {
+    // The user looks at the window for a moment, then presses Cancel.
+    juce::Timer::callAfterDelay(250, [&] {
         for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
             if (auto* window = dynamic_cast<juce::AlertWindow*>(juce::TopLevelWindow::getTopLevelWindow(i)))
             {
+                tarn::test::TestOutput::savePng(window->createComponentSnapshot(window->getLocalBounds()),
+                                                "map-rebuild-progress-window");
                 window->exitModalState(0);
                 cancelled = true;
             }

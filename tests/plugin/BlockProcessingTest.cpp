@@ -205,7 +205,7 @@ TEST_F(BlockProcessing, InitialStateAfterConstruction) {
   EXPECT_EQ(plugin->getEngineSampleRate(), 44100.0f);
   EXPECT_DOUBLE_EQ(plugin->getTempo(), 120.0);
   // An empty library: the default sound applied in full, on every channel.
-  EXPECT_EQ(plugin->getNoteQueue().channelFilter, 0);
+  EXPECT_EQ(plugin->getNoteQueue().channelFilter.load(), 0);
   EXPECT_EQ(plugin->getNoteQueue().count, 0);
   for (int32_t d : plugin->getRouting().matrixDestinations) EXPECT_EQ(d, -1);
   for (int32_t d : plugin->getRouting().curveDestinations) EXPECT_EQ(d, -1);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/DirectHost.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST(HostChecks, AutomationAndEditNotificationsReachTheHost) {
   auto plugin = host.create();
   host.calls.clear();
   plugin->beginEdit(5);
-  plugin->setParameterAutomated(5, 0.25f);
+  plugin->setParameterAutomated(param::DEPTH_CHORUS, 0.25f);
   plugin->endEdit(5);
   ASSERT_EQ(host.calls.size(), 3u);
   EXPECT_EQ(host.calls[0].opcode, vst::audioMasterBeginEdit);

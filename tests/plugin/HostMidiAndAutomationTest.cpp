@@ -13,6 +13,9 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 using testhost::MidiMessage;
 
@@ -35,20 +38,20 @@ TEST(HostMidi, ControllersAndBendReachTheirHostParameters) {
   plugin->sendMidi({{0, {0xBE, 1, 127}}, {0, {0xBE, 4, 0}}, {0, {0xEE, 0x00, 0x40}}});
   std::vector<float> left, right;
   plugin->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
-  EXPECT_FLOAT_EQ(plugin->getParameter(14), 0.0f);
-  EXPECT_FLOAT_EQ(plugin->getParameter(12), 0.5f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::MODULATION_WHEEL_CONTROL), 1.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::FOOT_WHEEL_CONTROL), 0.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::PITCH_WHEEL_CONTROL), 0.5f);
 
   // Another channel is filtered out.
   plugin->sendMidi({{0, {0xB0, 1, 0}}});
   plugin->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::MODULATION_WHEEL_CONTROL), 1.0f);
 }
 
 TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce) {
   auto plugin = tarntest::loadStartedInstrument();
   ASSERT_NE(plugin, nullptr);
-  plugin->setParameter(26, 0.375f);
+  plugin->setParameter(param::CUT_OFF, 0.375f);
   plugin->clearCalls();
   plugin->dispatch(vst::effSetProgram, 0, 0);
   const auto automated = plugin->callsWithOpcode(vst::audioMasterAutomate);

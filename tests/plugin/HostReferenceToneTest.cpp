@@ -4,12 +4,13 @@
 
 #include <vector>
 
+#include "plugin/params/ParamId.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
 
 namespace {
 
-constexpr int32_t kReferenceToneParameter = 104;  // ON_A440
+constexpr int32_t kReferenceToneParameter = tarn::param::ON_A440;
 
 std::vector<float> render(TarnBromV& plugin, int32_t frames, std::vector<float>& right) {
   const int32_t block = 512;

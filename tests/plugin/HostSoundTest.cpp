@@ -15,6 +15,9 @@
 #include "tests/support/LoadedInstrument.h"
 #include "tests/support/PlainSaw.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 using testhost::LoadedPlugin;
 using testhost::MidiMessage;
@@ -68,8 +71,8 @@ TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem) {
       {"note 69", 69, [](LoadedPlugin&) {}, 440.0},
       {"note 57", 57, [](LoadedPlugin&) {}, 220.0},
       {"note 81", 81, [](LoadedPlugin&) {}, 880.0},
-      {"bend parameter full up", 69, [](LoadedPlugin& p) { p.setParameter(12, 1.0f); }, 880.0},
-      {"bend parameter full down", 69, [](LoadedPlugin& p) { p.setParameter(12, 0.0f); }, 220.0},
+      {"bend parameter full up", 69, [](LoadedPlugin& p) { p.setParameter(param::PITCH_WHEEL_CONTROL, 1.0f); }, 880.0},
+      {"bend parameter full down", 69, [](LoadedPlugin& p) { p.setParameter(param::PITCH_WHEEL_CONTROL, 0.0f); }, 220.0},
       {"MIDI bend full up", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE0, 0x7F, 0x7F}}}); },
        880.0 * std::pow(2.0, -1.0 / 8192.0)},
       {"MIDI bend centre", 69, [](LoadedPlugin& p) { p.sendMidi({{0, {0xE3, 0x00, 0x40}}}); }, 440.0},
@@ -103,10 +106,16 @@ double differenceDb(const std::vector<float>& a, const std::vector<float>& b) {
   return audiomeasure::rmsDb(d) - audiomeasure::rmsDb(a);
 }
 
-// Every host parameter, moved from one value to another on a sound where it
-// matters, changes what the host hears.
-TEST(HostSound, EveryHostParameterChangesTheSound) {
-  using Setup = std::function<void(tarn::PresetRecord&)>;
+// How to hear host parameter `index`: a sound where it matters and two values.
+using Setup = std::function<void(tarn::PresetRecord&)>;
+struct ParameterCase {
+  int32_t index;
+  Setup setup;
+  float from;
+  float to;
+};
+
+std::vector<ParameterCase> hostParameterCases() {
   const Setup none = [](tarn::PresetRecord&) {};
   const Setup chorus = [](tarn::PresetRecord& r) {
     r.ON_CHORUS = 1.0f;
@@ -170,19 +179,13 @@ TEST(HostSound, EveryHostParameterChangesTheSound) {
     r.FORMANT_DRY_WET = 0.5f;
   };
 
-  struct Case {
-    int32_t index;
-    const Setup& setup;
-    float from;
-    float to;
-  };
   const Setup lfoToFm = matrix(0, 8.0f, 0.0f);
   const Setup wheelToPitch = matrix(0, 4.0f, 0.0f);
   const Setup footToPitch = matrix(0, 6.0f, 0.0f);
   const Setup slots[8] = {matrix(0, 8.0f, 11.0f), matrix(1, 8.0f, 11.0f), matrix(2, 8.0f, 11.0f),
                           matrix(3, 8.0f, 11.0f), matrix(4, 8.0f, 11.0f), matrix(5, 8.0f, 11.0f),
                           matrix(6, 8.0f, 11.0f), matrix(7, 8.0f, 11.0f)};
-  const Case cases[] = {
+  return {
       {0, none, 0.8f, 0.3f},       {1, glide, 0.0f, 0.8f},      {2, none, 0.5f, 0.7f},
       {3, unison, 0.0f, 1.0f},     {4, chorus, 0.2f, 0.8f},     {5, chorus, 0.2f, 0.8f},
       {6, chorus, 0.0f, 1.0f},     {7, delay, 0.05f, 0.1f},     {8, delay, 0.2f, 0.8f},
@@ -201,20 +204,34 @@ TEST(HostSound, EveryHostParameterChangesTheSound) {
       {42, slots[6], 0.5f, 1.0f},  {43, slots[7], 0.5f, 0.0f},  {44, formant, 0.1f, 0.9f},
       {45, formant, 0.1f, 0.9f},   {46, formant, 0.0f, 1.0f},   {47, formant, 0.1f, 0.9f},
   };
-  for (const Case& c : cases) {
-    tarn::PresetRecord sound = tarntest::plainDrySaw();
-    c.setup(sound);
-    std::vector<float> heard[2];
-    for (int take = 0; take < 2; ++take) {
-      auto plugin = loadWith(sound);
-      ASSERT_NE(plugin, nullptr);
-      plugin->setParameter(c.index, take == 0 ? c.from : c.to);
-      heard[take] = playPhrase(*plugin, 0.6, 0.25f);
-    }
-    EXPECT_GT(audiomeasure::rmsDb(heard[0]), -40.0) << c.index;
-    EXPECT_GT(differenceDb(heard[0], heard[1]), -30.0) << "parameter " << c.index;
-  }
 }
+
+// Every host parameter, moved from one value to another on a sound where it
+// matters, changes what the host hears. One test per parameter.
+class HostParameterSound : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(HostParameterSound, ChangesWhatTheHostHears) {
+  const std::vector<ParameterCase> cases = hostParameterCases();
+  ASSERT_EQ(static_cast<int32_t>(cases.size()), param::kHostCount);
+  const ParameterCase& c = cases[static_cast<size_t>(GetParam())];
+  ASSERT_EQ(c.index, GetParam());
+  tarn::PresetRecord sound = tarntest::plainDrySaw();
+  c.setup(sound);
+  std::vector<float> heard[2];
+  for (int take = 0; take < 2; ++take) {
+    auto plugin = loadWith(sound);
+    ASSERT_NE(plugin, nullptr);
+    plugin->setParameter(c.index, take == 0 ? c.from : c.to);
+    heard[take] = playPhrase(*plugin, 0.6, 0.25f);
+  }
+  EXPECT_GT(audiomeasure::rmsDb(heard[0]), -40.0) << c.index;
+  EXPECT_GT(differenceDb(heard[0], heard[1]), -30.0) << "parameter " << c.index;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostSound, HostParameterSound, ::testing::Range<int32_t>(0, param::kHostCount),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return "parameter" + std::to_string(info.param);
+                         });
 
 // MIDI into the built instrument while note 57 sounds: pressure, controllers
 // and the sustain pedal act on what is heard.

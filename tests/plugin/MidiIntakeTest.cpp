@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/midi/HeldMidiEvents.h"
 #include "plugin/midi/MidiClock.h"
 #include "plugin/midi/MidiIntake.h"
 #include "plugin/midi/NoteQueue.h"
@@ -164,6 +165,59 @@ TEST_F(MidiIntakeTest, ProcessEventsSkipsNullAndNonMidiEvents) {
   list.numEvents = -4;
   EXPECT_EQ(intake.processEvents(reinterpret_cast<vst::VstEvents*>(&list)), 1);
   EXPECT_EQ(queue.count, 1);
+}
+
+TEST_F(MidiIntakeTest, WhileHoldingOnlyNotesAndTheClockAreTakenTheRestComesLaterInOrder) {
+  const MidiCase held[] = {
+      {"poly pressure", 0xA0, 61, 127, {}, 0, 0},     {"channel pressure", 0xD5, 127, 0, {}, 0, 0},
+      {"bend", 0xE0, 0x00, 0x40, {}, 0, 0},           {"mod wheel", 0xB0, 1, 127, {}, 0, 0},
+      {"sustain", 0xB0, 64, 127, {}, 0, 0},           {"bank select", 0xB1, 0, 3, {}, 0, 0},
+      {"nrpn number", 0xB0, 99, 2, {}, 0, 0},         {"program", 0xC0, 5, 0, {}, 0, 0},
+      {"channel 16 bank select", 0xBF, 0, 7, {}, 0, 0},
+  };
+  const MidiCase atOnce[] = {
+      {"note on", 0x92, 60, 100, {}, 1, 1},
+      {"all notes off", 0xB0, 123, 0, {"parse 123 0.0000"}, 1, 1},
+      {"clock", 0xF8, 0, 0, {"clock 7 0.0000"}, 0, 0},
+  };
+  for (const MidiCase& c : held) {
+    host.log.clear();
+    intake.handleMidi(c.status, c.data1, c.data2, 7, true);
+    EXPECT_TRUE(host.log.empty()) << c.name;
+    EXPECT_EQ(host.activity, 0) << c.name;
+  }
+  for (const MidiCase& c : atOnce) {
+    host.log.clear();
+    host.activity = 0;
+    queue.count = 0;
+    intake.handleMidi(c.status, c.data1, c.data2, 7, true);
+    EXPECT_EQ(host.log, c.expectedLog) << c.name;
+    EXPECT_EQ(queue.count, c.queued) << c.name;
+  }
+  EXPECT_EQ(intake.heldEventCount(), 9);
+
+  // Taken later exactly as they would have been taken at once.
+  host.log.clear();
+  intake.takeHeldEvents();
+  const std::vector<std::string> later = host.log;
+  host.log.clear();
+  for (const MidiCase& c : held) intake.handleMidi(c.status, c.data1, c.data2, 7);
+  EXPECT_EQ(later, host.log);
+  EXPECT_EQ(intake.heldEventCount(), 0);
+}
+
+TEST(HeldMidiEventsTest, AFullStoreKeepsTheLatestValueOfEachControl) {
+  HeldMidiEvents store;
+  for (int32_t i = 0; i < HeldMidiEvents::kCapacity; ++i)
+    ASSERT_TRUE(store.hold(0xB0, static_cast<uint8_t>(i % 100), static_cast<uint8_t>(i % 128)));
+  EXPECT_TRUE(store.hold(0xB0, 7, 99));    // controller 7 again: its last value is replaced
+  EXPECT_FALSE(store.hold(0xB0, 120, 1));  // a controller not held yet finds no room
+  EXPECT_FALSE(store.hold(0xE1, 0, 64));   // a bend on a channel not held yet either
+  EXPECT_EQ(store.size(), HeldMidiEvents::kCapacity);
+  int32_t lastOf7 = -1;
+  for (const HeldMidiEvents::Event& e : store)
+    if (e.data1 == 7) lastOf7 = e.data2;
+  EXPECT_EQ(lastOf7, 99);
 }
 
 TEST(NoteQueueTest, ABurstOfMoreThan128NotesLosesNoNoteOff) {

@@ -1,5 +1,6 @@
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace param = tarn::param;
 
 namespace tarn {
 namespace {
@@ -377,18 +380,18 @@ TEST_F(ParamDescriptorTableTest, MatrixCellsAndCurveRows)
 {
     unsigned char before[sizeof(PresetRecord)];
     std::memcpy(before, &record, sizeof(record));
-    table.setValue(187, 0.75f, record);
+    table.setValue(param::curve(0, param::COURBE_RECORDER), 0.75f, record);
     EXPECT_EQ(std::memcmp(before, &record, sizeof(record)), 0);
-    EXPECT_EQ(table.getValue(187, record), 0.0f);
+    EXPECT_EQ(table.getValue(param::curve(0, param::COURBE_RECORDER), record), 0.0f);
 
-    table.setValue(169, 4.0f, record);
+    table.setValue(param::matrixInput(0), 4.0f, record);
     float atByte196;
     std::memcpy(&atByte196, reinterpret_cast<unsigned char*>(&record) + 196, 4);
     EXPECT_EQ(atByte196, 4.0f);
 
     const float amount = 0.625f;
     std::memcpy(reinterpret_cast<unsigned char*>(&record) + 200, &amount, 4);
-    EXPECT_EQ(table.getValue(36, record), 0.625f);
+    EXPECT_EQ(table.getValue(param::matrixAmount(0), record), 0.625f);
 
     // Absent keys read 0 and store nothing.
     for (int key : {-1, 48, 99, 112, 184, 185, 186, 235, 300, 70000})
@@ -429,15 +432,15 @@ TEST_F(ParamDescriptorTableTest, NamesForHostAndEditor)
     EXPECT_EQ(small[4], 'x');
     EXPECT_EQ(guard, 'g');
 
-    EXPECT_STREQ(table.getDisplayName(104), "");
-    EXPECT_STREQ(table.getDisplayName(120), "");
-    EXPECT_STREQ(table.getDisplayName(112), "");
-    EXPECT_STREQ(table.getDisplayName(109), "Arpegiator Octave ");
-    EXPECT_STREQ(table.getDisplayName(117), "PitchBend Coarse ");
+    EXPECT_STREQ(table.getDisplayName(param::ON_A440), "");
+    EXPECT_STREQ(table.getDisplayName(param::BANK_SELECT), "");
+    EXPECT_STREQ(table.getDisplayName(param::FREQ_ECOUT), "");
+    EXPECT_STREQ(table.getDisplayName(param::ARP_OCTAVE), "Arpegiator Octave ");
+    EXPECT_STREQ(table.getDisplayName(param::PITCH_BEND_COARSE), "PitchBend Coarse ");
 
-    EXPECT_TRUE(table.isLearnable(0));
-    EXPECT_FALSE(table.isLearnable(12));
-    EXPECT_FALSE(table.isLearnable(112));
+    EXPECT_TRUE(table.isLearnable(param::VOLUME));
+    EXPECT_FALSE(table.isLearnable(param::PITCH_WHEEL_CONTROL));
+    EXPECT_FALSE(table.isLearnable(param::FREQ_ECOUT));
 }
 
 TEST_F(ParamDescriptorTableTest, LookupsByIdentifier)

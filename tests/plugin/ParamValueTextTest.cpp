@@ -1,5 +1,7 @@
+#include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/ParamValueText.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ class ParamValueTextTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        table.build();
         std::memset(&record, 0, sizeof(record));
         initDefaultPreset(record);
     }
@@ -23,7 +26,8 @@ protected:
     std::string textOf(int key) { return texts.getParameterValueText(key, record); }
 
     PresetRecord record;
-    ParamValueText texts;
+    ParamDescriptorTable table;
+    ParamValueText texts{table};
 };
 
 struct TextCase
@@ -129,9 +133,9 @@ TEST_F(ParamValueTextTest, WaveTextsOnlyTouchTheWidth)
     record.WIDTH_OSC3 = 0.3f;
     PresetRecord before = record;
 
-    EXPECT_EQ(textOf(126), "sawtooth");
+    EXPECT_EQ(textOf(param::WAVE_OSC1), "sawtooth");
     EXPECT_EQ(record.WIDTH_OSC1, 0.5f);
-    EXPECT_EQ(textOf(128), "inverted saw");
+    EXPECT_EQ(textOf(param::WAVE_OSC3), "inverted saw");
     EXPECT_EQ(record.WIDTH_OSC3, 0.0f);
 
     before.WIDTH_OSC1 = 0.5f;
@@ -141,7 +145,7 @@ TEST_F(ParamValueTextTest, WaveTextsOnlyTouchTheWidth)
     // A square keeps its stored width: no reset from a text.
     record.WAVE_OSC2 = 0.6f;
     record.WIDTH_OSC2 = 0.2f;
-    EXPECT_EQ(textOf(127), "square");
+    EXPECT_EQ(textOf(param::WAVE_OSC2), "square");
     EXPECT_EQ(record.WIDTH_OSC2, 0.2f);
 }
 
@@ -168,7 +172,7 @@ TEST_F(ParamValueTextTest, HostileValuesGiveBoundedTexts)
     }
 
     record.DRY_WET_CHORUS = -std::numeric_limits<float>::max();
-    const std::string wetDry = textOf(6);
+    const std::string wetDry = textOf(param::DRY_WET_CHORUS);
     EXPECT_EQ(wetDry.rfind("Wet:-", 0), 0u);
     EXPECT_EQ(wetDry.substr(wetDry.size() - 3), " % ");
 }

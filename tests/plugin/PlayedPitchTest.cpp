@@ -11,6 +11,9 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 #include "tests/support/PlainSaw.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 namespace {
 
@@ -49,7 +52,7 @@ class PlayedPitch : public ::testing::Test {
 
 TEST_F(PlayedPitch, NoteSixtyNineIsA440AndFullBendRaisesItAnOctave) {
   EXPECT_NEAR(frequency(play(0.5f)), 440.0, 440.0 * 0.01);
-  plugin->setParameter(12, 1.0f);
+  plugin->setParameter(param::PITCH_WHEEL_CONTROL, 1.0f);
   EXPECT_NEAR(frequency(play(0.5f)), 880.0, 880.0 * 0.01);
 }
 
@@ -62,11 +65,11 @@ TEST_F(PlayedPitch, LfoToOscillatorOneFmGivesVibrato) {
     return (*high - *low) / *low;
   };
   const double steady = spread(crossings(play(1.0f)));
-  plugin->setParameter(35, 0.5f);       // LFO rate
-  plugin->setParameter(119, 1.0f);      // matrix gate open
-  plugin->setParameter(169, 8.0f);      // slot 1 input: LFO
-  plugin->setParameter(168, 0.0f);      // slot 1 output: oscillator 1 FM
-  plugin->setParameter(36, 1.0f);       // full amount
+  plugin->setParameter(param::LFO_RATE, 0.5f);
+  plugin->setParameter(param::TRAPPE_MODUL, 1.0f);         // matrix gate open
+  plugin->setParameter(param::matrixInput(0), 8.0f);       // slot 1 input: LFO
+  plugin->setParameter(param::matrixOutput(0), 0.0f);      // slot 1 output: oscillator 1 FM
+  plugin->setParameter(param::matrixAmount(0), 1.0f);      // full amount
   const double vibrato = spread(crossings(play(1.0f)));
   EXPECT_GE(steady, 0.0);
   EXPECT_LT(steady, 0.01);

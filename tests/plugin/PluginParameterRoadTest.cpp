@@ -15,6 +15,9 @@
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 namespace {
 
@@ -70,9 +73,9 @@ class PluginRoad : public ::testing::Test {
     auto fraction = [](int32_t index, int32_t count) {
       return count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
     };
-    plugin->setParameter(120, fraction(bank, library.bankCount()));
-    plugin->setParameter(121, fraction(subBank, library.subBankCount(bank)));
-    plugin->setParameter(122, fraction(preset, library.presetCount(bank, subBank)));
+    plugin->setParameter(param::BANK_SELECT, fraction(bank, library.bankCount()));
+    plugin->setParameter(param::SUB_BANK_SELECT, fraction(subBank, library.subBankCount(bank)));
+    plugin->setParameter(param::PRESET_SELECT, fraction(preset, library.presetCount(bank, subBank)));
   }
 
   tarntest::DirectHost host;
@@ -87,7 +90,7 @@ TEST_F(PluginRoad, AutomatedChangesNotifyTheHostOnlyForHostParameters) {
   EXPECT_EQ(calls[0].index, 0);
   EXPECT_EQ(calls[1].index, 47);
   EXPECT_FLOAT_EQ(calls[1].opt, 0.5f);
-  EXPECT_FLOAT_EQ(plugin->getParameter(100), 0.5f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::ON_GLIDE), 0.5f);
 }
 
 TEST_F(PluginRoad, SetProgramReappliesHostParametersThenTheRestInOrder) {
@@ -122,7 +125,7 @@ TEST_F(PluginRoad, SetProgramReappliesHostParametersThenTheRestInOrder) {
   EXPECT_EQ(engine.getRoute(DST_FILTER_CUTOFF, 3, 1), -1);
 
   // Closing the matrix gate releases the route in the engine.
-  plugin->setParameter(119, 0.0f);
+  plugin->setParameter(param::TRAPPE_MODUL, 0.0f);
   EXPECT_EQ(engine.getRoute(DST_FILTER_CUTOFF, 3, 0), -1);
   EXPECT_EQ(engine.getRoute(DST_MATRIX1, 3, 0), -1);
 }
@@ -151,8 +154,8 @@ TEST_F(PluginRoad, PitchBendRangeFromTheParserIsInWholeSemitonesUpToAnOctave) {
                {96, 1.0f, 1.0f}, {-3, 0.0f, 0.0f}};
   for (const auto& c : cases) {
     plugin->pitchBendRangeReceived(c.semitones);
-    EXPECT_FLOAT_EQ(plugin->getParameter(117), c.coarse) << c.semitones;
-    EXPECT_FLOAT_EQ(plugin->getParameter(118), c.on) << c.semitones;
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::PITCH_BEND_COARSE), c.coarse) << c.semitones;
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::PITCH_BEND_ACTIF), c.on) << c.semitones;
   }
 }
 
@@ -178,7 +181,7 @@ TEST_F(PluginRoad, ProgramChangeSelectsAndLoadsByIndex) {
       EXPECT_EQ(library.loads[0], std::make_tuple(1, 2, s.preset));
     }
     EXPECT_EQ(plugin->getPresetPosition().preset, s.preset);
-    EXPECT_FLOAT_EQ(plugin->getParameter(122), static_cast<float>(s.preset) / 5.0f);
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::PRESET_SELECT), static_cast<float>(s.preset) / 5.0f);
     EXPECT_EQ(plugin->pendingProgramLoad, 0);
   }
 }
@@ -186,18 +189,18 @@ TEST_F(PluginRoad, ProgramChangeSelectsAndLoadsByIndex) {
 TEST_F(PluginRoad, ProgramChangeIntoAnEmptySubBankChangesNothing) {
   plugin->setPresetLibrary(&library);
   placeAt(1, 1, 0);  // sub-bank without presets
-  const float before = plugin->getParameter(122);
+  const float before = plugin->getParameter(param::PRESET_SELECT);
   plugin->handleMidiController(0x7F, 0);  // harmless other controller
   tarntest::MidiEventList midi;
   midi.add(0, 0xC0, 2);
   plugin->processEvents(midi.events());
   EXPECT_TRUE(library.loads.empty());
-  EXPECT_FALSE(std::isnan(plugin->getParameter(122)));
-  EXPECT_FLOAT_EQ(plugin->getParameter(122), before);
+  EXPECT_FALSE(std::isnan(plugin->getParameter(param::PRESET_SELECT)));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::PRESET_SELECT), before);
 
   plugin->setPresetLibrary(nullptr);  // no library at all
   plugin->processEvents(midi.events());
-  EXPECT_FALSE(std::isnan(plugin->getParameter(122)));
+  EXPECT_FALSE(std::isnan(plugin->getParameter(param::PRESET_SELECT)));
 }
 
 TEST_F(PluginRoad, BankAndSubBankSelectOnlyMoveThePositions) {
@@ -205,29 +208,29 @@ TEST_F(PluginRoad, BankAndSubBankSelectOnlyMoveThePositions) {
   placeAt(1, 0, 0);
   plugin->handleMidiController(0, 0);  // value 0 asks for the entry before the first: the first
   EXPECT_EQ(plugin->getPresetPosition().bank, 0);
-  EXPECT_FLOAT_EQ(plugin->getParameter(120), 0.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::BANK_SELECT), 0.0f);
   plugin->handleMidiController(0, 2);
   EXPECT_EQ(plugin->getPresetPosition().bank, 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(120), 0.5f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::BANK_SELECT), 0.5f);
   plugin->handleMidiController(32, 100);  // past the end: the last sub-bank
   EXPECT_EQ(plugin->getPresetPosition().subBank, 2);
-  EXPECT_FLOAT_EQ(plugin->getParameter(121), 2.0f / 3.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::SUB_BANK_SELECT), 2.0f / 3.0f);
   EXPECT_TRUE(library.loads.empty());
 
   library.presets.clear();  // an empty library: nothing moves, no NaN
   plugin->handleMidiController(0, 1);
   plugin->handleMidiController(32, 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(120), 0.5f);
-  EXPECT_FLOAT_EQ(plugin->getParameter(121), 2.0f / 3.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::BANK_SELECT), 0.5f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::SUB_BANK_SELECT), 2.0f / 3.0f);
 }
 
 TEST_F(PluginRoad, ControllersReachTheirParameters) {
   tarntest::MidiEventList midi;
   midi.add(0, 0xB0, 1, 127).add(0, 0xB0, 11, 0).add(0, 0xE0, 0x00, 0x40);
   plugin->processEvents(midi.events());
-  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
-  EXPECT_FLOAT_EQ(plugin->getParameter(14), 0.0f);
-  EXPECT_FLOAT_EQ(plugin->getParameter(12), 0.5f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::MODULATION_WHEEL_CONTROL), 1.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::FOOT_WHEEL_CONTROL), 0.0f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::PITCH_WHEEL_CONTROL), 0.5f);
   EXPECT_EQ(plugin->takeMidiActivity(), 1);
   EXPECT_EQ(plugin->takeMidiActivity(), 0);
 }
@@ -299,7 +302,7 @@ TEST_F(PluginRoad, CurvesAndLoopPoints) {
   // An empty library starts with the default sound, whose loops span -1..1.
   EXPECT_FLOAT_EQ(loops[0], -1.0f);
   EXPECT_FLOAT_EQ(loops[7], 1.0f);
-  plugin->setParameter(201, 1.7f);
+  plugin->setParameter(param::curve(1, param::COURBE_START), 1.7f);
   EXPECT_FLOAT_EQ(loops[1], 1.0f);
 
   std::vector<float> points(384, 0.25f);
@@ -354,14 +357,14 @@ TEST(ControllerGlide, AdvancesWithRenderedSamplesNotProcessingCalls) {
     plugin->getNoteQueue().channelFilter = 0;
     plugin->getControlManager().createMap("Glide");
     plugin->assignController(tarn::ControlMap::kTypeCC, 74, 26);
-    plugin->setParameter(26, 0.0f);
+    plugin->setParameter(param::CUT_OFF, 0.0f);
     tarntest::MidiEventList midi;
     midi.add(0, 0xB0, 74, 127);
     plugin->processEvents(midi.events());
     std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
     float* outputs[2] = {left.data(), right.data()};
     for (int32_t done = 0; done < 3200; done += block) plugin->processReplacing(nullptr, outputs, block);
-    reached.push_back(plugin->getParameter(26));
+    reached.push_back(plugin->getParameter(param::CUT_OFF));
   }
   EXPECT_GT(reached[0], 0.05f);
   EXPECT_LT(reached[0], 0.95f);  // still gliding

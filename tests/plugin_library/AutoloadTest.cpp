@@ -9,7 +9,7 @@
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 
 using tarn::test::TempDataFolder;

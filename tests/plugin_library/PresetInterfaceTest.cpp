@@ -77,7 +77,7 @@ TEST(PresetInterface, HeadlessConstructionOpensNoWindowAndRecordsPrompts) {
   {
     LibraryInstance instance;
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
-    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
+    EXPECT_FALSE(JuceEnvironment::isWindowing()) << "JUCE's desktop (and a display connection) never started";
     // No service was installed, so a non-interactive one answers every prompt.
     EXPECT_NE(dynamic_cast<tarn::RecordingPromptService*>(&tarn::PromptService::get()), nullptr);
   }

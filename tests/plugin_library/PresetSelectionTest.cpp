@@ -8,7 +8,7 @@
 #include "presets/storage/ParamValueCodec.h"
 #include "presets/library/PresetTree.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/TempDataFolder.h"
 
 using tarn::test::LibraryInstance;

@@ -9,12 +9,15 @@
 #include "plugin/host/TarnBromV.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tests/support/MidiEventList.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 using tarn::test::TempDataFolder;
 using tarn::test::where;
@@ -76,7 +79,7 @@ TEST(ProgramChange, StartPresetsResolveToTheirPlaces) {
   EXPECT_EQ(plugin->getCurrentBankIndex(), 2);
   EXPECT_EQ(plugin->getCurrentSubBankIndex(), 1);
   EXPECT_EQ(plugin->getCurrentPresetIndex(), 0);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
   EXPECT_STREQ(plugin->getRecord().categoryPath, "All/Pads/P0");
   EXPECT_FLOAT_EQ(plugin->getRecord().presetPosition, 0.0f);
   // The start preset's load begins the freq value afresh from its file.
@@ -92,7 +95,7 @@ TEST(ProgramChange, LoadsThePresetOnTheAudioThreadAndWaitsForABusyLibrary) {
 
   programChange(*plugin, 3);
   EXPECT_EQ(plugin->getCurrentPresetIndex(), 3);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 0, 3));
   EXPECT_STREQ(plugin->presetKey, "L3");
 
   {
@@ -100,15 +103,68 @@ TEST(ProgramChange, LoadsThePresetOnTheAudioThreadAndWaitsForABusyLibrary) {
     programChange(*plugin, 1);
     process(*plugin);
     EXPECT_EQ(plugin->getCurrentPresetIndex(), 3);  // deferred
-    EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 0, 3));
   }
   process(*plugin);  // the library is free again: the change is carried out
   EXPECT_EQ(plugin->getCurrentPresetIndex(), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 1));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 0, 1));
 
   // A program past the end of the sub-bank selects its last preset.
   programChange(*plugin, 120);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 4));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 0, 4));
+}
+
+// While a writer holds the process lock (a selection, a chunk restore, the
+// sound map), MIDI intake touches neither the record nor the position: the
+// program change, the bank select and the controllers of that time are
+// carried out once it is lowered, in the order they came.
+TEST(ProgramChange, ChangesArrivingWhileTheProcessLockIsRaisedAreCarriedOutAfterIt) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
+  const float bendBefore = plugin->getParameter(12);
+
+  plugin->getProcessLock()->raise();
+  tarntest::MidiEventList midi;
+  midi.add(0, 0xC0, 3).add(1, 0xB0, 32, 2).add(2, 0xC0, 1).add(3, 0xE0, 0, 0x7F).add(4, 0xB0, 1, 127);
+  plugin->processEvents(midi.events());
+  process(*plugin);
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 0);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 0));
+  EXPECT_FLOAT_EQ(plugin->getParameter(12), bendBefore);
+  plugin->getProcessLock()->lower();
+
+  process(*plugin);
+  // Program 3 (L3), sub-bank Pads, its program 1, then the bend and the
+  // wheel on top of that sound.
+  EXPECT_NEAR(plugin->getParameter(12), 1.0f, 0.01f);
+  EXPECT_FLOAT_EQ(plugin->getParameter(13), 1.0f);
+  EXPECT_EQ(plugin->getCurrentSubBankIndex(), 1);
+  EXPECT_EQ(plugin->getCurrentPresetIndex(), 1);
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 1));
+}
+
+// A bank select that waited for a busy library is not carried out after a
+// newer one that found it free.
+TEST(ProgramChange, AnOlderBankSelectDoesNotUndoANewerOne) {
+  TempDataFolder data;
+  tarn::test::writeTestLibrary(data);
+  tarntest::DirectHost host;
+  auto plugin = host.create();
+  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
+  tarntest::MidiEventList older, newer;
+  older.add(0, 0xB0, 0, 2);  // Synths
+  newer.add(0, 0xB0, 0, 1);  // Keys
+  {
+    BusyLibrary busy;
+    plugin->processEvents(older.events());
+    process(*plugin);
+  }
+  plugin->processEvents(newer.events());
+  process(*plugin);
+  EXPECT_EQ(plugin->getCurrentBankIndex(), 0);
 }
 
 TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {
@@ -124,13 +180,13 @@ TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {
   // A failed load leaves the sound as it was.
   std::remove(data.path("save/P0/B1/I1/Parametres").string().c_str());
   EXPECT_EQ(plugin->selectPresetIndex(1), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
   // MIDI bank select moves the position only.
   tarntest::MidiEventList midi;
   midi.add(0, 0xB0, 0, 2);
   plugin->processEvents(midi.events());
   EXPECT_EQ(plugin->getCurrentBankIndex(), 1);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
 }
 
 TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
@@ -146,7 +202,7 @@ TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
   EXPECT_EQ(plugin->getPresetPosition().bank, 1);
   programChange(*plugin, 3);
   EXPECT_STREQ(plugin->presetKey, "L3");
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 0, 3));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 0, 3));
 }
 
 TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard) {
@@ -156,7 +212,7 @@ TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard) {
   ASSERT_NE(plugin, nullptr);
   plugin->start(44100.0f, 256);
   // The start preset sits in Pads; program changes pick within it.
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
   std::vector<float> left, right;
   auto levelDb = [&](uint8_t program) {
     plugin->sendMidi({{0, {0xC0, program, 0}}, {0, {0x80, 60, 0}}, {0, {0x90, 60, 100}}});
@@ -168,9 +224,9 @@ TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard) {
     return audiomeasure::rmsDb(heard);
   };
   const double low = levelDb(0);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
   const double high = levelDb(2);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
   EXPECT_GT(low, -120.0);
   EXPECT_GT(high, low + 0.5);  // the louder preset's volume is heard
 }

@@ -17,6 +17,9 @@
 #include "tests/support/MidiEventList.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 using tarn::PresetRecord;
 using tarn::test::TempDataFolder;
@@ -172,7 +175,7 @@ TEST(StateChunk, GarbageAndNanLeaveAPlayableFiniteInstrument) {
   tarn::initDefaultPreset(clean);
   tarn::fixLegacyLfoWave(clean);
   ASSERT_EQ(plugin->setChunk(&clean, sizeof clean), 0);
-  EXPECT_EQ(plugin->getParameter(0), clean.VOLUME);
+  EXPECT_EQ(plugin->getParameter(param::VOLUME), clean.VOLUME);
   EXPECT_EQ(plugin->getRecord().NBR_VOIES, clean.NBR_VOIES);
   playNote(*plugin, 60, 100);
   float peak = 0.0f;
@@ -224,8 +227,8 @@ TEST(StateChunk, TwoInstancesThroughTheTestHostSoundTheSameAfterTheRoundTrip) {
   std::mt19937 random(5);
   std::uniform_real_distribution<float> unit(0.2f, 0.8f);
   for (int32_t id = 0; id < 48; ++id) one->setParameter(id, unit(random));
-  one->setParameter(0, 0.8f);
-  one->setParameter(26, 0.9f);
+  one->setParameter(param::VOLUME, 0.8f);
+  one->setParameter(param::CUT_OFF, 0.9f);
 
   void* data = nullptr;
   const intptr_t size = one->dispatch(vst::effGetChunk, 0, 0, &data);

@@ -22,10 +22,13 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/plugin_library/TestLibrary.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 using tarn::test::TempDataFolder;
 using tarn::test::where;
@@ -48,7 +51,7 @@ TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds) {
   auto plugin = tarntest::loadStartedInstrument();
   ASSERT_NE(plugin, nullptr);
   // The start preset comes from the imported bank: All / Pads / P0.
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 0));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
   char name[256] = {};
   plugin->dispatch(vst::effGetProgramName, 0, 0, name);
   EXPECT_STREQ(name, "defaut");
@@ -56,10 +59,10 @@ TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds) {
   std::vector<float> left, right;
   plugin->sendMidi({{0, {0xC0, 2, 0}}});
   plugin->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 2));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
   plugin->sendMidi({{0, {0xC0, 1, 0}}});
   plugin->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(0, 1, 1));
+  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 1));
 }
 
 TEST(TestHostLibrary, EditorIdleRunsTheMessageLoopThatSavesPreferences) {
@@ -140,7 +143,7 @@ TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne) {
   // Banks Keys, Synths, All: Keys / Leads / L3.
   first->sendMidi({{0, {0xB0, 0, 1}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 3, 0}}});
   first->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(first->getParameter(0), where(0, 0, 3));
+  EXPECT_FLOAT_EQ(first->getParameter(param::VOLUME), where(0, 0, 3));
 
   // Dropped into "autoload": the next instance imports it into the one tree
   // the live instance uses.
@@ -152,7 +155,7 @@ TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne) {
   first->processReplacing(256, left, right);
   // The second bank is the imported copy of Keys; without the import it
   // would be Synths, whose Bass holds only Sub.
-  EXPECT_FLOAT_EQ(first->getParameter(0), where(0, 0, 4)) << "the imported copy of Leads plays L4";
+  EXPECT_FLOAT_EQ(first->getParameter(param::VOLUME), where(0, 0, 4)) << "the imported copy of Leads plays L4";
 }
 
 TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome) {

@@ -10,6 +10,9 @@
 
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 namespace {
 
@@ -37,7 +40,7 @@ TEST(ConcurrentParameters, UiAndAudioThreadChangesDoNotMix) {
     tarntest::MidiEventList midi;
     midi.add(0, 0x90, static_cast<uint8_t>(48 + call % 24), 100).add(100, 0xE0, 0, static_cast<uint8_t>(call % 128));
     plugin->processEvents(midi.events());
-    plugin->setParameter(1, static_cast<float>(call % 7) / 6.0f);
+    plugin->setParameter(param::PORTAMENTO, static_cast<float>(call % 7) / 6.0f);
     plugin->processReplacing(nullptr, outputs, 256);
     for (size_t i = 0; i < left.size(); ++i) finite = finite && std::isfinite(left[i]) && std::isfinite(right[i]);
   }

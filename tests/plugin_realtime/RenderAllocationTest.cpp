@@ -10,6 +10,9 @@
 
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
+#include "plugin/params/ParamId.h"
+
+namespace param = tarn::param;
 
 namespace {
 
@@ -66,11 +69,11 @@ TEST(RenderAllocation, MidiParametersAndProcessingAllocateNothing) {
   allocations = 0;
   for (int32_t block : {44, 64, 512, 1024}) {
     plugin->processEvents(events);
-    plugin->setParameterAutomated(26, 0.3f);
-    plugin->setParameter(134, 0.0f);
-    plugin->setParameter(134, 1.0f);
-    plugin->setParameter(168, 3.0f);
-    plugin->setParameter(147, 9.0f);
+    plugin->setParameterAutomated(param::CUT_OFF, 0.3f);
+    plugin->setParameter(param::ON_OSC1, 0.0f);
+    plugin->setParameter(param::ON_OSC1, 1.0f);
+    plugin->setParameter(param::matrixOutput(0), 3.0f);
+    plugin->setParameter(param::NBR_VOIES, 9.0f);
     plugin->processReplacing(nullptr, outputs, block);
     plugin->process(nullptr, outputs, block);
   }

@@ -97,8 +97,7 @@ TEST(Artwork, EveryWantedPictureAtItsSizeAndNothingElse) {
   EXPECT_FALSE(artworkFile(4500).exists());
   EXPECT_FALSE(artworkFile(99006).exists());
   EXPECT_TRUE(artworkFile(99000).getFileName() == "33464.png" && artworkFile(99000).existsAsFile());
-  const auto files = juce::File(tarntest::artworkFolder()).getChildFile("bitmaps")
-                         .findChildFiles(juce::File::findFiles, false, "*.png");
+  const auto files = juce::File(tarntest::bitmapFolder()).findChildFiles(juce::File::findFiles, false, "*.png");
   EXPECT_EQ(size_t(files.size()), wanted.size());
 }
 
@@ -240,7 +239,7 @@ TEST(Artwork, ASecondRunDrawsTheSameBytes) {
   for (const auto& file : files) {
     juce::MemoryBlock mine, theirs;
     file.loadFileAsData(mine);
-    juce::File(tarntest::artworkFolder()).getChildFile("bitmaps").getChildFile(file.getFileName()).loadFileAsData(theirs);
+    artworkFile(file.getFileNameWithoutExtension().getIntValue()).loadFileAsData(theirs);
     EXPECT_TRUE(mine == theirs) << file.getFileName();
   }
   again.deleteRecursively();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/library/SoundMapLibrary.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "presets/library/PresetTree.h"
@@ -63,8 +64,9 @@ public:
         return VstInstInterfaceWithSoundMap::mapBackgroundPathFor(paths, absolute);
     }
 
-    static constexpr int kPresetStampKey = 1;   // weighted keys, so the stamps show in the features
-    static constexpr int kSubBankStampKey = 3;
+    // Weighted keys, so the stamps show in the features.
+    static constexpr int kPresetStampKey = param::PORTAMENTO;
+    static constexpr int kSubBankStampKey = param::DETUNE_VOIES;
 
     ParamDescriptorTable table;
     PresetRecord record {};

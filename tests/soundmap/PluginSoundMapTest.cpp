@@ -7,12 +7,15 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
+#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+namespace param = tarn::param;
 
 using tarn::PresetId;
 using tarn::test::SoundMapWalker;
@@ -89,15 +92,15 @@ TEST_F(PluginSoundMap, ParameterWalkOverTheDescriptorKeys)
         ++count;
     EXPECT_EQ(count, 179);
 
-    EXPECT_TRUE(plugin->isParameterMorphable(0));
-    EXPECT_TRUE(plugin->isParameterMorphable(47));
-    EXPECT_FALSE(plugin->isParameterMorphable(100));
-    EXPECT_FALSE(plugin->isParameterMorphable(112));
-    EXPECT_TRUE(plugin->isParameterStepped(16));   // fine tune: whole steps
-    EXPECT_FALSE(plugin->isParameterStepped(0));
-    EXPECT_FALSE(plugin->isParameterStepped(112));
-    EXPECT_FLOAT_EQ(plugin->getParameterWeight(1), 6.0f);
-    EXPECT_EQ(plugin->getParameterWeight(112), 0.0f);
+    EXPECT_TRUE(plugin->isParameterMorphable(param::VOLUME));
+    EXPECT_TRUE(plugin->isParameterMorphable(param::FORMANT_Q));
+    EXPECT_FALSE(plugin->isParameterMorphable(param::ON_GLIDE));
+    EXPECT_FALSE(plugin->isParameterMorphable(param::FREQ_ECOUT));
+    EXPECT_TRUE(plugin->isParameterStepped(param::FINE_OSC2));   // fine tune: whole steps
+    EXPECT_FALSE(plugin->isParameterStepped(param::VOLUME));
+    EXPECT_FALSE(plugin->isParameterStepped(param::FREQ_ECOUT));
+    EXPECT_FLOAT_EQ(plugin->getParameterWeight(param::PORTAMENTO), 6.0f);
+    EXPECT_EQ(plugin->getParameterWeight(param::FREQ_ECOUT), 0.0f);
 }
 
 TEST_F(PluginSoundMap, RecordOnlyWritesLeaveTheEngineAndTheCurrentRecordUntouched)
@@ -108,9 +111,9 @@ TEST_F(PluginSoundMap, RecordOnlyWritesLeaveTheEngineAndTheCurrentRecordUntouche
 
     tarn::PresetRecord copy = before;
     plugin->setParameterValue(kArpSpeed, &copy, 0.9f);
-    plugin->setParameterValue(0, &copy, 0.25f);
+    plugin->setParameterValue(param::VOLUME, &copy, 0.25f);
     EXPECT_FLOAT_EQ(plugin->getParameterValue(kArpSpeed, copy), 0.9f);
-    EXPECT_FLOAT_EQ(plugin->getParameterValue(0, copy), 0.25f);
+    EXPECT_FLOAT_EQ(plugin->getParameterValue(param::VOLUME, copy), 0.25f);
     EXPECT_EQ(std::memcmp(&before, &plugin->getRecord(), sizeof before), 0);
     EXPECT_EQ(plugin->getEngine().getArpPeriodMs(), period);
 
@@ -128,14 +131,14 @@ TEST_F(PluginSoundMap, RecordsInAndOut)
     EXPECT_EQ(std::memcmp(&fresh, &expectedDefault, sizeof fresh), 0);
 
     tarn::PresetRecord changed = fresh;
-    plugin->setParameterValue(0, &changed, 0.375f);
+    plugin->setParameterValue(param::VOLUME, &changed, 0.375f);
     plugin->setCurrentPreset(changed);
-    EXPECT_FLOAT_EQ(plugin->getParameter(0), 0.375f);
-    EXPECT_FLOAT_EQ(plugin->getParameterValue(0, plugin->getCurrentPreset()), 0.375f);
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), 0.375f);
+    EXPECT_FLOAT_EQ(plugin->getParameterValue(param::VOLUME, plugin->getCurrentPreset()), 0.375f);
 
-    EXPECT_EQ(plugin->getParameterValue(112, changed), 0.0f);  // no descriptor
+    EXPECT_EQ(plugin->getParameterValue(param::FREQ_ECOUT, changed), 0.0f);  // no descriptor
     plugin->normalizePreset(changed);                         // must not disturb a sane record
-    EXPECT_FLOAT_EQ(plugin->getParameterValue(0, changed), 0.375f);
+    EXPECT_FLOAT_EQ(plugin->getParameterValue(param::VOLUME, changed), 0.375f);
 }
 
 TEST_F(PluginSoundMap, NamesCategoriesAndPaths)
@@ -200,7 +203,7 @@ TEST_F(PluginSoundMap, BuilderStyleWalkLoadsEveryPresetWhileTheOutputIsSilent)
         EXPECT_EQ(e.category, expected[i].category) << i;
         EXPECT_EQ(e.presetName, expected[i].name) << i;
         EXPECT_EQ(e.bankName, expected[i].bank) << i;
-        EXPECT_NEAR(plugin->getParameterValue(0, e.record), expected[i].volume, 1e-5f) << i;
+        EXPECT_NEAR(plugin->getParameterValue(param::VOLUME, e.record), expected[i].volume, 1e-5f) << i;
         EXPECT_TRUE(e.lockRaisedDuringLoad) << i;
         EXPECT_EQ(e.features.size(), 179u) << i;
         EXPECT_TRUE(e.secondFeatures.empty()) << i;
@@ -214,10 +217,10 @@ TEST_F(PluginSoundMap, BuilderStyleWalkLoadsEveryPresetWhileTheOutputIsSilent)
 TEST_F(PluginSoundMap, LoadByIdSelectsThePresetAndIgnoresMalformedIds)
 {
     plugin->loadPresetById(3001002);
-    EXPECT_NEAR(plugin->getParameter(0), volumeAt(2, 0, 1), 1e-5f);
+    EXPECT_NEAR(plugin->getParameter(param::VOLUME), volumeAt(2, 0, 1), 1e-5f);
     plugin->loadPresetById(0);
     plugin->loadPresetById(1000001);
-    EXPECT_NEAR(plugin->getParameter(0), volumeAt(2, 0, 1), 1e-5f);
+    EXPECT_NEAR(plugin->getParameter(param::VOLUME), volumeAt(2, 0, 1), 1e-5f);
     EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
 }
 

@@ -8,11 +8,14 @@
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
+#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+namespace param = tarn::param;
 
 using namespace tarn;
 using tarn::test::LibrarySoundMap;
@@ -84,8 +87,8 @@ TEST(SoundMapSupport, FeatureVectorsHaveOneEntryPerKeyForEveryRecord)
     LibrarySoundMap map(session.paths, &session.tree());
     PresetRecord a {};
     PresetRecord b {};
-    map.table.setValue(1, 0.5f, b);
-    map.table.setValue(3, std::numeric_limits<float>::quiet_NaN(), b);
+    map.table.setValue(param::PORTAMENTO, 0.5f, b);
+    map.table.setValue(param::DETUNE_VOIES, std::numeric_limits<float>::quiet_NaN(), b);
     std::vector<float> fa { 42.0f }; // appended to, not replaced
     std::vector<float> fb;
     map.appendFeatureVector(fa, a);

@@ -2,10 +2,11 @@
 
 namespace tarntest {
 
-std::string artworkFolder() { return TARN_ARTWORK_DIR; }
+// The build keeps the pictures in bitmaps/ of its artwork folder.
+std::string bitmapFolder() { return std::string(TARN_ARTWORK_DIR) + "/bitmaps"; }
 
 juce::File artworkFile(int id, const std::string& folder) {
-  return juce::File(folder).getChildFile("bitmaps").getChildFile(juce::String(id & 0xFFFF) + ".png");
+  return juce::File(folder).getChildFile(juce::String(id & 0xFFFF) + ".png");
 }
 
 juce::Image loadArtwork(int id) {

@@ -1,5 +1,5 @@
-// The pictures the build drew into its artwork folder, as the plug-ins embed
-// them: <id AND 0xFFFF>.png in artwork/bitmaps/.
+// The pictures the build drew, as the plug-ins embed them: <id AND 0xFFFF>.png
+// in the build's picture folder.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -8,10 +8,10 @@
 
 namespace tarntest {
 
-// The build's artwork folder (holding bitmaps/ and the review pictures).
-std::string artworkFolder();
-// The file of picture `id` in `folder`'s bitmaps/ (the build's by default).
-juce::File artworkFile(int id, const std::string& folder = artworkFolder());
+// The build's picture folder.
+std::string bitmapFolder();
+// The file of picture `id` in `folder` (the build's by default).
+juce::File artworkFile(int id, const std::string& folder = bitmapFolder());
 // The picture `id`, or an invalid image when there is none.
 juce::Image loadArtwork(int id);
 

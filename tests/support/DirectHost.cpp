@@ -14,7 +14,10 @@ intptr_t answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value, vo
                 float opt) {
   DirectHost* host = activeHost;
   if (host == nullptr) return 0;
-  host->calls.push_back(testhost::HostCall{opcode, index, value, opt});
+  {
+    const std::lock_guard<std::mutex> recording(host->callsLock);
+    host->calls.push_back(testhost::HostCall{opcode, index, value, opt});
+  }
   const testhost::HostConfig& config = host->config;
   switch (opcode) {
     case vst::audioMasterVersion:

@@ -1,8 +1,11 @@
 // A host callback for tests that construct TarnBromV directly (without the
 // shared library): answers from a testhost::HostConfig and records calls.
+// The plug-in may call back from several threads: recording is locked (read
+// `calls` once they are done).
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "plugin/host/TarnBromV.h"
@@ -22,6 +25,7 @@ class DirectHost {
 
   testhost::HostConfig config;
   std::vector<testhost::HostCall> calls;
+  std::mutex callsLock;
   vst::VstTimeInfo timeInfo{};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/library/SoundMapSupportImpl.h"
+#include "plugin/params/ParamDescriptorTable.h"
 #include "presets/storage/StoragePaths.h"
 
 #include <functional>

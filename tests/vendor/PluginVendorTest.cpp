@@ -6,6 +6,7 @@
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+
+namespace param = tarn::param;
 
 using tarn::VendorSpecificCalls;
 using tarn::test::TempDataFolder;
@@ -99,7 +102,7 @@ TEST_P(PluginVendor, AnswersTheTable)
 
     // Loading by id switches the sound.
     EXPECT_EQ(vendor(*plugin, kVqzX, 2001001, nullptr, 13.0f), 0);
-    EXPECT_FLOAT_EQ(plugin->getParameter(0), 0.625f);
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), 0.625f);
 }
 
 TEST_P(PluginVendor, TraceLineOnStandardOutput)

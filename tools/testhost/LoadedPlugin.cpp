@@ -99,6 +99,27 @@ void LoadedPlugin::start(float sampleRate, int32_t blockSize) {
   dispatch(vst::effMainsChanged, 0, 1);
 }
 
+bool LoadedPlugin::editorRect(vst::ERect& out) {
+  vst::ERect* rect = nullptr;
+  if (dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) return false;
+  out = *rect;
+  return true;
+}
+
+bool LoadedPlugin::openEditor(unsigned long window) {
+  return dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)) != 0;
+}
+
+void LoadedPlugin::idleEditor() { dispatch(vst::effEditIdle); }
+
+void LoadedPlugin::closeEditor() { dispatch(vst::effEditClose); }
+
+bool LoadedPlugin::editorKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers) {
+  return dispatch(vst::effEditKeyDown, character, virtualKey, nullptr, static_cast<float>(modifiers)) != 0;
+}
+
+void LoadedPlugin::setEditorKnobMode(int32_t mode) { dispatch(vst::effSetEditKnobMode, 0, mode); }
+
 void LoadedPlugin::sendMidi(const std::vector<MidiMessage>& messages) {
   std::vector<vst::VstMidiEvent> events(messages.size());
   // VstEvents ends in a two-entry pointer array the host extends as needed.

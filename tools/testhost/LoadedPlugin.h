@@ -67,6 +67,15 @@ class LoadedPlugin {
   // The accumulating entry; adds into left/right as they are.
   void processAccumulating(int32_t frames, std::vector<float>& left, std::vector<float>& right);
 
+  // The editor calls. The window is the host's X11 window id (any value for
+  // a host without windows); openEditor answers effEditOpen.
+  bool editorRect(vst::ERect& out);
+  bool openEditor(unsigned long window);
+  void idleEditor();
+  void closeEditor();
+  bool editorKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers);
+  void setEditorKnobMode(int32_t mode);
+
   void setParameter(int32_t index, float value);
   float getParameter(int32_t index);
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "plugin/host/ProcessLockImpl.h"
@@ -26,20 +27,26 @@ TEST(ProcessLock, FirstRaiseWaitsForTheRunningCall) {
 
 TEST(ProcessLock, SecondRaiserAlsoWaitsForTheCallThatBeganBeforeIt) {
   ProcessLockImpl lock;
+  int32_t rendered = 0;  // what the block writes and the raisers then rewrite
   lock.enterProcessing();  // a long block, begun before either raise
   std::atomic<int> returned{0};
-  auto raiseAndCount = [&] {
+  int32_t seen[2] = {-1, -1};
+  auto raiseAndWrite = [&](int32_t which) {
     lock.raise();
     ++returned;
+    seen[which] = rendered;
   };
-  std::thread first(raiseAndCount);
-  std::thread second(raiseAndCount);
+  std::thread first(raiseAndWrite, 0);
+  std::thread second(raiseAndWrite, 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(returned.load(), 0) << "a raiser returned while the block was still rendering";
+  rendered = 1;  // the block's last write
   lock.leaveProcessing();
   first.join();
   second.join();
   EXPECT_EQ(returned.load(), 2);
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 1);
   EXPECT_EQ(lock.getCount(), 2);
 }
 

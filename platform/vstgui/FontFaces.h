@@ -1,0 +1,26 @@
+// The DejaVu Sans faces every text of the layer is drawn with, read once from
+// their files (the fonts-dejavu-core package) and never looked up through
+// JUCE's default fonts, which would start JUCE's desktop and with it a
+// display connection. A face whose file is missing is null: texts in it are
+// not drawn and measure 0. Threads: any (loading is done once, locked).
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "platform/vstgui/CFontDesc.h"
+
+namespace VSTGUI {
+
+class FontFaces {
+ public:
+  static constexpr const char* kFolder = "/usr/share/fonts/truetype/dejavu/";
+
+  // The face for CTxtFace bits (bold and italic are honoured).
+  static juce::Typeface::Ptr face(int32_t style);
+  // A JUCE font of `height` pixels in that face; a default-constructed font
+  // when the face is missing.
+  static juce::Font font(CCoord height, int32_t style);
+  static bool available();
+};
+
+}  // namespace VSTGUI

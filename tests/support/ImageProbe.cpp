@@ -1,0 +1,38 @@
+#include "tests/support/ImageProbe.h"
+
+#include <algorithm>
+
+namespace tarn::test {
+
+juce::Image ImageProbe::filled(int width, int height, uint32_t rgb) {
+  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+  image.clear(image.getBounds(), juce::Colour(0xff000000u | rgb));
+  return image;
+}
+
+uint32_t ImageProbe::rgbAt(const juce::Image& image, int x, int y) {
+  return image.getPixelAt(x, y).getARGB() & 0xffffffu;
+}
+
+int ImageProbe::count(const juce::Image& image, const PixelBox& box, uint32_t rgb) {
+  int n = 0;
+  for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
+    for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
+      if (rgbAt(image, x, y) == rgb) ++n;
+  return n;
+}
+
+PixelBox ImageProbe::inkBounds(const juce::Image& image, const PixelBox& box, uint32_t background) {
+  PixelBox ink{box.x1, box.y1, box.x0, box.y0};
+  for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
+    for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
+      if (rgbAt(image, x, y) != background) {
+        ink.x0 = std::min(ink.x0, x);
+        ink.y0 = std::min(ink.y0, y);
+        ink.x1 = std::max(ink.x1, x + 1);
+        ink.y1 = std::max(ink.y1, y + 1);
+      }
+  return ink.empty() ? PixelBox{} : ink;
+}
+
+}  // namespace tarn::test
