@@ -13,8 +13,7 @@
 #include "BenchmarkPatch.h"
 #include "engine/modules/VectorPath.h"
 
-namespace
-{
+namespace {
 enum Patch
 {
     kPolyFourOctaves = 0,
@@ -106,8 +105,8 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
         engine.renderBlock(left, right);
     bench::timeEngineBlocks(state, engine, rate);
     const double samples = static_cast<double>(state.iterations()) * kBlockLength;
-    state.counters["ns_per_voice_sample"] = benchmark::Counter(
-        samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice_sample"] =
+        benchmark::Counter(samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     VectorPath::force(previous);
 }
 } // namespace

@@ -13,8 +13,7 @@
 #include "engine/modules/SampleLoops.h"
 #include "engine/tables/NoteFrequencyTable.h"
 
-namespace
-{
+namespace {
 constexpr float kFlushLevel = 1e-37f;
 constexpr float kReferenceHz = 440.0f;
 constexpr float kReferenceLevel = 0.25f;
@@ -26,10 +25,7 @@ constexpr float kKeyboardFollowScale = 0.22222222f * 0.083333336f;
 float flush(float x) { return std::fabs(x) < kFlushLevel ? 0.0f : x; }
 } // namespace
 
-float CTarn::rate(float ms) const
-{
-    return onePoleRate(static_cast<double>(ms) * samplesPerMs);
-}
+float CTarn::rate(float ms) const { return onePoleRate(static_cast<double>(ms) * samplesPerMs); }
 
 // ---------------------------------------------------------------- render entries
 

@@ -153,8 +153,8 @@ int32_t CTarn::initLocked(EngineCommand& command)
     // One pool: FIFO, output pair, then per voice velocity, pressure, keyboard
     // follow and gate buffers, then the external input and the three shared ports.
     voiceBufferLength = historyLength + blockLength;
-    const size_t poolSize = static_cast<size_t>(kInputCapacity) + 2 * outputBufferLength +
-                            static_cast<size_t>(4 * kMaxVoices + 4) * voiceBufferLength;
+    const size_t poolSize = static_cast<size_t>(kInputCapacity) + 2 * outputBufferLength
+                            + static_cast<size_t>(4 * kMaxVoices + 4) * voiceBufferLength;
     pool = new (std::nothrow) float[poolSize]();
     if (pool == nullptr)
         return fail();
@@ -189,7 +189,8 @@ int32_t CTarn::initLocked(EngineCommand& command)
     {
         velocityPort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         pressurePort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
-        keyboardFollowPort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
+        keyboardFollowPort[v] =
+            SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         gatePort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         gatePort[v].kind = SignalPort::kGate;
         gatePort[v].gate = &voiceGates[v];

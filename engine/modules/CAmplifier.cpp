@@ -8,8 +8,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 constexpr float kAmLimit = 1.1f;
 // Soft clipping runs at a quarter of the level and is scaled back afterwards.
@@ -279,7 +278,8 @@ void CAmplifier::process()
 
 // N voices with an input, side by side so their filters' recurrences overlap;
 // each voice's arithmetic is that of a voice rendered alone.
-template <int32_t N> void CAmplifier::renderLanes(const int32_t* voices)
+template <int32_t N>
+void CAmplifier::renderLanes(const int32_t* voices)
 {
     const int32_t n = blockLength;
     if (n <= 0)

@@ -51,7 +51,8 @@ private:
     static constexpr int32_t kLanes = 4;
 
     void computeGain(int32_t voice, float* gainOut);
-    template <int32_t N> void renderLanes(const int32_t* voices);
+    template <int32_t N>
+    void renderLanes(const int32_t* voices);
     void silenceVoice(int32_t voice, bool wholeBuffers);
 
     int32_t voiceCount = 0;

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 enum ModInput
 {
@@ -84,10 +83,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
     return 0;
 }
 
-float CEnvelope::rateOf(double ms) const
-{
-    return onePoleRate(ms * static_cast<double>(samplesPerMs));
-}
+float CEnvelope::rateOf(double ms) const { return onePoleRate(ms * static_cast<double>(samplesPerMs)); }
 
 void CEnvelope::computeBaseRates(int32_t v)
 {
@@ -274,11 +270,11 @@ void CEnvelope::processBlock()
         }
 }
 
-namespace
-{
+namespace {
 // One sample of a contour of the given kind (the arithmetic of each stage as
 // it has always been: level += (target - level) x rate in double precision).
-template <int32_t kKind> __attribute__((always_inline)) inline void contourStep(CEnvelope::Contour& c)
+template <int32_t kKind>
+__attribute__((always_inline)) inline void contourStep(CEnvelope::Contour& c)
 {
     using Contour = CEnvelope::Contour;
     if (kKind == Contour::kSustain)
@@ -327,7 +323,8 @@ void runLanes(CEnvelope::Contour* const* lanes, int32_t n)
         *lanes[l] = c[l];
 }
 
-template <int32_t kKind> void runKind(CEnvelope::Contour* const* lanes, int32_t count, int32_t n)
+template <int32_t kKind>
+void runKind(CEnvelope::Contour* const* lanes, int32_t count, int32_t n)
 {
     switch (count)
     {

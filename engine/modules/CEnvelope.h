@@ -76,8 +76,8 @@ public:
         double rate = 0.0;
         double limit = 0.0;
         double landing = 0.0;
-        double nextRate = 0.0;   // attack: the decay's, taken at the peak
-        double nextTarget = 0.0; // attack: the decay's
+        double nextRate = 0.0;    // attack: the decay's, taken at the peak
+        double nextTarget = 0.0;  // attack: the decay's
         bool flushToZero = false; // sustain at 0: tiny levels become 0
         bool done = false;
         bool crossed = false;

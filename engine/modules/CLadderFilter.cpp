@@ -13,8 +13,7 @@
 #include <limits>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int32_t kSemitoneSize = 241;
 constexpr int32_t kSemitoneCentre = 120;
 constexpr int32_t kModHistory = 2;
@@ -63,8 +62,8 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || factorStore == nullptr || noiseQueue == nullptr || coefStore == nullptr ||
-        sumStore == nullptr)
+    if (modStore == nullptr || factorStore == nullptr || noiseQueue == nullptr || coefStore == nullptr
+        || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -407,8 +406,7 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
     }
 }
 
-namespace
-{
+namespace {
 // Ladder state of a group: in1..in4, y1..y4 and the last two inputs, each
 // kGroup lanes wide.
 constexpr int32_t kStateRows = 10;
@@ -550,8 +548,8 @@ void runLadderBaseline(double* state, const double* coef, double* sums, int32_t 
     runLadder<Pair>(state, coef, sums, n, noise);
 }
 
-void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate,
-                    double* coef, int32_t n)
+void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate, double* coef,
+                    int32_t n)
 {
     deriveLanes<Pair>(factors, used, resonant, eightRate, coef, n);
 }
@@ -570,15 +568,13 @@ __attribute__((target("avx2,fma"))) void runLadderWide(double* state, const doub
 // The same loop with AVX-512VL's 32 vector registers: the state of both
 // chunks stays in registers (the vectors stay 256 bits wide).
 __attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(double* state, const double* coef,
-                                                                             double* sums, int32_t n,
-                                                                             NoiseDraw& noise)
+                                                                              double* sums, int32_t n, NoiseDraw& noise)
 {
     runLadder<Quad>(state, coef, sums, n, noise);
 }
 
-__attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used,
-                                                    const double* resonant, double eightRate, double* coef,
-                                                    int32_t n)
+__attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used, const double* resonant,
+                                                    double eightRate, double* coef, int32_t n)
 {
     deriveLanes<Quad>(factors, used, resonant, eightRate, coef, n);
 }

@@ -12,9 +12,9 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/InputSlots.h"
-#include "engine/tables/LadderTables.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
+#include "engine/tables/LadderTables.h"
 
 class CLadderFilter
 {
@@ -88,8 +88,8 @@ private:
     InputSlots cutoffSlots[kMaxVoices];
     InputSlots emphasisSlots[kMaxVoices];
     SignalPort* audioInput[kMaxVoices] = {};
-    float* modStore = nullptr;   // kGroup lanes of bufferLength floats
-    float* laneMod[kGroup] = {}; // each valid from index -2
+    float* modStore = nullptr;     // kGroup lanes of bufferLength floats
+    float* laneMod[kGroup] = {};   // each valid from index -2
     double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
     // The injection-noise map's values, drawn ahead in order: [noiseRead, noiseEnd) wait.
     static constexpr int32_t kNoiseGroups = 3; // groups' worth of room
@@ -97,8 +97,8 @@ private:
     int32_t noiseCapacity = 0;
     int32_t noiseRead = 0;
     int32_t noiseEnd = 0;
-    double* coefStore = nullptr;   // e, k, g, h and input: blockLength x kGroup each
-    double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
+    double* coefStore = nullptr; // e, k, g, h and input: blockLength x kGroup each
+    double* sumStore = nullptr;  // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
     static_assert(kGroup % 2 == 0, "lanes go in pairs");
     double laneNoiseAmount[kGroup] = {};

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1); }
 
 constexpr float kAmLimit = 1.1f;

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 int32_t clampSlot(int32_t s) { return std::clamp(s, 0, CModMatrix::kSlots - 1); }
 } // namespace
 
@@ -85,7 +84,10 @@ void CModMatrix::releasePort(int32_t slot)
     }
 }
 
-void CModMatrix::attachInput(int32_t slot, SignalPort* port, int32_t voice) { input[clampSlot(slot)][clampVoice(voice)] = port; }
+void CModMatrix::attachInput(int32_t slot, SignalPort* port, int32_t voice)
+{
+    input[clampSlot(slot)][clampVoice(voice)] = port;
+}
 
 void CModMatrix::detachInput(int32_t slot, int32_t voice) { input[clampSlot(slot)][clampVoice(voice)] = nullptr; }
 

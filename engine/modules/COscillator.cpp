@@ -10,8 +10,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int32_t kSineSize = 8192;
 constexpr int32_t kSemitoneSize = 241;
 constexpr int32_t kSemitoneCentre = 120;
@@ -23,7 +22,6 @@ constexpr float kMinFrequency = 1e-6f;
 constexpr float kMaxFrequency = 20000.0f;
 constexpr float kTailScale = 1e-20f;
 
-
 float clampFrequency(float f)
 {
     if (!(f >= kMinFrequency)) // NaN included
@@ -31,11 +29,7 @@ float clampFrequency(float f)
     return std::min(f, kMaxFrequency);
 }
 
-
-int32_t saturateToInt(int64_t x)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN + 1, INT32_MAX));
-}
+int32_t saturateToInt(int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN + 1, INT32_MAX)); }
 } // namespace
 
 COscillator::COscillator() = default;
@@ -99,8 +93,8 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
     cyclePosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
     widthPosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
     pitchStore = new (std::nothrow) float[kPitchHistory + blockLength]();
-    if (floatRings == nullptr || syncRing == nullptr || cyclePosHistory == nullptr || widthPosHistory == nullptr ||
-        pitchStore == nullptr)
+    if (floatRings == nullptr || syncRing == nullptr || cyclePosHistory == nullptr || widthPosHistory == nullptr
+        || pitchStore == nullptr)
         return freeBuffers(), 1;
     pitchBuffer = pitchStore + kPitchHistory;
 
@@ -230,9 +224,7 @@ int32_t COscillator::attachInput(int32_t code, SignalPort* port, int32_t voice, 
     const int32_t v = clampVoice(voice);
     switch (code)
     {
-    case kInputSync:
-        syncInput[v] = (port != nullptr && port->kind == SignalPort::kSync) ? port : nullptr;
-        return 0;
+    case kInputSync: syncInput[v] = (port != nullptr && port->kind == SignalPort::kSync) ? port : nullptr; return 0;
     case kInputPitchMod: modInput[v] = port; return 0;
     case kInputBend: bendInput[v] = port; return 0;
     case kInputFm: return fmInput[v].attach(port, key);
@@ -411,10 +403,7 @@ void COscillator::gatherPitchInputs(int32_t v)
     lastModBase[v] = base;
 }
 
-void COscillator::gatherWidthInputs(int32_t v)
-{
-    pwmSum = finiteOr(pwmInput[v].sum(), 0.0f);
-}
+void COscillator::gatherWidthInputs(int32_t v) { pwmSum = finiteOr(pwmInput[v].sum(), 0.0f); }
 
 bool COscillator::updateFrequency(int32_t v)
 {
@@ -551,7 +540,7 @@ void COscillator::cycleJitter(int32_t v, double& h, double& m)
         float step;  // share of the pulse step
     };
     static constexpr JitterBand kBands[5] = {
-        {32.0f, 0.014f, 0.006f}, {65.0f, 0.008f, 0.003f}, {130.0f, 0.005f, 0.002f},
+        {32.0f, 0.014f, 0.006f},   {65.0f, 0.008f, 0.003f},    {130.0f, 0.005f, 0.002f},
         {1000.0f, 0.004f, 0.001f}, {1500.0f, 0.002f, 0.0005f},
     };
     float c = 0.0f;
@@ -579,8 +568,7 @@ void COscillator::cycleJitter(int32_t v, double& h, double& m)
     }
 }
 
-void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l, int64_t e, int32_t r,
-                              bool cycleStart)
+void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l, int64_t e, int32_t r, bool cycleStart)
 {
     float* saw = sawOf(v);
     float* pulse = pulseOf(v);
@@ -652,8 +640,8 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
 int32_t COscillator::masterSync(int32_t v, int32_t index) const
 {
     const SignalPort* master = syncInput[v];
-    if (master == nullptr || master->syncData == nullptr || index < -master->historyLength ||
-        index >= master->blockLength)
+    if (master == nullptr || master->syncData == nullptr || index < -master->historyLength
+        || index >= master->blockLength)
         return kNoSync;
     return master->syncData[index];
 }
@@ -661,19 +649,8 @@ int32_t COscillator::masterSync(int32_t v, int32_t index) const
 COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
 {
     const float coef = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    return {triIntegral[v],
-            triScale[v],
-            triPrevScale[v],
-            triWidth[v],
-            triInvFreq[v],
-            triHighPassState[v],
-            triReadPos,
-            coef,
-            1.0f - coef,
-            triSawGain,
-            sampleRate,
-            2 * quarter,
-            voiceRings(v)};
+    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos,
+            coef,           1.0f - coef, triSawGain,      sampleRate,  2 * quarter,   voiceRings(v)};
 }
 
 void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
@@ -742,7 +719,8 @@ void COscillator::triangleStep(int32_t v)
         triInvFreq[v] = r;
         const double g = static_cast<double>(cycleHistoryOf(v)[back]);
         const double wp = static_cast<double>(widthPosHistoryOf(v)[back]);
-        triIntegral[v] = g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
+        triIntegral[v] =
+            g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
     TriangleRun t = loadTriangle(v);
     triangleSample<true>(t, writePos, currentHistory);
@@ -753,7 +731,8 @@ void COscillator::triangleStep(int32_t v)
 // warm-up, or with an edge marked for re-rendering), sample by sample. Returns
 // true when it stops because it has become settled, so the rest of the block
 // can go on in passes.
-template <bool kSaw, bool kPulse> bool COscillator::runUnsettledTriangle(int32_t v)
+template <bool kSaw, bool kPulse>
+bool COscillator::runUnsettledTriangle(int32_t v)
 {
     // The running state lives in locals, which the ring stores cannot alias.
     TriangleRun triangle = loadTriangle(v);
@@ -856,7 +835,8 @@ template <bool kSaw, bool kPulse> bool COscillator::runUnsettledTriangle(int32_t
 // reads what the passes wrote its history delay before. The numbers are those
 // of the sample-by-sample loop. With the triangle on, only once it is settled
 // (past its warm-up, no marked edge); without it a marked edge is simply passed.
-template <bool kSaw, bool kPulse, bool kTri> void COscillator::runSteadyPasses(int32_t v)
+template <bool kSaw, bool kPulse, bool kTri>
+void COscillator::runSteadyPasses(int32_t v)
 {
     TriangleRun triangle = loadTriangle(v);
     float* const rings = triangle.rings;
@@ -1043,12 +1023,14 @@ void COscillator::renderVoice(int32_t v)
                 const SignalPort* master = syncInput[v];
                 int32_t c = masterSync(v, runCounter);
                 const int32_t p = masterSync(v, runCounter - 1);
-                const int64_t q = static_cast<int64_t>((master->syncInverse * static_cast<float>(subStepRate) + 0.5f) * 0.25f);
-                if (c != kNoSync && p != kNoSync && static_cast<int64_t>(p) - c > q && c < q && c > -30 * phases &&
-                    edgeState[v] != 1)
+                const int64_t q =
+                    static_cast<int64_t>((master->syncInverse * static_cast<float>(subStepRate) + 0.5f) * 0.25f);
+                if (c != kNoSync && p != kNoSync && static_cast<int64_t>(p) - c > q && c < q && c > -30 * phases
+                    && edgeState[v] != 1)
                 {
                     master->syncData[runCounter - 1] = kNoSync;
-                    if (!(syncMode[v] == 2 && static_cast<double>(cyclePos[v]) <= 0.75 * static_cast<double>(period[v])))
+                    if (!(syncMode[v] == 2
+                          && static_cast<double>(cyclePos[v]) <= 0.75 * static_cast<double>(period[v])))
                     {
                         edgeState[v] = 2;
                         pendingCount[v] = 1;
@@ -1261,7 +1243,8 @@ void COscillator::process()
         {
             float* buffer = audioBuffer[v];
             keepHistory(buffer, blockLength, historyLength);
-            std::memcpy(buffer + historyLength, audioBuffer[0] + historyLength, sizeof(float) * static_cast<size_t>(blockLength));
+            std::memcpy(buffer + historyLength, audioBuffer[0] + historyLength,
+                        sizeof(float) * static_cast<size_t>(blockLength));
             started[v] = 0;
             continue;
         }

@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-#include "engine/tables/BlepTable.h"
 #include "engine/EngineConstants.h"
 #include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
+#include "engine/tables/BlepTable.h"
 
 class COscillator
 {
@@ -74,8 +74,10 @@ private:
     void resetVoice(int32_t voice);
     void renderVoice(int32_t voice);
     void runSteady(int32_t voice);
-    template <bool kSaw, bool kPulse> bool runUnsettledTriangle(int32_t voice);
-    template <bool kSaw, bool kPulse, bool kTri> void runSteadyPasses(int32_t voice);
+    template <bool kSaw, bool kPulse>
+    bool runUnsettledTriangle(int32_t voice);
+    template <bool kSaw, bool kPulse, bool kTri>
+    void runSteadyPasses(int32_t voice);
     void writeVoiceOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
@@ -105,7 +107,8 @@ private:
     };
     TriangleRun loadTriangle(int32_t voice) const;
     void storeTriangle(int32_t voice, const TriangleRun& state);
-    template <bool kReadHistory> static void triangleSample(TriangleRun& state, int32_t at, int32_t history);
+    template <bool kReadHistory>
+    static void triangleSample(TriangleRun& state, int32_t at, int32_t history);
     void triangleStep(int32_t voice);
     float semitoneRatio(float semitones) const;
     double nextStartValue();

@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace fastatan
-{
+namespace fastatan {
 // atan(z) = z * (1 + a1 z^2 + a2 z^4 + ... + a8 z^16) on [0, 1].
 constexpr double kA1 = -0.3333314528;
 constexpr double kA2 = 0.1999355085;
@@ -43,7 +42,8 @@ inline double fastAtan(double x)
 
 // Whether any lane of a comparison result (a vector of 64-bit masks) is set:
 // the lanes are folded together in registers rather than tested one by one.
-template <typename Mask> __attribute__((always_inline)) inline bool anyLaneSet(const Mask& mask)
+template <typename Mask>
+__attribute__((always_inline)) inline bool anyLaneSet(const Mask& mask)
 {
     constexpr int lanes = sizeof(Mask) / sizeof(mask[0]);
     if constexpr (lanes == 4)
@@ -66,7 +66,8 @@ template <typename Mask> __attribute__((always_inline)) inline bool anyLaneSet(c
 // into out. The polynomial is evaluated in Estrin's form and the reciprocal is
 // taken only when some lane lies beyond 1, which keeps the feedback path's
 // latency short. Always inlined, so wide vectors stay in registers.
-template <typename Vector> __attribute__((always_inline)) inline void fastAtanLanes(const Vector& x, Vector& out)
+template <typename Vector>
+__attribute__((always_inline)) inline void fastAtanLanes(const Vector& x, Vector& out)
 {
     using namespace fastatan;
     const Vector ax = x < 0.0 ? -x : x;
@@ -91,7 +92,8 @@ template <typename Vector> __attribute__((always_inline)) inline void fastAtanLa
 }
 
 // The same, returning the result (for vectors of at most two doubles).
-template <typename Vector> inline Vector fastAtanLanes(Vector x)
+template <typename Vector>
+inline Vector fastAtanLanes(Vector x)
 {
     Vector r;
     fastAtanLanes(x, r);
@@ -101,7 +103,8 @@ template <typename Vector> inline Vector fastAtanLanes(Vector x)
 // The curve on a vector of single-precision lanes, for finite inputs, written
 // into out; the reciprocal is always taken (most lanes of a clipped signal lie
 // beyond 1).
-template <typename Vector> __attribute__((always_inline)) inline void fastAtanFloatLanes(const Vector& x, Vector& out)
+template <typename Vector>
+__attribute__((always_inline)) inline void fastAtanFloatLanes(const Vector& x, Vector& out)
 {
     using namespace fastatan;
     const Vector ax = x < 0.0f ? -x : x;

@@ -22,8 +22,7 @@ float LadderLookup::semitoneRatio(const float* t, float m)
     return (1.0f - f) * t[i] + f * t[i + 1];
 }
 
-namespace
-{
+namespace {
 using Lane = LadderLookup::Lane;
 constexpr int32_t kLanes = LadderLookup::kLanes;
 
@@ -62,10 +61,10 @@ void runScalar(const LadderTables& t, const float* semitones, const Lane* lanes,
 // The eight lanes' fixed inputs for a block, as vectors.
 struct LaneRows
 {
-    __m256 base;     // cutoff before modulation
+    __m256 base; // cutoff before modulation
     __m256 emphasis;
-    __m256 blend;    // share of the lower cutoff row
-    __m256 top;      // all bits set: the top row alone
+    __m256 blend;     // share of the lower cutoff row
+    __m256 top;       // all bits set: the top row alone
     __m256i feedback; // row starts, as indices into their tables
     __m256i gain;
     __m256i low;
@@ -96,34 +95,34 @@ __attribute__((target("avx2"))) inline void storeDoubles(double* to, __m256 v)
 // in Hz, feedback times emphasis and gain, as doubles. The steps and their
 // order are those of semitoneRatio and LadderTables::lookup.
 __attribute__((target("avx2"))) inline void lookupSample(const LadderTables& t, const float* semitones,
-                                                        const LaneRows& rows, __m256 mod, double* c, double* fb,
-                                                        double* g)
+                                                         const LaneRows& rows, __m256 mod, double* c, double* fb,
+                                                         double* g)
 {
     const __m256 one = _mm256_set1_ps(1.0f);
     // Semitone ratio.
-    const __m256i whole = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(mod), _mm256_set1_epi32(-120)),
-                                           _mm256_set1_epi32(119));
+    const __m256i whole =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(mod), _mm256_set1_epi32(-120)), _mm256_set1_epi32(119));
     const __m256 frac = _mm256_sub_ps(mod, _mm256_cvtepi32_ps(whole));
     __m256 ratio = interpolate(semitones, _mm256_setzero_si256(), whole, frac);
     ratio = _mm256_blendv_ps(ratio, _mm256_set1_ps(semitones[-120]),
                              _mm256_cmp_ps(mod, _mm256_set1_ps(-120.0f), _CMP_LT_OQ));
-    ratio = _mm256_blendv_ps(ratio, _mm256_set1_ps(semitones[120]),
-                             _mm256_cmp_ps(mod, _mm256_set1_ps(120.0f), _CMP_GT_OQ));
+    ratio =
+        _mm256_blendv_ps(ratio, _mm256_set1_ps(semitones[120]), _mm256_cmp_ps(mod, _mm256_set1_ps(120.0f), _CMP_GT_OQ));
     const __m256 a = _mm256_mul_ps(ratio, rows.base);
     // Axis position: a per range onto its decade, the point below and the fraction.
     const __m256 capped = _mm256_min_ps(a, _mm256_set1_ps(19999.0f));
     const __m256 below100 = _mm256_cmp_ps(capped, _mm256_set1_ps(100.0f), _CMP_LT_OQ);
     const __m256 below1000 = _mm256_cmp_ps(capped, _mm256_set1_ps(1000.0f), _CMP_LT_OQ);
-    const __m256 scale = _mm256_blendv_ps(
-        _mm256_blendv_ps(_mm256_set1_ps(0.001f), _mm256_set1_ps(0.01f), below1000), _mm256_set1_ps(0.1f), below100);
-    const __m256i offset = _mm256_castps_si256(_mm256_blendv_ps(
-        _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(17)), _mm256_castsi256_ps(_mm256_set1_epi32(8)),
-                         below1000),
-        _mm256_castsi256_ps(_mm256_set1_epi32(-1)), below100));
+    const __m256 scale = _mm256_blendv_ps(_mm256_blendv_ps(_mm256_set1_ps(0.001f), _mm256_set1_ps(0.01f), below1000),
+                                          _mm256_set1_ps(0.1f), below100);
+    const __m256i offset =
+        _mm256_castps_si256(_mm256_blendv_ps(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(17)),
+                                                              _mm256_castsi256_ps(_mm256_set1_epi32(8)), below1000),
+                                             _mm256_castsi256_ps(_mm256_set1_epi32(-1)), below100));
     const __m256 x = _mm256_mul_ps(capped, scale);
-    const __m256i k = _mm256_min_epi32(
-        _mm256_max_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(x), offset), _mm256_setzero_si256()),
-        _mm256_set1_epi32(LadderTables::kPoints - 2));
+    const __m256i k =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(x), offset), _mm256_setzero_si256()),
+                         _mm256_set1_epi32(LadderTables::kPoints - 2));
     const __m256 f = _mm256_sub_ps(x, _mm256_round_ps(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
     const __m256 feedback = interpolate(&t.feedback[0][0], rows.feedback, k, f);
     const __m256 gain = interpolate(&t.gain[0][0], rows.gain, k, f);
@@ -160,9 +159,9 @@ __attribute__((target("avx2"))) void runWide(const LadderTables& t, const float*
         lowRow[lane] = static_cast<int32_t>(l.rows.cutoffLow - &t.cutoff[0][0]);
         highRow[lane] = static_cast<int32_t>(l.rows.cutoffHigh - &t.cutoff[0][0]);
     }
-    const LaneRows rows{_mm256_load_ps(base),        _mm256_load_ps(emphasis), _mm256_load_ps(blend),
-                        _mm256_castsi256_ps(loadInts(top)), loadInts(feedbackRow), loadInts(gainRow),
-                        loadInts(lowRow),             loadInts(highRow)};
+    const LaneRows rows{
+        _mm256_load_ps(base),  _mm256_load_ps(emphasis), _mm256_load_ps(blend), _mm256_castsi256_ps(loadInts(top)),
+        loadInts(feedbackRow), loadInts(gainRow),        loadInts(lowRow),      loadInts(highRow)};
     alignas(32) double c[kLanes], fb[kLanes], g[kLanes];
     __m256 lastMod = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
     for (int32_t i = 0; i < n; ++i)
@@ -186,8 +185,8 @@ __attribute__((target("avx2"))) void runWide(const LadderTables& t, const float*
 #endif
 } // namespace
 
-void LadderLookup::run(const LadderTables& tables, const float* semitones, const Lane* lanes, int32_t count,
-                       int32_t n, double* cutoffs, double* feedbacks, double* gains)
+void LadderLookup::run(const LadderTables& tables, const float* semitones, const Lane* lanes, int32_t count, int32_t n,
+                       double* cutoffs, double* feedbacks, double* gains)
 {
 #ifdef TARN_LOOKUP_WIDE
     if (VectorPath::wide() && count > 1)

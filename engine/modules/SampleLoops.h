@@ -9,7 +9,8 @@
 
 // buffer[0 .. history) = buffer[block .. block + history): the last samples of
 // a block kept in front of the next one (block > 0; the ranges may overlap).
-template <typename T> inline void keepHistory(T* buffer, int32_t block, int32_t history)
+template <typename T>
+inline void keepHistory(T* buffer, int32_t block, int32_t history)
 {
     for (int32_t i = 0; i < history; ++i)
         buffer[i] = buffer[block + i];

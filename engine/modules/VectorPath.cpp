@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 VectorPath::Kind probeBest()
 {
 #if defined(__x86_64__) && defined(__GNUC__)

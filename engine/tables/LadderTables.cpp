@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 int32_t rowOf(float r)
 {
     if (!(r >= 0.5f))

@@ -12,8 +12,7 @@
 #include "engine/modules/LadderLookup.h"
 #include "tests/support/ScopedVectorPath.h"
 
-namespace
-{
+namespace {
 constexpr int32_t kSamples = 44;
 
 struct Group

@@ -16,8 +16,7 @@
 #include "engine/modules/SoftClipper.h"
 #include "tests/support/ScopedVectorPath.h"
 
-namespace
-{
+namespace {
 constexpr double kRate = 44100.0;
 
 class ReferenceClipper
@@ -29,10 +28,7 @@ public:
             curve[static_cast<size_t>(i)] = static_cast<float>(std::atan((i - 8192) / 819.2));
     }
 
-    void reset(int32_t v)
-    {
-        voices[v] = Voice{};
-    }
+    void reset(int32_t v) { voices[v] = Voice{}; }
 
     void process(float* samples, int32_t count, int32_t v)
     {
@@ -187,14 +183,16 @@ TEST(SoftClipperEquivalence, EveryPathMatchesThePlainFormBeyondMinus100Db)
         for (const Case& c : kCases)
             for (const std::vector<int32_t>& blocks : blockings)
             {
-                SCOPED_TRACE(testing::Message() << c.name << ", path " << kind << ", " << blocks.size() << " block sizes");
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", path " << kind << ", " << blocks.size() << " block sizes");
                 const Errors e = runCase(c, blocks);
                 ASSERT_GT(e.signal, 0.0);
                 const double db = 10.0 * std::log10(std::max(e.error, 1e-300) / e.signal);
                 EXPECT_LT(db, -100.0);
                 EXPECT_LT(e.worst, 1e-5);
                 if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
-                    std::printf("%s, path %d, %zu sizes: %.1f dB, worst %.2e\n", c.name, kind, blocks.size(), db, e.worst);
+                    std::printf("%s, path %d, %zu sizes: %.1f dB, worst %.2e\n", c.name, kind, blocks.size(), db,
+                                e.worst);
             }
     }
 }

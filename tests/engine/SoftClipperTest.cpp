@@ -8,8 +8,7 @@
 
 using namespace audiomeasure;
 
-namespace
-{
+namespace {
 std::vector<float> clipSine(SoftClipper& clipper, float amplitude, int voice = 0)
 {
     std::vector<float> y(8192);

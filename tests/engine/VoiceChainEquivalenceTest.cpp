@@ -13,13 +13,12 @@
 #include "engine/modules/CAmplifier.h"
 #include "engine/modules/CLadderFilter.h"
 #include "engine/modules/FastAtan.h"
-#include "engine/tables/LadderTables.h"
 #include "engine/modules/LogisticMap.h"
+#include "engine/tables/LadderTables.h"
 #include "tests/support/ModuleRig.h"
 #include "tests/support/ScopedVectorPath.h"
 
-namespace
-{
+namespace {
 constexpr int32_t kVoices = 7;
 constexpr double kRate = 44100.0;
 
@@ -35,8 +34,8 @@ struct VoiceSetting
 // Emphasis 0, in between, and at full self-oscillation; contours up and down;
 // one idle voice so the active ones do not line up with the groups.
 const VoiceSetting kSettings[kVoices] = {
-    {true, 300.0f, 0.0f, 0.4f, 110.0},   {true, 1200.0f, 2.5f, -0.3f, 220.0}, {false, 800.0f, 1.0f, 0.2f, 330.0},
-    {true, 80.0f, 4.0f, 0.6f, 55.0},     {true, 5000.0f, 3.9f, 0.1f, 440.0},  {true, 15000.0f, 0.7f, -0.5f, 1760.0},
+    {true, 300.0f, 0.0f, 0.4f, 110.0}, {true, 1200.0f, 2.5f, -0.3f, 220.0}, {false, 800.0f, 1.0f, 0.2f, 330.0},
+    {true, 80.0f, 4.0f, 0.6f, 55.0},   {true, 5000.0f, 3.9f, 0.1f, 440.0},  {true, 15000.0f, 0.7f, -0.5f, 1760.0},
     {true, 600.0f, 3.2f, 0.25f, 82.5},
 };
 
@@ -170,8 +169,7 @@ private:
 };
 } // namespace
 
-namespace
-{
+namespace {
 // Runs the filter and the reference side by side on the active vector path.
 void compareLadderWithPlainForm()
 {
