@@ -23,6 +23,7 @@ intptr_t answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value, vo
     case vst::audioMasterVersion:
       return config.versionAnswer;
     case vst::audioMasterGetVendorString:
+      if (!config.answerVendor) return 0;
       vst::copyVstString(static_cast<char*>(ptr), config.vendor.c_str(), vst::kVstMaxVendorStrLen);
       return 1;
     case vst::audioMasterGetProductString:

@@ -11,6 +11,7 @@ namespace testhost {
 struct HostConfig {
   intptr_t versionAnswer = 2400;  // 0 makes the entry return null
   std::string vendor = "Tarn Test Host Vendor";
+  bool answerVendor = true;  // false: the vendor string request answers 0, the buffer untouched
   std::string product = "Tarn Test Host";
   int32_t vendorVersion = 1;
   double sampleRate = 44100.0;

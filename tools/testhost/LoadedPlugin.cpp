@@ -228,6 +228,7 @@ intptr_t LoadedPlugin::answer(int32_t opcode, int32_t index, intptr_t value, voi
       return reinterpret_cast<intptr_t>(&timeInfo);
     }
     case vst::audioMasterGetVendorString:
+      if (!hostConfig.answerVendor) return 0;
       vst::copyVstString(static_cast<char*>(ptr), hostConfig.vendor.c_str(),
                          vst::kVstMaxVendorStrLen);
       return 1;
