@@ -12,12 +12,12 @@
 #include "platform/vstgui/CBitmap.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/ImageProbe.h"
+#include "tests/support/RecordingOperations.h"
 #include "tests/support/SolidStrip.h"
 #include "tests/support/StripPicture.h"
 #include "tests/support/WidgetScene.h"
 #include "widgets/AControlPopup.h"
 #include "widgets/AKnob.h"
-#include "widgets/IComponentOperationListener.h"
 #include "widgets/KnobImage.h"
 
 using tarn::test::BitmapRef;
@@ -44,11 +44,6 @@ std::vector<uint32_t> frameColours(int count) {
   for (int k = 0; k < count; ++k) colours.push_back(frameColour(k));
   return colours;
 }
-
-struct Operations : IComponentOperationListener {
-  void componentOperation(int operation, int parameter) override { calls.push_back({operation, parameter}); }
-  std::vector<std::pair<int, int>> calls;
-};
 
 class KnobTest : public ::testing::Test {
  protected:
@@ -310,7 +305,7 @@ TEST_F(KnobTest, GlideValuesStayInRange) {
 }
 
 TEST_F(KnobTest, TheReleaseTellsTheOperationListenerAndEndsTheEdit) {
-  Operations operations;
+  tarn::test::RecordingOperations operations;
   AKnob& k = knob(0.5f, kSecond);
   k.setId(77);
   k.setOperationListener(&operations);
@@ -320,7 +315,7 @@ TEST_F(KnobTest, TheReleaseTellsTheOperationListenerAndEndsTheEdit) {
 }
 
 TEST_F(KnobTest, APressTakenByMidiLearnEditsNothingAndItsReleaseEndsNothing) {
-  Operations operations;
+  tarn::test::RecordingOperations operations;
   image.glideBack = true;
   image.clickSteps = true;
   scene.instrument.learning = true;

@@ -10,11 +10,11 @@
 #include "platform/vstgui/CBitmap.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/ImageProbe.h"
+#include "tests/support/RecordingOperations.h"
 #include "tests/support/StripPicture.h"
 #include "tests/support/WidgetScene.h"
 #include "widgets/AControlPopup.h"
 #include "widgets/ASlider.h"
-#include "widgets/IComponentOperationListener.h"
 #include "widgets/SliderImage.h"
 
 using tarn::test::BitmapRef;
@@ -29,11 +29,6 @@ constexpr int kShift = VSTGUI::kLButton | VSTGUI::kShift;
 constexpr int kRight = VSTGUI::kRButton;
 constexpr uint32_t kHandle = 0xd02020;
 constexpr uint32_t kTrack = 0x20d020;
-
-struct Operations : IComponentOperationListener {
-  void componentOperation(int operation, int parameter) override { calls.push_back({operation, parameter}); }
-  std::vector<std::pair<int, int>> calls;
-};
 
 class SliderTest : public ::testing::Test {
  protected:
@@ -231,7 +226,7 @@ TEST_F(SliderTest, APopupOnlyForAParameterWithAnIdText) {
 }
 
 TEST_F(SliderTest, APressTakenByMidiLearnEditsNothingAndItsReleaseEndsNothing) {
-  Operations operations;
+  tarn::test::RecordingOperations operations;
   SliderImage five = picture(5);
   five.clickSteps = true;
   scene.instrument.learning = true;
