@@ -6,6 +6,8 @@
 bool PopupBeside::show(AComponent& control, AWindow& popup) {
   APanel* panel = control.getParentPanel();
   if (panel == nullptr) return false;
+  // Already shown: it stays where the root placed (and kept) it.
+  if (popup.getParent() != nullptr && panel->getPopup() == &popup) return true;
   const int popupX = control.getAbsoluteX(true) > kLeftBeyondWindowX ? control.getX() - popup.getWidth()
                                                                        : control.getX() + control.getWidth();
   const int popupY = control.getAbsoluteY(true) > kAboveBeyondWindowY ? control.getY() - popup.getHeight()

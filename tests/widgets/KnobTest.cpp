@@ -362,6 +362,10 @@ TEST_F(KnobTest, TheValuePopupShowsAfterMoreThanASecondOfHoverAndWhilePressed) {
   k.idle();
   ASSERT_NE(k.getValuePopup(), nullptr);
   EXPECT_EQ(scene.root->getPopup(), k.getValuePopup());
+  const int shownX = k.getValuePopup()->getX();
+  k.mouseDown(20, 20, kLeft);
+  k.mouseUp(20, 20, kLeft);
+  EXPECT_EQ(k.getValuePopup()->getX(), shownX) << "a press keeps a shown popup where it is";
   k.mouseExited();
   EXPECT_EQ(scene.root->getPopup(), nullptr);
 
