@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchmarks/EditorPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "widgets/AFrame.h"
@@ -17,16 +16,41 @@ namespace {
 
 using namespace VSTGUI;
 
-using bench::kBar;
-using bench::kWindowHeight;
-using bench::kWindowWidth;
-using bench::PictureRoot;
-using bench::texture;
+constexpr int kWindowWidth = 1016;
+constexpr int kWindowHeight = 743;
+constexpr int kBar = 31;
 constexpr int kKnobWidth = 45;
 constexpr int kKnobHeight = 41;
 constexpr int kKnobFrames = 64;
 constexpr int kColumns = 15;
 constexpr int kRows = 10;
+
+// A picture with some texture, so no copy can take a short cut.
+juce::Image texture(int width, int height, bool keyed) {
+  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool key = keyed && ((x * 7 + y * 3) % 11 < 3);
+      image.setPixelAt(x, y, key ? juce::Colour(0xffff00ffu)
+                                 : juce::Colour::fromRGB(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                                         static_cast<uint8_t>(x ^ y)));
+    }
+  return image;
+}
+
+class PictureRoot : public APanel {
+ public:
+  explicit PictureRoot(CBitmap* picture) : APanel(nullptr, nullptr), picture(picture) {
+    setBounds(0, 0, kWindowWidth, kWindowHeight - kBar);
+  }
+  void drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha) override {
+    // The picture spans the whole window; the root starts below the bar.
+    picture->drawAlphaBlend(context, rect, CPoint(offset.h, offset.v + kBar), static_cast<uint8_t>(alpha));
+  }
+
+ private:
+  CBitmap* picture;
+};
 
 class KnobLeaf : public AComponent {
  public:
