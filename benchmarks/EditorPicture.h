@@ -1,10 +1,7 @@
 #pragma once
 
-// Shared set-up of the toolkit benchmarks: textured pictures (so no copy
-// can take a short cut) and a root panel of the editor's toolkit frame whose
-// background is a picture spanning the whole 1016 x 743 window.
-
-#include <juce_graphics/juce_graphics.h>
+// A root panel of the editor's toolkit frame (1016 x 712 below the 31-row
+// bar) whose background is a picture spanning the whole 1016 x 743 window.
 
 #include <cstdint>
 
@@ -16,19 +13,6 @@ namespace bench {
 constexpr int kWindowWidth = 1016;
 constexpr int kWindowHeight = 743;
 constexpr int kBar = 31;
-
-// A picture with some texture; with `keyed` some pixels are magenta.
-inline juce::Image texture(int width, int height, bool keyed) {
-  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool key = keyed && ((x * 7 + y * 3) % 11 < 3);
-      image.setPixelAt(x, y, key ? juce::Colour(0xffff00ffu)
-                                 : juce::Colour::fromRGB(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                                         static_cast<uint8_t>(x ^ y)));
-    }
-  return image;
-}
 
 class PictureRoot : public APanel {
  public:

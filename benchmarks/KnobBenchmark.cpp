@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "benchmarks/EditorPicture.h"
+#include "EditorPicture.h"
+#include "TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "tests/support/RecordingInstrument.h"
@@ -32,9 +33,9 @@ struct KnobPanel {
   explicit KnobPanel(bool withOverlay, int knobCount) {
     instrument.setGuiInterface(&gui);
     gui.setInstrumentInterface(&instrument);
-    background = new CBitmap(bench::texture(bench::kWindowWidth, bench::kWindowHeight, false));
-    strip = new CBitmap(bench::texture(kKnobWidth, kKnobHeight * kKnobFrames, true));
-    overlay = withOverlay ? new CBitmap(bench::texture(kKnobWidth, kKnobHeight * kKnobFrames, true)) : nullptr;
+    background = new CBitmap(bench::texturedPicture(bench::kWindowWidth, bench::kWindowHeight, false));
+    strip = new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true));
+    overlay = withOverlay ? new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true)) : nullptr;
     image = std::make_unique<KnobImage>(strip, kKnobWidth, kKnobHeight, kKnobFrames, true, overlay);
     cframe = new CFrame(CRect(0, 0, bench::kWindowWidth, bench::kWindowHeight), nullptr, nullptr);
     frame = new AFrame(CRect(0, bench::kBar, bench::kWindowWidth, bench::kWindowHeight), nullptr, 0, CPoint(0, 0),
