@@ -34,13 +34,13 @@ float CTarn::rate(float ms) const
 
 int32_t CTarn::renderReplacing(float* left, float* right, int32_t& count, int32_t& more)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     return renderLocked(left, right, count, more, false);
 }
 
 int32_t CTarn::renderAccumulating(float* left, float* right, int32_t& count, int32_t& more)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     return renderLocked(left, right, count, more, true);
 }
 
@@ -98,7 +98,7 @@ int32_t CTarn::renderLocked(float* left, float* right, int32_t& count, int32_t& 
 
 void CTarn::pushAudioInput(const float* left, const float* right, int32_t count)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (initialised == 0 || left == nullptr || count <= 0)
         return;
     inputSeen = 1;
@@ -121,7 +121,7 @@ void CTarn::pushAudioInput(const float* left, const float* right, int32_t count)
 
 void CTarn::reset()
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     resetLocked();
 }
 
@@ -137,7 +137,7 @@ void CTarn::resetLocked()
 
 void CTarn::resetVoices()
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     resetVoicesLocked();
 }
 
@@ -162,7 +162,7 @@ void CTarn::resetVoicesLocked()
 
 void CTarn::renderBlock(float* left, float* right)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     renderBlockLocked(left, right);
 }
 

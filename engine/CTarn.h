@@ -5,17 +5,18 @@
 // through the vocal filter, chorus and delay. Every signal path is a routing
 // connection from a ModSource to a ModDestination for one voice.
 //
-// Threads and serialisation. One per-instance mutex (engineLock) is held for
+// Threads and serialisation. One per-instance lock (engineLock) is held for
 // exactly one render step (a render entry call, which renders at most one
-// block) and for exactly one command, setter or routing change. So nothing
+// block) and for exactly one command, setter or routing change, unless a
+// CommandBatch holds it across a run of calls from one thread. So nothing
 // that rewires ports, lists or buffers runs while a block renders, and the
-// audio thread never waits longer than one engine command. The audio thread
+// audio thread never waits longer than one engine command (or a batch, which
+// its owner holds only where no render can be waiting). The audio thread
 // never allocates and does no file work. Calls marked "editor thread, no lock"
 // read single values only. Functions that take the lock must not be called
 // from inside a motion track's or module's callback.
 
 #include <cstdint>
-#include <mutex>
 
 #include "engine/queues/AKMessageQueue.h"
 #include "engine/ArpeggiatorState.h"
@@ -34,6 +35,7 @@
 #include "engine/modules/CPanModulator.h"
 #include "engine/EngineCommand.h"
 #include "engine/EngineConstants.h"
+#include "engine/EngineLock.h"
 #include "engine/IAutomationRecorderEvent.h"
 #include "engine/InputSlots.h"
 #include "engine/KeyboardMode.h"
@@ -98,6 +100,26 @@ public:
     // All notes off, then resetVoices.
     void reset();
     void resetVoices();
+
+    // ---- Batches of calls (any thread) ----
+    // Holds the engine lock from construction to destruction, so the calls
+    // this thread makes meanwhile take it only once. Every other thread, a
+    // render included, waits for the whole batch: hold one only where no
+    // render can be waiting (the plug-in mutes its processing) or on the
+    // rendering thread itself.
+    class CommandBatch
+    {
+    public:
+        explicit CommandBatch(CTarn& engine) : lock(engine.engineLock) { lock.lock(); }
+        ~CommandBatch() { lock.unlock(); }
+        CommandBatch(const CommandBatch&) = delete;
+        CommandBatch& operator=(const CommandBatch&) = delete;
+
+    private:
+        EngineLock& lock;
+    };
+    // How often the engine lock was taken so far (tests and diagnostics).
+    uint64_t getLockAcquisitions() const { return engineLock.acquisitions(); }
 
     // ---- Commands (any thread that changes a parameter) ----
     void handleEngineMessage(EngineCommand& command, int32_t type);
@@ -234,7 +256,7 @@ private:
     void arpRemoveReleased();
     static int32_t arpNote(int32_t note, int32_t octave);
 
-    std::mutex engineLock;
+    EngineLock engineLock;
 
     // 1. Scalars.
     int32_t initialised = 0;

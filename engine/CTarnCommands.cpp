@@ -24,7 +24,7 @@ constexpr float kChorusBaseDelayMs = 20.0f;
 
 void CTarn::handleEngineMessage(EngineCommand& command, int32_t type)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     handleLocked(command, type);
 }
 
@@ -388,7 +388,7 @@ void CTarn::setArpeggiator(EngineCommand& c)
 
 void CTarn::applyModWheel(int32_t voice, float value)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     applyModWheelLocked(voice, value);
 }
 
@@ -422,35 +422,35 @@ bool validTrack(int32_t k) { return k >= 0 && k < CTarn::kMotionTracks; }
 
 void CTarn::setMotionCurve(int32_t k, float* curve)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionCurve[k] = curve;
 }
 
 void CTarn::setMotionAmount(int32_t k, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionTrack[k]->setAmount(v);
 }
 
 void CTarn::setMotionLoopPoint(int32_t k, int32_t which, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionTrack[k]->setLoopPoint(which, v);
 }
 
 void CTarn::setMotionLoop(int32_t k, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionTrack[k]->setLoop(v > 0.5f ? 1 : 0);
 }
 
 void CTarn::setMotionQuantize(int32_t k, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionTrack[k]->setQuantize(v);
 }
@@ -459,89 +459,89 @@ void CTarn::setMotionRead(int32_t, float) {}
 
 void CTarn::setMotionSpeed(int32_t k, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionTrack[k]->setSpeed(static_cast<float>(std::pow(8.0, 2.0 * v - 1.0)));
 }
 
 void CTarn::setMotionRecord(int32_t k, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (validTrack(k))
         motionTrack[k]->setRecord(v);
 }
 
 void CTarn::feedMotionRecorders(int32_t parameter, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     for (auto* track : motionTrack)
         track->offerParameter(parameter, v);
 }
 
 void CTarn::setMotionRecorderOn(float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     motionRecorderOn = v > 0.5f ? 1 : 0;
 }
 
 void CTarn::setFormantOn(int32_t on)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setOn(on);
 }
 
 void CTarn::setFormantMix(float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setMix(v);
 }
 
 void CTarn::setFormantResonance(float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setResonance(v);
 }
 
 void CTarn::setFormantLfoRate(float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setLfoRate(v);
 }
 
 void CTarn::setFormantLfoOn(float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setLfoOn(v);
 }
 
 void CTarn::setFormantPointX(int32_t i, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setPointX(i, v);
 }
 
 void CTarn::setFormantPointY(int32_t i, float v)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setPointY(i, v);
 }
 
 void CTarn::setFormantPoint(int32_t i, float x, float y)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     formantFilter->setPoint(i, x, y);
 }
 
 void CTarn::clearMotionPlayheads()
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     for (auto* track : motionTrack)
         track->clearPlayheads();
 }
 
 void CTarn::setCurveLoopPoints(float* points)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     curveLoopPoints = points;
 }
 

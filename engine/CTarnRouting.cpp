@@ -53,13 +53,13 @@ int32_t CTarn::slotsPerDestination(int32_t destination)
 
 int32_t CTarn::connect(int32_t source, int32_t destination, int32_t voice)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     return connectLocked(source, destination, voice);
 }
 
 void CTarn::disconnect(int32_t destination, int32_t source, int32_t voice)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     disconnectLocked(destination, source, voice);
 }
 

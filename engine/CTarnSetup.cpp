@@ -52,7 +52,7 @@ CTarn::~CTarn()
 
 int32_t CTarn::init(EngineCommand& command)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     return initLocked(command);
 }
 
@@ -315,7 +315,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
 
 void CTarn::releaseBuffers()
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     releaseBuffersLocked();
 }
 
@@ -352,7 +352,7 @@ void CTarn::releaseBuffersLocked()
 
 void CTarn::applySampleRate(float newRate)
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     applySampleRateLocked(newRate);
 }
 

@@ -26,7 +26,7 @@ double usableFraction(double x)
 
 void CTarn::flushNoteQueue()
 {
-    std::lock_guard<std::mutex> lock(engineLock);
+    std::lock_guard<EngineLock> lock(engineLock);
     if (initialised != 0)
         drainNotes();
 }

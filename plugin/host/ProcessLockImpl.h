@@ -56,6 +56,12 @@ class ProcessLockImpl {
   // flag the processing call checks first).
   void waitForProcessingToEnd() const;
 
+  // Whether this thread is inside one of this lock's processing calls, or
+  // holds a raise of it (lowered on the thread that raised it): either way
+  // no processing call of this instance renders while this thread works.
+  bool isProcessingHere() const;
+  bool isHeldHere() const;
+
  private:
   std::atomic<int32_t> presetLoadCount{0};
   std::atomic<int32_t> runningCalls{0};

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "engine/EngineConstants.h"
 #include "plugin/host/EditorFactory.h"
 #include "plugin/host/ITarnBromVEdit.h"
+#include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstString.h"
 #include "plugin/params/CategoryPath.h"
 #include "plugin/library/IPresetLibraryView.h"
@@ -140,12 +142,15 @@ TarnBromV::TarnBromV(vst::HostCallback host)
 }
 
 TarnBromV::~TarnBromV() {
-  // The editor (and its window) goes first, while JUCE still runs: the bases
-  // below stop JUCE with the last instance before the VST base would delete it.
-  if (editorObject != nullptr) {
+  // The editor (and its window) goes first, closed, while everything its
+  // teardown may call is whole and JUCE still runs: the bases below stop JUCE
+  // with the last instance, and the VST base would delete the editor only
+  // after this object's parts.
+  if (vst::AEffEditor* editor = getEditor()) {
+    if (editor->isOpen()) editor->close();
     setEditor(nullptr);
-    delete editorObject;
     editorObject = nullptr;
+    delete editor;
   }
   programs.reset();
   engine.releaseBuffers();
@@ -194,7 +199,23 @@ void TarnBromV::writeParameterHostName(int32_t index, char* text) {
   descriptors.getHostName(index, text, tarn::ParamDescriptorTable::kHostNameCapacity);
 }
 
-void TarnBromV::setParameter(vst::VstInt32 index, float value) { router.setParameter(index, value); }
+void TarnBromV::holdEngineIfNoRenderWaits(EngineHold& hold) {
+  if (processLock.isProcessingHere()) {
+    hold.batch.emplace(engine);
+  } else if (processLock.isHeldHere()) {
+    // The library first, as the audio thread's program change takes them.
+    hold.library.emplace(tarn::PresetTree::libraryLock());
+    hold.batch.emplace(engine);
+  }
+}
+
+void TarnBromV::setParameter(vst::VstInt32 index, float value) {
+  // A parameter can mean dozens of engine commands (one per voice and
+  // source); where no render can be kept waiting they share one hold.
+  EngineHold hold;
+  holdEngineIfNoRenderWaits(hold);
+  router.setParameter(index, value);
+}
 
 void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
   setParameter(index, value);
@@ -204,6 +225,10 @@ void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
 void TarnBromV::setProgram(vst::VstInt32 program) {
   if (program < 0 || program >= programCount) return;
   curProgram = program;
+  // Thousands of engine commands: one hold for all of them where no render
+  // can be kept waiting, else each takes the engine by itself.
+  EngineHold hold;
+  holdEngineIfNoRenderWaits(hold);
   engineControl.clearMotionPlayheads();
   for (int32_t id = 0; id < param::kHostCount; ++id) setParameterAutomated(id, getParameter(id));
   router.setApplyingProgram(true);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/CTarn.h"
 #include "engine/EngineCommand.h"
@@ -30,6 +31,7 @@
 #include "plugin/vendor/IVendorCallTarget.h"
 #include "plugin/vendor/TestAPIDispatcher.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "presets/library/LibraryLock.h"
 #include "presets/midilearn/ControlMapHandler.h"
 
 class ITarnBromVEdit;
@@ -268,6 +270,15 @@ class TarnBromV : public vst::AudioEffectX,
   void renderCall(float** inputs, float** outputs, vst::VstInt32 frames);
   static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
   void followHostTempo();
+  // The engine held across a run of commands, with the library read first
+  // where a writer holds it; empty where each command goes by itself.
+  struct EngineHold {
+    std::optional<tarn::LibraryLock::ReadGuard> library;
+    std::optional<CTarn::CommandBatch> batch;
+  };
+  // Fills `hold` when no render of this instance can be kept waiting: this
+  // thread runs its processing call, or holds its process lock.
+  void holdEngineIfNoRenderWaits(EngineHold& hold);
   // What MIDI intake held while the process lock was raised, and a tempo
   // change of the clock met then (audio thread, lock lowered).
   void takeHeldMidi();

@@ -4,58 +4,90 @@
 
 namespace tarn {
 
-namespace {
-// How deeply this thread holds the library lock, exclusively and shared.
-thread_local int exclusiveDepth = 0;
-thread_local int sharedDepth = 0;
+thread_local LibraryLock::Hold* LibraryLock::innermost = nullptr;
 
-bool heldByThisThread() { return exclusiveDepth > 0 || sharedDepth > 0; }
-} // namespace
-
-LibraryLock::WriteGuard::WriteGuard(LibraryLock& l) : lock(l), locked(exclusiveDepth == 0)
+bool LibraryLock::heldHere() const
 {
-    assert(sharedDepth == 0 || exclusiveDepth > 0);
+    for (const Hold* h = innermost; h != nullptr; h = h->outer)
+        if (h->lock == this)
+            return true;
+    return false;
+}
+
+bool LibraryLock::heldExclusivelyHere() const
+{
+    for (const Hold* h = innermost; h != nullptr; h = h->outer)
+        if (h->lock == this && h->exclusive)
+            return true;
+    return false;
+}
+
+void LibraryLock::enter(Hold& hold, bool exclusive)
+{
+    hold.lock = this;
+    hold.exclusive = exclusive;
+    hold.outer = innermost;
+    innermost = &hold;
+}
+
+void LibraryLock::leave(Hold& hold)
+{
+    // Guards end in the reverse order of their start, but a list that is
+    // unlinked wherever the hold sits stays right even when they do not.
+    for (Hold** link = &innermost; *link != nullptr; link = &(*link)->outer)
+    {
+        if (*link == &hold)
+        {
+            *link = hold.outer;
+            return;
+        }
+    }
+}
+
+LibraryLock::WriteGuard::WriteGuard(LibraryLock& l) : lock(l), locked(!l.heldExclusivelyHere())
+{
+    assert(!lock.heldHere() || !locked);
     if (locked)
         lock.mutex.lock();
-    ++exclusiveDepth;
+    lock.enter(hold, true);
 }
 
 LibraryLock::WriteGuard::~WriteGuard()
 {
-    --exclusiveDepth;
+    leave(hold);
     if (locked)
         lock.mutex.unlock();
 }
 
-LibraryLock::ReadGuard::ReadGuard(LibraryLock& l) : lock(l), locked(!heldByThisThread())
+LibraryLock::ReadGuard::ReadGuard(LibraryLock& l) : lock(l), locked(!l.heldHere())
 {
     if (locked)
         lock.mutex.lock_shared();
-    ++sharedDepth;
+    lock.enter(hold, false);
 }
 
 LibraryLock::ReadGuard::~ReadGuard()
 {
-    --sharedDepth;
+    leave(hold);
     if (locked)
         lock.mutex.unlock_shared();
 }
 
 LibraryLock::TryReadGuard::TryReadGuard(LibraryLock& l) : lock(l), owned(true), locked(false)
 {
-    if (!heldByThisThread())
+    if (!lock.heldHere())
     {
         owned = lock.mutex.try_lock_shared();
         locked = owned;
     }
     if (owned)
-        ++sharedDepth;
+        lock.enter(hold, false);
 }
 
 LibraryLock::TryReadGuard::~TryReadGuard()
 {
     if (owned)
-        --sharedDepth;
+        leave(hold);
     if (locked)
         lock.mutex.unlock_shared();
 }

@@ -9,13 +9,23 @@ namespace tarn {
 // reads take it shared; the audio thread only tries it shared and, when it
 // is busy, defers its work to the next processing call.
 //
-// Guards nest per thread: a thread that already holds the lock (shared or
-// exclusive) passes further guards without locking again, so the tree's
-// queries can guard themselves and still be called inside an edit or under
-// the audio thread's TryReadGuard. Taking WriteGuard while holding only a
-// shared guard is a programming error.
+// Guards nest per thread and per lock: a thread that already holds this lock
+// (shared or exclusive) passes further guards of it without locking again,
+// so the tree's queries can guard themselves and still be called inside an
+// edit or under the audio thread's TryReadGuard. Holding another lock counts
+// for nothing. Taking WriteGuard while holding only a shared guard is a
+// programming error.
 class LibraryLock
 {
+    // One guard's hold on a lock, in its thread's list of holds (innermost
+    // first); part of the guard, so keeping it never allocates.
+    struct Hold
+    {
+        const LibraryLock* lock = nullptr;
+        bool exclusive = false;
+        Hold* outer = nullptr;
+    };
+
 public:
     // Exclusive, blocking. Never on the audio thread.
     class WriteGuard
@@ -29,6 +39,7 @@ public:
     private:
         LibraryLock& lock;
         bool locked;
+        Hold hold;
     };
 
     // Shared, blocking. Never on the audio thread unless a TryReadGuard of
@@ -44,6 +55,7 @@ public:
     private:
         LibraryLock& lock;
         bool locked;
+        Hold hold;
     };
 
     // Shared, never blocks: any thread, the audio thread included. Check
@@ -61,9 +73,19 @@ public:
         LibraryLock& lock;
         bool owned;
         bool locked;
+        Hold hold;
     };
 
 private:
+    // Whether this thread holds this lock at all, or exclusively.
+    bool heldHere() const;
+    bool heldExclusivelyHere() const;
+    // Adds a guard's hold to this thread's list, and takes it out again.
+    void enter(Hold& hold, bool exclusive);
+    static void leave(Hold& hold);
+
+    // This thread's holds on library locks, innermost first.
+    static thread_local Hold* innermost;
     std::shared_mutex mutex;
 };
 

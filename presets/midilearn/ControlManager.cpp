@@ -98,12 +98,22 @@ void ControlManager::dispatchController (int type, int number, float value) noex
     if (currentMap.load (std::memory_order_acquire) == nullptr)
         return;
 
+    // Kept first, so a busy lock delays the value instead of losing it.
+    pendingValues.keep (type, number, value);
+
     const TryLock control (controlLock);
-    if (! control.held)
+    if (control.held)
+        applyPendingValues();
+}
+
+void ControlManager::applyPendingValues() noexcept
+{
+    auto* map = currentMap.load (std::memory_order_acquire);
+    if (map == nullptr)
         return;
 
-    if (auto* map = currentMap.load (std::memory_order_acquire))
-        map->applyControllerValue (&glides, type, number, value);
+    pendingValues.drain ([this, map] (const PendingControllerValues::Value& v)
+                         { return map->applyControllerValue (&glides, v.type, v.number, v.value); });
 }
 
 void ControlManager::glideParameters (ControlMapHandler* handler)
@@ -115,6 +125,8 @@ void ControlManager::glideParameters (ControlMapHandler* handler)
     if (! control.held)
         return;
 
+    if (! pendingValues.empty())
+        applyPendingValues();
     if (currentMap.load (std::memory_order_acquire) != nullptr)
         glides.stepAll (handler);
 }

@@ -4,6 +4,7 @@
 #include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/ControlMapRepository.h"
 #include "presets/midilearn/MidiNRPNHandler.h"
+#include "presets/midilearn/PendingControllerValues.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,8 +23,9 @@ class MidiNRPNListener;
 // Threads:
 // - audio thread: handleController (the parser), learnFromController,
 //   dispatchController, glideParameters. They never wait or allocate: they
-//   only try the process-wide control lock (and the map lock) and skip their
-//   work when it is busy.
+//   only try the process-wide control lock (and the map lock). When it is
+//   busy a learn request or a glide step is skipped, and a controller's
+//   value is kept (the latest per controller) for the next glide step.
 // - UI thread: everything else; it waits for the control lock. Operations
 //   that throw release every lock on the way out.
 // Lock order: control lock, then the repository's lock, then the map lock.
@@ -49,9 +51,11 @@ public:
     // While learn mode is on and a parameter is selected: queues a learn
     // request for a controller that is new to the parameter.
     void learnFromController (int type, int number, float value) noexcept;
-    // Sets the glide targets of every parameter the controller drives.
+    // Sets the glide targets of every parameter the controller drives (at
+    // the next glide step when a lock is busy).
     void dispatchController (int type, int number, float value) noexcept;
-    // One glide step, sent to the handler. Call once per render step.
+    // Values kept from busy moments first, then one glide step, sent to the
+    // handler. Call once per render step.
     void glideParameters (ControlMapHandler* handler);
 
     // --- learn mode (any thread; written by the UI) ------------------
@@ -101,6 +105,8 @@ public:
 private:
     void selectMap (ControlMap* map);
     float getLearnEnd (ControlMap::RangeEnd end, int type, int number, int parameter) const;
+    // With the control lock held: hands the kept values to the current map.
+    void applyPendingValues() noexcept;
     void setLearnEnd (ControlMap::RangeEnd end, float x);
 
     int learnParameter = -1;
@@ -111,6 +117,7 @@ private:
     std::atomic<ControlMap*> currentMap { nullptr };
     std::atomic<bool> learning { false };
     ControlGlideTable glides;
+    PendingControllerValues pendingValues; // audio thread only
     ControlMapRepositoryReference repository;
 };
 

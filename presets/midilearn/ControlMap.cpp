@@ -277,13 +277,13 @@ void ControlMap::pushAssignmentRequest (int type, int number, int parameter, flo
     requests.push (AssignmentRequest { type, number, parameter, value });
 }
 
-void ControlMap::applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept
+bool ControlMap::applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept
 {
     if (type == kTypeNone || ! std::isfinite (value))
-        return;
+        return true;
 
     if (! mapLock.tryEnter())
-        return;
+        return false;
 
     if (glides != nullptr)
     {
@@ -293,6 +293,7 @@ void ControlMap::applyControllerValue (ControlGlideTable* glides, int type, int 
     }
 
     mapLock.exit();
+    return true;
 }
 
 void ControlMap::processAssignmentRequests (ControlGlideTable* glides)

@@ -106,7 +106,7 @@ public:
 
     // ControlMapInterface
     void pushAssignmentRequest (int type, int number, int parameter, float value) noexcept override;
-    void applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept override;
+    bool applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept override;
     void processAssignmentRequests (ControlGlideTable* glides) override;
 
     // SaveableInterface: the configuration's XML file. load adds the file's

@@ -49,16 +49,22 @@ public:
     };
 
     // A new reference to the object, creating it when none exists. Empty only
-    // when called again from inside the object's own construction.
+    // when called again from inside the object's own construction; what the
+    // construction throws reaches the caller, and the next call tries again.
     static Reference getInstance()
     {
         const juce::ScopedLock sl (creationLock);
 
         if (instance == nullptr && ! constructing)
         {
-            constructing = true;
+            // Cleared on every way out, so a construction that throws does
+            // not bar every later one.
+            struct ConstructingScope
+            {
+                ConstructingScope() { constructing = true; }
+                ~ConstructingScope() { constructing = false; }
+            } scope;
             instance = new RefCountedSingleton();
-            constructing = false;
         }
 
         if (instance == nullptr)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/engine/EngineHarness.h"
@@ -153,4 +154,43 @@ TEST(Serialisation, CommandsAndRoutingRaceCleanlyWithRendering)
     stop = true;
     audio.join();
     EXPECT_EQ(h->getRoute(DST_OSC1_FM, 0, 0), -1);
+}
+
+// A batch takes the engine lock once for a run of calls from its thread and
+// holds every other thread, a render included, off until it ends; without
+// one, each call takes the lock by itself.
+TEST(Serialisation, ACommandBatchTakesTheLockOnceAndHoldsOffOtherThreads)
+{
+    EngineHarness h;
+    auto commandRun = [&h] {
+        for (int32_t i = 0; i < 50; ++i)
+        {
+            h.noteOn(40 + i);
+            h->connect(SRC_LFO, DST_OSC1_FM, i % kMaxVoices);
+        }
+    };
+    uint64_t before = h->getLockAcquisitions();
+    commandRun();
+    EXPECT_EQ(h->getLockAcquisitions() - before, 100u);
+
+    std::atomic<bool> rendered{false};
+    std::thread audio;
+    {
+        CTarn::CommandBatch batch(*h);
+        before = h->getLockAcquisitions();
+        commandRun();
+        EXPECT_EQ(h->getLockAcquisitions() - before, 0u);
+        audio = std::thread([&] {
+            float left[kBlockLength];
+            float right[kBlockLength];
+            int32_t count = kBlockLength;
+            int32_t more = 0;
+            h->renderReplacing(left, right, count, more);
+            rendered = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(rendered.load()) << "a render ran inside the batch";
+    }
+    audio.join();
+    EXPECT_TRUE(rendered.load());
 }

@@ -70,10 +70,8 @@ class BusyLibrary {
 }  // namespace
 
 TEST(ProgramChange, StartPresetsResolveToTheirPlaces) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   // The start preset: the aggregate bank, its second sub-bank (Pads), entry
   // 70 wrapped to the first: P0 of Keys.
   EXPECT_EQ(plugin->getCurrentBankIndex(), 2);
@@ -87,10 +85,8 @@ TEST(ProgramChange, StartPresetsResolveToTheirPlaces) {
 }
 
 TEST(ProgramChange, LoadsThePresetOnTheAudioThreadAndWaitsForABusyLibrary) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
 
   programChange(*plugin, 3);
@@ -119,10 +115,8 @@ TEST(ProgramChange, LoadsThePresetOnTheAudioThreadAndWaitsForABusyLibrary) {
 // program change, the bank select and the controllers of that time are
 // carried out once it is lowered, in the order they came.
 TEST(ProgramChange, ChangesArrivingWhileTheProcessLockIsRaisedAreCarriedOutAfterIt) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
   const float bendBefore = plugin->getParameter(12);
 
@@ -149,10 +143,8 @@ TEST(ProgramChange, ChangesArrivingWhileTheProcessLockIsRaisedAreCarriedOutAfter
 // A bank select that waited for a busy library is not carried out after a
 // newer one that found it free.
 TEST(ProgramChange, AnOlderBankSelectDoesNotUndoANewerOne) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
   tarntest::MidiEventList older, newer;
   older.add(0, 0xB0, 0, 2);  // Synths
@@ -168,17 +160,15 @@ TEST(ProgramChange, AnOlderBankSelectDoesNotUndoANewerOne) {
 }
 
 TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 1, 2), 0);
   EXPECT_FLOAT_EQ(plugin->getRecord().bankPosition, 0.0f);
   EXPECT_FLOAT_EQ(plugin->getRecord().subBankPosition, 0.5f);
   EXPECT_FLOAT_EQ(plugin->getRecord().presetPosition, 2.0f / 3.0f);
   EXPECT_EQ(plugin->getPresetPosition().preset, 2);
   // A failed load leaves the sound as it was.
-  std::remove(data.path("save/P0/B1/I1/Parametres").string().c_str());
+  std::remove(library.data.path("save/P0/B1/I1/Parametres").string().c_str());
   EXPECT_EQ(plugin->selectPresetIndex(1), 1);
   EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
   // MIDI bank select moves the position only.
@@ -190,10 +180,8 @@ TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters) {
 }
 
 TEST(ProgramChange, FollowsItsSubBankAfterTheLibraryChanged) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);  // Keys / Leads / L0
   // A new bank sorting first moves Keys to index 1.
   std::string name = "Aaa";

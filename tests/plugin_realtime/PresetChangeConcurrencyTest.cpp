@@ -15,7 +15,6 @@
 #include "tests/support/MidiEventList.h"
 #include "tests/support/TestLibrary.h"
 
-using tarn::test::TempDataFolder;
 using tarn::test::where;
 
 namespace {
@@ -67,10 +66,8 @@ void render(TarnBromV& plugin) {
 }
 
 TEST(PresetChangeConcurrency, UiSelectionsAgainstMidiProgramChanges) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
 
   AudioThread audio(*plugin);
@@ -85,10 +82,8 @@ TEST(PresetChangeConcurrency, UiSelectionsAgainstMidiProgramChanges) {
 }
 
 TEST(PresetChangeConcurrency, UiSavesAgainstMidiProgramChanges) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  tarntest::DirectHost host;
-  auto plugin = host.create();
+  tarn::test::PluginOnTestLibrary library;
+  auto& plugin = library.plugin;
   ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
 
   // A save reads the record the way the editor does, while controllers

@@ -320,35 +320,44 @@ TEST_F (ControlManagerTest, CreateAndSaveAsSelectTheirConfiguration)
     EXPECT_EQ (plugin.manager.getCurrentMap(), copy);
 }
 
-TEST_F (ControlManagerTest, ABusyControlLockMakesTheAudioSideSkip)
+// The audio side never waits: a busy lock makes it skip a learn request and
+// a glide step, but a controller's value is kept (the latest per controller)
+// and reaches the glides at the next step that finds the locks free, so a
+// parameter never stops on a stale value.
+TEST_F (ControlManagerTest, ABusyLockDefersTheAudioSideAndKeepsTheLatestValue)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.assignController (kCC, 74, 20);
-    plugin.manager.setLearning (true);
-    plugin.manager.selectLearnParameter (21);
-
+    struct Case
     {
-        test::LockHolder holder (ControlManager::getControlLock());
-        plugin.controller (75, 64);  // learn skipped
-        plugin.controller (74, 127); // dispatch skipped
-        EXPECT_FALSE (plugin.manager.getGlides().find (20)->gliding);
-        plugin.manager.setLearning (false);
-
-        holder.unlock();
-        plugin.controller (74, 127);
-        EXPECT_TRUE (plugin.manager.getGlides().find (20)->gliding);
-
-        test::LockHolder again (ControlManager::getControlLock());
-        plugin.manager.glideParameters (&plugin); // glide step skipped
-        EXPECT_TRUE (plugin.sent.empty());
-        EXPECT_EQ (plugin.manager.getGlides().find (20)->current, 0.0f);
+        const char* busy;
+        const juce::CriticalSection& lock;
+    };
+    const Case cases[] = { { "control lock", ControlManager::getControlLock() },
+                           { "map lock", ControlMap::getMapLock() } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.busy);
+        FakeInstrument plugin (folder.control());
+        plugin.manager.createMap ("Keys");
+        plugin.manager.assignController (kCC, 74, 20);
+        plugin.manager.assignController (kCC, 75, 22);
+        plugin.manager.setLearning (true);
+        plugin.manager.selectLearnParameter (21);
+        {
+            test::LockHolder holder (c.lock);
+            plugin.controller (76, 64);  // learn skipped
+            plugin.controller (74, 30);
+            plugin.controller (75, 127);
+            plugin.controller (74, 127); // the sweep's last value
+            plugin.manager.glideParameters (&plugin); // glide step skipped
+            EXPECT_TRUE (plugin.sent.empty());
+            plugin.manager.setLearning (false);
+        }
+        plugin.manager.processLearnQueue();
+        EXPECT_EQ (plugin.manager.getControllerNumber (21), -1) << "the learn request was dropped";
+        const auto rest = plugin.glideToRest();
+        EXPECT_EQ (rest.at (20), 1.0f);
+        EXPECT_EQ (rest.at (22), 1.0f);
     }
-
-    plugin.manager.processLearnQueue();
-    EXPECT_EQ (plugin.manager.getControllerNumber (21), -1) << "the learn event was dropped";
-    plugin.manager.glideParameters (&plugin);
-    EXPECT_EQ (plugin.sent.size(), 1u);
 }
 
 TEST_F (ControlManagerTest, AnotherInstanceDeletingOurMapLeavesUsOnTheEmptyMap)

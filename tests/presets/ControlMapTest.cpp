@@ -251,18 +251,18 @@ TEST (ControlMap, CopyCarriesIndexesIdNameAndQueue)
     EXPECT_TRUE (copy.isAssignedTo (kCC, 75, 21));
 }
 
-TEST (ControlMap, BusyMapLockDropsTheControllerValue)
+TEST (ControlMap, BusyMapLockSetsNothingAndSaysSo)
 {
     ControlMap map (0, "Test");
     map.assign (kCC, 74, 20);
     auto glides = glidesFor (map);
 
     test::LockHolder holder (ControlMap::getMapLock());
-    map.applyControllerValue (&glides, kCC, 74, 1.0f);
+    EXPECT_FALSE (map.applyControllerValue (&glides, kCC, 74, 1.0f));
     holder.unlock();
 
     EXPECT_FALSE (glides.find (20)->gliding);
-    map.applyControllerValue (&glides, kCC, 74, 1.0f);
+    EXPECT_TRUE (map.applyControllerValue (&glides, kCC, 74, 1.0f));
     EXPECT_TRUE (glides.find (20)->gliding);
 }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "plugin/host/TarnBromV.h"
+#include "tests/support/DirectHost.h"
 #include "tests/support/TempDataFolder.h"
 
 namespace tarn::test {
@@ -25,5 +28,17 @@ inline void writeTestLibrary(const TempDataFolder& data) {
                        std::string("Nom du fichier      : x\n") + volume);
       }
 }
+
+// A plug-in object made directly over the test library in a fresh data folder.
+struct PluginOnTestLibrary {
+  PluginOnTestLibrary() {
+    writeTestLibrary(data);
+    plugin = host.create();
+  }
+
+  TempDataFolder data;
+  tarntest::DirectHost host;
+  std::unique_ptr<TarnBromV> plugin;
+};
 
 }  // namespace tarn::test
