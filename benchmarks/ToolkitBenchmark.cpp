@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "widgets/AFrame.h"
@@ -24,19 +25,6 @@ constexpr int kKnobHeight = 41;
 constexpr int kKnobFrames = 64;
 constexpr int kColumns = 15;
 constexpr int kRows = 10;
-
-// A picture with some texture, so no copy can take a short cut.
-juce::Image texture(int width, int height, bool keyed) {
-  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool key = keyed && ((x * 7 + y * 3) % 11 < 3);
-      image.setPixelAt(x, y, key ? juce::Colour(0xffff00ffu)
-                                 : juce::Colour::fromRGB(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                                         static_cast<uint8_t>(x ^ y)));
-    }
-  return image;
-}
 
 class PictureRoot : public APanel {
  public:
@@ -76,8 +64,8 @@ class KnobLeaf : public AComponent {
 
 struct Editor {
   Editor() {
-    background = new CBitmap(texture(kWindowWidth, kWindowHeight, false));
-    strip = new CBitmap(texture(kKnobWidth, kKnobHeight * kKnobFrames, true));
+    background = new CBitmap(bench::texturedPicture(kWindowWidth, kWindowHeight, false));
+    strip = new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true));
     strip->setTransparentColor(kMagentaCColor);
     cframe = new CFrame(CRect(0, 0, kWindowWidth, kWindowHeight), nullptr, nullptr);
     frame = new AFrame(CRect(0, kBar, kWindowWidth, kWindowHeight), nullptr, 0, CPoint(0, 0), cframe, nullptr,

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
@@ -18,24 +19,13 @@ constexpr int kWindowHeight = 743;
 constexpr int kToolkitHeight = 712;
 constexpr int kTransitionHeight = 413;
 
-// A picture with some texture, so no copy can take a short cut.
-juce::Image texture(int width, int height, bool keyed) {
-  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool key = keyed && ((x * 7 + y * 3) % 11 < 3);
-      image.setPixelAt(x, y, key ? juce::Colour(0xffff00ffu) : juce::Colour::fromRGB(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y)));
-    }
-  return image;
-}
-
 struct Canvas {
   CDrawContext context{juce::Image(juce::Image::ARGB, kWindowWidth, kWindowHeight, true, juce::SoftwareImageType())};
 };
 
 void BM_KeyedKnobFrame(benchmark::State& state) {
   Canvas canvas;
-  auto* strip = new CBitmap(texture(45, 41 * 64, true));
+  auto* strip = new CBitmap(bench::texturedPicture(45, 41 * 64, true));
   strip->setTransparentColor(kMagentaCColor);
   int frame = 0;
   for (auto _ : state) {
@@ -49,7 +39,7 @@ BENCHMARK(BM_KeyedKnobFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowBackground(benchmark::State& state) {
   Canvas canvas;
-  auto* background = new CBitmap(texture(kWindowWidth, kWindowHeight, false));
+  auto* background = new CBitmap(bench::texturedPicture(kWindowWidth, kWindowHeight, false));
   const bool blend = state.range(0) != 0;
   for (auto _ : state) {
     if (blend)
@@ -64,7 +54,7 @@ BENCHMARK(BM_WindowBackground)->ArgName("alpha255")->Arg(0)->Arg(1)->Unit(benchm
 
 void BM_TransitionBlend(benchmark::State& state) {
   Canvas canvas;
-  auto* frame = new CBitmap(texture(kWindowWidth, kTransitionHeight, false));
+  auto* frame = new CBitmap(bench::texturedPicture(kWindowWidth, kTransitionHeight, false));
   for (auto _ : state) {
     frame->drawAlphaBlend(&canvas.context, CRect(0, 27, kWindowWidth, 27 + kTransitionHeight), CPoint(0, 0), 128);
     benchmark::ClobberMemory();

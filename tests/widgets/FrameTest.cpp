@@ -10,6 +10,7 @@
 #include "tests/support/PopupRecorder.h"
 #include "tests/support/RecordingInstrument.h"
 #include "tests/support/RecordingLeaf.h"
+#include "tests/support/RecordingView.h"
 #include "widgets/AFrame.h"
 #include "widgets/APanel.h"
 #include "widgets/AWindow.h"
@@ -276,6 +277,38 @@ TEST(Frame, AShownPopupIsCopiedAtEveryIdleUntilHidden) {
   EXPECT_EQ(ImageProbe::rgbAt(e.window(), 105, kBarHeight + 105), kRootColour);
   e.frame->idle(0, 0);
   EXPECT_FALSE(e.frame->isDirty());
+}
+
+TEST(Frame, OverlayViewsArePaintedIntoTheBufferAboveTheTreeAndBelowThePopup) {
+  Editor e;
+  tarn::test::RecordingView overlay(CRect(90, 190, 200, 260), 0x2080f0);  // root coordinates
+  e.frame->addOverlayView(&overlay);
+  e.frame->addOverlayView(&overlay);
+  e.idle();
+  EXPECT_EQ(overlay.draws, 1) << "each overlay once per draw";
+  EXPECT_EQ(ImageProbe::rgbAt(e.window(), 110, kBarHeight + 210), 0x2080f0u) << "over the leaf";
+  ShownWindow popup;
+  popup.setBounds(150, 220, 80, 30);
+  ASSERT_TRUE(e.root->showPopup(&popup));
+  e.idle();
+  EXPECT_EQ(ImageProbe::rgbAt(e.window(), 160, kBarHeight + 230), 0xe0d0a0u) << "the popup above the overlay";
+  EXPECT_EQ(ImageProbe::rgbAt(e.window(), 110, kBarHeight + 210), 0x2080f0u);
+  e.root->hidePopup(&popup);
+}
+
+TEST(Frame, IdleInvalidateAsksForTheWholeControlAtOnce) {
+  Editor e;
+  for (int i = 0; i < 4; ++i) e.idle();
+  const CPoint pointer = e.frame->getLastPointer();
+  e.frame->idleInvalidate(pointer.h, pointer.v);
+  e.cframe->idle();
+  const int backgrounds = e.root->backgrounds;
+  e.leaf->rgb = 0x00ff00;
+  e.leaf->markDirty();
+  e.frame->idleInvalidate(pointer.h, pointer.v);
+  e.cframe->idle();
+  EXPECT_EQ(e.root->backgrounds, backgrounds) << "only the leaf is repainted into the buffer";
+  EXPECT_EQ(ImageProbe::rgbAt(e.window(), 110, kBarHeight + 210), 0x00ff00u);
 }
 
 TEST(Frame, WindowPositionAndFramePositionNotices) {
