@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchmarkDataFolder.h"
 #include "browser/CMDSScalerEngine.h"
 #include "browser/CMorpherUtil.h"
 #include "browser/MapBackground.h"
@@ -29,30 +30,8 @@ namespace
 {
 using namespace tarn;
 
-double peakRssMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// A fresh data folder named by TARN_DATA_DIR while it lives.
-struct DataFolder
-{
-    DataFolder() : folder(juce::File::createTempFile("tarn-soundmap-bench"))
-    {
-        folder.createDirectory();
-        folder.getChildFile("save").createDirectory();
-        ::setenv("TARN_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~DataFolder()
-    {
-        folder.deleteRecursively();
-        ::unsetenv("TARN_DATA_DIR");
-    }
-    std::string path() const { return folder.getFullPathName().toStdString(); }
-    juce::File folder;
-};
+using bench::DataFolder;
+using bench::peakRssMegabytes;
 
 // Presets in twelve clusters (one per type): each a random centre plus a
 // little noise, described the way the feature walk does with the real

@@ -13,10 +13,16 @@ struct BrowserPictureRow {
   int frameCount;   // frames stacked vertically
   bool keyed;       // drawn over magenta, which the browser keys out
   const char* art;  // name of the generator's drawing for it
+  bool alpha = false;  // drawn over transparency and kept with its alpha channel
 };
 
 inline constexpr int kFirstBrowserPicture = 20000;
 inline constexpr int kLastBrowserPicture = 20999;
+
+// The morph pad's background (512 x 512) and the morph cursor (16 x 16 with
+// alpha, its hot spot in the middle).
+inline constexpr int kMorphPadPicture = 20400;
+inline constexpr int kMorphCursorPicture = 20401;
 
 // Ends with a row of id 0.
 extern const BrowserPictureRow kBrowserPictureRows[];

@@ -1,6 +1,9 @@
 #include "browser/CMorpherUtil.h"
 
+#include "browser/BrowserPictureRows.h"
 #include "browser/MorphArrow.h"
+#include "platform/vstgui/BitmapResources.h"
+#include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
 
@@ -48,7 +51,18 @@ void CMorpherUtil::attach(juce::Component* hostComponent, ISoundMapSupport* mapS
     host->setMouseCursor(morphCursor());
 }
 
-juce::MouseCursor CMorpherUtil::morphCursor() { return juce::MouseCursor(juce::MouseCursor::NormalCursor); }
+juce::MouseCursor CMorpherUtil::morphCursor()
+{
+    // A picture cursor is made on the display at once, so only once the
+    // plug-in's windowing has started; JUCE's own cursor until then, and
+    // when the picture is missing.
+    if (!JuceEnvironment::isWindowing())
+        return juce::MouseCursor(juce::MouseCursor::NormalCursor);
+    const juce::Image picture = VSTGUI::BitmapResources::decodeWithAlpha(kMorphCursorPicture);
+    if (!picture.isValid())
+        return juce::MouseCursor(juce::MouseCursor::NormalCursor);
+    return juce::MouseCursor(picture, kCursorHotSpot, kCursorHotSpot);
+}
 
 juce::Point<float> CMorpherUtil::hostPoint(const juce::MouseEvent& event) const
 {

@@ -75,9 +75,8 @@ public:
     PresetRecord morphedImage {};
     CMorphEngine engine;
 
-protected:
-    // The morph cursor (16 x 16, hot spot (8, 8)); JUCE's default until the
-    // picture exists.
+    // The morph cursor (16 x 16, hot spot (8, 8)) once the plug-in's
+    // windowing runs; JUCE's default before.
     static juce::MouseCursor morphCursor();
 
 private:

@@ -16,6 +16,22 @@ juce::String utf8(const std::string& text)
     return juce::String::fromUTF8(text.c_str());
 }
 
+juce::MessageBoxIconType iconType(PromptService::Icon icon)
+{
+    switch (icon)
+    {
+    case PromptService::Icon::question:
+        return juce::MessageBoxIconType::QuestionIcon;
+    case PromptService::Icon::warning:
+        return juce::MessageBoxIconType::WarningIcon;
+    case PromptService::Icon::info:
+        return juce::MessageBoxIconType::InfoIcon;
+    case PromptService::Icon::none:
+        break;
+    }
+    return juce::MessageBoxIconType::NoIcon;
+}
+
 // Shows a native chooser with `browse` (open or save) and hands out the file
 // the user chose.
 template <typename Browse>
@@ -47,12 +63,12 @@ bool JucePromptService::chooseFileToSave(const std::string& title, const std::st
 }
 
 bool JucePromptService::askQuestion(const std::string& title, const std::string& message,
-                                    const std::string& confirmButton, const std::string& cancelButton)
+                                    const std::string& confirmButton, const std::string& cancelButton, Icon icon)
 {
     if (!interactive())
         return false;
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, utf8(title), utf8(message),
-                                              utf8(confirmButton), utf8(cancelButton), nullptr, nullptr);
+    return juce::AlertWindow::showOkCancelBox(iconType(icon), utf8(title), utf8(message), utf8(confirmButton),
+                                              utf8(cancelButton), nullptr, nullptr);
 }
 
 void JucePromptService::showWarning(const std::string& title, const std::string& message)
@@ -60,6 +76,14 @@ void JucePromptService::showWarning(const std::string& title, const std::string&
     if (!interactive())
         return;
     juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, utf8(title), utf8(message));
+}
+
+void JucePromptService::showMessage(const std::string& title, const std::string& message, const std::string& button,
+                                    Icon icon)
+{
+    if (!interactive())
+        return;
+    juce::AlertWindow::showMessageBox(iconType(icon), utf8(title), utf8(message), utf8(button));
 }
 
 } // namespace tarn

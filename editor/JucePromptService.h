@@ -16,8 +16,10 @@ public:
     bool chooseFileToSave(const std::string& title, const std::string& startFolder,
                           const std::string& pattern, std::string& chosenPath) override;
     bool askQuestion(const std::string& title, const std::string& message,
-                     const std::string& confirmButton, const std::string& cancelButton) override;
+                     const std::string& confirmButton, const std::string& cancelButton, Icon icon) override;
     void showWarning(const std::string& title, const std::string& message) override;
+    void showMessage(const std::string& title, const std::string& message, const std::string& button,
+                     Icon icon) override;
 };
 
 } // namespace tarn

@@ -100,9 +100,16 @@ std::shared_ptr<const std::vector<uint8_t>> registered(int id) {
   return it != r.byId.end() ? it->second : nullptr;
 }
 
+// What a decoded picture becomes.
+enum class Decoded {
+  opaqueArgb,  // the layer's pictures: ARGB with the alpha channel dropped
+  argb,        // ARGB with its alpha, premultiplied
+  rgb,         // RGB; a PNG's alpha is composited over black
+};
+
 // Decodes with libpng's simplified interface, which reports a damaged file
 // as a failure (JUCE's own PNG reader does not survive one).
-juce::Image decodeBytes(const uint8_t* data, size_t size) {
+juce::Image decodeBytes(const uint8_t* data, size_t size, Decoded as = Decoded::opaqueArgb) {
   if (data == nullptr || size == 0) return {};
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -113,29 +120,43 @@ juce::Image decodeBytes(const uint8_t* data, size_t size) {
     png_image_free(&png);
     return {};
   }
-  // Blue, green, red, alpha in memory: the layout of the layer's pixels.
-  png.format = PNG_FORMAT_BGRA;
-  juce::Image picture(juce::Image::ARGB, static_cast<int>(png.width), static_cast<int>(png.height), false,
-                      juce::SoftwareImageType());
+  // Blue, green, red (, alpha) in memory: the layout of JUCE's pixels here.
+  const bool rgb = as == Decoded::rgb;
+  png.format = rgb ? PNG_FORMAT_BGR : PNG_FORMAT_BGRA;
+  juce::Image picture(rgb ? juce::Image::RGB : juce::Image::ARGB, static_cast<int>(png.width),
+                      static_cast<int>(png.height), rgb, juce::SoftwareImageType());
   const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::writeOnly);
-  if (png_image_finish_read(&png, nullptr, pixels.data, pixels.lineStride, nullptr) == 0) {
+  const png_color black{0, 0, 0};
+  if (png_image_finish_read(&png, rgb ? &black : nullptr, pixels.data, pixels.lineStride, nullptr) == 0) {
     png_image_free(&png);
     return {};
   }
-  // Pictures are opaque: an alpha channel is dropped.
-  for (int y = 0; y < picture.getHeight(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(pixels.getLinePointer(y));
-    for (int x = 0; x < picture.getWidth(); ++x) row[x] |= 0xff000000u;
+  for (int y = 0; as != Decoded::rgb && y < picture.getHeight(); ++y) {
+    auto* row = reinterpret_cast<juce::PixelARGB*>(pixels.getLinePointer(y));
+    for (int x = 0; x < picture.getWidth(); ++x) {
+      if (as == Decoded::opaqueArgb)
+        row[x].setAlpha(0xff);  // pictures are opaque: an alpha channel is dropped
+      else
+        row[x].premultiply();
+    }
   }
   return picture;
 }
 
+juce::Image decodeId(int id, Decoded as) {
+  if (auto bytes = registered(id)) return decodeBytes(bytes->data(), bytes->size(), as);
+  const Bytes found = embedded().find(id);
+  return decodeBytes(found.data, found.size, as);
+}
+
 }  // namespace
 
-juce::Image BitmapResources::decode(int id) {
-  if (auto bytes = registered(id)) return decodeBytes(bytes->data(), bytes->size());
-  const Bytes found = embedded().find(id);
-  return decodeBytes(found.data, found.size);
+juce::Image BitmapResources::decode(int id) { return decodeId(id, Decoded::opaqueArgb); }
+
+juce::Image BitmapResources::decodeWithAlpha(int id) { return decodeId(id, Decoded::argb); }
+
+juce::Image BitmapResources::decodeOpaqueRgb(const void* data, size_t size) {
+  return decodeBytes(static_cast<const uint8_t*>(data), size, Decoded::rgb);
 }
 
 bool BitmapResources::contains(int id) { return registered(id) != nullptr || embedded().find(id).data != nullptr; }

@@ -144,6 +144,8 @@ COptionMenu* COptionMenu::getLastItemMenu(int32_t& indexInMenu) const {
 
 void COptionMenu::setPopupHookForTest(PopupHook hook) { popupHook() = std::move(hook); }
 
+const COptionMenu::PopupHook& COptionMenu::getPopupHookForTest() { return popupHook(); }
+
 juce::PopupMenu COptionMenu::buildPopup(std::vector<Pick>& picks) const {
   juce::PopupMenu popup;
   const int32_t current = getCurrentIndex(true);

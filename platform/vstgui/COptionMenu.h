@@ -85,6 +85,9 @@ class COptionMenu : public CControl {
   // empty hook restores the popup.
   using PopupHook = std::function<int(const juce::PopupMenu&)>;
   static void setPopupHookForTest(PopupHook hook);
+  // The hook in place (empty when none); the browser's popups answer to it
+  // too.
+  static const PopupHook& getPopupHookForTest();
 
  private:
   struct Pick {

@@ -34,11 +34,12 @@ public:
     {
         return false;
     }
-    bool askQuestion(const std::string&, const std::string&, const std::string&, const std::string&) override
+    bool askQuestion(const std::string&, const std::string&, const std::string&, const std::string&, Icon) override
     {
         return false;
     }
     void showWarning(const std::string&, const std::string&) override {}
+    void showMessage(const std::string&, const std::string&, const std::string&, Icon) override {}
 };
 } // namespace
 

@@ -15,6 +15,15 @@ class PromptService
 public:
     virtual ~PromptService() = default;
 
+    // The picture a box shows beside its text.
+    enum class Icon
+    {
+        none,
+        question,
+        warning,
+        info,
+    };
+
     // Open dialog. Returns false when left without a choice.
     virtual bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
                                   const std::string& pattern, std::string& chosenPath) = 0;
@@ -25,10 +34,15 @@ public:
 
     // Question box; true when the first (confirming) button was pressed.
     virtual bool askQuestion(const std::string& title, const std::string& message,
-                             const std::string& confirmButton, const std::string& cancelButton) = 0;
+                             const std::string& confirmButton, const std::string& cancelButton,
+                             Icon icon = Icon::question) = 0;
 
     // Warning box with a single default button.
     virtual void showWarning(const std::string& title, const std::string& message) = 0;
+
+    // Message box with one button.
+    virtual void showMessage(const std::string& title, const std::string& message, const std::string& button,
+                             Icon icon) = 0;
 
     // The service in use: the installed one, else the interactive one. While
     // no interactive one is set, every chooser is left without a choice,

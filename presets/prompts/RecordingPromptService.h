@@ -16,9 +16,11 @@ class RecordingPromptService : public PromptService
 public:
     struct Prompt
     {
-        std::string kind; // "open", "save", "question" or "warning"
+        std::string kind; // "open", "save", "question", "warning" or "message"
         std::string title;
         std::string message; // message, or the pattern for choosers
+        Icon icon = Icon::none;  // questions and messages
+        std::string buttons;     // questions and messages: their button texts, '|' between two
     };
 
     // Scripted answers. An empty chooser answer means "left without a choice".
@@ -34,8 +36,10 @@ public:
     bool chooseFileToSave(const std::string& title, const std::string& startFolder,
                           const std::string& pattern, std::string& chosenPath) override;
     bool askQuestion(const std::string& title, const std::string& message,
-                     const std::string& confirmButton, const std::string& cancelButton) override;
+                     const std::string& confirmButton, const std::string& cancelButton, Icon icon) override;
     void showWarning(const std::string& title, const std::string& message) override;
+    void showMessage(const std::string& title, const std::string& message, const std::string& button,
+                     Icon icon) override;
 
 private:
     // Records a chooser and answers with `choice` (one of the members below).

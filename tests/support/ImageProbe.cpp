@@ -1,6 +1,7 @@
 #include "tests/support/ImageProbe.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tarn::test {
 
@@ -19,6 +20,21 @@ int ImageProbe::count(const juce::Image& image, const PixelBox& box, uint32_t rg
   for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
     for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
       if (rgbAt(image, x, y) == rgb) ++n;
+  return n;
+}
+
+bool ImageProbe::near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xffu) - static_cast<int>((b >> shift) & 0xffu)) > tolerance)
+      return false;
+  return true;
+}
+
+int ImageProbe::countNear(const juce::Image& image, const PixelBox& box, uint32_t rgb, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
+    for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
+      if (near(rgbAt(image, x, y), rgb, tolerance)) ++n;
   return n;
 }
 

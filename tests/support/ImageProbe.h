@@ -21,6 +21,11 @@ class ImageProbe {
   static uint32_t rgbAt(const juce::Image& image, int x, int y);
   // How many pixels of the box have this colour.
   static int count(const juce::Image& image, const PixelBox& box, uint32_t rgb);
+  // True when no channel of the two colours differs by more than
+  // `tolerance` (blends round differently along JUCE's drawing paths).
+  static bool near(uint32_t a, uint32_t b, int tolerance);
+  // How many pixels of the box are near this colour.
+  static int countNear(const juce::Image& image, const PixelBox& box, uint32_t rgb, int tolerance);
   // The smallest box holding every pixel of `box` that differs from `background`.
   static PixelBox inkBounds(const juce::Image& image, const PixelBox& box, uint32_t background);
   static PixelBox whole(const juce::Image& image) { return {0, 0, image.getWidth(), image.getHeight()}; }

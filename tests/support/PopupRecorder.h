@@ -1,6 +1,6 @@
-// Stands in for the user at an option menu's popup while it lives: records
-// each popup (its entries flattened depth-first) and picks the entry at a
-// path of titles, or dismisses the popup.
+// Stands in for the user at an option menu's or the browser's popup while it
+// lives: records each popup (its entries flattened depth-first) and picks the
+// entry at a path of titles, or dismisses the popup.
 #pragma once
 
 #include <string>

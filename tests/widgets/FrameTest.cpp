@@ -403,6 +403,21 @@ TEST(Frame, OptionMenusAttachToTheCFrameOneAtATime) {
   second->forget();
 }
 
+TEST(Frame, AMenuShownWhileScrolledMovesWithTheContent) {
+  Editor e(1000);
+  tarn::test::PopupRecorder popups;
+  e.frame->setScrollable(true);
+  e.frame->setScrollOffset(40);
+  auto* menu = new VSTGUI::COptionMenu(CRect(10, 300, 100, 320), nullptr, 1);
+  menu->addEntry("one");
+  popups.dismiss();
+  e.frame->showOptionMenu(menu);
+  EXPECT_EQ(menu->getViewSize(), CRect(10, 260, 100, 280)) << "root row 300 is shown 40 rows higher";
+  EXPECT_EQ(popups.popups(), 1);
+  e.frame->forgetOptionMenu(menu);
+  menu->forget();
+}
+
 TEST(Frame, SwapWithPutsAViewInThePlaceOfTheFrame) {
   Editor e;
   e.frame->remember();  // the test keeps the frame the CFrame hands back

@@ -1,0 +1,18 @@
+#include "browser/BrowserPopupMenu.h"
+
+#include "platform/vstgui/COptionMenu.h"
+#include "plugin/host/JuceEnvironment.h"
+
+namespace tarn {
+
+int BrowserPopupMenu::show(const juce::PopupMenu& menu)
+{
+    if (const auto& hook = VSTGUI::COptionMenu::getPopupHookForTest())
+        return hook(menu);
+    if (JuceEnvironment::isHeadless())
+        return 0;
+    juce::PopupMenu shown(menu);
+    return shown.showMenu(juce::PopupMenu::Options());
+}
+
+} // namespace tarn

@@ -1,0 +1,214 @@
+#include "browser/CPresetMapComponent.h"
+
+#include "browser/BrowserPopupMenu.h"
+#include "browser/IPresetSelector.h"
+#include "browser/NearestPresets.h"
+#include "browser/PresetCache.h"
+#include "browser/PresetMapBuilder.h"
+#include "platform/vstgui/BitmapResources.h"
+#include "plugin/library/ISoundMapSupport.h"
+#include "presets/prompts/PromptService.h"
+
+#include <algorithm>
+
+namespace tarn {
+
+const char* const CPresetMapComponent::kRebuildMapText = "Rebuild map...";
+const char* const CPresetMapComponent::kRebuildTitle = "Rebuild Preset Map";
+const char* const CPresetMapComponent::kRebuildQuestion =
+    "This will recalculate the preset locations on the map, and is the only way to see recently added "
+    "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?";
+const char* const CPresetMapComponent::kRebuildCompleteTitle = "Rebuild complete";
+const char* const CPresetMapComponent::kRebuildCompleteMessage =
+    "The Preset Map window will close now, and the updated map will be available next time you open the Preset "
+    "Map.";
+
+namespace {
+
+const char* const kOk = "OK";
+const char* const kCancel = "Cancel";
+
+// The background file, which the user may have removed, replaced or
+// damaged: an invalid image unless it decodes completely.
+juce::Image loadBackground(const std::string& path)
+{
+    const juce::String name = juce::String::fromUTF8(path.c_str());
+    if (!juce::File::isAbsolutePath(name))
+        return {};
+    juce::MemoryBlock bytes;
+    if (!juce::File(name).loadFileAsData(bytes))
+        return {};
+    return VSTGUI::BitmapResources::decodeOpaqueRgb(bytes.getData(), bytes.getSize());
+}
+
+} // namespace
+
+CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* mapSupport)
+{
+    support = mapSupport;
+    if (support != nullptr)
+        readPresetCache(records, support->getPresetCachePath(), support->getStoragePaths());
+
+    buttons.reserve(records.size());
+    for (PresetMapRecord& record : records)
+    {
+        auto button = std::make_unique<PresetMapButton>(&record, 0);
+        button->setTopLeftPosition(static_cast<int>(record.x), static_cast<int>(record.y));
+        button->setShapeCache(&shapes);
+        // A button draws only inside its bounds: JUCE can skip clipping each
+        // of thousands of them, and the search for opaque siblings above it.
+        button->setPaintingIsUnclipped(true);
+        button->addListener(this);
+        addAndMakeVisible(button.get());
+        buttons.push_back(std::move(button));
+    }
+    attach(this, support);
+    setSize(kMapSide, kMapSide);
+    setOpaque(true);
+    if (support != nullptr)
+        background = loadBackground(support->getMapBackgroundPath(true));
+}
+
+CPresetMapComponent::~CPresetMapComponent()
+{
+    // From the last child down, which is cheap for thousands of buttons.
+    removeAllChildren();
+    buttons.clear();
+}
+
+void CPresetMapComponent::setZoom(float factor)
+{
+    const int side = std::clamp(static_cast<int>(factor * kButtonSidePerZoom), 0, kMaxButtonSide);
+    if (buttons.empty() || buttons.front()->getWidth() != side)
+        shapes.clear();
+    zoom = factor;
+    // One repaint of the whole view first: the buttons' own repaints then
+    // fall inside it.
+    repaint();
+    for (const auto& button : buttons)
+    {
+        const PresetMapRecord* record = button->getRecord();
+        button->setZoom(factor);
+        button->setBounds(static_cast<int>(factor * record->x), static_cast<int>(factor * record->y), side, side);
+    }
+    const int size = static_cast<int>(factor * kMapSide);
+    setSize(size, size);
+}
+
+void CPresetMapComponent::setTypeFilter(int mask)
+{
+    const unsigned bits = static_cast<unsigned>(mask);
+    for (const auto& button : buttons)
+        button->setVisible(((bits >> (static_cast<unsigned>(button->getType()) & 31u)) & 1u) != 0);
+}
+
+void CPresetMapComponent::setCurrentRecords(PresetMapRecord* const* list, int count, bool reveal)
+{
+    const int n = list != nullptr ? std::max(count, 0) : 0;
+    for (const auto& button : buttons)
+    {
+        const bool on = std::find(list, list + n, button->getRecord()) != list + n;
+        button->setToggleState(on, juce::sendNotification);
+        if (on && reveal)
+            button->setVisible(true);
+    }
+}
+
+PresetMapRecord* CPresetMapComponent::findRecord(PresetId presetId)
+{
+    for (PresetMapRecord& record : records)
+        if (record.presetId == presetId)
+            return &record;
+    return nullptr;
+}
+
+void CPresetMapComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(groundColour());
+    if (background.isValid())
+    {
+        g.setColour(juce::Colours::black);
+        g.drawImage(background, 0, 0, getWidth(), getHeight(), 0, 0, background.getWidth(), background.getHeight());
+    }
+    paintGesture(g);
+}
+
+void CPresetMapComponent::resized() {}
+
+void CPresetMapComponent::buttonClicked(juce::Button* button)
+{
+    auto* mapButton = dynamic_cast<PresetMapButton*>(button);
+    if (selector != nullptr && mapButton != nullptr && mapButton->getParentComponent() == this
+        && mapButton->getRecord() != nullptr)
+        selector->selectPreset(mapButton->getRecord());
+}
+
+void CPresetMapComponent::buttonStateChanged(juce::Button*) {}
+
+void CPresetMapComponent::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+        offerRebuild();
+    else
+        pressOnGround(event);
+}
+
+void CPresetMapComponent::mouseDrag(const juce::MouseEvent& event) { dragMorph(event); }
+
+void CPresetMapComponent::mouseUp(const juce::MouseEvent& event) { endMorph(event); }
+
+void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
+{
+    const juce::MouseEvent local = event.getEventRelativeTo(this);
+    if (findNearestPresets(*this, static_cast<float>(local.x), static_cast<float>(local.y), snapshotRecords,
+                           snapshotPositions)
+        < 2)
+        return;
+
+    // Plain loads: the morph's own press takes the process lock afterwards.
+    for (int k = 0; k < kSlotCount; ++k)
+        if (PresetMapRecord* record = snapshotRecords[static_cast<std::size_t>(k)])
+        {
+            support->loadPresetById(record->presetId);
+            snapshotImages[static_cast<std::size_t>(k)] = support->getCurrentPreset();
+        }
+
+    for (const auto& button : buttons)
+    {
+        const bool on = std::find(snapshotRecords.begin(), snapshotRecords.end(), button->getRecord())
+                     != snapshotRecords.end();
+        button->setToggleState(on, juce::sendNotification);
+        if (on)
+            button->setVisible(true);
+    }
+    beginMorph(local);
+}
+
+void CPresetMapComponent::offerRebuild()
+{
+    // Every box below runs a modal loop, during which the browser window
+    // (and this view with it) may be closed: after each, look before
+    // touching anything of the view.
+    juce::Component::SafePointer<CPresetMapComponent> alive(this);
+    ISoundMapSupport* const mapSupport = support;
+    IPresetSelector* const presetSelector = selector;
+
+    juce::PopupMenu menu;
+    menu.addItem(rebuildMapItem, kRebuildMapText);
+    if (BrowserPopupMenu::show(menu) != rebuildMapItem || alive == nullptr || mapSupport == nullptr)
+        return;
+    if (!PromptService::get().askQuestion(kRebuildTitle, kRebuildQuestion, kOk, kCancel, PromptService::Icon::none)
+        || alive == nullptr)
+        return;
+    const bool completed = PresetMapBuilder::runWithProgressWindow(*mapSupport);
+    if (alive == nullptr)
+        return;
+    if (completed)
+        PromptService::get().showMessage(kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
+    // The browser deletes its window, and this view, before this returns:
+    // the handler's last act.
+    if (alive != nullptr && presetSelector != nullptr)
+        presetSelector->requestClose();
+}
+
+} // namespace tarn

@@ -1,0 +1,21 @@
+// Told of every change of what an ObservableViewport shows: a new viewed
+// component, or a new visible area of it (in the viewed component's pixels).
+// Declared beside JUCE's own viewport classes.
+// Threads: the message thread.
+#pragma once
+
+namespace juce {
+
+class Component;
+class ObservableViewport;
+
+class ViewportListener
+{
+public:
+    virtual ~ViewportListener() = default;
+
+    virtual void viewedComponentChanged(ObservableViewport* viewport, Component* newComponent) = 0;
+    virtual void visibleAreaChanged(ObservableViewport* viewport, int x, int y, int width, int height) = 0;
+};
+
+} // namespace juce

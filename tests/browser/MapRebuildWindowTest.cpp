@@ -1,0 +1,203 @@
+// "Rebuild map..." as a user runs it under a display: the map view of the
+// real plug-in over a generated library, the menu and the question answered,
+// the real progress window running the rebuild on its worker, and the
+// browser closing at the end; and a cancel in the progress window during
+// the walk, which changes no file and leaves the audio playing.
+#include "browser/CMapLookAndFeel.h"
+#include "browser/CPresetMapComponent.h"
+#include "browser/PresetCache.h"
+#include "browser/PresetMapBuilder.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/TarnBromV.h"
+#include "tests/support/AudioMeasure.h"
+#include "tests/support/DirectHost.h"
+#include "tests/support/GeneratedLibrary.h"
+#include "tests/support/PopupRecorder.h"
+#include "tests/support/RecordingPresetSelector.h"
+#include "tests/support/SoundMapViewRig.h"
+#include "tests/support/TestOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tarn;
+using tarn::test::SoundMapViewRig;
+
+namespace {
+
+const char* const kCacheFile = "save/presetCache.dat";
+const char* const kBackgroundFile = "save/mapBackground.png";
+
+// The progress window while it is up, or null.
+juce::AlertWindow* progressWindow()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+            return window;
+    return nullptr;
+}
+
+// Runs `look` every few milliseconds on the message thread, which the
+// progress window's modal loop keeps turning.
+class Watcher : public juce::Timer
+{
+public:
+    explicit Watcher(std::function<void()> lookAtTheScreen) : look(std::move(lookAtTheScreen)) { startTimer(5); }
+    ~Watcher() override { stopTimer(); }
+    void timerCallback() override { look(); }
+
+private:
+    std::function<void()> look;
+};
+
+class MapRebuildWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (JuceEnvironment::isHeadless())
+            GTEST_SKIP() << "needs a display";
+    }
+
+    void makePlugin(int banks, int subBanks, int presets)
+    {
+        tarn::test::GeneratedLibrary::write(rig.data.root().string(), banks, subBanks, presets);
+        plugin = host.create();
+        plugin->resume();
+        // The browser opens from the editor, whose window starts JUCE's
+        // windowing and with it the browser's look-and-feel.
+        JuceEnvironment::startWindowing();
+    }
+
+    // The browser's part: a map view on the plug-in whose close request
+    // deletes it, as closing the browser window does.
+    void openMap()
+    {
+        view = std::make_unique<CPresetMapComponent>(plugin.get());
+        view->setSelector(&selector);
+        selector.onClose = [this] {
+            promptsAtClose = rig.prompts->prompts().size();
+            view.reset();
+        };
+    }
+
+    void rightClick()
+    {
+        CPresetMapComponent* map = view.get();
+        map->mouseDown(SoundMapViewRig::mouseAt(*map, { 300.0f, 300.0f }, juce::ModifierKeys::rightButtonModifier));
+    }
+
+    // Loudness of the plug-in's output over 4096 frames with a note held.
+    double playedLevelDb()
+    {
+        plugin->playNote(60, 100, 0);
+        std::vector<float> left(4096), right(4096);
+        float* outputs[2] = { left.data(), right.data() };
+        for (int block = 0; block < 4; ++block)
+        {
+            float* at[2] = { outputs[0] + block * 1024, outputs[1] + block * 1024 };
+            plugin->processReplacing(nullptr, at, 1024);
+        }
+        plugin->playNote(60, 0, 0);
+        return audiomeasure::rmsDb(left, 1024);
+    }
+
+    SoundMapViewRig rig;
+    tarntest::DirectHost host;
+    std::unique_ptr<TarnBromV> plugin;
+    tarn::test::RecordingPresetSelector selector;
+    tarn::test::PopupRecorder popups;
+    std::unique_ptr<CPresetMapComponent> view;
+    std::size_t promptsAtClose = 0;
+};
+
+} // namespace
+
+TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
+{
+    makePlugin(1, 4, 5);
+    openMap();
+    popups.pick({ "Rebuild map..." });
+    rig.prompts->setQuestionAnswer(true);
+
+    bool sawWindow = false;
+    bool sawMapLook = false;
+    Watcher watcher([&] {
+        if (juce::AlertWindow* window = progressWindow(); window != nullptr && !sawWindow)
+        {
+            sawWindow = true;
+            sawMapLook = dynamic_cast<CMapLookAndFeel*>(&window->getLookAndFeel()) != nullptr;
+            tarn::test::TestOutput::savePng(window->createComponentSnapshot(window->getLocalBounds()),
+                                            "map-rebuild-from-the-map");
+        }
+    });
+    rightClick();
+
+    EXPECT_TRUE(sawWindow) << "the progress window came";
+    EXPECT_TRUE(sawMapLook) << "in the browser's colours";
+    EXPECT_EQ(progressWindow(), nullptr) << "and went";
+    EXPECT_EQ(view, nullptr) << "the browser closed";
+    EXPECT_EQ(selector.closeRequests, 1);
+    EXPECT_EQ(selector.calls, std::vector<std::string> { "close" });
+
+    const auto prompts = rig.prompts->prompts();
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0].title, "Rebuild Preset Map");
+    EXPECT_EQ(prompts[1].kind, "message");
+    EXPECT_EQ(prompts[1].title, "Rebuild complete");
+    EXPECT_EQ(prompts[1].message, "The Preset Map window will close now, and the updated map will be available next "
+                                  "time you open the Preset Map.");
+    EXPECT_EQ(prompts[1].buttons, "OK");
+    EXPECT_EQ(prompts[1].icon, PromptService::Icon::none);
+    EXPECT_EQ(promptsAtClose, 2u) << "the close request came last";
+
+    std::vector<PresetMapRecord> records;
+    ASSERT_TRUE(readPresetCache(records, plugin->getPresetCachePath(), plugin->getStoragePaths()));
+    EXPECT_EQ(records.size(), 20u);
+    EXPECT_TRUE(rig.data.exists(kBackgroundFile));
+    EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
+
+    // The next browser shows the new map.
+    openMap();
+    EXPECT_EQ(view->getButtons().size(), 20u);
+    EXPECT_TRUE(view->getBackground().isValid());
+}
+
+TEST_F(MapRebuildWindow, CancelDuringTheWalkChangesNoFileAndLeavesTheAudioPlaying)
+{
+    // A library large enough that the walk is still going when the window
+    // has been seen.
+    makePlugin(2, 6, 25);
+    rig.data.writeFile(kCacheFile, "old cache");
+    rig.data.writeFile(kBackgroundFile, "old background");
+    openMap();
+    popups.pick({ "Rebuild map..." });
+    rig.prompts->setQuestionAnswer(true);
+
+    // The user presses Cancel while the walk holds the process lock.
+    bool pressed = false;
+    Watcher watcher([&] {
+        juce::AlertWindow* window = progressWindow();
+        if (pressed || window == nullptr || plugin->getProcessLock()->getCount() == 0)
+            return;
+        for (juce::Component* child : window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == "Cancel")
+            {
+                button->triggerClick();
+                pressed = true;
+            }
+    });
+    rightClick();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_EQ(rig.data.readFile(kCacheFile), "old cache");
+    EXPECT_EQ(rig.data.readFile(kBackgroundFile), "old background");
+    const auto prompts = rig.prompts->prompts();
+    ASSERT_EQ(prompts.size(), 1u) << "no \"Rebuild complete\"";
+    EXPECT_EQ(selector.closeRequests, 1) << "the browser closes all the same";
+    EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
+    EXPECT_GT(playedLevelDb(), -60.0);
+}
