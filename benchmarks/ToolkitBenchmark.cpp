@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "EditorPicture.h"
 #include "TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
@@ -17,28 +18,15 @@ namespace {
 
 using namespace VSTGUI;
 
-constexpr int kWindowWidth = 1016;
-constexpr int kWindowHeight = 743;
-constexpr int kBar = 31;
+using bench::kBar;
+using bench::kWindowHeight;
+using bench::kWindowWidth;
+using bench::PictureRoot;
 constexpr int kKnobWidth = 45;
 constexpr int kKnobHeight = 41;
 constexpr int kKnobFrames = 64;
 constexpr int kColumns = 15;
 constexpr int kRows = 10;
-
-class PictureRoot : public APanel {
- public:
-  explicit PictureRoot(CBitmap* picture) : APanel(nullptr, nullptr), picture(picture) {
-    setBounds(0, 0, kWindowWidth, kWindowHeight - kBar);
-  }
-  void drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha) override {
-    // The picture spans the whole window; the root starts below the bar.
-    picture->drawAlphaBlend(context, rect, CPoint(offset.h, offset.v + kBar), static_cast<uint8_t>(alpha));
-  }
-
- private:
-  CBitmap* picture;
-};
 
 class KnobLeaf : public AComponent {
  public:

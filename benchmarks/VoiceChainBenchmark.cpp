@@ -1,6 +1,9 @@
 // Cost of the full voice chain through the engine: three oscillators (saw,
 // pulse, triangle), low noise, a resonant filter with envelope and key follow,
-// both envelopes and the amplifier, with and without soft clipping. Counters:
+// both envelopes and the amplifier, with and without soft clipping, on the
+// best vector loops this processor runs; the "_portable" cases run the loops
+// built for processors without AVX2/FMA (as TARN_SIMD=portable does for every
+// case, and TARN_SIMD=avx2 the AVX2 loops without AVX-512VL). Counters:
 // "realtime_factor" (seconds of audio per CPU second) and "ns_per_voice_sample".
 
 #include <benchmark/benchmark.h>
@@ -8,9 +11,9 @@
 #include <algorithm>
 
 #include "BenchmarkPatch.h"
+#include "engine/modules/VectorPath.h"
 
-namespace
-{
+namespace {
 enum Patch
 {
     kPolyFourOctaves = 0,
@@ -81,8 +84,19 @@ void setUpFullPatch(CTarn& engine, float rate, bool softClip, Patch patch)
     }
 }
 
-void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
+// Path: the vector loops to time (the portable ones stand for a processor
+// without AVX2/FMA); restored afterwards.
+void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
+                VectorPath::Kind path = VectorPath::active())
 {
+    const VectorPath::Kind previous = VectorPath::active();
+    VectorPath::force(path);
+    if (VectorPath::active() != path)
+    {
+        VectorPath::force(previous);
+        state.SkipWithError("this processor cannot run these loops");
+        return;
+    }
     CTarn engine;
     setUpFullPatch(engine, rate, softClip, patch);
     float left[kBlockLength];
@@ -91,8 +105,9 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch)
         engine.renderBlock(left, right);
     bench::timeEngineBlocks(state, engine, rate);
     const double samples = static_cast<double>(state.iterations()) * kBlockLength;
-    state.counters["ns_per_voice_sample"] = benchmark::Counter(
-        samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice_sample"] =
+        benchmark::Counter(samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    VectorPath::force(previous);
 }
 } // namespace
 
@@ -102,3 +117,5 @@ BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_off, 96000.0f, false, kPolyFourOctav
 BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_on, 96000.0f, true, kPolyFourOctaves);
 BENCHMARK_CAPTURE(voiceChain, unison32_44k, 44100.0f, false, kUnison);
 BENCHMARK_CAPTURE(voiceChain, high_pulses_44k, 44100.0f, false, kHighPulses);
+BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_off_portable, 44100.0f, false, kPolyFourOctaves, VectorPath::kPortable);
+BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_on_portable, 44100.0f, true, kPolyFourOctaves, VectorPath::kPortable);

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/tables/NoteFrequencyTable.h"
 #include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
+#include "engine/tables/NoteFrequencyTable.h"
 
-namespace
-{
+namespace {
 constexpr float kFlushLevel = 1e-37f;
 constexpr float kReferenceHz = 440.0f;
 constexpr float kReferenceLevel = 0.25f;
@@ -25,10 +25,7 @@ constexpr float kKeyboardFollowScale = 0.22222222f * 0.083333336f;
 float flush(float x) { return std::fabs(x) < kFlushLevel ? 0.0f : x; }
 } // namespace
 
-float CTarn::rate(float ms) const
-{
-    return onePoleRate(static_cast<double>(ms) * samplesPerMs);
-}
+float CTarn::rate(float ms) const { return onePoleRate(static_cast<double>(ms) * samplesPerMs); }
 
 // ---------------------------------------------------------------- render entries
 
@@ -244,7 +241,7 @@ void CTarn::renderBlockLocked(float* left, float* right)
 void CTarn::updateExternalInput()
 {
     float* block = externalInputPort.data;
-    std::memmove(block - historyLength, block + blockLength - historyLength, sizeof(float) * historyLength);
+    keepHistory(block - historyLength, blockLength, historyLength);
     if (inputSeen != 0)
     {
         // Fewer than a block waiting: the port repeats its previous block.
@@ -329,9 +326,18 @@ void CTarn::processVoice(int32_t i)
     oscillator[2].params(oscillatorMessage, 3);
 
     const float fromCentre = glidePosition[i] - static_cast<float>(kKeyboardCentreNote);
-    keyboardTrackRatio[i] = keyboardFollowOn != 0
-                                ? static_cast<float>(std::pow(semitoneRatio, static_cast<double>(fromCentre * keyboardFollowAmount * 0.083333336f)))
-                                : 1.0f;
+    keyboardTrackRatio[i] = 1.0f;
+    if (keyboardFollowOn != 0)
+    {
+        // The glide position mostly holds: the power is taken again only when its exponent moves.
+        const double exponent = static_cast<double>(fromCentre * keyboardFollowAmount * 0.083333336f);
+        if (!(exponent == trackExponent[i]))
+        {
+            trackExponent[i] = exponent;
+            trackRatio[i] = static_cast<float>(std::pow(semitoneRatio, exponent));
+        }
+        keyboardTrackRatio[i] = trackRatio[i];
+    }
 
     motionTrackMessage.voice = i;
     motionTrackMessage.state = state;

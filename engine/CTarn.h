@@ -18,8 +18,18 @@
 
 #include <cstdint>
 
-#include "engine/queues/AKMessageQueue.h"
 #include "engine/ArpeggiatorState.h"
+#include "engine/EngineCommand.h"
+#include "engine/EngineConstants.h"
+#include "engine/EngineLock.h"
+#include "engine/IAutomationRecorderEvent.h"
+#include "engine/InputSlots.h"
+#include "engine/KeyboardMode.h"
+#include "engine/ModDestination.h"
+#include "engine/ModSource.h"
+#include "engine/ModuleMessage.h"
+#include "engine/SignalPort.h"
+#include "engine/VoiceGate.h"
 #include "engine/modules/CAmplifier.h"
 #include "engine/modules/CChorus.h"
 #include "engine/modules/CDelay.h"
@@ -33,22 +43,12 @@
 #include "engine/modules/CNoise.h"
 #include "engine/modules/COscillator.h"
 #include "engine/modules/CPanModulator.h"
-#include "engine/EngineCommand.h"
-#include "engine/EngineConstants.h"
-#include "engine/EngineLock.h"
-#include "engine/IAutomationRecorderEvent.h"
-#include "engine/InputSlots.h"
-#include "engine/KeyboardMode.h"
-#include "engine/ModDestination.h"
-#include "engine/ModSource.h"
-#include "engine/ModuleMessage.h"
-#include "engine/queues/NoteFifo.h"
 #include "engine/modules/RandomPair.h"
+#include "engine/queues/AKMessageQueue.h"
+#include "engine/queues/NoteFifo.h"
 #include "engine/tables/SemitoneTable.h"
-#include "engine/SignalPort.h"
 #include "engine/tables/SineTable.h"
 #include "engine/tables/TanTable.h"
-#include "engine/VoiceGate.h"
 
 class CTarn : public IAutomationRecorderEvent
 {
@@ -341,6 +341,8 @@ private:
     float fixedPitch = 261.62f;
     float voicePitch[kMaxVoices] = {};
     float keyboardTrackRatio[kMaxVoices] = {};
+    double trackExponent[kMaxVoices];  // of the last keyboard-tracking power taken (NaN: none)
+    float trackRatio[kMaxVoices] = {}; // its result
     int32_t keyboardFollowOn = 0;
     float keyboardFollowAmount = 0.0f;
 

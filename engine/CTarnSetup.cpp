@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "engine/CTarn.h"
@@ -34,6 +35,7 @@ CTarn::CTarn() : queue(kQueueCapacity)
         sampleHold2Port[v] = SignalPort::signal(&sampleHold2[v], 0, 1, 1);
         voiceState[v] = VOICE_IDLE;
         voiceNote[v] = -72;
+        trackExponent[v] = std::numeric_limits<double>::quiet_NaN();
     }
 }
 
@@ -151,8 +153,8 @@ int32_t CTarn::initLocked(EngineCommand& command)
     // One pool: FIFO, output pair, then per voice velocity, pressure, keyboard
     // follow and gate buffers, then the external input and the three shared ports.
     voiceBufferLength = historyLength + blockLength;
-    const size_t poolSize = static_cast<size_t>(kInputCapacity) + 2 * outputBufferLength +
-                            static_cast<size_t>(4 * kMaxVoices + 4) * voiceBufferLength;
+    const size_t poolSize = static_cast<size_t>(kInputCapacity) + 2 * outputBufferLength
+                            + static_cast<size_t>(4 * kMaxVoices + 4) * voiceBufferLength;
     pool = new (std::nothrow) float[poolSize]();
     if (pool == nullptr)
         return fail();
@@ -187,7 +189,8 @@ int32_t CTarn::initLocked(EngineCommand& command)
     {
         velocityPort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         pressurePort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
-        keyboardFollowPort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
+        keyboardFollowPort[v] =
+            SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         gatePort[v] = SignalPort::signal(take(voiceBufferLength) + historyLength, historyLength, blockLength, 1);
         gatePort[v].kind = SignalPort::kGate;
         gatePort[v].gate = &voiceGates[v];

@@ -4,7 +4,7 @@ namespace tarn::art {
 
 const Skin& Skin::forOffset(int offset) {
   static const Skin skins[3] = {
-      {0, "Walnut", juce::Colour(0xff4a2e1e), juce::Colour(0xff6b4530), juce::Colour(0xff1b1c20),
+      {0, "Graphite", juce::Colour(0xff2c2d32), juce::Colour(0xff4e5058), juce::Colour(0xff1b1c20),
        juce::Colour(0xfff0ac48), juce::Colour(0xffd08a2c), 0},
       {100, "Glacier", juce::Colour(0xff4f5861), juce::Colour(0xff76818c), juce::Colour(0xff182c46),
        juce::Colour(0xff9fd2f5), juce::Colour(0xff5fb4e0), 1},

@@ -68,7 +68,7 @@ struct Skin {
   juce::Colour header;      // section header bands
   juce::Colour title;       // section titles on the header bands
   juce::Colour accent;      // trims, hinge, arrows
-  int texture;              // 0 wood grain, 1 brushed metal, 2 leather
+  int texture;              // 0 anodised metal, 1 brushed metal, 2 leather
 
   static const Skin& forOffset(int offset);
 };

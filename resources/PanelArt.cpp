@@ -30,20 +30,34 @@ bool hits(const std::vector<juce::Rectangle<float>>& areas, juce::Rectangle<floa
   return false;
 }
 
-// Where a label may go around its control, best first.
-std::vector<Words> candidates(const juce::String& text, juce::Rectangle<int> c) {
+// Where a label may go around its control, best first. `gaps` are the
+// distances below the control tried first; a nudge, when given, goes first.
+std::vector<Words> candidates(const juce::String& text, juce::Rectangle<int> c, const std::vector<float>& gaps,
+                              const LabelNudge* nudge) {
   std::vector<Words> out;
   const float cx = c.toFloat().getCentreX(), cy = c.toFloat().getCentreY();
   const juce::Colour ink = Palette::label;
+  auto below = [&](float gap, float s) {
+    out.push_back({text, TextStyle::Label, {cx - 45.0f + s, c.getBottom() + gap, 90.0f, 9.0f},
+                   juce::Justification::centred, ink});
+  };
+  auto above = [&](float gap, float s) {
+    out.push_back({text, TextStyle::Label, {cx - 45.0f + s, c.getY() - gap - 9.0f, 90.0f, 9.0f},
+                   juce::Justification::centred, ink});
+  };
+  if (nudge != nullptr) {
+    for (float gap : {2.0f, 1.0f, 0.0f}) {
+      if (nudge->above)
+        above(gap, float(nudge->dx));
+      else
+        below(gap, float(nudge->dx));
+    }
+  }
   const float shifts[] = {0, 3, -3, 6, -6, 10, -10};
+  for (float gap : gaps)
+    for (float s : shifts) below(gap, s);
   for (float gap : {2.0f, 1.0f, 0.0f})
-    for (float s : shifts)
-      out.push_back({text, TextStyle::Label, {cx - 45.0f + s, c.getBottom() + gap, 90.0f, 9.0f},
-                     juce::Justification::centred, ink});
-  for (float gap : {2.0f, 1.0f, 0.0f})
-    for (float s : shifts)
-      out.push_back({text, TextStyle::Label, {cx - 45.0f + s, c.getY() - gap - 9.0f, 90.0f, 9.0f},
-                     juce::Justification::centred, ink});
+    for (float s : shifts) above(gap, s);
   for (float s : {0.0f, 3.0f, -3.0f, 6.0f, -6.0f}) {
     out.push_back({text, TextStyle::Label, {c.getRight() + 3.0f, cy - 4.5f + s, 90.0f, 9.0f},
                    juce::Justification::centredLeft, ink});
@@ -51,6 +65,18 @@ std::vector<Words> candidates(const juce::String& text, juce::Rectangle<int> c) 
                    juce::Justification::centredRight, ink});
   }
   return out;
+}
+
+// A selector knob prints its position legends down to its lower corners:
+// its name keeps further below them.
+bool isSelector(const PanelControlRow& row) {
+  return row.kind == ControlKind::Knob && kKnobImageRows[row.image].frameCount < 64;
+}
+
+const LabelNudge* nudgeOf(const PanelPlan& p, const PanelControlRow& row) {
+  for (const auto& n : p.nudges)
+    if (n.parameter == row.parameter) return &n;
+  return nullptr;
 }
 
 void sliderSlot(juce::Graphics& g, juce::Rectangle<int> r, const SliderImageRow& s) {
@@ -333,10 +359,17 @@ void PanelArt::plan(juce::Image& image, const PanelPlan& p, juce::Point<int> ori
     taken.push_back(ink.expanded(2.0f));
   }
 
-  // Control names, each where it fits best.
+  // Control names, each where it fits best: clear of controls, headers and
+  // the dividers between sections, and kLabelClearance away from each other.
+  constexpr float kLabelClearance = 3.0f;
   std::vector<juce::Rectangle<float>> blocked = controls;
   for (const auto& h : p.headers)
     blocked.push_back(at({h.left, h.top, h.right - h.left, PanelPlan::kHeaderHeight}).toFloat());
+  // A name crosses a divider only where it has no room on either side.
+  std::vector<juce::Rectangle<float>> dividers;
+  for (const auto& l : p.grooves)
+    if (l.getStartX() == l.getEndX())
+      dividers.push_back(at({l.getStartX(), l.getStartY(), 2, l.getEndY() - l.getStartY()}).toFloat());
   std::vector<std::pair<juce::String, juce::Rectangle<int>>> done;
   for (int i = 0; i < p.rowCount; ++i) {
     const auto& row = p.rows[i];
@@ -348,13 +381,21 @@ void PanelArt::plan(juce::Image& image, const PanelPlan& p, juce::Point<int> ori
     if (repeated) continue;
     done.emplace_back(row.label, r);
     bool placed = false;
-    for (const auto& words : candidates(row.label, r)) {
-      const auto ink = Lettering::outline(words).getBounds();
-      if (!fitsPlates(plates, ink) || hits(blocked, ink) || hits(taken, ink.expanded(1.5f))) continue;
-      Lettering::print(image, words, name);
-      taken.push_back(ink);
-      placed = true;
-      break;
+    static const std::vector<float> kSelectorGaps = {4.0f, 3.0f, 2.0f, 1.0f, 0.0f};
+    static const std::vector<float> kGaps = {2.0f, 1.0f, 0.0f};
+    const std::vector<float>& gaps = isSelector(row) ? kSelectorGaps : kGaps;
+    const auto options = candidates(row.label, r, gaps, nudgeOf(p, row));
+    for (bool clearOfDividers : {true, false}) {
+      for (const auto& words : options) {
+        const auto ink = Lettering::outline(words).getBounds();
+        if (!fitsPlates(plates, ink) || hits(blocked, ink) || hits(taken, ink.expanded(kLabelClearance))) continue;
+        if (clearOfDividers && hits(dividers, ink)) continue;
+        Lettering::print(image, words, name);
+        taken.push_back(ink);
+        placed = true;
+        break;
+      }
+      if (placed) break;
     }
     if (!placed) Lettering::report(name + ": no room for the label \"" + std::string(row.label) + "\"");
   }

@@ -4,6 +4,7 @@
 #include "editor/KeyboardPanelLayout.h"
 #include "editor/KnobImageRows.h"
 #include "editor/OpenPanelLayout.h"
+#include "editor/PanelParameters.h"
 #include "editor/SliderImageRows.h"
 #include "editor/SwitchImageRows.h"
 
@@ -65,6 +66,10 @@ const PanelPlan& PanelPlan::openPanel() {
                  {592, 229, 592, 396}, {830, 229, 830, 396}};
     p.captions = {{"TIME", 818, 868, 90}, {"FEEDBACK", 870, 921, 90}, {"AMP EG", 598, 646, 362},
                   {"DEST", 69, 123, 12}};
+    // The arpeggiator packs a knob and two switches between its sync switch
+    // and its sliders: the rate's name goes above its knob, the first
+    // slider's name leans left, so no two names touch.
+    p.nudges = {{panel::ARP_SPEED, 0, true}, {panel::ARP_MODE, -4, false}};
     return p;
   }();
   return plan;

@@ -23,6 +23,14 @@ struct GroupCaption {
   int centreY;
 };
 
+// A label placed by hand where the automatic search would crowd it: moved
+// across by dx, or put above its control instead of below.
+struct LabelNudge {
+  int parameter;
+  int dx;
+  bool above;
+};
+
 struct PanelPlan {
   static constexpr int kHeaderHeight = 13;
 
@@ -34,6 +42,7 @@ struct PanelPlan {
   // where a control stands.
   std::vector<juce::Line<int>> grooves;
   std::vector<GroupCaption> captions;
+  std::vector<LabelNudge> nudges;
 
   static const PanelPlan& closedPanel();
   static const PanelPlan& openPanel();

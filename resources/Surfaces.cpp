@@ -20,9 +20,10 @@ void fillSurface(juce::Image& image, juce::Rectangle<int> area, const Skin& skin
     for (int x = area.getX(); x < area.getRight(); ++x) {
       float t = 0.0f;
       switch (skin.texture) {
-        case 0: {  // wood grain: fine lines along the board that wander a little, quantised
-          const float wave = std::sin(y * 0.85f + 5.0f * std::sin(x * 0.011f + y * 0.031f)) * 0.5f + 0.5f;
-          t = std::floor(std::pow(wave, 4.0f) * 4.0f) / 4.0f * 0.45f;
+        case 0: {  // anodised: a fine bead-blast stipple under a broad diagonal sheen, quantised
+          const float sheen = 0.5f + 0.5f * std::sin((x + 0.6f * y) * 0.0045f + 0.8f);
+          const float grain = hashNoise(x, y, 5);
+          t = std::floor(sheen * 6.0f) / 6.0f * 0.3f + (grain > 0.7f ? 0.1f : 0.0f);
           break;
         }
         case 1:  // brushed: each row its own shade

@@ -1,4 +1,4 @@
-// The skins' surfaces: wood, brushed metal and leather, drawn from a
+// The skins' surfaces: anodised metal, brushed metal and leather, drawn from a
 // position hash so every run gives the same pixels.
 #pragma once
 

@@ -13,6 +13,9 @@ class AAssignableComponent : public AComponent {
   bool isAssignable() const { return assignable; }
   // Whether a drag happened since the last press (tells a click from a drag).
   bool hasMoved() const { return moved; }
+  // Set when something else took the press (the MIDI-learn window opened),
+  // so the release does not act as a click.
+  void setMoved(bool state) { moved = state; }
 
  protected:
   bool assignable;

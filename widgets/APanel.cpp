@@ -225,7 +225,9 @@ void APanel::redrawIfDirty(CDrawContext* context, int atX, int atY, CRect& out) 
       if (out.isEmpty() || !out.rectOverlap(childRect)) {
         child->redrawIfDirty(context, atX + child->getX(), atY + child->getY(), reported);
       } else {
-        // Part of this child may have been painted over earlier in this pass.
+        // Part of this child may have been painted over earlier in this pass:
+        // it is painted whole, so it is up to date too.
+        child->setUpToDate(true);
         child->draw(context, atX + child->getX(), atY + child->getY());
         reported = childRect;
       }

@@ -1,14 +1,14 @@
 #include "engine/modules/CAmplifier.h"
 
 #include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 constexpr float kAmLimit = 1.1f;
 // Soft clipping runs at a quarter of the level and is scaled back afterwards.
@@ -27,7 +27,7 @@ int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
     blockLength = geometry.blockLength;
     historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
-    gain = new (std::nothrow) float[blockLength]();
+    gain = new (std::nothrow) float[static_cast<size_t>(kLanes) * blockLength]();
     if (gain == nullptr)
         return 1;
     for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -167,10 +167,9 @@ void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)
 // An AM input attached but summing to exactly 0 sits at the bottom of the linear
 // AM curve (gain 1 + 20^-3) so the gain stays continuous as the source crosses 0;
 // only a voice without AM input runs at the neutral factor 1.
-void CAmplifier::computeGain(int32_t v)
+void CAmplifier::computeGain(int32_t v, float* g)
 {
     const int32_t n = blockLength;
-    float* const g = gain;
     const SignalPort* env = envelopeInput[v];
     if (env != nullptr && env->data != nullptr)
     {
@@ -178,7 +177,8 @@ void CAmplifier::computeGain(int32_t v)
         for (int32_t i = 0; i < n; ++i)
         {
             const float e = contour[i];
-            g[i] = e > 0.0f ? std::min(e, 1.0f) : 0.0f; // NaN reads as 0
+            const float top = e < 1.0f ? e : 1.0f;
+            g[i] = e > 0.0f ? top : 0.0f; // NaN reads as 0
         }
     }
     else
@@ -198,6 +198,19 @@ void CAmplifier::computeGain(int32_t v)
     if (!std::isfinite(state))
         state = 0.0f;
     const float rate = amRate;
+    if (state - (state - c) * rate == state)
+    {
+        // Settled (on the target, or a rounding step short of it): every
+        // smoothing step would leave the state as it is.
+        const float factor = state + 1.0f;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float scaled = factor * g[i];
+            g[i] = scaled > 0.0f ? scaled : 0.0f;
+        }
+        amState[v] = state;
+        return;
+    }
     for (int32_t i = 0; i < n; ++i)
     {
         state -= (state - c) * rate;
@@ -225,6 +238,8 @@ void CAmplifier::process()
     if (volume < 1e-8f)
         volume = 0.0f;
     const int32_t n = blockLength;
+    int32_t lanes[kLanes];
+    int32_t count = 0;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
         if (voiceState[v] != VOICE_ACTIVE)
@@ -233,89 +248,120 @@ void CAmplifier::process()
                 silenceVoice(v, true);
             continue;
         }
-        computeGain(v);
         float* a = bufferA[v];
         float* b = bufferB[v];
-        std::memmove(a, a + n, sizeof(float) * static_cast<size_t>(historyLength));
-        std::memmove(b, b + n, sizeof(float) * static_cast<size_t>(historyLength));
-        float* outA = a + historyLength;
-        float* outB = b + historyLength;
+        keepHistory(a, n, historyLength);
+        keepHistory(b, n, historyLength);
         const SignalPort* in = input[v];
         if (in == nullptr || in->data == nullptr)
         {
-            std::fill(outA, outA + n, 0.0f);
+            computeGain(v, gain); // the modulation smoothing runs on
+            std::fill(a + historyLength, a + historyLength + n, 0.0f);
             silenceVoice(v, false);
             continue;
         }
-        float f = dcState[v];
-        const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
-        const float* source = in->data;
-        const float* voiceGain = gain;
-        const float inputCoef = dcInputCoef;
-        const float feedbackCoef = dcCoef;
-        const float k1 = lowPassK1;
-        const float k2 = lowPassK2;
-        float prevA = lastA[v];
-        float prevB = stateB[v];
-        // Without the clipper, output B's low-pass runs in the same loop, so the
-        // two filters' recurrences overlap.
-        bool lowPassDone = softClip == 0;
-        if (lowPassDone)
-            for (int32_t i = 0; i < n; ++i)
-            {
-                const float x = source[i];
-                f = x * inputCoef + f * feedbackCoef;
-                const float a = (x - f) * voiceGain[i] * scale;
-                outA[i] = a;
-                prevB = (a + prevA - k1 * prevB) * k2;
-                prevA = a;
-                outB[i] = prevB;
-            }
-        else
+        lanes[count++] = v;
+        if (count == kLanes)
         {
+            renderLanes<kLanes>(lanes);
+            count = 0;
+        }
+    }
+    switch (count)
+    {
+    case 1: renderLanes<1>(lanes); break;
+    case 2: renderLanes<2>(lanes); break;
+    case 3: renderLanes<3>(lanes); break;
+    default: break;
+    }
+}
+
+// N voices with an input, side by side so their filters' recurrences overlap;
+// each voice's arithmetic is that of a voice rendered alone.
+template <int32_t N>
+void CAmplifier::renderLanes(const int32_t* voices)
+{
+    const int32_t n = blockLength;
+    if (n <= 0)
+        return;
+    const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
+    const float inputCoef = dcInputCoef;
+    const float feedbackCoef = dcCoef;
+    const float k1 = lowPassK1;
+    const float k2 = lowPassK2;
+    const float* source[N];
+    const float* voiceGain[N];
+    float* outA[N];
+    float* outB[N];
+    float f[N];
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        float* g = gain + static_cast<size_t>(l) * n;
+        computeGain(v, g);
+        voiceGain[l] = g;
+        source[l] = input[v]->data;
+        outA[l] = bufferA[v] + historyLength;
+        outB[l] = bufferB[v] + historyLength;
+        f[l] = dcState[v];
+    }
+    // DC blocker, gain and volume.
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t l = 0; l < N; ++l)
+        {
+            const float x = source[l][i];
+            f[l] = x * inputCoef + f[l] * feedbackCoef;
+            outA[l][i] = (x - f[l]) * voiceGain[l][i] * scale;
+        }
+    float prevA[N];
+    float prevB[N];
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        float* out = outA[l];
+        if (softClip != 0)
+        {
+            clipper.processBlock(out, n, v);
             for (int32_t i = 0; i < n; ++i)
-            {
-                const float x = source[i];
-                f = x * inputCoef + f * feedbackCoef;
-                outA[i] = (x - f) * voiceGain[i] * scale;
-            }
-            clipper.processBlock(outA, n, v);
-            for (int32_t i = 0; i < n; ++i)
-                outA[i] *= kClipHeadroom;
+                out[i] *= kClipHeadroom;
         }
         // A non-finite input leaves the voice silent for this block and restarts its filters.
-        uint32_t nonFinite = std::isfinite(f) ? 0u : 1u;
+        uint32_t nonFinite = std::isfinite(f[l]) ? 0u : 1u;
         for (int32_t i = 0; i < n; ++i)
         {
             uint32_t bits;
-            std::memcpy(&bits, outA + i, sizeof(bits));
+            std::memcpy(&bits, out + i, sizeof(bits));
             nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
         }
         if (nonFinite != 0)
         {
-            std::fill(outA, outA + n, 0.0f);
+            std::fill(out, out + n, 0.0f);
             silenceVoice(v, false);
-            f = 0.0f;
-            lowPassDone = false;
+            f[l] = 0.0f;
         }
-        if (!lowPassDone)
+        prevA[l] = lastA[v];
+        prevB[l] = stateB[v];
+    }
+    // Output B: the one-pole low-pass of A.
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t l = 0; l < N; ++l)
         {
-            prevA = lastA[v];
-            prevB = stateB[v];
-            for (int32_t i = 0; i < n; ++i)
-            {
-                prevB = (outA[i] + prevA - k1 * prevB) * k2;
-                prevA = outA[i];
-                outB[i] = prevB;
-            }
+            const float a = outA[l][i];
+            prevB[l] = (a + prevA[l] - k1 * prevB[l]) * k2;
+            prevA[l] = a;
+            outB[l][i] = prevB[l];
         }
-        lastA[v] = prevA;
-        stateB[v] = prevB;
-        dcState[v] = std::fabs(f) < 1e-37f ? 0.0f : f;
-        if (std::fabs(outA[0]) < 1e-37f)
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        lastA[v] = prevA[l];
+        stateB[v] = prevB[l];
+        dcState[v] = std::fabs(f[l]) < 1e-37f ? 0.0f : f[l];
+        float* out = outA[l];
+        if (std::fabs(out[0]) < 1e-37f)
             for (int32_t i = 0; i < n; ++i)
-                if (std::fabs(outA[i]) < 1e-37f)
-                    outA[i] = 0.0f;
+                if (std::fabs(out[i]) < 1e-37f)
+                    out[i] = 0.0f;
     }
 }
 

@@ -47,7 +47,12 @@ public:
     void freeBuffers();
 
 private:
-    void computeGain(int32_t voice);
+    // Voices rendered side by side.
+    static constexpr int32_t kLanes = 4;
+
+    void computeGain(int32_t voice, float* gainOut);
+    template <int32_t N>
+    void renderLanes(const int32_t* voices);
     void silenceVoice(int32_t voice, bool wholeBuffers);
 
     int32_t voiceCount = 0;
@@ -62,7 +67,7 @@ private:
     float* bufferB[kMaxVoices] = {};
     SignalPort* envelopeInput[kMaxVoices] = {};
     InputSlots amInput[kMaxVoices];
-    float* gain = nullptr;
+    float* gain = nullptr; // kLanes blocks: the per-sample gain of the voices being rendered
     float volume = 1.0f;
     float volumeTarget = 1.0f;
     float amState[kMaxVoices] = {};

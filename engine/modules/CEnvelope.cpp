@@ -2,14 +2,14 @@
 
 #include "engine/modules/FiniteOr.h"
 #include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 enum ModInput
 {
@@ -83,10 +83,7 @@ int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
     return 0;
 }
 
-float CEnvelope::rateOf(double ms) const
-{
-    return onePoleRate(ms * static_cast<double>(samplesPerMs));
-}
+float CEnvelope::rateOf(double ms) const { return onePoleRate(ms * static_cast<double>(samplesPerMs)); }
 
 void CEnvelope::computeBaseRates(int32_t v)
 {
@@ -218,7 +215,7 @@ float CEnvelope::modulationSum(int32_t input, int32_t v) const
 void CEnvelope::moveHistory(int32_t v)
 {
     float* b = buffer[v];
-    std::memmove(b, b + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    keepHistory(b, blockLength, historyLength);
     if (historyLength > 0 && std::fabs(b[historyLength - 1]) < 1e-20f)
         b[historyLength - 1] = 0.0f;
 }
@@ -245,11 +242,114 @@ void CEnvelope::processBlock()
         if (stage[v] != EG_FINISHED && stage[v] != EG_IDLE)
             sounding = v + 1;
     const int32_t count = std::max(sounding, voiceCount);
+    // Voices whose contour moves sample by sample are gathered by kind and run
+    // side by side, so their one-pole recursions overlap.
+    Contour contours[kMaxVoices];
+    int32_t byKind[Contour::kKinds][kMaxVoices];
+    int32_t kindCount[Contour::kKinds] = {};
     for (int32_t v = 0; v < count; ++v)
-        runVoice(v);
+    {
+        Contour& c = contours[v];
+        if (startVoice(v, c))
+            byKind[c.kind][kindCount[c.kind]++] = v;
+    }
+    for (int32_t kind = 0; kind < Contour::kKinds; ++kind)
+        for (int32_t first = 0; first < kindCount[kind]; first += kContourLanes)
+        {
+            Contour* lanes[kContourLanes];
+            const int32_t lanesUsed = std::min(kContourLanes, kindCount[kind] - first);
+            for (int32_t l = 0; l < lanesUsed; ++l)
+                lanes[l] = &contours[byKind[kind][first + l]];
+            runContours(kind, lanes, lanesUsed);
+        }
+    for (int32_t kind = 0; kind < Contour::kKinds; ++kind)
+        for (int32_t i = 0; i < kindCount[kind]; ++i)
+        {
+            const int32_t v = byKind[kind][i];
+            finishVoice(v, contours[v]);
+        }
 }
 
-void CEnvelope::runVoice(int32_t v)
+namespace {
+// One sample of a contour of the given kind (the arithmetic of each stage as
+// it has always been: level += (target - level) x rate in double precision).
+template <int32_t kKind>
+__attribute__((always_inline)) inline void contourStep(CEnvelope::Contour& c)
+{
+    using Contour = CEnvelope::Contour;
+    if (kKind == Contour::kSustain)
+    {
+        c.x += (c.target - c.x) * c.rate;
+        if (c.flushToZero && std::fabs(c.x) < 1e-38)
+            c.x = 0.0;
+        return;
+    }
+    if (c.done)
+        return;
+    c.x += (c.target - c.x) * c.rate;
+    if (kKind == Contour::kAttack)
+    {
+        // Pinned to the peak whenever within the threshold of it; the first
+        // time, the rest of the block runs on with the decay's rate and target.
+        if (c.x > c.limit)
+        {
+            c.x = c.landing;
+            c.rate = c.nextRate;
+            c.target = c.nextTarget;
+            c.crossed = true;
+        }
+    }
+    else if (c.x < c.limit)
+    {
+        c.x = c.landing;
+        c.done = true;
+        c.crossed = true;
+    }
+}
+
+template <int32_t kKind, int32_t N>
+void runLanes(CEnvelope::Contour* const* lanes, int32_t n)
+{
+    CEnvelope::Contour c[N];
+    for (int32_t l = 0; l < N; ++l)
+        c[l] = *lanes[l];
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t l = 0; l < N; ++l)
+        {
+            contourStep<kKind>(c[l]);
+            c[l].out[i] = static_cast<float>(c[l].x);
+        }
+    for (int32_t l = 0; l < N; ++l)
+        *lanes[l] = c[l];
+}
+
+template <int32_t kKind>
+void runKind(CEnvelope::Contour* const* lanes, int32_t count, int32_t n)
+{
+    switch (count)
+    {
+    case 1: runLanes<kKind, 1>(lanes, n); break;
+    case 2: runLanes<kKind, 2>(lanes, n); break;
+    case 3: runLanes<kKind, 3>(lanes, n); break;
+    default: runLanes<kKind, 4>(lanes, n); break;
+    }
+}
+} // namespace
+
+void CEnvelope::runContours(int32_t kind, Contour* const* lanes, int32_t count)
+{
+    static_assert(kContourLanes == 4, "runKind dispatches up to four lanes");
+    const int32_t n = blockLength;
+    switch (kind)
+    {
+    case Contour::kAttack: runKind<Contour::kAttack>(lanes, count, n); break;
+    case Contour::kDecay: runKind<Contour::kDecay>(lanes, count, n); break;
+    case Contour::kSustain: runKind<Contour::kSustain>(lanes, count, n); break;
+    default: runKind<Contour::kRelease>(lanes, count, n); break;
+    }
+}
+
+bool CEnvelope::startVoice(int32_t v, Contour& c)
 {
     // Gate.
     const SignalPort* gp = gatePort[v];
@@ -303,102 +403,72 @@ void CEnvelope::runVoice(int32_t v)
         {
             std::fill(out, out + n, 0.0f);
             wroteBlock[v] = 1;
-            return;
+            return false;
         }
     }
     else if (stage[v] == EG_ATTACK || stage[v] == EG_DECAY || stage[v] == EG_RELEASE)
         moveHistory(v);
 
+    c = Contour{};
+    c.out = out;
     switch (stage[v])
     {
     case EG_ATTACK:
-    {
-        float target = peak * overshoot;
-        float rate = attackRate[v];
-        for (int32_t i = 0; i < n; ++i)
-        {
-            x += (static_cast<double>(target) - x) * rate;
-            if (x > static_cast<double>(peak - threshold))
-            {
-                x = peak;
-                rate = decayRate[v];
-                target = levelScale[v] * sustain[v] - peakScale[v] * undershoot;
-                stage[v] = EG_DECAY;
-            }
-            out[i] = static_cast<float>(x);
-        }
-        break;
-    }
+        c.kind = Contour::kAttack;
+        c.x = x;
+        c.target = static_cast<float>(peak * overshoot);
+        c.rate = attackRate[v];
+        c.limit = static_cast<double>(peak - threshold);
+        c.landing = peak;
+        c.nextRate = decayRate[v];
+        c.nextTarget = levelScale[v] * sustain[v] - peakScale[v] * undershoot;
+        return true;
     case EG_DECAY:
     {
-        if (std::fabs(x) < 1e-38)
-            x = 0.0;
+        c.kind = Contour::kDecay;
+        c.x = std::fabs(x) < 1e-38 ? 0.0 : x;
         const float floorLevel = sustain[v] * levelScale[v];
-        const float target = floorLevel - peakScale[v] * undershoot;
-        const float rate = decayRate[v];
-        bool reached = false;
-        for (int32_t i = 0; i < n; ++i)
-        {
-            if (!reached)
-            {
-                x += (static_cast<double>(target) - x) * rate;
-                if (x < static_cast<double>(floorLevel + threshold))
-                {
-                    x = floorLevel;
-                    reached = true;
-                }
-            }
-            out[i] = static_cast<float>(x);
-        }
-        if (reached)
-            stage[v] = EG_SUSTAIN;
-        break;
+        c.target = floorLevel - peakScale[v] * undershoot;
+        c.rate = decayRate[v];
+        c.limit = static_cast<double>(floorLevel + threshold);
+        c.landing = floorLevel;
+        return true;
     }
     case EG_SUSTAIN:
     {
         const float sustainLevel = sustain[v];
         const double held = sustainLevel;
-        if (x == held)
-        {
-            // Settled on the level: every step would leave it unchanged.
-            std::fill(out, out + n, static_cast<float>(x));
-            break;
-        }
         const float smoothing = sustainSmoothing;
-        for (int32_t i = 0; i < n; ++i)
+        const bool flushes = sustainLevel == 0.0f && std::fabs(x) < 1e-38;
+        if (x + (held - x) * smoothing == x && !flushes)
         {
-            x += (held - x) * smoothing;
-            if (sustainLevel == 0.0f && std::fabs(x) < 1e-38)
-                x = 0.0;
-            out[i] = static_cast<float>(x);
+            // Settled (on the level, or a rounding step short of it): every
+            // step would leave it unchanged.
+            std::fill(out, out + n, static_cast<float>(x));
+            c.x = x;
+            finishVoice(v, c);
+            return false;
         }
-        break;
+        c.kind = Contour::kSustain;
+        c.x = x;
+        c.target = held;
+        c.rate = smoothing;
+        c.flushToZero = sustainLevel == 0.0f;
+        return true;
     }
     case EG_RELEASE:
-    {
-        if (std::fabs(x) < 1e-38)
-            x = 0.0;
-        const float target = -peakScale[v] * undershoot;
-        const float rate = releaseRate[v];
-        bool finished = false;
-        for (int32_t i = 0; i < n; ++i)
-        {
-            if (!finished)
-            {
-                x += (static_cast<double>(target) - x) * rate;
-                if (x < static_cast<double>(threshold))
-                {
-                    x = 0.0;
-                    finished = true;
-                }
-            }
-            out[i] = static_cast<float>(x);
-        }
-        if (finished)
-            stage[v] = EG_FINISHED;
-        break;
-    }
-    case EG_FINISHED: break;
+        c.kind = Contour::kRelease;
+        c.x = std::fabs(x) < 1e-38 ? 0.0 : x;
+        c.target = -peakScale[v] * undershoot;
+        c.rate = releaseRate[v];
+        c.limit = static_cast<double>(threshold);
+        c.landing = 0.0;
+        return true;
+    case EG_FINISHED:
+        // Nothing is written; the level is kept as it is.
+        c.x = x;
+        finishVoice(v, c);
+        return false;
     case EG_IDLE:
     default:
         if (wroteBlock[v] != 0)
@@ -408,13 +478,29 @@ void CEnvelope::runVoice(int32_t v)
             wroteBlock[v] = 0;
         }
         level[v] = x;
-        return;
+        return false;
+    }
+}
+
+void CEnvelope::finishVoice(int32_t v, const Contour& c)
+{
+    double x = c.x;
+    if (c.crossed)
+    {
+        // The attack reached its peak and went on decaying; the decay reached
+        // the sustain level; the release came to rest.
+        if (stage[v] == EG_ATTACK)
+            stage[v] = EG_DECAY;
+        else if (stage[v] == EG_DECAY)
+            stage[v] = EG_SUSTAIN;
+        else if (stage[v] == EG_RELEASE)
+            stage[v] = EG_FINISHED;
     }
     // A contour driven by non-finite modulation restarts from rest instead of poisoning the voice.
     if (!std::isfinite(x))
     {
         x = 0.0;
-        std::fill(out, out + n, 0.0f);
+        std::fill(c.out, c.out + blockLength, 0.0f);
     }
     level[v] = x;
     wroteBlock[v] = 1;

@@ -57,12 +57,48 @@ public:
     // Setup thread.
     void releaseBuffers();
 
+    // One voice's moving contour for a block (used inside processBlock): the
+    // level in double precision stepping towards the target at the rate until
+    // it crosses the limit, where it lands on `landing`.
+    struct Contour
+    {
+        enum Kind : int32_t
+        {
+            kAttack,
+            kDecay,
+            kSustain,
+            kRelease,
+            kKinds
+        };
+        int32_t kind = kSustain;
+        double x = 0.0;
+        double target = 0.0;
+        double rate = 0.0;
+        double limit = 0.0;
+        double landing = 0.0;
+        double nextRate = 0.0;    // attack: the decay's, taken at the peak
+        double nextTarget = 0.0;  // attack: the decay's
+        bool flushToZero = false; // sustain at 0: tiny levels become 0
+        bool done = false;
+        bool crossed = false;
+        float* out = nullptr;
+    };
+
 private:
+    // Voices run side by side in the per-sample loops.
+    static constexpr int32_t kContourLanes = 4;
+
     float rateOf(double ms) const;
     void computeBaseRates(int32_t voice);
     float modulationSum(int32_t input, int32_t voice) const;
     void moveHistory(int32_t voice);
-    void runVoice(int32_t voice);
+    // Gate, modulation and the stage's block set-up of a voice; true when its
+    // contour moves sample by sample (then c holds it), false when the block
+    // is already written.
+    bool startVoice(int32_t voice, Contour& c);
+    void runContours(int32_t kind, Contour* const* lanes, int32_t count);
+    // After the per-sample loop: stage changes, the level kept, the release test.
+    void finishVoice(int32_t voice, const Contour& c);
 
     float samplesPerMs = 0.0f;
     float sampleRate = 0.0f;

@@ -2,7 +2,10 @@
 
 #include "engine/modules/FastAtan.h"
 #include "engine/modules/FiniteOr.h"
+#include "engine/modules/LadderLookup.h"
 #include "engine/modules/LogisticMap.h"
+#include "engine/modules/SampleLoops.h"
+#include "engine/modules/VectorPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +13,7 @@
 #include <limits>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int32_t kSemitoneSize = 241;
 constexpr int32_t kSemitoneCentre = 120;
 constexpr int32_t kModHistory = 2;
@@ -22,6 +24,19 @@ constexpr float kContourRange = 108.0f;
 // Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
 constexpr float kModLimit = 240.0f;
 
+void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
+                        double* coef, int32_t n);
+
+// Values of the injection-noise map drawn alongside the ladder loop: perSample
+// per sample, written in drawing order; value is the map's state before and after.
+struct NoiseDraw
+{
+    double value;
+    double rate;
+    int32_t perSample;
+    double* out;
+};
+
 } // namespace
 
 CLadderFilter::CLadderFilter() = default;
@@ -31,6 +46,7 @@ CLadderFilter::~CLadderFilter() { freeBuffers(); }
 int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
 {
     freeBuffers();
+    VectorPath::active(); // settles the loops in use here, not on the audio thread
     voiceCount = kMaxVoices;
     const ModuleGeometry geometry = ModuleGeometry::of(message);
     blockLength = geometry.blockLength;
@@ -41,10 +57,13 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     tables = &LadderTables::standard();
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
-    noiseStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
+    noiseCapacity = kNoiseGroups * kGroup * blockLength;
+    noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || noiseStore == nullptr || coefStore == nullptr || sumStore == nullptr)
+    if (modStore == nullptr || factorStore == nullptr || noiseQueue == nullptr || coefStore == nullptr
+        || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -77,6 +96,7 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     }
     hasConsumer = clearRequest = consumerCount = 0;
     noiseValue = 0.1;
+    noiseRead = noiseEnd = 0;
     driftValue = 0.1;
     driftWalk = 0.0f;
     driftDepth = 1.0f;
@@ -186,11 +206,14 @@ void CLadderFilter::freeBuffers()
         outputPort[v].data = nullptr;
     }
     delete[] modStore;
-    delete[] noiseStore;
+    delete[] factorStore;
+    delete[] noiseQueue;
     delete[] coefStore;
     delete[] sumStore;
     modStore = nullptr;
-    noiseStore = nullptr;
+    factorStore = nullptr;
+    noiseQueue = nullptr;
+    noiseRead = noiseEnd = 0;
     coefStore = sumStore = nullptr;
     for (float*& lane : laneMod)
         lane = nullptr;
@@ -206,19 +229,6 @@ void CLadderFilter::resetLadder(int32_t v)
     inputHistory1[v] = inputHistory2[v] = 0.0;
 }
 
-float CLadderFilter::semitoneRatio(float m) const
-{
-    const float* t = semitoneTable + kSemitoneCentre;
-    if (m > 120.0f)
-        return t[120];
-    if (m < -120.0f)
-        return t[-120];
-    const int32_t i = std::clamp(static_cast<int32_t>(m), -120, 119);
-    // Negative fractions extrapolate from the pair above.
-    const float f = m - static_cast<float>(i);
-    return (1.0f - f) * t[i] + f * t[i + 1];
-}
-
 void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
 {
     const int32_t n = blockLength;
@@ -232,11 +242,12 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
             m[i] = env->data[i] * depth;
         for (int32_t i = -kModHistory; i < -back; ++i)
             m[i] = m[-back];
-        if (std::fabs(lastMod[v] - m[0]) > 0.5f)
+        // A jump of more than half a semitone anywhere makes the modulation audio-rate.
+        bool jumps = std::fabs(lastMod[v] - m[0]) > 0.5f;
+        for (int32_t i = 1; i < n; ++i)
+            jumps |= std::fabs(m[i] - m[i - 1]) > 0.5f;
+        if (jumps)
             modConstant = 0;
-        for (int32_t i = 1; i < n && modConstant != 0; ++i)
-            if (std::fabs(m[i] - m[i - 1]) > 0.5f)
-                modConstant = 0;
     }
     else
         std::fill(m - kModHistory, m + n, 0.0f);
@@ -256,7 +267,11 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         }
     }
     for (int32_t i = -kModHistory; i < n; ++i)
-        m[i] = std::clamp(finiteOr(m[i] + offset, 0.0f), -kModLimit, kModLimit);
+    {
+        const float x = m[i] + offset;
+        const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
+        m[i] = std::clamp(finite, -kModLimit, kModLimit);
+    }
     if (modConstant != 0 && std::fabs(lastMod[v] - m[0]) > 0.5f)
     {
         const float from = std::isfinite(lastMod[v]) ? lastMod[v] : 0.0f;
@@ -300,85 +315,98 @@ void CLadderFilter::prepareVoice(int32_t v, int32_t lane)
         smoothCutoff[v] = cutoffBase[v];
 
     float* buffer = outputBuffer[v];
-    std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    keepHistory(buffer, blockLength, historyLength);
     gatherCutoffModulation(v, laneMod[lane]);
     laneEmphasis[lane] = gatherEmphasisModulation(v);
     laneNoiseAmount[lane] = noiseAmount;
     laneLeak[lane] = modLeak;
-    // The shared noise map is drawn voice after voice, a block at a time.
-    double* noise = noiseStore + static_cast<size_t>(lane) * blockLength;
-    if (laneEmphasis[lane] != 0.0f)
+}
+
+void CLadderFilter::makeNoiseRoom(int32_t count)
+{
+    if (noiseEnd + count <= noiseCapacity)
+        return;
+    const int32_t waiting = noiseEnd - noiseRead;
+    std::memmove(noiseQueue, noiseQueue + noiseRead, sizeof(double) * static_cast<size_t>(waiting));
+    noiseRead = 0;
+    noiseEnd = waiting;
+}
+
+const double* CLadderFilter::takeNoise(int32_t count)
+{
+    const int32_t missing = count - (noiseEnd - noiseRead);
+    if (missing > 0)
     {
-        // Locals: the noise stores cannot then touch the map's state.
+        // Not drawn ahead (the first block, or more resonant voices than the
+        // queue held): drawn now.
+        makeNoiseRoom(missing);
         double value = noiseValue;
-        const double rate = noiseRate;
-        const double amount = noiseAmount;
-        for (int32_t i = 0; i < blockLength; ++i)
-        {
-            value = logisticStep(value, rate);
-            noise[i] = (2.0 * value - 1.0) * amount;
-        }
+        for (int32_t i = 0; i < missing; ++i)
+            noiseQueue[noiseEnd++] = value = logisticStep(value, noiseRate);
         noiseValue = value;
     }
-    else
-        std::fill(noise, noise + blockLength, 0.0);
+    const double* values = noiseQueue + noiseRead;
+    noiseRead += count;
+    return values;
 }
 
 void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
 {
-    // Per sample and lane: input gain e, feedback k, stage pole g and stage gain
-    // h = 1 / (2 - g), and the ladder input u. Laid out sample after sample with
-    // the lanes side by side, ready for the ladder loop to load as vectors.
+    // Per sample and lane: the table factors (cutoff in Hz, feedback times
+    // emphasis, input gain), then the coefficients and the injection noise,
+    // then the ladder input u. Laid out sample after sample with the lanes side
+    // by side, ready for the ladder loop to load as vectors.
+    static_assert(kGroup == LadderLookup::kLanes, "one lookup lane per ladder lane");
     const LadderTables& t = *tables;
-    const double eightRate = 8.0 * static_cast<double>(sampleRate);
     const int32_t n = blockLength;
+    const size_t plane = static_cast<size_t>(kGroup) * n;
+    double* __restrict cutoffs = factorStore;
+    double* __restrict feedbacks = cutoffs + plane;
+    double* __restrict gains = feedbacks + plane;
+    double* __restrict u = coefStore + 4 * plane;
+    LadderLookup::Lane lanes[kGroup];
+    double used[kGroup];
+    double resonant[kGroup];
     for (int32_t lane = 0; lane < kGroup; ++lane)
     {
-        double* __restrict e = coefStore + lane;
-        double* __restrict k = e + kGroup * n;
-        double* __restrict g = k + kGroup * n;
-        double* __restrict h = g + kGroup * n;
-        double* __restrict u = h + kGroup * n;
-        if (lane >= count)
+        used[lane] = lane < count ? 1.0 : 0.0;
+        resonant[lane] = lane < count && laneEmphasis[lane] != 0.0f ? 1.0 : 0.0;
+        if (lane < count)
         {
-            // Unused lanes run on silence with zero coefficients and are never stored.
-            for (int32_t i = 0; i < n; ++i)
-                e[i * kGroup] = k[i * kGroup] = g[i * kGroup] = h[i * kGroup] = u[i * kGroup] = 0.0;
+            const float r = laneEmphasis[lane];
+            lanes[lane] = {laneMod[lane], smoothCutoff[voices[lane]], r, t.rowsFor(r)};
             continue;
         }
-        const float* __restrict m = laneMod[lane];
-        const float* __restrict x = audioInput[voices[lane]]->data;
-        const double* __restrict noise = noiseStore + static_cast<size_t>(lane) * n;
-        const float r = laneEmphasis[lane];
-        const float cutoff = smoothCutoff[voices[lane]];
-        const double leak = laneLeak[lane];
-        double ce = 0.0, ck = 0.0, cg = 0.0, ch = 0.0;
-        float lastM = std::numeric_limits<float>::quiet_NaN();
+        // Unused lanes run on silence with zero coefficients and are never stored.
         for (int32_t i = 0; i < n; ++i)
         {
-            // Coefficients are recomputed only when the cutoff modulation moves.
-            if (!(m[i] == lastM))
-            {
-                lastM = m[i];
-                float cutoffHz, feedbackFactor, gainFactor;
-                t.lookup(semitoneRatio(m[i]) * cutoff, r, cutoffHz, feedbackFactor, gainFactor);
-                ce = gainFactor;
-                ck = r != 0.0f ? feedbackFactor * r / ce : 0.0;
-                const double omega = 2.0 * M_PI * cutoffHz;
-                cg = 1.0 - eightRate / omega;
-                ch = 1.0 / (2.0 - cg);
-            }
-            e[i * kGroup] = ce;
-            k[i * kGroup] = ck;
-            g[i * kGroup] = cg;
-            h[i * kGroup] = ch;
-            u[i * kGroup] = r != 0.0f ? noise[i] + x[i] + m[i] * leak : x[i];
+            const size_t at = static_cast<size_t>(i) * kGroup + lane;
+            cutoffs[at] = gains[at] = 1.0;
+            feedbacks[at] = u[at] = 0.0;
         }
+    }
+    LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains);
+    deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coefStore, n);
+    for (int32_t lane = 0; lane < count; ++lane)
+    {
+        const float* __restrict m = laneMod[lane];
+        const float* __restrict x = audioInput[voices[lane]]->data;
+        if (resonant[lane] == 0.0)
+        {
+            for (int32_t i = 0; i < n; ++i)
+                u[static_cast<size_t>(i) * kGroup + lane] = x[i];
+            continue;
+        }
+        // The shared noise map is drawn voice after voice, a block at a time.
+        const double* draws = takeNoise(n);
+        const double amount = laneNoiseAmount[lane];
+        const double leak = laneLeak[lane];
+        for (int32_t i = 0; i < n; ++i)
+            u[static_cast<size_t>(i) * kGroup + lane] = (2.0 * draws[i] - 1.0) * amount + x[i] + m[i] * leak;
     }
 }
 
-namespace
-{
+namespace {
 // Ladder state of a group: in1..in4, y1..y4 and the last two inputs, each
 // kGroup lanes wide.
 constexpr int32_t kStateRows = 10;
@@ -389,8 +417,13 @@ constexpr int32_t kLanes = CLadderFilter::kGroup;
 // several voices overlap in the pipeline. coef holds e, k, g, h and the input,
 // each n x kLanes; sums receives the four last-stage outputs per sample.
 template <typename V>
-__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n)
+__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n,
+                                                     NoiseDraw& noise)
 {
+    double value = noise.value;
+    const double rate = noise.rate;
+    const int32_t draws = noise.perSample;
+    double* out = noise.out;
     constexpr int32_t width = sizeof(V) / sizeof(double);
     constexpr int32_t chunks = kLanes / width;
     V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
@@ -404,84 +437,174 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     const size_t plane = static_cast<size_t>(kLanes) * n;
     for (int32_t i = 0; i < n; ++i)
     {
+        for (int32_t d = 0; d < draws; ++d)
+            *out++ = value = logisticStep(value, rate);
+        V k[chunks], g[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
+        V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
         {
             const size_t at = static_cast<size_t>(i) * kLanes + c * width;
-            V e, k, g, h, u;
+            V e, u;
             std::memcpy(&e, coef + at, sizeof(V));
-            std::memcpy(&k, coef + plane + at, sizeof(V));
-            std::memcpy(&g, coef + 2 * plane + at, sizeof(V));
-            std::memcpy(&h, coef + 3 * plane + at, sizeof(V));
+            std::memcpy(&k[c], coef + plane + at, sizeof(V));
+            std::memcpy(&g[c], coef + 2 * plane + at, sizeof(V));
+            std::memcpy(&h[c], coef + 3 * plane + at, sizeof(V));
             std::memcpy(&u, coef + 4 * plane + at, sizeof(V));
-            const V h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
-            const V sub[4] = {(0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e,
-                              (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e,
-                              (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e, u * e};
+            h2[c] = h[c] * h[c];
+            h3[c] = h2[c] * h[c];
+            h4[c] = h2[c] * h2[c];
+            sub[0][c] = (0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e;
+            sub[1][c] = (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e;
+            sub[2][c] = (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e;
+            sub[3][c] = u * e;
             p2[c] = p1[c];
             p1[c] = u;
-            V sum = {};
-            for (const V& s : sub)
+            sum[c] = V{};
+        }
+        // Sub-step by sub-step across the chunks, so the chunks' feedback
+        // chains are in flight together.
+#pragma GCC unroll 4
+        for (int32_t step = 0; step < 4; ++step)
+#pragma GCC unroll 4
+            for (int32_t c = 0; c < chunks; ++c)
             {
                 // Each stage is y' = (x + in - g y) h: the parts from the previous
                 // state are summed first, so only the last stage's output, its
                 // arctangent and one multiply-add lie on the feedback path.
-                const V a1 = (in1[c] - g * y1[c]) * h;
-                const V a2 = (in2[c] - g * y2[c]) * h;
-                const V a3 = (in3[c] - g * y3[c]) * h;
-                const V a4 = (in4[c] - g * y4[c]) * h;
-                const V rest = ((a1 * h + a2) * h + a3) * h + a4;
+                const V a1 = (in1[c] - g[c] * y1[c]) * h[c];
+                const V a2 = (in2[c] - g[c] * y2[c]) * h[c];
+                const V a3 = (in3[c] - g[c] * y3[c]) * h[c];
+                const V a4 = (in4[c] - g[c] * y4[c]) * h[c];
+                const V rest = ((a1 * h[c] + a2) * h[c] + a3) * h[c] + a4;
                 V feedback;
                 fastAtanLanes(y4[c], feedback);
-                const V x = s - feedback * k;
-                y4[c] = x * h4 + rest;
-                y1[c] = x * h + a1;
-                y2[c] = x * h2 + a1 * h + a2;
-                y3[c] = x * h3 + (a1 * h + a2) * h + a3;
+                const V x = sub[step][c] - feedback * k[c];
+                y4[c] = x * h4[c] + rest;
+                y1[c] = x * h[c] + a1;
+                y2[c] = x * h2[c] + a1 * h[c] + a2;
+                y3[c] = x * h3[c] + (a1 * h[c] + a2) * h[c] + a3;
                 in1[c] = x;
                 in2[c] = y1[c];
                 in3[c] = y2[c];
                 in4[c] = y3[c];
-                sum += y4[c];
+                sum[c] += y4[c];
             }
-            std::memcpy(sums + at, &sum, sizeof(V));
-        }
+        for (int32_t c = 0; c < chunks; ++c)
+            std::memcpy(sums + static_cast<size_t>(i) * kLanes + c * width, &sum[c], sizeof(V));
     }
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
             std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
+    noise.value = value;
+}
+
+// The coefficients of every sample and lane from the table factors (cutoff in
+// Hz, feedback times emphasis, input gain; n x kLanes each): input gain e,
+// feedback k = feedback x emphasis / e (0 without emphasis), stage pole
+// g = 1 - 8 fs / (2 pi cutoff) and stage gain h = 1 / (2 - g); 0 in unused
+// lanes. The divisions run a vector of lanes at a time.
+template <typename V>
+__attribute__((always_inline)) inline void deriveLanes(const double* factors, const double* used,
+                                                       const double* resonant, double eightRate, double* coef,
+                                                       int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(double);
+    constexpr int32_t chunks = kLanes / width;
+    const size_t plane = static_cast<size_t>(kLanes) * n;
+    V usedLanes[chunks], resonantLanes[chunks];
+    for (int32_t c = 0; c < chunks; ++c)
+    {
+        std::memcpy(&usedLanes[c], used + c * width, sizeof(V));
+        std::memcpy(&resonantLanes[c], resonant + c * width, sizeof(V));
+    }
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t c = 0; c < chunks; ++c)
+        {
+            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            V cutoff, feedback, gain;
+            std::memcpy(&cutoff, factors + at, sizeof(V));
+            std::memcpy(&feedback, factors + plane + at, sizeof(V));
+            std::memcpy(&gain, factors + 2 * plane + at, sizeof(V));
+            const V omega = (2.0 * M_PI) * cutoff;
+            const V g = 1.0 - eightRate / omega;
+            const V h = 1.0 / (2.0 - g);
+            const V k = feedback / gain;
+            const V zero = {};
+            const V e = usedLanes[c] != 0.0 ? gain : zero;
+            const V kk = resonantLanes[c] != 0.0 ? k : zero;
+            const V gg = usedLanes[c] != 0.0 ? g : zero;
+            const V hh = usedLanes[c] != 0.0 ? h : zero;
+            std::memcpy(coef + at, &e, sizeof(V));
+            std::memcpy(coef + plane + at, &kk, sizeof(V));
+            std::memcpy(coef + 2 * plane + at, &gg, sizeof(V));
+            std::memcpy(coef + 3 * plane + at, &hh, sizeof(V));
+        }
 }
 
 typedef double Pair __attribute__((vector_size(16)));
 
-void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n)
+void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
-    runLadder<Pair>(state, coef, sums, n);
+    runLadder<Pair>(state, coef, sums, n, noise);
+}
+
+void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate, double* coef,
+                    int32_t n)
+{
+    deriveLanes<Pair>(factors, used, resonant, eightRate, coef, n);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TARN_LADDER_WIDE 1
+typedef double Quad __attribute__((vector_size(32)));
+
 // Four-lane vectors and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n)
+__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n,
+                                                       NoiseDraw& noise)
 {
-    typedef double Quad __attribute__((vector_size(32)));
-    runLadder<Quad>(state, coef, sums, n);
+    runLadder<Quad>(state, coef, sums, n, noise);
+}
+
+// The same loop with AVX-512VL's 32 vector registers: the state of both
+// chunks stays in registers (the vectors stay 256 bits wide).
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(double* state, const double* coef,
+                                                                              double* sums, int32_t n, NoiseDraw& noise)
+{
+    runLadder<Quad>(state, coef, sums, n, noise);
+}
+
+__attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used, const double* resonant,
+                                                    double eightRate, double* coef, int32_t n)
+{
+    deriveLanes<Quad>(factors, used, resonant, eightRate, coef, n);
 }
 #endif
 
-using LadderRun = void (*)(double*, const double*, double*, int32_t);
-
-LadderRun chooseLadderRun()
+void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
+                        double* coef, int32_t n)
 {
 #ifdef TARN_LADDER_WIDE
-    // Runs from a static initialiser, possibly before the compiler's own CPU probe.
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return runLadderWide;
+    if (VectorPath::wide())
+    {
+        deriveWide(factors, used, resonant, eightRate, coef, n);
+        return;
+    }
 #endif
-    return runLadderBaseline;
+    deriveBaseline(factors, used, resonant, eightRate, coef, n);
 }
 
-const LadderRun ladderRun = chooseLadderRun();
+void ladderRun(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
+{
+#ifdef TARN_LADDER_WIDE
+    switch (VectorPath::active())
+    {
+    case VectorPath::kWideAvx512: runLadderWideAvx512(state, coef, sums, n, noise); return;
+    case VectorPath::kWide: runLadderWide(state, coef, sums, n, noise); return;
+    default: break;
+    }
+#endif
+    runLadderBaseline(state, coef, sums, n, noise);
+}
 } // namespace
 
 void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
@@ -503,7 +626,14 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
         state[9][lane] = inputHistory2[v];
     }
     const int32_t n = blockLength;
-    ladderRun(&state[0][0], coefStore, sumStore, n);
+    // The next lanes' injection noise is drawn ahead during the ladder loop,
+    // whose work hides the map's serial chain.
+    const int32_t perSample = std::min(kGroup, (noiseCapacity - (noiseEnd - noiseRead)) / n);
+    makeNoiseRoom(perSample * n);
+    NoiseDraw noise{noiseValue, noiseRate, perSample, noiseQueue + noiseEnd};
+    ladderRun(&state[0][0], coefStore, sumStore, n, noise);
+    noiseValue = noise.value;
+    noiseEnd += perSample * n;
 
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
     for (int32_t lane = 0; lane < count; ++lane)

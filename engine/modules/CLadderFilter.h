@@ -12,9 +12,9 @@
 
 #include "engine/EngineConstants.h"
 #include "engine/InputSlots.h"
-#include "engine/tables/LadderTables.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
+#include "engine/tables/LadderTables.h"
 
 class CLadderFilter
 {
@@ -64,8 +64,11 @@ private:
     void renderGroup(const int32_t* voices, int32_t count);
     void gatherCutoffModulation(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
-    float semitoneRatio(float semitones) const;
     void resetLadder(int32_t voice);
+    // The next count noise values in order (drawn now when not drawn ahead).
+    const double* takeNoise(int32_t count);
+    // Moves the waiting values to the front when count more would not fit.
+    void makeNoiseRoom(int32_t count);
 
     float sampleRate = 0.0f;
     float samplesPerMs = 0.0f;
@@ -85,11 +88,17 @@ private:
     InputSlots cutoffSlots[kMaxVoices];
     InputSlots emphasisSlots[kMaxVoices];
     SignalPort* audioInput[kMaxVoices] = {};
-    float* modStore = nullptr;   // kGroup lanes of bufferLength floats
-    float* laneMod[kGroup] = {}; // each valid from index -2
-    double* noiseStore = nullptr; // kGroup lanes of blockLength injection-noise values
-    double* coefStore = nullptr;  // e, k, g, h and input: blockLength x kGroup each
-    double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
+    float* modStore = nullptr;     // kGroup lanes of bufferLength floats
+    float* laneMod[kGroup] = {};   // each valid from index -2
+    double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
+    // The injection-noise map's values, drawn ahead in order: [noiseRead, noiseEnd) wait.
+    static constexpr int32_t kNoiseGroups = 3; // groups' worth of room
+    double* noiseQueue = nullptr;
+    int32_t noiseCapacity = 0;
+    int32_t noiseRead = 0;
+    int32_t noiseEnd = 0;
+    double* coefStore = nullptr; // e, k, g, h and input: blockLength x kGroup each
+    double* sumStore = nullptr;  // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
     static_assert(kGroup % 2 == 0, "lanes go in pairs");
     double laneNoiseAmount[kGroup] = {};
@@ -105,7 +114,7 @@ private:
     int32_t consumerCount = 0;
     SignalPort outputPort[kMaxVoices];
     float* outputBuffer[kMaxVoices] = {};
-    double noiseValue = 0.1;
+    double noiseValue = 0.1; // the map's state after the last value drawn
     double noiseRate = 0.999;
     int32_t freeRun = 0;
     float driftDepth = 1.0f;

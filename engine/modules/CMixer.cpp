@@ -1,14 +1,14 @@
 #include "engine/modules/CMixer.h"
 
 #include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1); }
 
 constexpr float kAmLimit = 1.1f;
@@ -238,7 +238,7 @@ void CMixer::process()
                 }
                 continue;
             }
-            std::memmove(b, b + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+            keepHistory(b, blockLength, historyLength);
             const SignalPort* in = input[c][v];
             const float target = levelTarget[c][v];
             SignalPort& port = outputPort[c][v];

@@ -1,12 +1,12 @@
 #include "engine/modules/CModMatrix.h"
+#include "engine/modules/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 int32_t clampSlot(int32_t s) { return std::clamp(s, 0, CModMatrix::kSlots - 1); }
 } // namespace
 
@@ -84,7 +84,10 @@ void CModMatrix::releasePort(int32_t slot)
     }
 }
 
-void CModMatrix::attachInput(int32_t slot, SignalPort* port, int32_t voice) { input[clampSlot(slot)][clampVoice(voice)] = port; }
+void CModMatrix::attachInput(int32_t slot, SignalPort* port, int32_t voice)
+{
+    input[clampSlot(slot)][clampVoice(voice)] = port;
+}
 
 void CModMatrix::detachInput(int32_t slot, int32_t voice) { input[clampSlot(slot)][clampVoice(voice)] = nullptr; }
 
@@ -117,7 +120,7 @@ void CModMatrix::processBlock()
                         }
                         else
                         {
-                            std::memmove(base, base + blockLength, sizeof(float) * historyLength);
+                            keepHistory(base, blockLength, historyLength);
                             for (int32_t k = 0; k < blockLength; ++k)
                                 out[k] = in->data[k] * a;
                         }

@@ -1,4 +1,5 @@
 #include "engine/modules/CNoise.h"
+#include "engine/modules/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void CNoise::process()
         }
         return;
     }
-    std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(tapOffset));
+    keepHistory(buffer, blockLength, tapOffset);
     double x = mapValue;
     for (int32_t i = tapOffset; i < bufferLength; ++i)
     {

@@ -3,14 +3,14 @@
 #include "engine/modules/FiniteOr.h"
 #include "engine/modules/LogisticMap.h"
 #include "engine/modules/OnePole.h"
+#include "engine/modules/SampleLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int32_t kSineSize = 8192;
 constexpr int32_t kSemitoneSize = 241;
 constexpr int32_t kSemitoneCentre = 120;
@@ -22,7 +22,6 @@ constexpr float kMinFrequency = 1e-6f;
 constexpr float kMaxFrequency = 20000.0f;
 constexpr float kTailScale = 1e-20f;
 
-
 float clampFrequency(float f)
 {
     if (!(f >= kMinFrequency)) // NaN included
@@ -30,11 +29,7 @@ float clampFrequency(float f)
     return std::min(f, kMaxFrequency);
 }
 
-
-int32_t saturateToInt(int64_t x)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN + 1, INT32_MAX));
-}
+int32_t saturateToInt(int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN + 1, INT32_MAX)); }
 } // namespace
 
 COscillator::COscillator() = default;
@@ -51,8 +46,9 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
     setSampleRate(rate > 0.0f ? rate : 44100.0f);
     const int32_t taps = table->taps();
     latency = blockLength < taps ? taps + 2 * blockLength : 2 * blockLength;
-    ringSize = blockLength + latency > 256 ? 512 : 256;
-    ringMask = ringSize - 1;
+    // A block and the latency ahead of it must fit in a ring.
+    if (blockLength + latency > kRingSize)
+        return 1;
     historyLength = quarter + 1;
     bufferLength = historyLength + blockLength;
 
@@ -92,20 +88,13 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
         semitoneTableLength = kSemitoneSize;
     }
 
-    const size_t ringTotal = static_cast<size_t>(ringSize) * kMaxVoices;
-    sawRing = new (std::nothrow) float[ringTotal]();
-    pulseRing = new (std::nothrow) float[ringTotal]();
-    triPulseRing = new (std::nothrow) float[ringTotal]();
-    triRing = new (std::nothrow) float[ringTotal]();
-    syncRing = new (std::nothrow) int32_t[ringTotal];
-    inverseFrequencyHistory = new (std::nothrow) float[ringTotal];
-    widthHistory = new (std::nothrow) float[ringTotal];
-    cyclePosHistory = new (std::nothrow) int64_t[ringTotal]();
-    widthPosHistory = new (std::nothrow) int64_t[ringTotal]();
+    floatRings = new (std::nothrow) float[static_cast<size_t>(kMaxVoices) * kVoiceStride]();
+    syncRing = new (std::nothrow) int32_t[static_cast<size_t>(kMaxVoices) * kRingSize];
+    cyclePosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
+    widthPosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
     pitchStore = new (std::nothrow) float[kPitchHistory + blockLength]();
-    if (sawRing == nullptr || pulseRing == nullptr || triPulseRing == nullptr || triRing == nullptr ||
-        syncRing == nullptr || inverseFrequencyHistory == nullptr || widthHistory == nullptr ||
-        cyclePosHistory == nullptr || widthPosHistory == nullptr || pitchStore == nullptr)
+    if (floatRings == nullptr || syncRing == nullptr || cyclePosHistory == nullptr || widthPosHistory == nullptr
+        || pitchStore == nullptr)
         return freeBuffers(), 1;
     pitchBuffer = pitchStore + kPitchHistory;
 
@@ -235,9 +224,7 @@ int32_t COscillator::attachInput(int32_t code, SignalPort* port, int32_t voice, 
     const int32_t v = clampVoice(voice);
     switch (code)
     {
-    case kInputSync:
-        syncInput[v] = (port != nullptr && port->kind == SignalPort::kSync) ? port : nullptr;
-        return 0;
+    case kInputSync: syncInput[v] = (port != nullptr && port->kind == SignalPort::kSync) ? port : nullptr; return 0;
     case kInputPitchMod: modInput[v] = port; return 0;
     case kInputBend: bendInput[v] = port; return 0;
     case kInputFm: return fmInput[v].attach(port, key);
@@ -308,18 +295,17 @@ void COscillator::resetVoice(int32_t v)
         std::fill(audioBuffer[v], audioBuffer[v] + bufferLength, 0.0f);
     if (syncBuffer[v] != nullptr)
         std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
-    if (sawRing != nullptr)
+    if (floatRings != nullptr)
     {
-        const size_t base = static_cast<size_t>(v) * ringSize;
-        std::fill(sawRing + base, sawRing + base + ringSize, 0.0f);
-        std::fill(pulseRing + base, pulseRing + base + ringSize, 0.0f);
-        std::fill(triPulseRing + base, triPulseRing + base + ringSize, 0.0f);
-        std::fill(triRing + base, triRing + base + ringSize, 0.0f);
-        std::fill(syncRing + base, syncRing + base + ringSize, kNoSync);
-        std::fill(inverseFrequencyHistory + base, inverseFrequencyHistory + base + ringSize, 1.0f);
-        std::fill(widthHistory + base, widthHistory + base + ringSize, 0.5f);
-        std::fill(cyclePosHistory + base, cyclePosHistory + base + ringSize, 0);
-        std::fill(widthPosHistory + base, widthPosHistory + base + ringSize, 0);
+        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
+        std::fill(pulseOf(v), pulseOf(v) + kRingSize, 0.0f);
+        std::fill(triPulseOf(v), triPulseOf(v) + kRingSize, 0.0f);
+        std::fill(triOf(v), triOf(v) + kRingSize, 0.0f);
+        std::fill(syncOf(v), syncOf(v) + kRingSize, kNoSync);
+        std::fill(inverseHistoryOf(v), inverseHistoryOf(v) + kRingSize, 1.0f);
+        std::fill(widthHistoryOf(v), widthHistoryOf(v) + kRingSize, 0.5f);
+        std::fill(cycleHistoryOf(v), cycleHistoryOf(v) + kRingSize, 0);
+        std::fill(widthPosHistoryOf(v), widthPosHistoryOf(v) + kRingSize, 0);
     }
     historyIndex[v] = 0;
     latchedWidth[v] = 0.0f;
@@ -339,19 +325,13 @@ void COscillator::freeBuffers()
         audioPort[v].data = nullptr;
         syncPort[v].syncData = nullptr;
     }
-    delete[] sawRing;
-    delete[] pulseRing;
-    delete[] triPulseRing;
-    delete[] triRing;
+    delete[] floatRings;
     delete[] syncRing;
-    delete[] inverseFrequencyHistory;
-    delete[] widthHistory;
     delete[] cyclePosHistory;
     delete[] widthPosHistory;
     delete[] pitchStore;
-    sawRing = pulseRing = triPulseRing = triRing = nullptr;
+    floatRings = nullptr;
     syncRing = nullptr;
-    inverseFrequencyHistory = widthHistory = nullptr;
     cyclePosHistory = widthPosHistory = nullptr;
     pitchStore = pitchBuffer = nullptr;
     delete[] ownedSine;
@@ -423,10 +403,7 @@ void COscillator::gatherPitchInputs(int32_t v)
     lastModBase[v] = base;
 }
 
-void COscillator::gatherWidthInputs(int32_t v)
-{
-    pwmSum = finiteOr(pwmInput[v].sum(), 0.0f);
-}
+void COscillator::gatherWidthInputs(int32_t v) { pwmSum = finiteOr(pwmInput[v].sum(), 0.0f); }
 
 bool COscillator::updateFrequency(int32_t v)
 {
@@ -538,7 +515,7 @@ void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool s
     int32_t k = prevWritePos;
     while (j > 0)
     {
-        float& r = ring[k & ringMask];
+        float& r = ring[k & kRingMask];
         r += sawPrecision ? static_cast<float>(a * t[j]) : static_cast<float>(a) * t[j];
         j -= phases;
         --k;
@@ -547,7 +524,7 @@ void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool s
     k = writePos;
     while (j < length)
     {
-        float& r = ring[k & ringMask];
+        float& r = ring[k & kRingMask];
         r += sawPrecision ? static_cast<float>(a * t[j] - a) : static_cast<float>(a) * t[j] - static_cast<float>(a);
         j += phases;
         ++k;
@@ -563,7 +540,7 @@ void COscillator::cycleJitter(int32_t v, double& h, double& m)
         float step;  // share of the pulse step
     };
     static constexpr JitterBand kBands[5] = {
-        {32.0f, 0.014f, 0.006f}, {65.0f, 0.008f, 0.003f}, {130.0f, 0.005f, 0.002f},
+        {32.0f, 0.014f, 0.006f},   {65.0f, 0.008f, 0.003f},    {130.0f, 0.005f, 0.002f},
         {1000.0f, 0.004f, 0.001f}, {1500.0f, 0.002f, 0.0005f},
     };
     float c = 0.0f;
@@ -591,13 +568,12 @@ void COscillator::cycleJitter(int32_t v, double& h, double& m)
     }
 }
 
-void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l, int64_t e, int32_t r,
-                              bool cycleStart)
+void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l, int64_t e, int32_t r, bool cycleStart)
 {
-    float* saw = sawRing + static_cast<size_t>(v) * ringSize;
-    float* pulse = pulseRing + static_cast<size_t>(v) * ringSize;
-    float* triPulse = triPulseRing + static_cast<size_t>(v) * ringSize;
-    int32_t* sync = syncRing + static_cast<size_t>(v) * ringSize;
+    float* saw = sawOf(v);
+    float* pulse = pulseOf(v);
+    float* triPulse = triPulseOf(v);
+    int32_t* sync = syncOf(v);
 
     edgeMarker[v] = writePos;
     cyclePos[v] = static_cast<int64_t>(static_cast<double>(period[v]) * (0.5 - phase[v]) + 0.5) - f;
@@ -629,7 +605,7 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
         phase[v] = static_cast<float>(phase[v] + phaseStep[v]);
         cyclePos[v] -= phases;
         writePos = prevWritePos;
-        prevWritePos = (prevWritePos - 1) & ringMask;
+        prevWritePos = (prevWritePos - 1) & kRingMask;
         if (sawRingOn != 0)
             saw[writePos] -= static_cast<float>(phase[v]);
         sync[writePos] = saturateToInt(cyclePos[v]);
@@ -638,7 +614,7 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
         if (triRingOn != 0)
             triPulse[writePos] -= triPulseLevel[v];
         --runCounter;
-        currentHistory = (currentHistory - 1) & ringMask;
+        currentHistory = (currentHistory - 1) & kRingMask;
     }
 
     if (cycleStart)
@@ -664,15 +640,17 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
 int32_t COscillator::masterSync(int32_t v, int32_t index) const
 {
     const SignalPort* master = syncInput[v];
-    if (master == nullptr || master->syncData == nullptr || index < -master->historyLength ||
-        index >= master->blockLength)
+    if (master == nullptr || master->syncData == nullptr || index < -master->historyLength
+        || index >= master->blockLength)
         return kNoSync;
     return master->syncData[index];
 }
 
 COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
 {
-    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos};
+    const float coef = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
+    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos,
+            coef,           1.0f - coef, triSawGain,      sampleRate,  2 * quarter,   voiceRings(v)};
 }
 
 void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
@@ -686,39 +664,42 @@ void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
     triReadPos = t.readPos;
 }
 
-__attribute__((always_inline)) inline void COscillator::triangleSample(int32_t v, TriangleRun& t, int32_t at,
-                                                                       int32_t history)
+// Reads and writes only through the run's own fields, which the ring stores
+// cannot alias, so a steady run keeps them all in registers. kReadHistory
+// false: the history entry read would be one this run wrote, whose width and
+// frequency the run already follows.
+template <bool kReadHistory>
+__attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
 {
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    const int32_t back = (history - 2 * quarter) & ringMask;
-    const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
-    const float r = inverseFrequencyHistory[base + back];
-    if (w != t.width || r != t.inverseFrequency)
+    if (kReadHistory)
     {
-        const double s = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
-        t.integral = t.prevScale * t.integral / s;
-        t.scale = t.prevScale = s;
-        t.width = w;
-        t.inverseFrequency = r;
+        const int32_t back = (history - t.lookBack) & kRingMask;
+        const float w = std::clamp(ring(t.rings, kWidthRing)[back], 0.2f, 0.8f);
+        const float r = ring(t.rings, kInverseRing)[back];
+        if (w != t.width || r != t.inverseFrequency)
+        {
+            const double s = 1.0 / ((1.0 - w) * w * 0.5 * t.sampleRate * r);
+            t.integral = t.prevScale * t.integral / s;
+            t.scale = t.prevScale = s;
+            t.width = w;
+            t.inverseFrequency = r;
+        }
     }
-    const float* saw = sawRing + base;
-    const float* triPulse = triPulseRing + base;
-    t.integral += triPulse[t.readPos];
+    t.integral += ring(t.rings, kTriPulseRing)[t.readPos];
     if (!std::isfinite(t.integral))
         t.integral = 0.0;
-    const float x = static_cast<float>((saw[t.readPos] + 0.5f) * triSawGain + t.integral * t.scale);
-    const float a = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    float state = x * (1.0f - a) + a * t.highPass;
+    const float x = static_cast<float>((ring(t.rings, kSawRing)[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
+    float state = x * t.inputCoef + t.coef * t.highPass;
     if (std::fabs(state) < 1e-37f)
         state = 0.0f;
     t.highPass = state;
-    triRing[base + at] = -(x - state);
-    t.readPos = (t.readPos + 1) & ringMask;
+    ring(t.rings, kTriRing)[at] = -(x - state);
+    t.readPos = (t.readPos + 1) & kRingMask;
 }
 
 void COscillator::triangleStep(int32_t v)
 {
-    float* tri = triRing + static_cast<size_t>(v) * ringSize;
+    float* tri = triOf(v);
     if (triWarmup[v] >= 2)
     {
         tri[writePos] = 0.0f;
@@ -728,40 +709,42 @@ void COscillator::triangleStep(int32_t v)
     }
     if (triWarmup[v] == 1)
     {
-        const size_t base = static_cast<size_t>(v) * ringSize;
-        const int32_t back = (currentHistory - 2 * quarter) & ringMask;
-        const float w = std::clamp(widthHistory[base + back], 0.2f, 0.8f);
-        const float r = inverseFrequencyHistory[base + back];
+        const int32_t back = (currentHistory - 2 * quarter) & kRingMask;
+        const float w = std::clamp(widthHistoryOf(v)[back], 0.2f, 0.8f);
+        const float r = inverseHistoryOf(v)[back];
         const double p = static_cast<double>(phases);
         triWarmup[v] = 0;
         triScale[v] = triPrevScale[v] = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
         triWidth[v] = w;
         triInvFreq[v] = r;
-        const double g = static_cast<double>(cyclePosHistory[base + back]);
-        const double wp = static_cast<double>(widthPosHistory[base + back]);
-        triIntegral[v] = g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
+        const double g = static_cast<double>(cycleHistoryOf(v)[back]);
+        const double wp = static_cast<double>(widthPosHistoryOf(v)[back]);
+        triIntegral[v] =
+            g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
     TriangleRun t = loadTriangle(v);
-    triangleSample(v, t, writePos, currentHistory);
+    triangleSample<true>(t, writePos, currentHistory);
     storeTriangle(v, t);
 }
 
-void COscillator::runSteady(int32_t v)
+// A steady run of a voice with the triangle on while it is unsettled (in its
+// warm-up, or with an edge marked for re-rendering), sample by sample. Returns
+// true when it stops because it has become settled, so the rest of the block
+// can go on in passes.
+template <bool kSaw, bool kPulse>
+bool COscillator::runUnsettledTriangle(int32_t v)
 {
-    // The samples with a settled pitch and no sync up to the next executed edge:
-    // the running state lives in locals, which the ring stores cannot alias.
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    float* saw = sawRing + base;
-    float* pulse = pulseRing + base;
-    float* triPulse = triPulseRing + base;
-    int32_t* sync = syncRing + base;
-    float* inverseHistory = inverseFrequencyHistory + base;
-    float* widthHistoryLane = widthHistory + base;
-    int64_t* cycleHistory = cyclePosHistory + base;
-    int64_t* widthPosHistoryLane = widthPosHistory + base;
-    const bool sawOnRing = sawRingOn != 0;
-    const bool pulseOnRing = pulseRingOn != 0;
-    const bool triOnRing = triRingOn != 0;
+    // The running state lives in locals, which the ring stores cannot alias.
+    TriangleRun triangle = loadTriangle(v);
+    float* const rings = triangle.rings;
+    float* saw = ring(rings, kSawRing);
+    float* pulse = ring(rings, kPulseRing);
+    float* triPulse = ring(rings, kTriPulseRing);
+    int32_t* sync = syncOf(v);
+    float* inverseHistory = ring(rings, kInverseRing);
+    float* widthHistoryLane = ring(rings, kWidthRing);
+    int64_t* cycleHistory = cycleHistoryOf(v);
+    int64_t* widthPosHistoryLane = widthPosHistoryOf(v);
     const double step = phaseStep[v];
     const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
     const float level = pulseLevel[v];
@@ -769,7 +752,7 @@ void COscillator::runSteady(int32_t v)
     const float inverse = inverseFrequency[v];
     const float latched = latchedWidth[v];
     const int64_t widthAt = widthPos[v];
-    const int32_t mask = ringMask;
+    const int32_t mask = kRingMask;
     const int32_t end = blockLength;
     const int64_t subSteps = phases;
     double ph = phase[v];
@@ -779,11 +762,11 @@ void COscillator::runSteady(int32_t v)
     int32_t previous = prevWritePos;
     int32_t history = currentHistory;
     int32_t count = runCounter;
-    TriangleRun triangle = loadTriangle(v);
     // Samples past the threshold only count towards the delayed edge until it executes.
     int32_t pending = pendingCount[v];
     int32_t edge = edgeState[v];
     const int32_t delay = quarter;
+    bool settledNow = false;
     while (count < end)
     {
         const double next = ph - step;
@@ -796,17 +779,17 @@ void COscillator::runSteady(int32_t v)
         }
         ph = next;
         cycle += subSteps;
-        if (sawOnRing)
+        if (kSaw)
             saw[at] += static_cast<float>(ph);
-        if (pulseOnRing)
+        if (kPulse)
             pulse[at] += level;
-        if (triOnRing)
-            triPulse[at] += triLevel;
+        triPulse[at] += triLevel;
         sync[at] = saturateToInt(cycle);
-        if (triOnRing && (marker < 0 || marker == at))
+        // Re-rendered samples after a marked edge are not integrated twice.
+        if (marker < 0 || marker == at)
         {
             if (triWarmup[v] == 0)
-                triangleSample(v, triangle, at, history);
+                triangleSample<true>(triangle, at, history);
             else
             {
                 storeTriangle(v, triangle);
@@ -823,14 +806,16 @@ void COscillator::runSteady(int32_t v)
         at = (at + 1) & mask;
         // Only the triangle reads the history; switching it on restarts the
         // voice, whose warm-up rewrites the history before the first read.
-        if (triOnRing)
-        {
-            inverseHistory[history] = inverse;
-            widthHistoryLane[history] = latched;
-            cycleHistory[history] = cycle;
-            widthPosHistoryLane[history] = widthAt;
-        }
+        inverseHistory[history] = inverse;
+        widthHistoryLane[history] = latched;
+        cycleHistory[history] = cycle;
+        widthPosHistoryLane[history] = widthAt;
         history = (history + 1) & mask;
+        if (marker < 0 && triWarmup[v] == 0)
+        {
+            settledNow = true;
+            break;
+        }
     }
     storeTriangle(v, triangle);
     pendingCount[v] = pending;
@@ -842,22 +827,155 @@ void COscillator::runSteady(int32_t v)
     prevWritePos = previous;
     currentHistory = history;
     runCounter = count;
+    return settledNow;
+}
+
+// A settled steady run in passes: the phase's serial chain first, sample by
+// sample, then each ring over the whole run at once, then the triangle, which
+// reads what the passes wrote its history delay before. The numbers are those
+// of the sample-by-sample loop. With the triangle on, only once it is settled
+// (past its warm-up, no marked edge); without it a marked edge is simply passed.
+template <bool kSaw, bool kPulse, bool kTri>
+void COscillator::runSteadyPasses(int32_t v)
+{
+    TriangleRun triangle = loadTriangle(v);
+    float* const rings = triangle.rings;
+    float* saw = ring(rings, kSawRing);
+    float* pulse = ring(rings, kPulseRing);
+    float* triPulse = ring(rings, kTriPulseRing);
+    int32_t* sync = syncOf(v);
+    float* inverseHistory = ring(rings, kInverseRing);
+    float* widthHistoryLane = ring(rings, kWidthRing);
+    const double step = phaseStep[v];
+    const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+    const int32_t delay = quarter;
+    const int32_t at0 = writePos;
+    const int32_t history0 = currentHistory;
+    const int64_t cycle0 = cyclePos[v];
+    const int64_t subSteps = phases;
+
+    // The phase, up to the sample whose edge executes (the general path takes that one).
+    double phaseRun[kRingSize];
+    const int32_t room = std::min(blockLength - runCounter, kRingSize);
+    double ph = phase[v];
+    int32_t pending = pendingCount[v];
+    int32_t edge = edgeState[v];
+    int32_t length = 0;
+    while (length < room)
+    {
+        const double next = ph - step;
+        if (next <= threshold)
+        {
+            if (pending + 1 > delay)
+                break;
+            ++pending;
+            edge = 1;
+        }
+        ph = next;
+        phaseRun[length++] = ph;
+    }
+
+    // The rings, in at most two pieces where the run wraps.
+    for (int32_t done = 0; done < length;)
+    {
+        const int32_t first = (at0 + done) & kRingMask;
+        const int32_t piece = std::min(length - done, kRingSize - first);
+        if (kSaw)
+            for (int32_t k = 0; k < piece; ++k)
+                saw[first + k] += static_cast<float>(phaseRun[done + k]);
+        if (kPulse)
+        {
+            const float level = pulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                pulse[first + k] += level;
+        }
+        if (kTri)
+        {
+            const float triLevel = triPulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                triPulse[first + k] += triLevel;
+        }
+        for (int32_t k = 0; k < piece; ++k)
+            sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
+        done += piece;
+    }
+    if (kTri)
+    {
+        // Only the triangle reads the history (the cycle and width positions
+        // only at a warm-up, which a settled run is past).
+        const float inverse = inverseFrequency[v];
+        const float latched = latchedWidth[v];
+        for (int32_t done = 0; done < length;)
+        {
+            const int32_t first = (history0 + done) & kRingMask;
+            const int32_t piece = std::min(length - done, kRingSize - first);
+            std::fill(inverseHistory + first, inverseHistory + first + piece, inverse);
+            std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
+            done += piece;
+        }
+        // From the history delay on, the entries read are this run's own.
+        for (int32_t k = 0; k < length; ++k)
+        {
+            const int32_t at = (at0 + k) & kRingMask;
+            const int32_t history = (history0 + k) & kRingMask;
+            if (k > triangle.lookBack)
+                triangleSample<false>(triangle, at, history);
+            else
+                triangleSample<true>(triangle, at, history);
+        }
+        storeTriangle(v, triangle);
+    }
+    else if (edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
+        edgeMarker[v] = -1; // the re-rendered samples after the marked edge are passed
+
+    pendingCount[v] = pending;
+    edgeState[v] = edge;
+    phase[v] = ph;
+    cyclePos[v] = cycle0 + static_cast<int64_t>(length) * subSteps;
+    if (length > 0)
+        prevWritePos = (at0 + length - 1) & kRingMask;
+    writePos = (at0 + length) & kRingMask;
+    currentHistory = (history0 + length) & kRingMask;
+    runCounter += length;
+}
+
+void COscillator::runSteady(int32_t v)
+{
+    // One loop per combination of waves, so the sample loops test none of them.
+    using Passes = void (COscillator::*)(int32_t);
+    static constexpr Passes kPasses[8] = {
+        &COscillator::runSteadyPasses<false, false, false>, &COscillator::runSteadyPasses<true, false, false>,
+        &COscillator::runSteadyPasses<false, true, false>,  &COscillator::runSteadyPasses<true, true, false>,
+        &COscillator::runSteadyPasses<false, false, true>,  &COscillator::runSteadyPasses<true, false, true>,
+        &COscillator::runSteadyPasses<false, true, true>,   &COscillator::runSteadyPasses<true, true, true>};
+    using Run = bool (COscillator::*)(int32_t);
+    static constexpr Run kUnsettledTriangle[4] = {
+        &COscillator::runUnsettledTriangle<false, false>, &COscillator::runUnsettledTriangle<true, false>,
+        &COscillator::runUnsettledTriangle<false, true>, &COscillator::runUnsettledTriangle<true, true>};
+    const int32_t waves = (sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0);
+    if (triRingOn != 0 && (edgeMarker[v] >= 0 || triWarmup[v] != 0))
+    {
+        // A triangle in its warm-up or with a marked edge, sample by sample
+        // until it is settled.
+        if (!(this->*kUnsettledTriangle[waves])(v))
+            return;
+    }
+    (this->*kPasses[waves | (triRingOn != 0 ? 4 : 0)])(v);
 }
 
 void COscillator::renderVoice(int32_t v)
 {
-    const size_t base = static_cast<size_t>(v) * ringSize;
-    float* saw = sawRing + base;
-    float* pulse = pulseRing + base;
-    float* triPulse = triPulseRing + base;
-    int32_t* sync = syncRing + base;
+    float* saw = sawOf(v);
+    float* pulse = pulseOf(v);
+    float* triPulse = triPulseOf(v);
+    int32_t* sync = syncOf(v);
     currentVoice = v;
 
     // A sync edge that can no longer execute is dropped rather than left to block the voice.
     if (edgeState[v] == 2 && (triRingOn != 0 || syncInput[v] == nullptr))
         edgeState[v] = pendingCount[v] = 0;
 
-    int32_t ahead = (voiceWritePos[v] - readPos) & ringMask;
+    int32_t ahead = (voiceWritePos[v] - readPos) & kRingMask;
     if (ahead > latency)
     {
         voiceWritePos[v] = readPos;
@@ -866,10 +984,10 @@ void COscillator::renderVoice(int32_t v)
     currentHistory = historyIndex[v];
     while (ahead < latency)
     {
-        writePos = voiceWritePos[v] & ringMask;
-        prevWritePos = (writePos - 1) & ringMask;
+        writePos = voiceWritePos[v] & kRingMask;
+        prevWritePos = (writePos - 1) & kRingMask;
         runCounter = 0;
-        triReadPos = (writePos - 2 * quarter) & ringMask;
+        triReadPos = (writePos - 2 * quarter) & kRingMask;
 
         lcgSeed = lcgSeed * 296314169u + 970633518u;
         const double u = 1.0 - (static_cast<double>(static_cast<int32_t>(lcgSeed)) * (1.0 / 2147483648.0) + 1.0);
@@ -905,12 +1023,14 @@ void COscillator::renderVoice(int32_t v)
                 const SignalPort* master = syncInput[v];
                 int32_t c = masterSync(v, runCounter);
                 const int32_t p = masterSync(v, runCounter - 1);
-                const int64_t q = static_cast<int64_t>((master->syncInverse * static_cast<float>(subStepRate) + 0.5f) * 0.25f);
-                if (c != kNoSync && p != kNoSync && static_cast<int64_t>(p) - c > q && c < q && c > -30 * phases &&
-                    edgeState[v] != 1)
+                const int64_t q =
+                    static_cast<int64_t>((master->syncInverse * static_cast<float>(subStepRate) + 0.5f) * 0.25f);
+                if (c != kNoSync && p != kNoSync && static_cast<int64_t>(p) - c > q && c < q && c > -30 * phases
+                    && edgeState[v] != 1)
                 {
                     master->syncData[runCounter - 1] = kNoSync;
-                    if (!(syncMode[v] == 2 && static_cast<double>(cyclePos[v]) <= 0.75 * static_cast<double>(period[v])))
+                    if (!(syncMode[v] == 2
+                          && static_cast<double>(cyclePos[v]) <= 0.75 * static_cast<double>(period[v])))
                     {
                         edgeState[v] = 2;
                         pendingCount[v] = 1;
@@ -969,31 +1089,30 @@ void COscillator::renderVoice(int32_t v)
                 edgeMarker[v] = -1;
             ++runCounter;
             prevWritePos = writePos;
-            writePos = (writePos + 1) & ringMask;
-            inverseFrequencyHistory[base + currentHistory] = inverseFrequency[v];
-            widthHistory[base + currentHistory] = latchedWidth[v];
-            cyclePosHistory[base + currentHistory] = cyclePos[v];
-            widthPosHistory[base + currentHistory] = widthPos[v];
-            currentHistory = (currentHistory + 1) & ringMask;
+            writePos = (writePos + 1) & kRingMask;
+            inverseHistoryOf(v)[currentHistory] = inverseFrequency[v];
+            widthHistoryOf(v)[currentHistory] = latchedWidth[v];
+            cycleHistoryOf(v)[currentHistory] = cyclePos[v];
+            widthPosHistoryOf(v)[currentHistory] = widthPos[v];
+            currentHistory = (currentHistory + 1) & kRingMask;
         }
         voiceWritePos[v] = writePos;
-        ahead = (voiceWritePos[v] - readPos) & ringMask;
+        ahead = (voiceWritePos[v] - readPos) & kRingMask;
     }
     historyIndex[v] = currentHistory;
 }
 
 void COscillator::writeVoiceOutput(int32_t v)
 {
-    const size_t base = static_cast<size_t>(v) * ringSize;
     float* buffer = audioBuffer[v];
     float* out = buffer + historyLength;
-    std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
+    keepHistory(buffer, blockLength, historyLength);
     bool first = true;
     bool wrote = false;
 
     auto writeWave = [&](const float* ring, float sign, float& now, float target) {
-        const int32_t start = readPos & ringMask;
-        const bool contiguous = start + blockLength <= ringSize;
+        const int32_t start = readPos & kRingMask;
+        const bool contiguous = start + blockLength <= kRingSize;
         if (std::fabs(now - target) <= 0.01f && contiguous)
         {
             // Settled level: a plain scaled copy (or nothing for a silent wave).
@@ -1010,7 +1129,7 @@ void COscillator::writeVoiceOutput(int32_t v)
         else
             for (int32_t i = 0; i < blockLength; ++i)
             {
-                float s = ring[(readPos + i) & ringMask] * sign;
+                float s = ring[(readPos + i) & kRingMask] * sign;
                 if (std::fabs(now - target) > 0.01f)
                 {
                     now += (target - now) * levelRate;
@@ -1030,8 +1149,8 @@ void COscillator::writeVoiceOutput(int32_t v)
         wrote = true;
     };
     // The block behind the latency window, as at most two contiguous runs of the ring.
-    const int32_t behind = (readPos - latency) & ringMask;
-    const int32_t behindRun = std::min(blockLength, ringSize - behind);
+    const int32_t behind = (readPos - latency) & kRingMask;
+    const int32_t behindRun = std::min(blockLength, kRingSize - behind);
     auto clearBehind = [&](float* ring) {
         std::fill(ring + behind, ring + behind + behindRun, 0.0f);
         std::fill(ring, ring + (blockLength - behindRun), 0.0f);
@@ -1039,46 +1158,46 @@ void COscillator::writeVoiceOutput(int32_t v)
 
     if (triOn[v] != 0)
     {
-        writeWave(triRing + base, 1.0f, triLevelNow[v], triLevelTarget[v]);
-        clearBehind(sawRing + base);
+        writeWave(triOf(v), 1.0f, triLevelNow[v], triLevelTarget[v]);
+        clearBehind(sawOf(v));
         ringClearPending[v] = 1;
         tailBlocks[v] = kTailBlocks;
     }
     if (pulseOn[v] != 0)
     {
-        writeWave(pulseRing + base, 1.0f, pulseLevelNow[v], pulseLevelTarget[v]);
+        writeWave(pulseOf(v), 1.0f, pulseLevelNow[v], pulseLevelTarget[v]);
         ringClearPending[v] = 1;
         tailBlocks[v] = kTailBlocks;
     }
     if (sawOn[v] != 0)
     {
-        writeWave(sawRing + base, invertSaw[v] != 0 ? 1.0f : -1.0f, sawLevelNow[v], sawLevelTarget[v]);
-        clearBehind(sawRing + base);
+        writeWave(sawOf(v), invertSaw[v] != 0 ? 1.0f : -1.0f, sawLevelNow[v], sawLevelTarget[v]);
+        clearBehind(sawOf(v));
         tailBlocks[v] = kTailBlocks;
         sawClearPending[v] = 1;
     }
     else if (sawClearPending[v] != 0)
     {
-        std::fill(sawRing + base, sawRing + base + ringSize, 0.0f);
+        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
         sawClearPending[v] = 0;
     }
 
     if (syncPortUsers[v] > 0)
     {
         int32_t* s = syncBuffer[v];
-        std::memmove(s, s + blockLength, sizeof(int32_t) * static_cast<size_t>(historyLength));
+        keepHistory(s, blockLength, historyLength);
         syncPort[v].syncFrequency = frequency[v];
         syncPort[v].syncInverse = inverseFrequency[v];
-        const int32_t start = readPos & ringMask;
-        const int32_t run = std::min(blockLength, ringSize - start);
-        const int32_t* ring = syncRing + base;
+        const int32_t start = readPos & kRingMask;
+        const int32_t run = std::min(blockLength, kRingSize - start);
+        const int32_t* ring = syncOf(v);
         std::copy(ring + start, ring + start + run, s + historyLength);
         std::copy(ring, ring + (blockLength - run), s + historyLength + run);
     }
     if (ringClearPending[v] > 0)
     {
-        clearBehind(pulseRing + base);
-        clearBehind(triPulseRing + base);
+        clearBehind(pulseOf(v));
+        clearBehind(triPulseOf(v));
         --ringClearPending[v];
     }
     if (!wrote && tailBlocks[v] > 0)
@@ -1101,7 +1220,7 @@ void COscillator::writeVoiceOutput(int32_t v)
 
 void COscillator::process()
 {
-    if (audioBuffer[0] == nullptr || sawRing == nullptr)
+    if (audioBuffer[0] == nullptr || floatRings == nullptr)
         return;
     if (hasConsumer == 0)
     {
@@ -1123,8 +1242,9 @@ void COscillator::process()
         if (mono != 0 && v >= 1)
         {
             float* buffer = audioBuffer[v];
-            std::memmove(buffer, buffer + blockLength, sizeof(float) * static_cast<size_t>(historyLength));
-            std::memcpy(buffer + historyLength, audioBuffer[0] + historyLength, sizeof(float) * static_cast<size_t>(blockLength));
+            keepHistory(buffer, blockLength, historyLength);
+            std::memcpy(buffer + historyLength, audioBuffer[0] + historyLength,
+                        sizeof(float) * static_cast<size_t>(blockLength));
             started[v] = 0;
             continue;
         }
@@ -1152,5 +1272,5 @@ void COscillator::process()
         renderVoice(v);
         writeVoiceOutput(v);
     }
-    readPos = (readPos + blockLength) & ringMask;
+    readPos = (readPos + blockLength) & kRingMask;
 }

@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-#include "engine/tables/BlepTable.h"
 #include "engine/EngineConstants.h"
 #include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
+#include "engine/tables/BlepTable.h"
 
 class COscillator
 {
@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kPortSync = 7;
     // Sync data value meaning "no cycle position".
     static constexpr int32_t kNoSync = -300000;
+    // Ring length: a block of 44 and the 88-sample latency fit in 256.
+    static constexpr int32_t kRingSize = 256;
+    static constexpr int32_t kRingMask = kRingSize - 1;
 
     COscillator();
     ~COscillator();
@@ -66,9 +69,15 @@ public:
     void freeBuffers();
 
 private:
+    static constexpr size_t kVoiceStride = 6 * static_cast<size_t>(kRingSize); // the six float rings
+
     void resetVoice(int32_t voice);
     void renderVoice(int32_t voice);
     void runSteady(int32_t voice);
+    template <bool kSaw, bool kPulse>
+    bool runUnsettledTriangle(int32_t voice);
+    template <bool kSaw, bool kPulse, bool kTri>
+    void runSteadyPasses(int32_t voice);
     void writeVoiceOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
@@ -87,10 +96,19 @@ private:
         float inverseFrequency;
         float highPass;
         int32_t readPos;
+        // Fixed for the run: the high-pass coefficient, 1 minus it, the saw's
+        // share, the rate, the history delay and the voice's rings.
+        float coef;
+        float inputCoef;
+        float sawGain;
+        float sampleRate;
+        int32_t lookBack;
+        float* rings; // the voice's float rings, saw first
     };
     TriangleRun loadTriangle(int32_t voice) const;
     void storeTriangle(int32_t voice, const TriangleRun& state);
-    void triangleSample(int32_t voice, TriangleRun& state, int32_t at, int32_t history);
+    template <bool kReadHistory>
+    static void triangleSample(TriangleRun& state, int32_t at, int32_t history);
     void triangleStep(int32_t voice);
     float semitoneRatio(float semitones) const;
     double nextStartValue();
@@ -105,8 +123,6 @@ private:
     int32_t historyLength = 0;
     int32_t bufferLength = 0;
     int32_t voiceCount = 0;
-    int32_t ringSize = 0;
-    int32_t ringMask = 0;
     int32_t latency = 0;
     const BlepTable* table = nullptr;
     int32_t phases = 0;
@@ -119,16 +135,33 @@ private:
     int32_t semitoneTableLength = 0;
     float* ownedSemitone = nullptr;
 
-    // Rings, ringSize entries per voice, voice after voice.
-    float* sawRing = nullptr;
-    float* pulseRing = nullptr;
-    float* triPulseRing = nullptr;
-    float* triRing = nullptr;
+    // Rings of kRingSize entries. A voice's float rings lie side by side
+    // (saw, pulse, triangle pulse, triangle, inverse-frequency and width
+    // history), so its steady loops address them all from one pointer.
+    float* floatRings = nullptr;
     int32_t* syncRing = nullptr;
-    float* inverseFrequencyHistory = nullptr;
-    float* widthHistory = nullptr;
     int64_t* cyclePosHistory = nullptr;
     int64_t* widthPosHistory = nullptr;
+    enum FloatRing : int32_t
+    {
+        kSawRing,
+        kPulseRing,
+        kTriPulseRing,
+        kTriRing,
+        kInverseRing,
+        kWidthRing
+    };
+    float* voiceRings(int32_t v) const { return floatRings + static_cast<size_t>(v) * kVoiceStride; }
+    static float* ring(float* rings, FloatRing which) { return rings + static_cast<size_t>(which) * kRingSize; }
+    float* sawOf(int32_t v) const { return ring(voiceRings(v), kSawRing); }
+    float* pulseOf(int32_t v) const { return ring(voiceRings(v), kPulseRing); }
+    float* triPulseOf(int32_t v) const { return ring(voiceRings(v), kTriPulseRing); }
+    float* triOf(int32_t v) const { return ring(voiceRings(v), kTriRing); }
+    float* inverseHistoryOf(int32_t v) const { return ring(voiceRings(v), kInverseRing); }
+    float* widthHistoryOf(int32_t v) const { return ring(voiceRings(v), kWidthRing); }
+    int32_t* syncOf(int32_t v) const { return syncRing + static_cast<size_t>(v) * kRingSize; }
+    int64_t* cycleHistoryOf(int32_t v) const { return cyclePosHistory + static_cast<size_t>(v) * kRingSize; }
+    int64_t* widthPosHistoryOf(int32_t v) const { return widthPosHistory + static_cast<size_t>(v) * kRingSize; }
     float* pitchStore = nullptr;
     float* pitchBuffer = nullptr; // pitchStore + pitch history; valid from -(kMaxQuarter + 1)
 

@@ -1,27 +1,34 @@
 #include "engine/modules/SoftClipper.h"
 
+#include "engine/modules/FastAtan.h"
+#include "engine/modules/VectorPath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-namespace
-{
-constexpr int32_t kAtanSize = 16384;
-constexpr int32_t kAtanCentre = 8192;
-constexpr float kCurveScale = 819.2f;
-
+namespace {
 // First half of the symmetric 66-tap low-pass for the doubled rate; h[65 - i] = h[i].
 constexpr double kClipFilterHalf[33] = {
-    -0.000404385841527682, -0.000726230961160342, 0.0000483662115820775, 0.00185822333490595,
-    0.00247612221839208,   0.000295580321019466,  -0.0021763898660213,   -0.00086460752295453,
-    0.00299427574780429,   0.00298724661574068,   -0.00242004509072902,  -0.00513120670083245,
-    0.000826966198767658,  0.00728081524803676,   0.00237858278217639,   -0.00844812024045896,
-    -0.00701133049168691,  0.00780981077931836,   0.0126821654423405,    -0.00440606640828357,
-    -0.0184736139604669,   -0.00255584166515306,  0.0230506029365308,    0.0137314876882914,
-    -0.0245846448923371,   -0.0298017110595947,   0.0204749146196215,    0.0523946745359997,
-    -0.00572614119920118,  -0.0882307071001242,   -0.0374637061816171,   0.185831745443371,
-    0.404464895440028};
+    -0.000404385841527682, -0.000726230961160342, 0.0000483662115820775, 0.00185822333490595,  0.00247612221839208,
+    0.000295580321019466,  -0.0021763898660213,   -0.00086460752295453,  0.00299427574780429,  0.00298724661574068,
+    -0.00242004509072902,  -0.00513120670083245,  0.000826966198767658,  0.00728081524803676,  0.00237858278217639,
+    -0.00844812024045896,  -0.00701133049168691,  0.00780981077931836,   0.0126821654423405,   -0.00440606640828357,
+    -0.0184736139604669,   -0.00255584166515306,  0.0230506029365308,    0.0137314876882914,   -0.0245846448923371,
+    -0.0298017110595947,   0.0204749146196215,    0.0523946745359997,    -0.00572614119920118, -0.0882307071001242,
+    -0.0374637061816171,   0.185831745443371,     0.404464895440028};
+
+constexpr int32_t kHistory = SoftClipper::kHistory;
+constexpr int32_t kDecimationTaps = SoftClipper::kTapCount / 2; // per phase
+// Samples computed together; a block of 44 is one segment.
+constexpr int32_t kSegment = 48;
+// Working rows: the history, the segment, and room for the last vector's reads.
+constexpr int32_t kRow = kHistory + kSegment;
+// The largest curve input below +10 that the sampled curve reaches: it is flat from there to +10.
+constexpr float kTopKnot = 8191.0f / 819.2f;
+// Non-finite inputs are replaced by a large finite value of their sign.
+constexpr float kInfinityStandIn = 1e6f;
 
 struct ClipFilter
 {
@@ -33,65 +40,177 @@ struct ClipFilter
     }
 };
 
-// The two interpolation phases laid out in input order: phase0[j] = h[63 - 2j],
-// phase1[j] = h[64 - 2j].
-// reversed[j] = h[65 - j], the decimation taps in history order.
-struct ClipPhases
+// The filter split for single precision. Interpolation: with w the 32 inputs
+// before the current one, oldest first, the two new samples are
+// 2 sum w[j] h[63 - 2j] and 2 sum w[j] h[64 - 2j] (the factor 2 is folded in).
+// Decimation: with a[i], b[i] the 33 most recent samples of each phase, oldest
+// first, the output is sum b[i] h[64 - 2i] + a[i] h[65 - 2i].
+struct ClipCoefficients
 {
-    double phase0[32];
-    double phase1[32];
-    double reversed[SoftClipper::kTapCount];
-    explicit ClipPhases(const double* h)
+    float up0[kHistory];
+    float up1[kHistory];
+    float down0[kDecimationTaps];
+    float down1[kDecimationTaps];
+    explicit ClipCoefficients(const double* h)
     {
-        for (int32_t j = 0; j < 32; ++j)
+        for (int32_t j = 0; j < kHistory; ++j)
         {
-            phase0[j] = h[63 - 2 * j];
-            phase1[j] = h[64 - 2 * j];
+            up0[j] = static_cast<float>(2.0 * h[63 - 2 * j]);
+            up1[j] = static_cast<float>(2.0 * h[64 - 2 * j]);
         }
-        for (int32_t j = 0; j < SoftClipper::kTapCount; ++j)
-            reversed[j] = h[SoftClipper::kTapCount - 1 - j];
+        for (int32_t i = 0; i < kDecimationTaps; ++i)
+        {
+            down0[i] = static_cast<float>(h[65 - 2 * i]);
+            down1[i] = static_cast<float>(h[64 - 2 * i]);
+        }
     }
 };
 
 // Built on first use, which init makes happen on the setup thread.
-const ClipPhases& clipPhases()
+const ClipCoefficients& clipCoefficients()
 {
-    static const ClipPhases phases(SoftClipper::filterTable());
-    return phases;
+    static const ClipCoefficients coefficients(SoftClipper::filterTable());
+    return coefficients;
 }
 
-typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-
-Pair loadPair(const double* p)
+struct CurveEnds
 {
-    Pair x;
-    std::memcpy(&x, p, sizeof(x));
-    return x;
-}
-
-struct AtanCurve
-{
-    float table[kAtanSize];
-    AtanCurve()
-    {
-        for (int32_t i = 0; i < kAtanSize; ++i)
-            table[i] = static_cast<float>(std::atan((i - kAtanCentre) / 819.2));
-    }
+    float high = static_cast<float>(std::atan(static_cast<double>(kTopKnot)));
+    float low = static_cast<float>(std::atan(-static_cast<double>(SoftClipper::kCurveRange)));
 };
 
-float shape(const float* table, float y, float low, float high)
+const CurveEnds& curveEnds()
 {
-    if (y >= 10.0f)
-        return high;
-    if (!(y >= -10.0f)) // also catches NaN
-        return std::isnan(y) ? 0.0f : low;
-    const float p = y * kCurveScale + static_cast<float>(kAtanCentre);
-    int32_t i = static_cast<int32_t>(p);
-    i = std::clamp(i, 0, kAtanSize - 1);
-    const float f = p - static_cast<float>(i);
-    const float next = i + 1 < kAtanSize ? table[i + 1] : table[i];
-    return (1.0f - f) * table[i] + f * next;
+    static const CurveEnds ends;
+    return ends;
 }
+
+// Vectors travel through memory and references only: the wide instances are
+// then never passed in registers outside the code built for them.
+template <typename V>
+__attribute__((always_inline)) inline void load(V& v, const float* p)
+{
+    std::memcpy(&v, p, sizeof(V));
+}
+
+// The curve into out: the arctangent up to the top knot, the end values at and beyond +-10.
+template <typename V>
+__attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& ends, float* out)
+{
+    const V inside = y > kTopKnot ? V{} + kTopKnot : y;
+    V curve;
+    fastAtanFloatLanes(inside, curve);
+    const V upper = y >= SoftClipper::kCurveRange ? V{} + ends.high : curve;
+    const V shaped = y < -SoftClipper::kCurveRange ? V{} + ends.low : upper;
+    std::memcpy(out, &shaped, sizeof(V));
+}
+
+// One segment of n <= kSegment samples of one voice, V lanes at a time, G
+// vectors side by side so the sums' dependency chains overlap. state holds
+// the voice's 32 inputs, 32 phase-0 and 32 phase-1 samples, oldest first.
+template <typename V, int32_t G>
+__attribute__((always_inline)) inline void clipSegment(float* state, float* samples, int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(float);
+    constexpr int32_t vectors = kSegment / width;
+    static_assert(vectors % G == 0, "the groups fill the segment");
+    const ClipCoefficients& k = clipCoefficients();
+    const CurveEnds& ends = curveEnds();
+
+    alignas(32) float x[kRow + width];
+    alignas(32) float phase0[kRow + width];
+    alignas(32) float phase1[kRow + width];
+    alignas(32) float out[kSegment];
+    std::memcpy(x, state, sizeof(float) * kHistory);
+    std::memcpy(phase0, state + kHistory, sizeof(float) * kHistory);
+    std::memcpy(phase1, state + 2 * kHistory, sizeof(float) * kHistory);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        float v = samples[i];
+        if (!std::isfinite(v))
+            v = std::isnan(v) ? 0.0f : std::copysign(kInfinityStandIn, v);
+        x[kHistory + i] = v;
+    }
+    std::fill(x + kHistory + n, x + kRow + width, 0.0f);
+
+    // Interpolation and shaping: sample t of the segment reads x[t .. t + 31].
+    for (int32_t g = 0; g < vectors; g += G)
+    {
+        V a[G], b[G];
+        for (int32_t c = 0; c < G; ++c)
+            a[c] = b[c] = V{};
+        for (int32_t j = 0; j < kHistory; ++j)
+        {
+            const float c0 = k.up0[j];
+            const float c1 = k.up1[j];
+            for (int32_t c = 0; c < G; ++c)
+            {
+                V w;
+                load(w, x + (g + c) * width + j);
+                // Loaded once into a register for both phases (left to itself the
+                // compiler folds the load into each multiply-add, loading it twice).
+                asm("" : "+x"(w));
+                a[c] += w * c0;
+                b[c] += w * c1;
+            }
+        }
+        for (int32_t c = 0; c < G; ++c)
+        {
+            shape(a[c], ends, phase0 + kHistory + (g + c) * width);
+            shape(b[c], ends, phase1 + kHistory + (g + c) * width);
+        }
+    }
+
+    // Decimation: sample t reads both phases at t .. t + 32 (its own two last).
+    for (int32_t g = 0; g < vectors; g += G)
+    {
+        V a[G], b[G];
+        for (int32_t c = 0; c < G; ++c)
+            a[c] = b[c] = V{};
+        for (int32_t i = 0; i < kDecimationTaps; ++i)
+        {
+            const float c0 = k.down0[i];
+            const float c1 = k.down1[i];
+            for (int32_t c = 0; c < G; ++c)
+            {
+                V p0, p1;
+                load(p0, phase0 + (g + c) * width + i);
+                load(p1, phase1 + (g + c) * width + i);
+                a[c] += p0 * c0;
+                b[c] += p1 * c1;
+            }
+        }
+        for (int32_t c = 0; c < G; ++c)
+        {
+            const V sum = a[c] + b[c];
+            std::memcpy(out + (g + c) * width, &sum, sizeof(V));
+        }
+    }
+    std::memcpy(samples, out, sizeof(float) * static_cast<size_t>(n));
+
+    std::memcpy(state, x + n, sizeof(float) * kHistory);
+    std::memcpy(state + kHistory, phase0 + n, sizeof(float) * kHistory);
+    std::memcpy(state + 2 * kHistory, phase1 + n, sizeof(float) * kHistory);
+}
+
+typedef float Float4 __attribute__((vector_size(16)));
+
+void clipPortable(float* state, float* samples, int32_t count)
+{
+    for (int32_t done = 0; done < count; done += kSegment)
+        clipSegment<Float4, 4>(state, samples + done, std::min(kSegment, count - done));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARN_CLIP_WIDE 1
+// Eight lanes and fused multiply-adds where the processor has them.
+__attribute__((target("avx2,fma"))) void clipWide(float* state, float* samples, int32_t count)
+{
+    typedef float Float8 __attribute__((vector_size(32)));
+    for (int32_t done = 0; done < count; done += kSegment)
+        clipSegment<Float8, 6>(state, samples + done, std::min(kSegment, count - done));
+}
+#endif
 } // namespace
 
 const double* SoftClipper::filterTable()
@@ -100,13 +219,9 @@ const double* SoftClipper::filterTable()
     return filter.h;
 }
 
-// Built on first use; static storage guarantees one thread-safe construction and
-// that no clipper can ever see it freed.
-const float* SoftClipper::atanTable()
-{
-    static const AtanCurve curve;
-    return curve.table;
-}
+float SoftClipper::curveHigh() { return curveEnds().high; }
+
+float SoftClipper::curveLow() { return curveEnds().low; }
 
 SoftClipper::SoftClipper() = default;
 
@@ -116,112 +231,46 @@ int32_t SoftClipper::init(float rate)
 {
     freeBuffers();
     sampleRate = rate;
-    for (int32_t v = 0; v < kMaxVoices; ++v)
-    {
-        inputHistory[v] = new (std::nothrow) float[kHistoryLength]();
-        overHistory[v] = new (std::nothrow) float[kHistoryLength]();
-        if (inputHistory[v] == nullptr || overHistory[v] == nullptr)
-            return freeBuffers(), 1;
-        inputWriteA[v] = overWriteA[v] = kWrapTo;
-        inputWriteB[v] = overWriteB[v] = 0;
-    }
-    curve = atanTable();
+    history = new (std::nothrow) float[static_cast<size_t>(kMaxVoices) * kStateLength]();
+    if (history == nullptr)
+        return 1;
     filterTable();
-    clipPhases();
-    curveHigh = curve[kAtanSize - 1];
-    curveLow = curve[0];
+    clipCoefficients();
+    curveEnds();
+    VectorPath::active();
     return 0;
 }
 
 void SoftClipper::freeBuffers()
 {
-    for (int32_t v = 0; v < kMaxVoices; ++v)
-    {
-        delete[] inputHistory[v];
-        delete[] overHistory[v];
-        inputHistory[v] = overHistory[v] = nullptr;
-    }
+    delete[] history;
+    history = nullptr;
 }
 
 void SoftClipper::resetVoice(int32_t voice)
 {
-    if (voice < 0 || voice >= kMaxVoices || inputHistory[voice] == nullptr)
+    if (voice < 0 || voice >= kMaxVoices || history == nullptr)
         return;
-    std::fill(inputHistory[voice], inputHistory[voice] + kHistoryLength, 0.0f);
-    std::fill(overHistory[voice], overHistory[voice] + kHistoryLength, 0.0f);
+    float* state = history + static_cast<size_t>(voice) * kStateLength;
+    std::fill(state, state + kStateLength, 0.0f);
 }
 
 void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
 {
     if (samples == nullptr || count <= 0)
         return;
-    if (voice < 0 || voice >= kMaxVoices || inputHistory[voice] == nullptr || curve == nullptr)
+    if (voice < 0 || voice >= kMaxVoices || history == nullptr)
     {
         std::fill(samples, samples + count, 0.0f);
         return;
     }
-    const double* h = filterTable();
-    const ClipPhases& phases = clipPhases();
-    const double* phase0 = phases.phase0;
-    const double* phase1 = phases.phase1;
-    const double* reversed = phases.reversed;
-    float* in = inputHistory[voice];
-    float* over = overHistory[voice];
-    int32_t& ia = inputWriteA[voice];
-    int32_t& ib = inputWriteB[voice];
-    int32_t& oa = overWriteA[voice];
-    int32_t& ob = overWriteB[voice];
-    for (int32_t n = 0; n < count; ++n)
+    float* state = history + static_cast<size_t>(voice) * kStateLength;
+#ifdef TARN_CLIP_WIDE
+    if (VectorPath::wide())
     {
-        float x = samples[n];
-        if (!std::isfinite(x))
-            x = std::isnan(x) ? 0.0f : std::copysign(1e6f, x);
-        in[ia++] = x;
-        in[ib++] = x;
-        if (ia >= kHistoryLength)
-        {
-            ia = kWrapTo;
-            ib = 0;
-        }
-        // w[0..32]: the 33 most recent inputs, w[32] = x.
-        const float* w = in + ia - 33;
-        // Independent partial sums, two lanes at a time.
-        Pair a0 = {}, b0 = {}, a1 = {}, b1 = {};
-        for (int32_t j = 0; j < 32; j += 4)
-        {
-            const Pair x0 = {static_cast<double>(w[j]), static_cast<double>(w[j + 1])};
-            const Pair x1 = {static_cast<double>(w[j + 2]), static_cast<double>(w[j + 3])};
-            a0 += x0 * loadPair(phase0 + j);
-            b0 += x1 * loadPair(phase0 + j + 2);
-            a1 += x0 * loadPair(phase1 + j);
-            b1 += x1 * loadPair(phase1 + j + 2);
-        }
-        const Pair s0pair = a0 + b0;
-        const Pair s1pair = a1 + b1;
-        const float y0 = 2.0f * static_cast<float>(s0pair[0] + s0pair[1]);
-        const float y1 = 2.0f * static_cast<float>(s1pair[0] + s1pair[1]);
-        const float s0 = shape(curve, y0, curveLow, curveHigh);
-        const float s1 = shape(curve, y1, curveLow, curveHigh);
-        over[oa++] = s0;
-        over[ob++] = s0;
-        over[oa++] = s1;
-        over[ob++] = s1;
-        if (oa >= kHistoryLength)
-        {
-            oa = kWrapTo;
-            ob = 0;
-        }
-        const float* v = over + oa - kTapCount;
-        Pair c0 = {}, c1 = {};
-        for (int32_t j = 0; j < 64; j += 4)
-        {
-            const Pair x0 = {static_cast<double>(v[j]), static_cast<double>(v[j + 1])};
-            const Pair x1 = {static_cast<double>(v[j + 2]), static_cast<double>(v[j + 3])};
-            c0 += x0 * loadPair(reversed + j);
-            c1 += x1 * loadPair(reversed + j + 2);
-        }
-        const Pair sum = c0 + c1;
-        const double tail = static_cast<double>(v[64]) * h[1] + static_cast<double>(v[65]) * h[0];
-        samples[n] = static_cast<float>((sum[0] + sum[1]) + tail);
+        clipWide(state, samples, count);
+        return;
     }
+#endif
+    clipPortable(state, samples, count);
 }

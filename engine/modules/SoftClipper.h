@@ -1,8 +1,9 @@
 #pragma once
 
 // Soft clipper run at twice the sample rate: upsample with a 66-tap low-pass,
-// shape with an interpolated arctangent table, filter and decimate back, per
-// voice. Each history is written twice so every filter window is contiguous.
+// shape with an arctangent curve, filter and decimate back, per voice. Every
+// filter is a plain FIR, so a block is computed several samples at a time in
+// single precision (about -130 dB from the double-precision sums).
 
 #include <cstdint>
 
@@ -12,8 +13,10 @@ class SoftClipper
 {
 public:
     static constexpr int32_t kTapCount = 66;
-    static constexpr int32_t kHistoryLength = 512;
-    static constexpr int32_t kWrapTo = 256;
+    // Past values kept per voice: raw inputs, and each of the two phases at the doubled rate.
+    static constexpr int32_t kHistory = 32;
+    // The curve's input range at the doubled rate; beyond it the output holds its end value.
+    static constexpr float kCurveRange = 10.0f;
 
     SoftClipper();
     ~SoftClipper();
@@ -28,23 +31,19 @@ public:
     // Audio thread. Voice indices outside 0..31 are ignored.
     void resetVoice(int32_t voice);
     // Audio thread: replaces count samples in place by their clipped values.
-    // Before init the samples are replaced by silence.
+    // Non-finite inputs count as 0 (NaN) or +-1e6. Before init the samples are
+    // replaced by silence.
     void processBlock(float* samples, int32_t count, int32_t voice);
 
     // The 66 symmetric coefficients of the interpolation and decimation filter.
     static const double* filterTable();
-    // The shared arctangent curve (16384 entries over -10 .. +10), built once.
-    static const float* atanTable();
+    // The curve's values at and beyond +10 and below -10.
+    static float curveHigh();
+    static float curveLow();
 
 private:
+    static constexpr int32_t kStateLength = 3 * kHistory;
+
     float sampleRate = 0.0f;
-    float* inputHistory[kMaxVoices] = {};
-    float* overHistory[kMaxVoices] = {};
-    int32_t inputWriteA[kMaxVoices] = {};
-    int32_t inputWriteB[kMaxVoices] = {};
-    int32_t overWriteA[kMaxVoices] = {};
-    int32_t overWriteB[kMaxVoices] = {};
-    float curveHigh = 0.0f;
-    float curveLow = 0.0f;
-    const float* curve = nullptr;
+    float* history = nullptr; // kMaxVoices x (inputs, phase 0, phase 1)
 };

@@ -3,52 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-struct AxisPoint
-{
-    int32_t index;
-    float fraction;
-};
-
-// Locates a (10..19999 Hz) on the table axis.
-AxisPoint locate(float a)
-{
-    a = std::min(a, 19999.0f);
-    float x;
-    int32_t k;
-    if (a < 100.0f)
-    {
-        x = a * 0.1f;
-        k = static_cast<int32_t>(x) - 1;
-    }
-    else if (a < 1000.0f)
-    {
-        x = a * 0.01f;
-        k = static_cast<int32_t>(x) + 8;
-    }
-    else if (a < 10000.0f)
-    {
-        x = a * 0.001f;
-        k = static_cast<int32_t>(x) + 17;
-    }
-    else
-    {
-        x = a * 0.001f;
-        k = static_cast<int32_t>(x) - 10 + 27;
-    }
-    k = std::clamp(k, 0, LadderTables::kPoints - 2);
-    return {k, x - std::trunc(x)};
-}
-
+namespace {
 int32_t rowOf(float r)
 {
     if (!(r >= 0.5f))
         return 0;
     return std::min(static_cast<int32_t>(r * 2.0f), LadderTables::kRows - 1);
 }
-
-float interpolate(const float* row, AxisPoint p) { return (1.0f - p.fraction) * row[p.index] + p.fraction * row[p.index + 1]; }
 } // namespace
 
 float LadderTables::axisFrequency(int32_t k)
@@ -107,6 +68,19 @@ void LadderTables::lookup(float a, float r, float& cutoffHz, float& feedbackFact
         const float c = (0.5f * static_cast<float>(row + 1) - std::max(r, 0.0f)) * 2.0f;
         cutoffHz = c * interpolate(cutoff[row], p) + (1.0f - c) * interpolate(cutoff[row + 1], p);
     }
+}
+
+LadderTables::Rows LadderTables::rowsFor(float r) const
+{
+    const int32_t row = rowOf(r);
+    Rows rows;
+    rows.feedback = feedback[row];
+    rows.gain = gain[row];
+    rows.top = !(r < 4.0f);
+    rows.cutoffLow = rows.top ? cutoff[kRows - 1] : cutoff[row];
+    rows.cutoffHigh = rows.top ? cutoff[kRows - 1] : cutoff[row + 1];
+    rows.blend = rows.top ? 1.0f : (0.5f * static_cast<float>(row + 1) - std::max(r, 0.0f)) * 2.0f;
+    return rows;
 }
 
 const LadderTables& LadderTables::standard() { return kLadderTables; }

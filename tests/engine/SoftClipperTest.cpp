@@ -8,8 +8,7 @@
 
 using namespace audiomeasure;
 
-namespace
-{
+namespace {
 std::vector<float> clipSine(SoftClipper& clipper, float amplitude, int voice = 0)
 {
     std::vector<float> y(8192);
@@ -81,8 +80,7 @@ TEST(SoftClipper, SilenceBeforeInit)
     clipper.processBlock(x.data(), 44, 0);
     for (float v : x)
         EXPECT_EQ(v, 0.0f);
-    // The shared curve is built once and shared by every clipper.
-    SoftClipper other;
-    EXPECT_EQ(SoftClipper::atanTable(), SoftClipper::atanTable());
-    EXPECT_NEAR(SoftClipper::atanTable()[16383], std::atan((16383 - 8192) / 819.2f), 1e-6f);
+    // The curve holds the values of its last knots beyond +-10.
+    EXPECT_FLOAT_EQ(SoftClipper::curveHigh(), static_cast<float>(std::atan((16383 - 8192) / 819.2)));
+    EXPECT_FLOAT_EQ(SoftClipper::curveLow(), static_cast<float>(std::atan(-10.0)));
 }

@@ -13,12 +13,12 @@
 #include "engine/modules/CAmplifier.h"
 #include "engine/modules/CLadderFilter.h"
 #include "engine/modules/FastAtan.h"
-#include "engine/tables/LadderTables.h"
 #include "engine/modules/LogisticMap.h"
+#include "engine/tables/LadderTables.h"
 #include "tests/support/ModuleRig.h"
+#include "tests/support/ScopedVectorPath.h"
 
-namespace
-{
+namespace {
 constexpr int32_t kVoices = 7;
 constexpr double kRate = 44100.0;
 
@@ -34,8 +34,8 @@ struct VoiceSetting
 // Emphasis 0, in between, and at full self-oscillation; contours up and down;
 // one idle voice so the active ones do not line up with the groups.
 const VoiceSetting kSettings[kVoices] = {
-    {true, 300.0f, 0.0f, 0.4f, 110.0},   {true, 1200.0f, 2.5f, -0.3f, 220.0}, {false, 800.0f, 1.0f, 0.2f, 330.0},
-    {true, 80.0f, 4.0f, 0.6f, 55.0},     {true, 5000.0f, 3.9f, 0.1f, 440.0},  {true, 15000.0f, 0.7f, -0.5f, 1760.0},
+    {true, 300.0f, 0.0f, 0.4f, 110.0}, {true, 1200.0f, 2.5f, -0.3f, 220.0}, {false, 800.0f, 1.0f, 0.2f, 330.0},
+    {true, 80.0f, 4.0f, 0.6f, 55.0},   {true, 5000.0f, 3.9f, 0.1f, 440.0},  {true, 15000.0f, 0.7f, -0.5f, 1760.0},
     {true, 600.0f, 3.2f, 0.25f, 82.5},
 };
 
@@ -169,7 +169,9 @@ private:
 };
 } // namespace
 
-TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
+namespace {
+// Runs the filter and the reference side by side on the active vector path.
+void compareLadderWithPlainForm()
 {
     CLadderFilter filter;
     ModuleMessage message = modulerig::sizedMessage();
@@ -239,7 +241,18 @@ TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
         const double db = 10.0 * std::log10(std::max(error[v], 1e-300) / signal[v]);
         EXPECT_LT(db, -100.0);
         if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
-            std::printf("voice %d: %.1f dB\n", v, db);
+            std::printf("path %d, voice %d: %.1f dB\n", VectorPath::active(), v, db);
+    }
+}
+} // namespace
+
+TEST(VoiceChainEquivalence, LadderMatchesItsPlainFormBeyondMinus100Db)
+{
+    for (VectorPath::Kind kind : ScopedVectorPath::available())
+    {
+        SCOPED_TRACE(kind);
+        const ScopedVectorPath path(kind);
+        compareLadderWithPlainForm();
     }
 }
 

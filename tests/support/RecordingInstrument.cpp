@@ -21,6 +21,14 @@ float RecordingInstrument::getParameter(int index) {
   return it != values.end() ? it->second : 0.0f;
 }
 
+void RecordingInstrument::getParameterValue(int index, float* value, bool* isModulated) {
+  if (value != nullptr) *value = getParameter(index);
+  if (isModulated != nullptr) {
+    const auto it = modulated.find(index);
+    *isModulated = it != modulated.end() && it->second;
+  }
+}
+
 const char* RecordingInstrument::getParameterId(int index) {
   const auto it = ids.find(index);
   text = it != ids.end() ? it->second : std::string();

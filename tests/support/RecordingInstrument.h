@@ -29,6 +29,8 @@ class RecordingInstrument : public InstrumentInterface {
   // Parameters.
   void setParameter(int index, float value) override;
   float getParameter(int index) override;
+  // The stored value, reported as modulated when `modulated` says so.
+  void getParameterValue(int index, float* value, bool* isModulated) override;
   const char* getParameterId(int index) override;
   const char* getParameterDisplay(int index) override;
   bool getParameterFlag(int index) override;
@@ -66,6 +68,7 @@ class RecordingInstrument : public InstrumentInterface {
 
   std::vector<Call> calls;
   std::map<int, float> values;
+  std::map<int, bool> modulated;  // parameters the plug-in reports as modulated
   std::map<int, std::string> ids;       // getParameterId answers; "" when absent
   std::map<int, std::string> displays;  // getParameterDisplay answers; "" when absent
   std::map<int, bool> learnable;

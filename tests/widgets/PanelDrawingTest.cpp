@@ -167,6 +167,23 @@ TEST(PanelRedraw, AChildTouchingAnAreaRepaintedBeforeItRepaintsWhole) {
   }
 }
 
+TEST(PanelRedraw, ADirtyChildRepaintedWholeForItsNeighbourIsUpToDateAfterOnePass) {
+  // A preset load: every child dirty at once. The right leaf lies within the
+  // area reported so far and is painted whole; it must not paint again.
+  Scene s;
+  s.right.setBounds(45, 10, 30, 30);
+  s.settle();
+  s.left.markDirty();
+  s.right.markDirty();
+  CRect out = AComponent::kNoRectangle;
+  s.root.redrawIfDirty(&s.context, 0, 0, out);
+  EXPECT_EQ(s.right.draws.size(), 1u);
+  EXPECT_TRUE(s.root.isUpToDate());
+  out = AComponent::kNoRectangle;
+  s.root.redrawIfDirty(&s.context, 0, 0, out);
+  EXPECT_EQ(s.right.draws.size(), 1u);
+}
+
 TEST(PanelRedraw, RemovedChildrenLeaveOnePendingAreaCoveringBoth) {
   Scene s;
   s.settle();

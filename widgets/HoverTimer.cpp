@@ -1,0 +1,7 @@
+#include "widgets/HoverTimer.h"
+
+void HoverTimer::start(int64_t now) {
+  if (running) return;
+  running = true;
+  startedAt = now;
+}
