@@ -8,9 +8,11 @@ using Rgb = InstrumentTypeColours::Rgb;
 
 // Indexed by instrument type.
 constexpr Rgb kTypeBaseColours[InstrumentTypeColours::kTypeCount] = {
+    // clang-format off
     { 50, 50, 50 },   { 9, 88, 9 },    { 23, 23, 106 },  { 122, 21, 21 },
     { 25, 126, 126 }, { 46, 122, 84 }, { 45, 84, 122 },  { 144, 144, 46 },
     { 156, 95, 34 },  { 120, 160, 80 }, { 72, 66, 132 }, { 143, 54, 121 },
+    // clang-format on
 };
 
 constexpr Rgb kTypeLightColours[InstrumentTypeColours::kTypeCount] = {

@@ -56,10 +56,12 @@ const PanelPlan& PanelPlan::openPanel() {
     p.rowCount = kOpenPanelRowCount;
     p.plates = {{8, 4, 1000, 158}, {8, 215, 1000, 184}};
     p.headers = {{"MODULATION MATRIX", 398, 1008, 4}, {"MOTION RECORDER", 8, 278, 148},
+                 // clang-format off
                  {"VOCAL FILTER", 278, 398, 148},     {"LFO", 398, 515, 148},
                  {"ARPEGGIATOR", 515, 716, 148},      {"CHORUS", 716, 814, 148},
                  {"DELAY", 814, 1008, 148},           {"CONTROLLERS", 8, 140, 215},
                  {"OSCILLATORS", 140, 376, 215},      {"MIXER", 376, 592, 215},
+                 // clang-format on
                  {"FILTER", 592, 830, 215},           {"OUTPUT", 830, 1008, 215}};
     p.grooves = {{278, 4, 278, 148},   {398, 4, 398, 148},   {398, 77, 1008, 77},  {515, 78, 515, 148},
                  {716, 78, 716, 148},  {814, 78, 814, 148},  {140, 229, 140, 396}, {376, 229, 376, 396},

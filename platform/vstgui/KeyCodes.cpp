@@ -10,12 +10,14 @@ struct VirtualKey {
 };
 
 const VirtualKey kVirtualKeys[] = {
+    // clang-format off
     {juce::KeyPress::backspaceKey, vst::VKEY_BACK},    {juce::KeyPress::tabKey, vst::VKEY_TAB},
     {juce::KeyPress::returnKey, vst::VKEY_RETURN},     {juce::KeyPress::escapeKey, vst::VKEY_ESCAPE},
     {juce::KeyPress::spaceKey, vst::VKEY_SPACE},       {juce::KeyPress::endKey, vst::VKEY_END},
     {juce::KeyPress::homeKey, vst::VKEY_HOME},         {juce::KeyPress::leftKey, vst::VKEY_LEFT},
     {juce::KeyPress::upKey, vst::VKEY_UP},             {juce::KeyPress::rightKey, vst::VKEY_RIGHT},
     {juce::KeyPress::downKey, vst::VKEY_DOWN},         {juce::KeyPress::pageUpKey, vst::VKEY_PAGEUP},
+    // clang-format on
     {juce::KeyPress::pageDownKey, vst::VKEY_PAGEDOWN}, {juce::KeyPress::insertKey, vst::VKEY_INSERT},
     {juce::KeyPress::deleteKey, vst::VKEY_DELETE},
 };

@@ -35,6 +35,7 @@ struct ParamRow
 
 // key, identifier, display name, host name, offset, slot, cell, steps, weight, flags
 constexpr ParamRow kParamRows[] = {
+    // clang-format off
     {0,   "VOLUME",                   "General Level",          "Volume",      444,  -1, -1, 1,  0,          kLearn | kCont},
     {1,   "PORTAMENTO",               "Glide",                  "Glide",       448,  -1, -1, 1,  6,          kLearn | kCont},
     {2,   "TUNE",                     "Tune",                   "Tune",        452,  -1, -1, 1,  0,          kLearn | kCont},
@@ -214,6 +215,7 @@ constexpr ParamRow kParamRows[] = {
     {232, "COURBE4_READ",             nullptr,                  nullptr,       7128, -1, -1, 1,  0,          kCont},
     {233, nullptr,                    nullptr,                  nullptr,       7132, -1, -1, 1,  0,          kCont},
     {234, "COURBE4_AMOUNT",           "Modulation Amount",      nullptr,       7136, -1, -1, 1,  0,          kLearn | kCont},
+    // clang-format on
 };
 
 // ---- The named ids (ParamId.h) checked against the table. ----

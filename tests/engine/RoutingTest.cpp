@@ -27,11 +27,13 @@ TEST(Routing, DefaultRoutesWireTheVoiceChainForEveryVoice)
         int32_t destination;
     };
     const Route defaults[] = {
+        // clang-format off
         {SRC_OSC1, DST_MIX_OSC1},       {SRC_OSC2, DST_MIX_OSC2},       {SRC_OSC3, DST_MIX_OSC3},
         {SRC_NOISE, DST_MIX_NOISE},     {SRC_EXT_IN, DST_MIX_EXT},      {SRC_MIX, DST_FILTER_IN},
         {SRC_FILTER, DST_AMP_IN},       {SRC_GATE, DST_EG_VCF_GATE},    {SRC_GATE, DST_EG_VCA_GATE},
         {SRC_GATE, DST_MOTION1_GATE},   {SRC_GATE, DST_MOTION2_GATE},   {SRC_GATE, DST_MOTION3_GATE},
         {SRC_GATE, DST_MOTION4_GATE},   {SRC_EG_VCF, DST_FILTER_EG},    {SRC_EG_VCA, DST_AMP_EG},
+        // clang-format on
         {SRC_OSC1_SYNC, DST_OSC2_SYNC}, {SRC_OSC1_SYNC, DST_OSC3_SYNC},
     };
     for (int32_t v : {0, 17, 31})
@@ -49,9 +51,11 @@ TEST(Routing, SlotCountsPerDestination)
         int32_t slots;
     };
     const Case cases[] = {{DST_OSC1_MOD, 1},   {DST_OSC1_FM, 6},      {DST_OSC2_PWM, 6}, {DST_OSC3_SYNC, 1},
+                          // clang-format off
                           {DST_FILTER_IN, 1},  {DST_FILTER_CUTOFF, 6}, {DST_MIX_EXT, 1},  {DST_EXT_AM, 6},
                           {DST_AMP_AM, 6},     {DST_EG_VCA_GATE, 1},  {DST_EG_VCA_LEVEL, 6}, {DST_MATRIX8, 1},
                           {DST_GLIDE, 6},      {DST_OSC12_AM, 6},     {DST_PAN, 6},      {DST_MOTION4_GATE, 1},
+                          // clang-format on
                           {DST_FORMANT_Y, 6},  {-1, 0},               {69, 0},           {1000, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CTarn::slotsPerDestination(c.destination), c.slots) << c.destination;

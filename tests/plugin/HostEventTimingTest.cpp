@@ -29,10 +29,12 @@ struct TimedEvent {
 // Ons and offs that fall at the start, inside and at the end of engine
 // blocks and host calls alike (0.4 s is 17640).
 const std::vector<TimedEvent> kPhrase = {
+    // clang-format off
     {0, {0x90, 57, 90}},      {1000, {0x90, 60, 100}},  {1011, {0x90, 64, 80}},    {1012, {0x90, 67, 70}},
     {5003, {0x80, 57, 0}},    {9999, {0x90, 72, 110}},  {17640, {0x80, 60, 0}},    {17688, {0x80, 64, 0}},
     {20011, {0x90, 62, 95}},  {22050, {0x80, 67, 0}},   {26459, {0x80, 72, 0}},    {26460, {0x90, 65, 64}},
     {30001, {0x80, 62, 0}},   {33333, {0x80, 65, 0}},
+    // clang-format on
 };
 constexpr int64_t kPhraseLength = 40000;
 

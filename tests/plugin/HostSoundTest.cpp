@@ -186,12 +186,15 @@ std::vector<ParameterCase> hostParameterCases() {
                           matrix(3, 8.0f, 11.0f), matrix(4, 8.0f, 11.0f), matrix(5, 8.0f, 11.0f),
                           matrix(6, 8.0f, 11.0f), matrix(7, 8.0f, 11.0f)};
   return {
+      // clang-format off
       {0, none, 0.8f, 0.3f},       {1, glide, 0.0f, 0.8f},      {2, none, 0.5f, 0.7f},
       {3, unison, 0.0f, 1.0f},     {4, chorus, 0.2f, 0.8f},     {5, chorus, 0.2f, 0.8f},
       {6, chorus, 0.0f, 1.0f},     {7, delay, 0.05f, 0.1f},     {8, delay, 0.2f, 0.8f},
       {9, delay, 0.05f, 0.1f},     {10, delay, 0.2f, 0.8f},     {11, delay, 0.0f, 1.0f},
       {12, none, 0.5f, 0.8f},      {13, wheelToPitch, 0.0f, 1.0f}, {14, footToPitch, 0.0f, 1.0f},
+      // clang-format on
       {15, oscillatorModulation, 0.0f, 1.0f}, {16, threeOscillators, 0.5f, 0.6f},
+      // clang-format off
       {17, threeOscillators, 0.5f, 0.6f},     {18, none, 0.8f, 0.3f},
       {19, threeOscillators, 0.8f, 0.3f},     {20, threeOscillators, 0.8f, 0.3f},
       {21, pulses, 0.5f, 0.9f},    {22, pulses, 0.5f, 0.9f},    {23, pulses, 0.5f, 0.9f},
@@ -203,6 +206,7 @@ std::vector<ParameterCase> hostParameterCases() {
       {39, slots[3], 0.5f, 0.0f},  {40, slots[4], 0.5f, 1.0f},  {41, slots[5], 0.5f, 0.0f},
       {42, slots[6], 0.5f, 1.0f},  {43, slots[7], 0.5f, 0.0f},  {44, formant, 0.1f, 0.9f},
       {45, formant, 0.1f, 0.9f},   {46, formant, 0.0f, 1.0f},   {47, formant, 0.1f, 0.9f},
+      // clang-format on
   };
 }
 

@@ -169,10 +169,12 @@ TEST_F(MidiIntakeTest, ProcessEventsSkipsNullAndNonMidiEvents) {
 
 TEST_F(MidiIntakeTest, WhileHoldingOnlyNotesAndTheClockAreTakenTheRestComesLaterInOrder) {
   const MidiCase held[] = {
+      // clang-format off
       {"poly pressure", 0xA0, 61, 127, {}, 0, 0},     {"channel pressure", 0xD5, 127, 0, {}, 0, 0},
       {"bend", 0xE0, 0x00, 0x40, {}, 0, 0},           {"mod wheel", 0xB0, 1, 127, {}, 0, 0},
       {"sustain", 0xB0, 64, 127, {}, 0, 0},           {"bank select", 0xB1, 0, 3, {}, 0, 0},
       {"nrpn number", 0xB0, 99, 2, {}, 0, 0},         {"program", 0xC0, 5, 0, {}, 0, 0},
+      // clang-format on
       {"channel 16 bank select", 0xBF, 0, 7, {}, 0, 0},
   };
   const MidiCase atOnce[] = {

@@ -369,11 +369,13 @@ TEST_F(ParameterRouterTest, VoiceRuleCountsModesAndChannel) {
     float poly, unison, zone, voices;
     int32_t mode, count;
   } cases[] = {
+      // clang-format off
       {1, 0, 0, 8.0f, KBD_POLY, 16},   {1, 0, 0, 9.0f, KBD_POLY, 32},  {1, 0, 0, 8.5f, KBD_POLY, 1},
       {1, 0, 0, 3.0f, KBD_POLY, 4},    {1, 0, 0, 7.5f, KBD_POLY, 8},   {1, 0, 0, -5.0f, KBD_POLY, 1},
       {1, 0, 0, nan, KBD_POLY, 1},     {1, 0, 0, 1e30f, KBD_POLY, 1},  {1, 0, 0, -1e30f, KBD_POLY, 1},
       {0, 0, 0, 9.0f, KBD_LOW, 1},     {0, 0, 1, 9.0f, KBD_HIGH, 1},   {0, 0, 2, 9.0f, KBD_LAST, 1},
       {0, 0, nan, 9.0f, KBD_LAST, 1},  {0, 1, 1.5f, 9.0f, KBD_HIGH, 32}, {0, 1, -1e30f, 2.0f, KBD_LAST, 3},
+      // clang-format on
   };
   for (const auto& c : cases) {
     record.POLY_ON = c.poly;

@@ -172,6 +172,7 @@ TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
         return 99;
     };
     const Step steps[] = {
+        // clang-format off
         { "create preset Blaze", 0, "Keys\n  Leads\n    Amber\n    Blaze\n    Coral\n", { "presets" } },
         { "create preset Amber", 0, "Keys\n  Leads\n    Amber\n    Amber0\n    Blaze\n    Coral\n", { "presets" } },
         { "create sub-bank Bass", 0, "Keys\n  Bass\n    Low\n  Leads\n    Amber\n    Amber0\n    Blaze\n    Coral\n", { "presets", "subBanks" } },
@@ -183,6 +184,7 @@ TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
         { "bad bank", -1, "Piano\n  Bass\n    Low\n", {} },
         { "bad sub-bank", -1, "Piano\n  Bass\n    Low\n", {} },
         { "bad preset", -1, "Piano\n  Bass\n    Low\n", {} },
+        // clang-format on
     };
     for (const auto& s : steps)
     {

@@ -69,11 +69,13 @@ TEST(SoundMapSupport, CategoriesFromSubBankNames)
     TreeSession session;
     LibrarySoundMap map(session.paths, &session.tree());
     const std::pair<const char*, int> cases[] = {
+        // clang-format off
         { "Pads", 1 },          { "Bass", 2 },         { "Basses2", 2 },     { "PX_Basses", 2 },
         { "Leads", 3 },         { "PX_Leads", 3 },     { "SFX", 4 },         { "FM", 5 },
         { "WoodWinds", 6 },     { "PX_Horns", 6 },     { "Percussives", 7 }, { "Sequences_arp", 8 },
         { "Corvax", 9 },        { "Guitars", 10 },     { "Organ", 11 },      { "PX_Keyboards", 11 },
         { "basses", 0 },        { "Lead", 0 },         { "", 0 },            { "Error", 0 },
+        // clang-format on
         { "Pads ", 0 },
     };
     for (const auto& [name, category] : cases)
