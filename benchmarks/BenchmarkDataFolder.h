@@ -9,12 +9,11 @@
 #include <string>
 #include <sys/resource.h>
 
-namespace bench
-{
+namespace bench {
 
 inline double peakRssMegabytes()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }

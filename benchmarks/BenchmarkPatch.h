@@ -9,8 +9,7 @@
 
 #include "engine/CTarn.h"
 
-namespace bench
-{
+namespace bench {
 constexpr float kRate = 44100.0f;
 
 // Initialises the engine with two outputs at the rate, in the keyboard mode, legato off.

@@ -22,8 +22,7 @@
 #include <map>
 #include <random>
 
-namespace
-{
+namespace {
 using namespace tarn;
 
 constexpr int kViewSide = 512;
@@ -46,15 +45,15 @@ struct MapFiles
             PresetMapRecord::storeName(r.name, preset.name);
             PresetMapRecord::storeName(r.bankName, "Factory");
             records.push_back(r);
-            coordinates.push_back({ position(random), position(random) });
+            coordinates.push_back({position(random), position(random)});
         }
         writePresetCache(records, support, coordinates);
 
         juce::Image picture(juce::Image::RGB, 1024, 1024, false);
         {
             juce::Graphics g(picture);
-            g.setGradientFill(juce::ColourGradient(juce::Colour(40, 80, 60), 0, 0, juce::Colour(200, 220, 150), 1024,
-                                                   1024, false));
+            g.setGradientFill(
+                juce::ColourGradient(juce::Colour(40, 80, 60), 0, 0, juce::Colour(200, 220, 150), 1024, 1024, false));
             g.fillAll();
         }
         const juce::File file(juce::String(support.getMapBackgroundPath(true)));
@@ -63,8 +62,8 @@ struct MapFiles
     }
 
     bench::DataFolder data;
-    StoragePaths paths { "Tarn V2", "TARN" };
-    test::FakeSoundMap support { &paths };
+    StoragePaths paths{"Tarn V2", "TARN"};
+    test::FakeSoundMap support{&paths};
     std::vector<PresetMapRecord> records;
 };
 
@@ -104,17 +103,29 @@ struct MapRig
 
     MapFiles files;
     CPresetMapComponent map;
-    juce::ObservableViewport viewport { "map viewport" };
+    juce::ObservableViewport viewport{"map viewport"};
     juce::CMapNavigator navigator;
-    juce::Image canvas { juce::Image::RGB, kViewSide, kViewSide, true, juce::SoftwareImageType() };
+    juce::Image canvas{juce::Image::RGB, kViewSide, kViewSide, true, juce::SoftwareImageType()};
 };
 
 juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> at, juce::Point<float> down)
 {
     const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
-                            now, down, now, 1, at != down);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
+                            at,
+                            juce::ModifierKeys::leftButtonModifier,
+                            1.0f,
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            &target,
+                            &target,
+                            now,
+                            down,
+                            now,
+                            1,
+                            at != down);
 }
 
 struct Juce
@@ -222,8 +233,8 @@ static void PresetListSort(benchmark::State& state)
     juceRunning();
     const int column = static_cast<int>(state.range(0));
     MapFiles files(10000);
-    std::array<PresetMapRecord*, 4> slots { &files.records[10], &files.records[20], &files.records[30],
-                                            &files.records[40] };
+    std::array<PresetMapRecord*, 4> slots{
+        &files.records[10], &files.records[20], &files.records[30], &files.records[40]};
     CPresetListComponent list;
     list.setSnapshotSlots(slots.data());
     list.setRecords(&files.records);
@@ -250,15 +261,15 @@ static void MapMemory(benchmark::State& state)
         auto map = std::make_unique<CPresetMapComponent>(&files.support);
         const std::size_t after = mallinfo2().uordblks;
         const juce::Image& background = map->getBackground();
-        const double backgroundBytes =
-            static_cast<double>(background.getWidth()) * background.getHeight() * (background.hasAlphaChannel() ? 4 : 3);
+        const double backgroundBytes = static_cast<double>(background.getWidth()) * background.getHeight()
+                                       * (background.hasAlphaChannel() ? 4 : 3);
         state.counters["button_object_bytes"] = sizeof(PresetMapButton);
         state.counters["per_preset_bytes"] =
             (static_cast<double>(after - before) - backgroundBytes) / static_cast<double>(count);
         state.counters["record_bytes"] = sizeof(PresetMapRecord);
         state.counters["background_MB"] = backgroundBytes / 1048576.0;
-        state.counters["thumbnail_MB"] = juce::ViewportNavigator::kMaxThumbnailSide
-                                       * juce::ViewportNavigator::kMaxThumbnailSide * 3 / 1048576.0;
+        state.counters["thumbnail_MB"] =
+            juce::ViewportNavigator::kMaxThumbnailSide * juce::ViewportNavigator::kMaxThumbnailSide * 3 / 1048576.0;
     }
 }
 BENCHMARK(MapMemory)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,34 +11,34 @@ namespace {
 
 struct SinkHandler : tarn::ControlMapHandler
 {
-    void applyControlValue (int, float value) override { benchmark::DoNotOptimize (value); }
+    void applyControlValue(int, float value) override { benchmark::DoNotOptimize(value); }
 };
 
-void dispatchAndGlide (benchmark::State& state)
+void dispatchAndGlide(benchmark::State& state)
 {
-    const auto folder = juce::File::createTempFile ("tarn-control-bench");
-    ::setenv ("TARN_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    const auto folder = juce::File::createTempFile("tarn-control-bench");
+    ::setenv("TARN_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
     {
-        tarn::ControlManager manager (nullptr);
-        manager.loadControlFolder (folder.getChildFile ("control"));
-        manager.createMap ("Bench");
-        const int parameters = static_cast<int> (state.range (0));
+        tarn::ControlManager manager(nullptr);
+        manager.loadControlFolder(folder.getChildFile("control"));
+        manager.createMap("Bench");
+        const int parameters = static_cast<int>(state.range(0));
         for (int parameter = 0; parameter < parameters; ++parameter)
-            manager.assignController (tarn::ControlMap::kTypeCC, 74, parameter);
+            manager.assignController(tarn::ControlMap::kTypeCC, 74, parameter);
 
         SinkHandler handler;
         int step = 0;
         for (auto _ : state)
         {
             if (++step % 64 == 0)
-                manager.dispatchController (tarn::ControlMap::kTypeCC, 74, (step / 64 % 2) ? 1.0f : 0.0f);
-            manager.glideParameters (&handler);
+                manager.dispatchController(tarn::ControlMap::kTypeCC, 74, (step / 64 % 2) ? 1.0f : 0.0f);
+            manager.glideParameters(&handler);
         }
     }
     folder.deleteRecursively();
-    ::unsetenv ("TARN_DATA_DIR");
+    ::unsetenv("TARN_DATA_DIR");
 }
 
 } // namespace
 
-BENCHMARK (dispatchAndGlide)->Arg (1)->Arg (16)->Arg (128);
+BENCHMARK(dispatchAndGlide)->Arg(1)->Arg(16)->Arg(128);

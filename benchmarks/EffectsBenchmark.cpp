@@ -11,8 +11,7 @@
 #include "engine/modules/CFormantFilter.h"
 #include "engine/modules/CLfo.h"
 
-namespace
-{
+namespace {
 using bench::kRate;
 
 void setRealtimeFactor(benchmark::State& state) { bench::setRealtimeFactor(state, kBlockLength, kRate); }
@@ -28,7 +27,8 @@ void fillNoise(float* left, float* right)
 }
 
 // Times one block of an effect per iteration on fresh noise.
-template <typename Process> void timeOnNoise(benchmark::State& state, Process process)
+template <typename Process>
+void timeOnNoise(benchmark::State& state, Process process)
 {
     float left[kBlockLength];
     float right[kBlockLength];

@@ -7,8 +7,7 @@
 
 #include "BenchmarkPatch.h"
 
-namespace
-{
+namespace {
 using bench::kRate;
 
 void startPolyVoices(CTarn& engine)

@@ -29,69 +29,85 @@ constexpr int kKnobFrames = 64;
 constexpr int kColumns = 15;
 constexpr int kRows = 10;
 
-struct KnobPanel {
-  explicit KnobPanel(bool withOverlay, int knobCount) {
-    instrument.setGuiInterface(&gui);
-    gui.setInstrumentInterface(&instrument);
-    background = new CBitmap(bench::texturedPicture(bench::kWindowWidth, bench::kWindowHeight, false));
-    strip = new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true));
-    overlay = withOverlay ? new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true)) : nullptr;
-    image = std::make_unique<KnobImage>(strip, kKnobWidth, kKnobHeight, kKnobFrames, true, overlay);
-    cframe = new CFrame(CRect(0, 0, bench::kWindowWidth, bench::kWindowHeight), nullptr, nullptr);
-    frame = new AFrame(CRect(0, bench::kBar, bench::kWindowWidth, bench::kWindowHeight), nullptr, 0, CPoint(0, 0),
-                       cframe, &instrument, &gui);
-    root = new bench::PictureRoot(background, &instrument, &gui);
-    for (int k = 0; k < knobCount; ++k) {
-      instrument.values[k] = static_cast<float>(k % kKnobFrames) / kKnobFrames;
-      knobs.push_back(std::make_unique<AKnob>(image.get(), &instrument, k, -1, true));
-      knobs.back()->setPosition(20 + (k % kColumns) * 65, 20 + (k / kColumns) * 68);
-      root->add(knobs.back().get());
+struct KnobPanel
+{
+    explicit KnobPanel(bool withOverlay, int knobCount)
+    {
+        instrument.setGuiInterface(&gui);
+        gui.setInstrumentInterface(&instrument);
+        background = new CBitmap(bench::texturedPicture(bench::kWindowWidth, bench::kWindowHeight, false));
+        strip = new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true));
+        overlay =
+            withOverlay ? new CBitmap(bench::texturedPicture(kKnobWidth, kKnobHeight * kKnobFrames, true)) : nullptr;
+        image = std::make_unique<KnobImage>(strip, kKnobWidth, kKnobHeight, kKnobFrames, true, overlay);
+        cframe = new CFrame(CRect(0, 0, bench::kWindowWidth, bench::kWindowHeight), nullptr, nullptr);
+        frame = new AFrame(CRect(0, bench::kBar, bench::kWindowWidth, bench::kWindowHeight),
+                           nullptr,
+                           0,
+                           CPoint(0, 0),
+                           cframe,
+                           &instrument,
+                           &gui);
+        root = new bench::PictureRoot(background, &instrument, &gui);
+        for (int k = 0; k < knobCount; ++k)
+        {
+            instrument.values[k] = static_cast<float>(k % kKnobFrames) / kKnobFrames;
+            knobs.push_back(std::make_unique<AKnob>(image.get(), &instrument, k, -1, true));
+            knobs.back()->setPosition(20 + (k % kColumns) * 65, 20 + (k / kColumns) * 68);
+            root->add(knobs.back().get());
+        }
+        frame->setRoot(root);
+        cframe->addView(frame);
+        settle();
     }
-    frame->setRoot(root);
-    cframe->addView(frame);
-    settle();
-  }
-  ~KnobPanel() {
-    root->removeAll();
-    knobs.clear();
-    cframe->forget();
-    for (CBitmap* bitmap : {background, strip, overlay})
-      if (bitmap != nullptr) bitmap->forget();
-  }
-  void idle() {
-    frame->idle(0, 0);
-    cframe->idle();
-  }
-  void settle() {
-    for (int i = 0; i < 1000 && (i < 2 || !root->isUpToDate() || frame->isDirty()); ++i) idle();
-  }
+    ~KnobPanel()
+    {
+        root->removeAll();
+        knobs.clear();
+        cframe->forget();
+        for (CBitmap* bitmap : {background, strip, overlay})
+            if (bitmap != nullptr)
+                bitmap->forget();
+    }
+    void idle()
+    {
+        frame->idle(0, 0);
+        cframe->idle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 1000 && (i < 2 || !root->isUpToDate() || frame->isDirty()); ++i)
+            idle();
+    }
 
-  tarn::test::RecordingInstrument instrument;
-  GuiInterface gui;
-  CBitmap* background;
-  CBitmap* strip;
-  CBitmap* overlay;
-  std::unique_ptr<KnobImage> image;
-  CFrame* cframe;
-  AFrame* frame;
-  bench::PictureRoot* root;
-  std::vector<std::unique_ptr<AKnob>> knobs;
+    tarn::test::RecordingInstrument instrument;
+    GuiInterface gui;
+    CBitmap* background;
+    CBitmap* strip;
+    CBitmap* overlay;
+    std::unique_ptr<KnobImage> image;
+    CFrame* cframe;
+    AFrame* frame;
+    bench::PictureRoot* root;
+    std::vector<std::unique_ptr<AKnob>> knobs;
 };
 
-void drawOneKnob(benchmark::State& state, bool withOverlay) {
-  KnobPanel panel(withOverlay, 1);
-  CDrawContext context(juce::Image(juce::Image::ARGB, bench::kWindowWidth, bench::kWindowHeight - bench::kBar, true,
-                                   juce::SoftwareImageType()));
-  AKnob& knob = *panel.knobs.front();
-  knob.setPosition(400, 300);
-  int value = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    knob.parameterChanged(0, static_cast<float>(value++ % kKnobFrames) / kKnobFrames);
-    state.ResumeTiming();
-    knob.draw(&context, 400, 300);
-    benchmark::ClobberMemory();
-  }
+void drawOneKnob(benchmark::State& state, bool withOverlay)
+{
+    KnobPanel panel(withOverlay, 1);
+    CDrawContext context(juce::Image(
+        juce::Image::ARGB, bench::kWindowWidth, bench::kWindowHeight - bench::kBar, true, juce::SoftwareImageType()));
+    AKnob& knob = *panel.knobs.front();
+    knob.setPosition(400, 300);
+    int value = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        knob.parameterChanged(0, static_cast<float>(value++ % kKnobFrames) / kKnobFrames);
+        state.ResumeTiming();
+        knob.draw(&context, 400, 300);
+        benchmark::ClobberMemory();
+    }
 }
 
 void BM_KnobDraw(benchmark::State& state) { drawOneKnob(state, false); }
@@ -101,18 +117,21 @@ void BM_KnobDrawWithOverlay(benchmark::State& state) { drawOneKnob(state, true);
 BENCHMARK(BM_KnobDrawWithOverlay)->Unit(benchmark::kMicrosecond);
 
 // Every knob to another frame, as a preset load does, then one idle.
-void BM_KnobsAllDirtyRepaint(benchmark::State& state) {
-  KnobPanel panel(false, kColumns * kRows);
-  int shift = 1;
-  for (auto _ : state) {
-    for (int k = 0; k < static_cast<int>(panel.knobs.size()); ++k)
-      panel.gui.parameterChanged(k, static_cast<float>((k + shift) % kKnobFrames) / kKnobFrames);
-    ++shift;
-    panel.idle();
-    benchmark::ClobberMemory();
-  }
-  if (!panel.root->isUpToDate()) state.SkipWithError("one idle left knobs unpainted");
+void BM_KnobsAllDirtyRepaint(benchmark::State& state)
+{
+    KnobPanel panel(false, kColumns * kRows);
+    int shift = 1;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < static_cast<int>(panel.knobs.size()); ++k)
+            panel.gui.parameterChanged(k, static_cast<float>((k + shift) % kKnobFrames) / kKnobFrames);
+        ++shift;
+        panel.idle();
+        benchmark::ClobberMemory();
+    }
+    if (!panel.root->isUpToDate())
+        state.SkipWithError("one idle left knobs unpainted");
 }
 BENCHMARK(BM_KnobsAllDirtyRepaint)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -26,8 +26,7 @@
 #include <random>
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 using namespace tarn;
 
 using bench::DataFolder;
@@ -57,7 +56,8 @@ struct SyntheticLibrary
             appendTypeFeatures(f, type, w.inst);
             std::size_t k = 0;
             for (const auto& [key, row] : table.getRows())
-                f.push_back(std::clamp(centres[std::size_t(type)][k++] + noise(random), 0.0f, 1.0f) * row.weight * w.par);
+                f.push_back(std::clamp(centres[std::size_t(type)][k++] + noise(random), 0.0f, 1.0f) * row.weight
+                            * w.par);
             features.push_back(std::move(f));
             PresetMapRecord r;
             r.presetId = makePresetId(i / 100000, (i / 100) % 999, i % 100);
@@ -136,7 +136,8 @@ static void SoundMapBackground(benchmark::State& state)
         benchmark::DoNotOptimize(renderMapBackground(records).getWidth());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["ms_per_preset"] = seconds * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(records.size());
+    state.counters["ms_per_preset"] =
+        seconds * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(records.size());
     finish(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(SoundMapBackground)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -197,8 +198,7 @@ static void SoundMapRebuildThroughPlugin(benchmark::State& state)
 }
 BENCHMARK(SoundMapRebuildThroughPlugin)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-namespace
-{
+namespace {
 // A surface with four snapshots of generated presets, morphing the plug-in.
 struct MorphRig
 {
@@ -226,7 +226,7 @@ struct MorphRig
             records[k].presetId = makePresetId(0, 0, k);
             surface.snapshotRecords[std::size_t(k)] = &records[k];
             surface.snapshotImages[std::size_t(k)] = plugin.getCurrentPreset();
-            surface.snapshotPositions[std::size_t(k)] = { 100.0f + 800.0f * (k % 2), 100.0f + 800.0f * (k / 2) };
+            surface.snapshotPositions[std::size_t(k)] = {100.0f + 800.0f * (k % 2), 100.0f + 800.0f * (k / 2)};
         }
     }
 
@@ -234,7 +234,7 @@ struct MorphRig
     juce::Point<float> sweep(float y)
     {
         x = x > 900.0f ? 100.0f : x + 1.0f;
-        return { x, y };
+        return {x, y};
     }
 
     FourPresets data;

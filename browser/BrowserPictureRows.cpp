@@ -9,4 +9,4 @@ const BrowserPictureRow kBrowserPictureRows[] = {
     {0, 0, 0, 0, false, nullptr},
 };
 
-}  // namespace tarn
+} // namespace tarn

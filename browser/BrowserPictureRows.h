@@ -6,14 +6,15 @@
 
 namespace tarn {
 
-struct BrowserPictureRow {
-  int id;           // 20000-20999; 0 ends the table
-  int width;        // frame size
-  int frameHeight;
-  int frameCount;   // frames stacked vertically
-  bool keyed;       // drawn over magenta, which the browser keys out
-  const char* art;  // name of the generator's drawing for it
-  bool alpha = false;  // drawn over transparency and kept with its alpha channel
+struct BrowserPictureRow
+{
+    int id;    // 20000-20999; 0 ends the table
+    int width; // frame size
+    int frameHeight;
+    int frameCount;     // frames stacked vertically
+    bool keyed;         // drawn over magenta, which the browser keys out
+    const char* art;    // name of the generator's drawing for it
+    bool alpha = false; // drawn over transparency and kept with its alpha channel
 };
 
 inline constexpr int kFirstBrowserPicture = 20000;
@@ -27,4 +28,4 @@ inline constexpr int kMorphCursorPicture = 20401;
 // Ends with a row of id 0.
 extern const BrowserPictureRow kBrowserPictureRows[];
 
-}  // namespace tarn
+} // namespace tarn

@@ -12,7 +12,7 @@ namespace {
 
 // One axis of the coordinates, read and written through a member pointer.
 using Axis = float CBasicScalerEngine::Point::*;
-constexpr Axis kAxes[] = { &CBasicScalerEngine::Point::x, &CBasicScalerEngine::Point::y };
+constexpr Axis kAxes[] = {&CBasicScalerEngine::Point::x, &CBasicScalerEngine::Point::y};
 
 } // namespace
 
@@ -77,7 +77,8 @@ void CBasicScalerEngine::normalizeCoordinates(Coordinates& coordinates)
             if (!spread || !std::isfinite(p.*axis))
                 p.*axis = kMapCentre;
             else
-                p.*axis = std::clamp(static_cast<float>((p.*axis - static_cast<double>(lowest)) * scale), 0.0f,
+                p.*axis = std::clamp(static_cast<float>((p.*axis - static_cast<double>(lowest)) * scale),
+                                     0.0f,
                                      PresetMapRecord::kMapExtent);
         }
     }

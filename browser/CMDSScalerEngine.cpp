@@ -19,10 +19,7 @@ constexpr double kCentringNoise = 1e-20;
 constexpr float kSinglePrecisionNoise = 1e-4f;
 
 // The square root of an eigenvalue, with float error below 0 taken as 0.
-float rootOf(float eigenvalue, float noiseFloor)
-{
-    return eigenvalue > noiseFloor ? std::sqrt(eigenvalue) : 0.0f;
-}
+float rootOf(float eigenvalue, float noiseFloor) { return eigenvalue > noiseFloor ? std::sqrt(eigenvalue) : 0.0f; }
 
 } // namespace
 
@@ -43,7 +40,8 @@ void CMDSScalerEngine::transformDistances(Eigen::MatrixXf& transformed, const Ei
     transformed.resize(n, n);
     for (Eigen::Index j = 0; j < n; ++j)
         for (Eigen::Index i = 0; i < n; ++i)
-            transformed(i, j) = -0.5f * (squared(i, j) - rowSums(i) / count - rowSums(j) / count + total / (count * count));
+            transformed(i, j) =
+                -0.5f * (squared(i, j) - rowSums(i) / count - rowSums(j) / count + total / (count * count));
 }
 
 void CMDSScalerEngine::computeCoordinates(Coordinates& coordinates, const Eigen::MatrixXf& eigenvectors,
@@ -57,7 +55,7 @@ void CMDSScalerEngine::computeCoordinates(Coordinates& coordinates, const Eigen:
     const float b = n >= 2 ? rootOf(eigenvalues(n - 2), noiseFloor) : 0.0f;
     Coordinates placed;
     for (Eigen::Index i = 0; i < eigenvectors.rows(); ++i)
-        placed.push_back({ a * eigenvectors(i, n - 1), n >= 2 ? b * eigenvectors(i, n - 2) : 0.0f });
+        placed.push_back({a * eigenvectors(i, n - 1), n >= 2 ? b * eigenvectors(i, n - 2) : 0.0f});
     fixAxisSigns(placed);
     coordinates.insert(coordinates.end(), placed.begin(), placed.end());
 }
@@ -106,7 +104,7 @@ void CMDSScalerEngine::run(Coordinates& coordinates, const FeatureVectors& featu
 
     Coordinates placed(static_cast<std::size_t>(n));
     for (Eigen::Index i = 0; i < n; ++i)
-        placed[static_cast<std::size_t>(i)] = { static_cast<float>(first(i)), static_cast<float>(second(i)) };
+        placed[static_cast<std::size_t>(i)] = {static_cast<float>(first(i)), static_cast<float>(second(i))};
     fixAxisSigns(placed);
     normalizeCoordinates(placed);
     coordinates.insert(coordinates.end(), placed.begin(), placed.end());

@@ -19,30 +19,30 @@ const std::vector<CMapLookAndFeel::ColourEntry>& CMapLookAndFeel::colourTable()
 {
     using namespace juce;
     static const std::vector<ColourEntry> table = {
-        { TextButton::buttonColourId, Colour(0x00000000) },
-        { TextButton::buttonOnColourId, brightDark() },
-        { TextButton::textColourOnId, brightLight() },
-        { TextButton::textColourOffId, light() },
-        { TextEditor::highlightColourId, brightDark() },
-        { TooltipWindow::backgroundColourId, Colour(119, 119, 121) },
-        { TooltipWindow::textColourId, light() },
-        { ScrollBar::thumbColourId, light() },
-        { ScrollBar::backgroundColourId, dark() },
-        { ComboBox::backgroundColourId, dark() },
-        { ComboBox::outlineColourId, light() },
-        { ComboBox::buttonColourId, light() },
-        { ComboBox::textColourId, light() },
-        { ListBox::backgroundColourId, dark() },
-        { ListBox::outlineColourId, light() },
-        { ListBox::textColourId, light() },
-        { PopupMenu::textColourId, light() },
-        { PopupMenu::backgroundColourId, dark() },
-        { PopupMenu::highlightedTextColourId, light() },
-        { PopupMenu::highlightedBackgroundColourId, brightDark() },
-        { AlertWindow::backgroundColourId, dark() },
-        { AlertWindow::textColourId, light() },
-        { AlertWindow::outlineColourId, light() },
-        { Slider::trackColourId, Colour(128, 128, 128) },
+        {TextButton::buttonColourId, Colour(0x00000000)},
+        {TextButton::buttonOnColourId, brightDark()},
+        {TextButton::textColourOnId, brightLight()},
+        {TextButton::textColourOffId, light()},
+        {TextEditor::highlightColourId, brightDark()},
+        {TooltipWindow::backgroundColourId, Colour(119, 119, 121)},
+        {TooltipWindow::textColourId, light()},
+        {ScrollBar::thumbColourId, light()},
+        {ScrollBar::backgroundColourId, dark()},
+        {ComboBox::backgroundColourId, dark()},
+        {ComboBox::outlineColourId, light()},
+        {ComboBox::buttonColourId, light()},
+        {ComboBox::textColourId, light()},
+        {ListBox::backgroundColourId, dark()},
+        {ListBox::outlineColourId, light()},
+        {ListBox::textColourId, light()},
+        {PopupMenu::textColourId, light()},
+        {PopupMenu::backgroundColourId, dark()},
+        {PopupMenu::highlightedTextColourId, light()},
+        {PopupMenu::highlightedBackgroundColourId, brightDark()},
+        {AlertWindow::backgroundColourId, dark()},
+        {AlertWindow::textColourId, light()},
+        {AlertWindow::outlineColourId, light()},
+        {Slider::trackColourId, Colour(128, 128, 128)},
     };
     return table;
 }
@@ -83,8 +83,8 @@ void CMapLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& bu
     g.setFont(std::min(kMaxFontHeight, static_cast<float>(height) * 0.6f));
     if (!button.isEnabled())
         g.setOpacity(0.5f);
-    g.drawFittedText(button.getButtonText(), tick + 9, 4, width - tick - 11, height - 8,
-                     juce::Justification::centredLeft, 10, 0.7f);
+    g.drawFittedText(
+        button.getButtonText(), tick + 9, 4, width - tick - 11, height - 8, juce::Justification::centredLeft, 10, 0.7f);
 }
 
 void CMapLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header)
@@ -100,8 +100,8 @@ void CMapLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::TableHe
 }
 
 void CMapLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent&,
-                                            const juce::String& columnName, int, int width, int height,
-                                            bool mouseOver, bool mouseDown, int columnFlags)
+                                            const juce::String& columnName, int, int width, int height, bool mouseOver,
+                                            bool mouseDown, int columnFlags)
 {
     if (mouseDown)
         g.fillAll(dark());
@@ -126,8 +126,8 @@ void CMapLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeader
 
     g.setColour(light());
     g.setFont(juce::Font(f, juce::Font::bold));
-    g.drawFittedText(columnName, 4, 0, static_cast<int>(textWidth) - 4, height, juce::Justification::centredLeft, 1,
-                     0.7f);
+    g.drawFittedText(
+        columnName, 4, 0, static_cast<int>(textWidth) - 4, height, juce::Justification::centredLeft, 1, 0.7f);
 }
 
 CMapLookAndFeel& getMapLookAndFeel()

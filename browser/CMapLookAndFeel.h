@@ -47,8 +47,8 @@ public:
 
     // A 1-pixel outline of (x, y, width, height) in the component's toggle
     // text colour, filled 3 pixels inside when drawInner: the tick box.
-    virtual void drawPanelBackground(juce::Graphics& g, juce::Component& component, int x, int y, int width,
-                                     int height, bool drawInner);
+    virtual void drawPanelBackground(juce::Graphics& g, juce::Component& component, int x, int y, int width, int height,
+                                     bool drawInner);
 
 private:
     JUCE_DECLARE_NON_COPYABLE(CMapLookAndFeel)

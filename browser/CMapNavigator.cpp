@@ -10,8 +10,7 @@ constexpr float kMapUnits = 1024.0f;
 } // namespace
 
 CMapNavigator::CMapNavigator(ObservableViewport* viewport)
-    : ViewportNavigator(viewport),
-      marker(std::make_unique<tarn::PresetMapButton>("current preset"))
+    : ViewportNavigator(viewport), marker(std::make_unique<tarn::PresetMapButton>("current preset"))
 {
     marker->setSize(kMarkerSize, kMarkerSize);
     marker->setToggleState(true, dontSendNotification);

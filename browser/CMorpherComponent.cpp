@@ -32,12 +32,12 @@ juce::String formatDistance(double distance)
 
 const std::array<CMorpherComponent::Corner, CMorpherComponent::kSlotCount>& CMorpherComponent::corners()
 {
-    static const std::array<Corner, kSlotCount> table = { {
-        { { 256.0f, 32.0f }, { 272, 72, 104, 16 }, { 240, 33, 32, 32 }, "FN", "Snap #2", { 295, 55, 57, 14 }, "North" },
-        { { 480.0f, 256.0f }, { 360, 296, 104, 16 }, { 447, 240, 32, 32 }, "FE", "Snap #4", { 403, 276, 57, 14 }, "East" },
-        { { 256.0f, 480.0f }, { 128, 440, 104, 16 }, { 240, 447, 32, 32 }, "FS", "Snap #3", { 151, 424, 57, 14 }, "South" },
-        { { 32.0f, 256.0f }, { 40, 224, 104, 16 }, { 34, 240, 32, 32 }, "FW", "Snap #1", { 59, 204, 57, 14 }, "West" },
-    } };
+    static const std::array<Corner, kSlotCount> table = {{
+        {{256.0f, 32.0f}, {272, 72, 104, 16}, {240, 33, 32, 32}, "FN", "Snap #2", {295, 55, 57, 14}, "North"},
+        {{480.0f, 256.0f}, {360, 296, 104, 16}, {447, 240, 32, 32}, "FE", "Snap #4", {403, 276, 57, 14}, "East"},
+        {{256.0f, 480.0f}, {128, 440, 104, 16}, {240, 447, 32, 32}, "FS", "Snap #3", {151, 424, 57, 14}, "South"},
+        {{32.0f, 256.0f}, {40, 224, 104, 16}, {34, 240, 32, 32}, "FW", "Snap #1", {59, 204, 57, 14}, "West"},
+    }};
     return table;
 }
 
@@ -148,7 +148,8 @@ juce::String CMorpherComponent::comparisonReport() const
             const double dx = static_cast<double>(a->x) - static_cast<double>(b->x);
             const double dy = static_cast<double>(a->y) - static_cast<double>(b->y);
             text << corners()[static_cast<std::size_t>(i)].compassName << "-"
-                 << corners()[static_cast<std::size_t>(j)].compassName << ", " << formatDistance(std::sqrt(dx * dx + dy * dy)) << "\n";
+                 << corners()[static_cast<std::size_t>(j)].compassName << ", "
+                 << formatDistance(std::sqrt(dx * dx + dy * dy)) << "\n";
         }
     return text;
 }

@@ -33,13 +33,13 @@ public:
     // One corner of the pad, by snapshot slot.
     struct Corner
     {
-        juce::Point<float> position;   // the snapshot's morph position
-        juce::Rectangle<int> label;    // the preset's name
-        juce::Rectangle<int> button;   // the type icon
-        const char* message;           // what the icon sends
-        const char* caption;           // painted beside the corner
+        juce::Point<float> position; // the snapshot's morph position
+        juce::Rectangle<int> label;  // the preset's name
+        juce::Rectangle<int> button; // the type icon
+        const char* message;         // what the icon sends
+        const char* caption;         // painted beside the corner
         juce::Rectangle<int> captionBounds;
-        const char* compassName;       // in the report
+        const char* compassName; // in the report
     };
     static const std::array<Corner, kSlotCount>& corners();
 

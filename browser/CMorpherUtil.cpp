@@ -67,14 +67,14 @@ juce::MouseCursor CMorpherUtil::morphCursor()
 juce::Point<float> CMorpherUtil::hostPoint(const juce::MouseEvent& event) const
 {
     const juce::MouseEvent local = host != nullptr ? event.getEventRelativeTo(host) : event;
-    return { static_cast<float>(local.x), static_cast<float>(local.y) };
+    return {static_cast<float>(local.x), static_cast<float>(local.y)};
 }
 
 juce::Point<float> CMorpherUtil::toFraction(juce::Point<float> point) const
 {
     const float width = host != nullptr ? static_cast<float>(host->getWidth()) : 0.0f;
     const float height = host != nullptr ? static_cast<float>(host->getHeight()) : 0.0f;
-    return { width > 0.0f ? point.x / width : 0.0f, height > 0.0f ? point.y / height : 0.0f };
+    return {width > 0.0f ? point.x / width : 0.0f, height > 0.0f ? point.y / height : 0.0f};
 }
 
 void CMorpherUtil::computeMorphWeights(juce::Point<float> point)
@@ -158,7 +158,11 @@ void CMorpherUtil::paintGesture(juce::Graphics& g)
     const float height = static_cast<float>(host->getHeight());
     juce::Graphics::ScopedSaveState saved(g);
     g.setColour(juce::Colours::cyan);
-    drawMorphArrow(g, gestureStart.x * width, gestureStart.y * height, gestureEnd.x * width, gestureEnd.y * height,
+    drawMorphArrow(g,
+                   gestureStart.x * width,
+                   gestureStart.y * height,
+                   gestureEnd.x * width,
+                   gestureEnd.y * height,
                    kGestureThickness);
 }
 

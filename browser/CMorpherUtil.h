@@ -67,12 +67,12 @@ public:
     const CMorpherArrowsComponent* getOverlay() const { return overlay.get(); }
 
     // The slots, filled by the surface (null marks an empty slot).
-    std::array<PresetMapRecord*, kSlotCount> snapshotRecords {};
+    std::array<PresetMapRecord*, kSlotCount> snapshotRecords{};
     std::unique_ptr<CMorpherArrowsComponent> overlay;
     ISoundMapSupport* support = nullptr;
-    std::array<juce::Point<float>, kSlotCount> snapshotPositions {};
-    std::array<PresetRecord, kSlotCount> snapshotImages {};
-    PresetRecord morphedImage {};
+    std::array<juce::Point<float>, kSlotCount> snapshotPositions{};
+    std::array<PresetRecord, kSlotCount> snapshotImages{};
+    PresetRecord morphedImage{};
     CMorphEngine engine;
 
     // The morph cursor (16 x 16, hot spot (8, 8)) once the plug-in's

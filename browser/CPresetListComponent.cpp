@@ -17,19 +17,30 @@ struct ColumnRow
 };
 
 const ColumnRow kColumns[] = {
-    { CPresetListComponent::nameColumn, "Name", 235 },
-    { CPresetListComponent::instrumentColumn, "Instrument", 80 },
-    { CPresetListComponent::authorColumn, "Author", 125 },
-    { CPresetListComponent::snapColumn, "Snap", 60 },
+    {CPresetListComponent::nameColumn, "Name", 235},
+    {CPresetListComponent::instrumentColumn, "Instrument", 80},
+    {CPresetListComponent::authorColumn, "Author", 125},
+    {CPresetListComponent::snapColumn, "Snap", 60},
 };
 
 const char* const kTypeNames[PresetMapRecord::kInstrumentTypeCount] = {
-    "Other", "Pad", "Bass", "Lead", "Efx", "FM", "Brass", "Perc.", "Sequence", "Strings", "Guitar", "Keyboard",
+    "Other",
+    "Pad",
+    "Bass",
+    "Lead",
+    "Efx",
+    "FM",
+    "Brass",
+    "Perc.",
+    "Sequence",
+    "Strings",
+    "Guitar",
+    "Keyboard",
 };
 
 // The snapshot memory number of each slot (N, E, S, W), as the bar shows
 // them from left to right: W, N, S, E.
-constexpr int kSlotRanks[CPresetListComponent::kSnapshotSlots] = { 2, 4, 3, 1 };
+constexpr int kSlotRanks[CPresetListComponent::kSnapshotSlots] = {2, 4, 3, 1};
 
 const juce::Colour kOutline(0xff808080);
 const juce::Colour kBackground(0xff292b2a);
@@ -48,7 +59,11 @@ CPresetListComponent::CPresetListComponent()
     table.setMultipleSelectionEnabled(false);
     juce::TableHeaderComponent& header = table.getHeader();
     for (const ColumnRow& column : kColumns)
-        header.addColumn(column.title, column.id, column.width, kMinColumnWidth, kNoMaximumWidth,
+        header.addColumn(column.title,
+                         column.id,
+                         column.width,
+                         kMinColumnWidth,
+                         kNoMaximumWidth,
                          juce::TableHeaderComponent::defaultFlags);
     icon.setSize(kIconSize, kIconSize);
     addAndMakeVisible(table);
@@ -94,7 +109,7 @@ void CPresetListComponent::selectCurrentRowQuietly()
     juce::SparseSet<int> selection;
     const auto found = std::find(rows.begin(), rows.end(), current);
     if (current != nullptr && found != rows.end())
-        selection.addRange({ static_cast<int>(found - rows.begin()), static_cast<int>(found - rows.begin()) + 1 });
+        selection.addRange({static_cast<int>(found - rows.begin()), static_cast<int>(found - rows.begin()) + 1});
     table.setSelectedRows(selection, juce::dontSendNotification);
 }
 
@@ -134,19 +149,15 @@ juce::String CPresetListComponent::cellText(const PresetMapRecord& record, int c
 {
     switch (columnId)
     {
-    case nameColumn:
-        return juce::String::fromUTF8(record.name);
-    case instrumentColumn:
-        return typeName(record.instrumentType);
-    case authorColumn:
-        return juce::String::fromUTF8(record.bankName);
+    case nameColumn: return juce::String::fromUTF8(record.name);
+    case instrumentColumn: return typeName(record.instrumentType);
+    case authorColumn: return juce::String::fromUTF8(record.bankName);
     case snapColumn:
     {
         const int rank = snapshotRank(&record);
         return rank > 0 ? "*" + juce::String(rank) : juce::String("  ");
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -168,8 +179,8 @@ void CPresetListComponent::paintCell(juce::Graphics& g, int row, int columnId, i
     }
     const juce::LookAndFeel& lookAndFeel = getLookAndFeel();
     g.setColour(lookAndFeel.findColour(isCurrent ? juce::ListBox::backgroundColourId : juce::ListBox::textColourId));
-    g.drawText(cellText(record, columnId), offset + 2, 0, width - offset - 4, height,
-               juce::Justification::centredLeft, true);
+    g.drawText(
+        cellText(record, columnId), offset + 2, 0, width - offset - 4, height, juce::Justification::centredLeft, true);
     g.setColour(kSeparator);
     g.fillRect(width - 1, 0, 1, height);
 }

@@ -86,9 +86,9 @@ private:
     std::vector<PresetMapRecord>* records = nullptr;
     std::vector<PresetMapRecord*> rows;
     PresetMapRecord* current = nullptr;
-    PresetMapButton icon { "type icon" };
+    PresetMapButton icon{"type icon"};
     PresetMapRecord* const* snapshotSlots = nullptr;
-    juce::TableListBox table { "preset list", nullptr };
+    juce::TableListBox table{"preset list", nullptr};
 
     JUCE_DECLARE_NON_COPYABLE(CPresetListComponent)
 };

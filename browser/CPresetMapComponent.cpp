@@ -160,8 +160,8 @@ void CPresetMapComponent::mouseUp(const juce::MouseEvent& event) { endMorph(even
 void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
 {
     const juce::MouseEvent local = event.getEventRelativeTo(this);
-    if (findNearestPresets(*this, static_cast<float>(local.x), static_cast<float>(local.y), snapshotRecords,
-                           snapshotPositions)
+    if (findNearestPresets(
+            *this, static_cast<float>(local.x), static_cast<float>(local.y), snapshotRecords, snapshotPositions)
         < 2)
         return;
 
@@ -175,8 +175,8 @@ void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
 
     for (const auto& button : buttons)
     {
-        const bool on = std::find(snapshotRecords.begin(), snapshotRecords.end(), button->getRecord())
-                     != snapshotRecords.end();
+        const bool on =
+            std::find(snapshotRecords.begin(), snapshotRecords.end(), button->getRecord()) != snapshotRecords.end();
         button->setToggleState(on, juce::sendNotification);
         if (on)
             button->setVisible(true);
@@ -204,7 +204,8 @@ void CPresetMapComponent::offerRebuild()
     if (alive == nullptr)
         return;
     if (completed)
-        PromptService::get().showMessage(kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
+        PromptService::get().showMessage(
+            kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
     // The browser deletes its window, and this view, before this returns:
     // the handler's last act.
     if (alive != nullptr && presetSelector != nullptr)

@@ -16,9 +16,18 @@ constexpr Rgb kTypeBaseColours[InstrumentTypeColours::kTypeCount] = {
 };
 
 constexpr Rgb kTypeLightColours[InstrumentTypeColours::kTypeCount] = {
-    { 50, 50, 50 },  { 0, 255, 0 },   { 0, 0, 255 },   { 255, 0, 0 },
-    { 0, 255, 255 }, { 0, 255, 128 }, { 0, 128, 255 }, { 255, 255, 0 },
-    { 255, 128, 0 }, { 128, 255, 0 }, { 25, 0, 255 },  { 25, 0, 128 },
+    {50, 50, 50},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 0, 0},
+    {0, 255, 255},
+    {0, 255, 128},
+    {0, 128, 255},
+    {255, 255, 0},
+    {255, 128, 0},
+    {128, 255, 0},
+    {25, 0, 255},
+    {25, 0, 128},
 };
 
 } // namespace
@@ -38,7 +47,7 @@ juce::Colour InstrumentTypeColours::colour(Shade shade, int type)
 std::array<float, 3> InstrumentTypeColours::baseAsFloats(int type)
 {
     const Rgb c = rgb(base, type);
-    return { c.r / 255.0f, c.g / 255.0f, c.b / 255.0f };
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
 }
 
 } // namespace tarn

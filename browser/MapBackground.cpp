@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kGlowPeak = 40.0f;
 constexpr float kGlowExponent = 0.33f;
-constexpr float kBackdrop[3] = { 0.1f, 0.2f, 0.1f };
+constexpr float kBackdrop[3] = {0.1f, 0.2f, 0.1f};
 // The mapping of the accumulated range onto bytes.
 constexpr float kDarkestByte = 40.0f;
 constexpr float kByteRange = 215.0f;
@@ -42,7 +42,7 @@ public:
         for (int k = 0; k < count; ++k)
         {
             const float here = exact(static_cast<float>(k));
-            table[static_cast<std::size_t>(k)] = { here, exact(static_cast<float>(k + 1)) - here };
+            table[static_cast<std::size_t>(k)] = {here, exact(static_cast<float>(k + 1)) - here};
         }
     }
 
@@ -103,11 +103,11 @@ Glow prepareGlow(const GlowProfile& profile, const PresetMapRecord& record)
 {
     const float last = static_cast<float>(kMapImageSize - 1);
     const float radius = std::sqrt(profile.radiusSquared);
-    return { record.x,
-             record.y,
-             InstrumentTypeColours::baseAsFloats(record.instrumentType),
-             static_cast<int>(std::clamp(std::ceil(record.y - radius), 0.0f, last)),
-             static_cast<int>(std::clamp(std::floor(record.y + radius), 0.0f, last)) };
+    return {record.x,
+            record.y,
+            InstrumentTypeColours::baseAsFloats(record.instrumentType),
+            static_cast<int>(std::clamp(std::ceil(record.y - radius), 0.0f, last)),
+            static_cast<int>(std::clamp(std::floor(record.y + radius), 0.0f, last))};
 }
 
 // Adds the glow to columns first..last of one row. The glow's fields are
@@ -210,7 +210,9 @@ juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records)
         const float* cell = cells.data() + cellIndex(0, j);
         for (int i = 0; i < kMapImageSize; ++i, cell += 3)
             reinterpret_cast<juce::PixelRGB*>(pixels.getPixelPointer(i, j))
-                ->setARGB(255, toByte(cell[0], lowest, scale), toByte(cell[1], lowest, scale),
+                ->setARGB(255,
+                          toByte(cell[0], lowest, scale),
+                          toByte(cell[1], lowest, scale),
                           toByte(cell[2], lowest, scale));
     }
     return image;

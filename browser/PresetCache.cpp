@@ -45,8 +45,8 @@ bool parseInt(Cursor& cursor, int32_t& value)
         ++p;
     if (*p < '0' || *p > '9')
         return false;
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     int64_t magnitude = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
     {
@@ -83,8 +83,8 @@ void appendNumber(std::string& line, int32_t value)
 void appendNumber(std::string& line, float value)
 {
     char digits[48];
-    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                      std::chars_format::scientific, kExponentPrecision);
+    const auto result = std::to_chars(
+        digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::scientific, kExponentPrecision);
     line.append(digits, result.ptr);
 }
 
@@ -113,12 +113,12 @@ std::string formatPresetCacheLine(const PresetMapRecord& record)
 
 bool parsePresetCacheToken(const char* token, PresetMapRecord& record)
 {
-    Cursor c { token };
+    Cursor c{token};
     PresetMapRecord r;
     int32_t flagA = 0, flagB = 0;
-    if (!(parseInt(c, r.presetId) && c.take(',') && parseInt(c, r.instrumentType) && c.take(',')
-          && parseFloat(c, r.x) && c.take(',') && parseFloat(c, r.y) && c.take(',') && parseInt(c, flagA)
-          && c.take(',') && parseInt(c, flagB) && c.take(',') && *c.at != '\0'))
+    if (!(parseInt(c, r.presetId) && c.take(',') && parseInt(c, r.instrumentType) && c.take(',') && parseFloat(c, r.x)
+          && c.take(',') && parseFloat(c, r.y) && c.take(',') && parseInt(c, flagA) && c.take(',') && parseInt(c, flagB)
+          && c.take(',') && *c.at != '\0'))
         return false;
     if (!std::isfinite(r.x) || !std::isfinite(r.y))
         return false;

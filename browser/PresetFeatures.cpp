@@ -19,7 +19,7 @@ struct CurrentSound
 
 CurrentSound keepCurrentSound(ISoundMapSupport& support)
 {
-    return { support.getCurrentPresetId(), support.getCurrentPreset() };
+    return {support.getCurrentPresetId(), support.getCurrentPreset()};
 }
 
 // Loading the position first brings back its names and counts; the record

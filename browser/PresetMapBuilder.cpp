@@ -17,10 +17,10 @@ constexpr int kWaitForWorkerWithoutLimit = -1;
 } // namespace
 
 const PresetMapBuilder::StepText PresetMapBuilder::kSteps[stepCount] = {
-    { 0.0, "Analysing all presets (1-2 min.)..." },
-    { 0.25, "Placing presets on map (~10 min.)..." },
-    { 0.5, "Computing map background (~5 min.)..." },
-    { 0.75, "Completed !" },
+    {0.0, "Analysing all presets (1-2 min.)..."},
+    {0.25, "Placing presets on map (~10 min.)..."},
+    {0.5, "Computing map background (~5 min.)..."},
+    {0.75, "Completed !"},
 };
 
 PresetMapBuilder::PresetMapBuilder(ISoundMapSupport* mapSupport)
@@ -28,18 +28,19 @@ PresetMapBuilder::PresetMapBuilder(ISoundMapSupport* mapSupport)
     // the screen.
     : juce::ThreadWithProgressWindow(kWindowTitle, true, true, kWaitForWorkerWithoutLimit, juce::String(), nullptr),
       support(mapSupport)
-{
-}
+{}
 
 PresetMapBuilder::~PresetMapBuilder() { stopThread(kWaitForWorkerWithoutLimit); }
 
 void PresetMapBuilder::run()
 {
-    rebuild(*support, [this] { return threadShouldExit(); },
-            [this](Step step) {
-                setProgress(kSteps[step].progress);
-                setStatusMessage(kSteps[step].status);
-            });
+    rebuild(
+        *support,
+        [this] { return threadShouldExit(); },
+        [this](Step step) {
+            setProgress(kSteps[step].progress);
+            setStatusMessage(kSteps[step].status);
+        });
 }
 
 bool PresetMapBuilder::runWithProgressWindow(ISoundMapSupport& mapSupport)

@@ -51,7 +51,7 @@ void PresetMapButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isBu
 {
     if (!isEnabled())
         isMouseOver = isButtonDown = false;
-    const TypeShapeLook look { getType(), isMouseOver, isButtonDown, getToggleState() };
+    const TypeShapeLook look{getType(), isMouseOver, isButtonDown, getToggleState()};
     const int width = getWidth();
     const int height = getHeight();
     if (cache != nullptr && PresetShapeCache::holds(width, height))

@@ -14,8 +14,7 @@ int order(int a, int b) { return (a > b) - (a < b); }
 
 PresetRowOrder::PresetRowOrder(const CPresetListComponent& presetList, int sortKey)
     : list(presetList), column(std::abs(sortKey)), descending(sortKey < 0)
-{
-}
+{}
 
 int PresetRowOrder::compareText(const char* a, const char* b)
 {
@@ -34,20 +33,11 @@ int PresetRowOrder::compare(const PresetMapRecord* a, const PresetMapRecord* b) 
     int result = 0;
     switch (column)
     {
-    case CPresetListComponent::nameColumn:
-        result = compareText(a->name, b->name);
-        break;
-    case CPresetListComponent::instrumentColumn:
-        result = order(a->instrumentType, b->instrumentType);
-        break;
-    case CPresetListComponent::authorColumn:
-        result = compareText(a->bankName, b->bankName);
-        break;
-    case CPresetListComponent::snapColumn:
-        result = order(list.snapshotRank(a), list.snapshotRank(b));
-        break;
-    default:
-        break;
+    case CPresetListComponent::nameColumn: result = compareText(a->name, b->name); break;
+    case CPresetListComponent::instrumentColumn: result = order(a->instrumentType, b->instrumentType); break;
+    case CPresetListComponent::authorColumn: result = compareText(a->bankName, b->bankName); break;
+    case CPresetListComponent::snapColumn: result = order(list.snapshotRank(a), list.snapshotRank(b)); break;
+    default: break;
     }
     return descending ? -result : result;
 }

@@ -10,8 +10,8 @@ bool PresetShapeCache::holds(int width, int height)
 const juce::Image& PresetShapeCache::get(const TypeShapeLook& look, int width, int height)
 {
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(look.type)) << 32)
-                       | (static_cast<uint64_t>(width) << 16) | (static_cast<uint64_t>(height) << 4)
-                       | (look.over ? 1u : 0u) | (look.down ? 2u : 0u) | (look.on ? 4u : 0u);
+                         | (static_cast<uint64_t>(width) << 16) | (static_cast<uint64_t>(height) << 4)
+                         | (look.over ? 1u : 0u) | (look.down ? 2u : 0u) | (look.on ? 4u : 0u);
     auto found = pictures.find(key);
     if (found != pictures.end())
         return found->second;

@@ -44,8 +44,12 @@ void paintTypeShape(juce::Graphics& g, float width, float height, const TypeShap
     if (look.over)
         g.setColour(juce::Colours::white);
     else if (width >= 1.0f)
-        g.setGradientFill(juce::ColourGradient(Colours::colour(Colours::light, look.type), width * 0.5f, height * 0.5f,
-                                               Colours::colour(Colours::base, look.type), width * 1.1f, height * 1.1f,
+        g.setGradientFill(juce::ColourGradient(Colours::colour(Colours::light, look.type),
+                                               width * 0.5f,
+                                               height * 0.5f,
+                                               Colours::colour(Colours::base, look.type),
+                                               width * 1.1f,
+                                               height * 1.1f,
                                                true));
     else
         g.setColour(Colours::colour(Colours::base, look.type));
@@ -59,8 +63,8 @@ void paintTypeShape(juce::Graphics& g, float width, float height, const TypeShap
     if (outline > 0.0f)
     {
         g.setColour(look.on ? juce::Colours::red : kOutline);
-        g.strokePath(shape,
-                     juce::PathStrokeType(outline, juce::PathStrokeType::beveled, juce::PathStrokeType::butt), fit);
+        g.strokePath(
+            shape, juce::PathStrokeType(outline, juce::PathStrokeType::beveled, juce::PathStrokeType::butt), fit);
     }
 }
 

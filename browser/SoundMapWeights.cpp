@@ -10,8 +10,10 @@ SoundMapWeights& SoundMapWeights::shared()
 
 SoundMapWeights::Values SoundMapWeights::read() const
 {
-    return { inst.load(std::memory_order_relaxed), att.load(std::memory_order_relaxed),
-             par.load(std::memory_order_relaxed), matx.load(std::memory_order_relaxed) };
+    return {inst.load(std::memory_order_relaxed),
+            att.load(std::memory_order_relaxed),
+            par.load(std::memory_order_relaxed),
+            matx.load(std::memory_order_relaxed)};
 }
 
 SoundMapWeights::Member SoundMapWeights::memberFor(const std::string& key)
@@ -22,10 +24,10 @@ SoundMapWeights::Member SoundMapWeights::memberFor(const std::string& key)
         Member weight;
     };
     static constexpr Entry kTable[] = {
-        { kInstKey, &SoundMapWeights::inst },
-        { kAttKey, &SoundMapWeights::att },
-        { kParKey, &SoundMapWeights::par },
-        { kMatxKey, &SoundMapWeights::matx },
+        {kInstKey, &SoundMapWeights::inst},
+        {kAttKey, &SoundMapWeights::att},
+        {kParKey, &SoundMapWeights::par},
+        {kMatxKey, &SoundMapWeights::matx},
     };
     for (const Entry& e : kTable)
         if (key == e.key)

@@ -24,7 +24,7 @@ public:
         float matx; // matrix block
     };
 
-    static constexpr Values kInitial { 1.0f, 10.0f, 7.0f, 2.0f };
+    static constexpr Values kInitial{1.0f, 10.0f, 7.0f, 2.0f};
     static constexpr const char* kInstKey = "Inst";
     static constexpr const char* kAttKey = "Att";
     static constexpr const char* kParKey = "Par";
@@ -43,10 +43,10 @@ public:
     SoundMapWeights(const SoundMapWeights&) = delete;
     SoundMapWeights& operator=(const SoundMapWeights&) = delete;
 
-    std::atomic<float> inst { kInitial.inst };
-    std::atomic<float> att { kInitial.att };
-    std::atomic<float> par { kInitial.par };
-    std::atomic<float> matx { kInitial.matx };
+    std::atomic<float> inst{kInitial.inst};
+    std::atomic<float> att{kInitial.att};
+    std::atomic<float> par{kInitial.par};
+    std::atomic<float> matx{kInitial.matx};
 
 private:
     using Member = std::atomic<float> SoundMapWeights::*;

@@ -67,8 +67,7 @@ void ViewportNavigator::timerCallback()
 void ViewportNavigator::rebuildThumbnail()
 {
     Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
-    if (viewed == nullptr || getWidth() <= 0 || getHeight() <= 0 || viewed->getWidth() <= 0
-        || viewed->getHeight() <= 0)
+    if (viewed == nullptr || getWidth() <= 0 || getHeight() <= 0 || viewed->getWidth() <= 0 || viewed->getHeight() <= 0)
         return;
     // A zoomed map is many times the navigator's size: a snapshot at full
     // size would cost its whole area at every zoom step for a picture that
@@ -163,8 +162,7 @@ void ViewportNavigator::mouseDown(const MouseEvent& event)
 void ViewportNavigator::mouseDrag(const MouseEvent& event)
 {
     Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
-    if (!event.mods.isLeftButtonDown() || dragStartX < 0.0f || viewed == nullptr || getWidth() <= 0
-        || getHeight() <= 0)
+    if (!event.mods.isLeftButtonDown() || dragStartX < 0.0f || viewed == nullptr || getWidth() <= 0 || getHeight() <= 0)
         return;
     // The frame may not leave the viewed component.
     float fx = static_cast<float>(event.getDistanceFromDragStartX()) / static_cast<float>(getWidth()) + dragStartX;

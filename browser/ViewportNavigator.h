@@ -40,7 +40,7 @@ public:
     bool isInsideVisibleArea(float x, float y) const;
 
     const Image& getThumbnail() const { return thumbnail; }
-    Rectangle<float> getVisibleFractions() const { return { visX, visY, visW, visH }; }
+    Rectangle<float> getVisibleFractions() const { return {visX, visY, visW, visH}; }
 
     void viewedComponentChanged(ObservableViewport* viewport, Component* newComponent) override;
     void visibleAreaChanged(ObservableViewport* viewport, int x, int y, int width, int height) override;

@@ -24,4 +24,4 @@ const ButtonImageRow kButtonImageRows[kButtonImageCount] = {
     {3085, 19, 19, 0},    // 17 track 3
 };
 
-}  // namespace tarn
+} // namespace tarn

@@ -6,11 +6,12 @@
 
 namespace tarn {
 
-struct ButtonImageRow {
-  int frames;       // resource id of the strip (normal, pressed)
-  int width;        // frame width; -1: the strip's width
-  int frameHeight;  // -1: half the strip's height
-  int disabled;     // resource id shown whole while disabled; 0: none
+struct ButtonImageRow
+{
+    int frames;      // resource id of the strip (normal, pressed)
+    int width;       // frame width; -1: the strip's width
+    int frameHeight; // -1: half the strip's height
+    int disabled;    // resource id shown whole while disabled; 0: none
 };
 
 inline constexpr int kButtonImageCount = 18;
@@ -22,4 +23,4 @@ inline constexpr int kFirstCurveToolButton = 5;
 inline constexpr int kCurveToolCount = 7;
 inline constexpr int kFirstTrackButton = 14;
 
-}  // namespace tarn
+} // namespace tarn

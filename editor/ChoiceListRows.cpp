@@ -25,7 +25,7 @@ const ChoiceItemRow kModulationSources[kModulationSourceCount] = {
 namespace {
 constexpr bool kBoth = true;
 constexpr bool kFullOnly = false;
-}  // namespace
+} // namespace
 
 const ModulationDestinationRow kModulationDestinations[kModulationDestinationCount] = {
     {"VCO1 FM", 0, kBoth},
@@ -67,14 +67,21 @@ const ModulationDestinationRow kModulationDestinations[kModulationDestinationCou
 };
 
 const ChoiceItemRow kQuantizeItems[kQuantizeItemCount] = {
-    {"Off", 0}, {"/16", 1}, {"/12", 2}, {"/8", 3}, {"/6", 4}, {"/4", 5}, {"/3", 6}, {"/2", 7},
+    {"Off", 0},
+    {"/16", 1},
+    {"/12", 2},
+    {"/8", 3},
+    {"/6", 4},
+    {"/4", 5},
+    {"/3", 6},
+    {"/2", 7},
 };
 
 namespace {
 const char* const kUnisonModes[] = {"UniLow", "UniHigh", "UniLast"};
 const char* const kVoiceCounts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "16"};
-const char* const kMidiChannels[] = {"Omni", "1", "2", "3", "4", "5", "6", "7", "8",
-                                     "9", "10", "11", "12", "13", "14", "15", "16"};
+const char* const kMidiChannels[] = {
+    "Omni", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"};
 
 constexpr ChoiceRgb kGreen{0, 230, 0};
 constexpr ChoiceRgb kDarkGreen{0, 128, 0};
@@ -88,28 +95,30 @@ constexpr ChoiceRgb kWhite{255, 255, 255};
 constexpr ChoiceRgb kGrey{128, 128, 128};
 
 template <int N>
-constexpr ChoiceListRow numbered(const char* const (&labels)[N]) {
-  return {ChoiceItems::Numbered, 10, kGreen, kDarkGreen, labels, N};
+constexpr ChoiceListRow numbered(const char* const (&labels)[N])
+{
+    return {ChoiceItems::Numbered, 10, kGreen, kDarkGreen, labels, N};
 }
-constexpr ChoiceListRow list(ChoiceItems items, int size, ChoiceRgb on, ChoiceRgb off) {
-  return {items, size, on, off, nullptr, 0};
+constexpr ChoiceListRow list(ChoiceItems items, int size, ChoiceRgb on, ChoiceRgb off)
+{
+    return {items, size, on, off, nullptr, 0};
 }
-}  // namespace
+} // namespace
 
 const ChoiceListRow kChoiceListRows[kChoiceListCount] = {
-    list(ChoiceItems::ModulationSources, 8, kGreen, kDarkGreen),       // 0
-    list(ChoiceItems::ModulationDestinations, 8, kGreen, kDarkGreen),  // 1
-    numbered(kUnisonModes),                                            // 2
-    numbered(kVoiceCounts),                                            // 3
-    numbered(kMidiChannels),                                           // 4
-    list(ChoiceItems::Quantize, 10, kRed, kDarkRed),                   // 5
-    list(ChoiceItems::Quantize, 10, kTrackGreen, kDarkGreen),          // 6
-    list(ChoiceItems::Quantize, 10, kTrackBlue, kDarkBlue),            // 7
-    list(ChoiceItems::Quantize, 10, kWhite, kGrey),                    // 8
-    list(ChoiceItems::ShortDestinations, 8, kRed, kDarkRed),           // 9
-    list(ChoiceItems::ShortDestinations, 8, kGreen, kDarkGreen),       // 10
-    list(ChoiceItems::ShortDestinations, 8, kDestinationBlue, kDarkBlue),  // 11
-    list(ChoiceItems::ShortDestinations, 8, kWhite, kGrey),            // 12
+    list(ChoiceItems::ModulationSources, 8, kGreen, kDarkGreen),          // 0
+    list(ChoiceItems::ModulationDestinations, 8, kGreen, kDarkGreen),     // 1
+    numbered(kUnisonModes),                                               // 2
+    numbered(kVoiceCounts),                                               // 3
+    numbered(kMidiChannels),                                              // 4
+    list(ChoiceItems::Quantize, 10, kRed, kDarkRed),                      // 5
+    list(ChoiceItems::Quantize, 10, kTrackGreen, kDarkGreen),             // 6
+    list(ChoiceItems::Quantize, 10, kTrackBlue, kDarkBlue),               // 7
+    list(ChoiceItems::Quantize, 10, kWhite, kGrey),                       // 8
+    list(ChoiceItems::ShortDestinations, 8, kRed, kDarkRed),              // 9
+    list(ChoiceItems::ShortDestinations, 8, kGreen, kDarkGreen),          // 10
+    list(ChoiceItems::ShortDestinations, 8, kDestinationBlue, kDarkBlue), // 11
+    list(ChoiceItems::ShortDestinations, 8, kWhite, kGrey),               // 12
 };
 
-}  // namespace tarn
+} // namespace tarn

@@ -7,37 +7,42 @@
 
 namespace tarn {
 
-struct ChoiceItemRow {
-  const char* label;
-  int value;  // what a bound parameter stores when the item is picked
+struct ChoiceItemRow
+{
+    const char* label;
+    int value; // what a bound parameter stores when the item is picked
 };
 
-struct ModulationDestinationRow {
-  const char* label;
-  int value;       // MatrixDestination value
-  bool shortList;  // also offered to the motion recorder's tracks
+struct ModulationDestinationRow
+{
+    const char* label;
+    int value;      // MatrixDestination value
+    bool shortList; // also offered to the motion recorder's tracks
 };
 
-struct ChoiceRgb {
-  unsigned char red, green, blue;
+struct ChoiceRgb
+{
+    unsigned char red, green, blue;
 };
 
 // Where a list's items come from.
-enum class ChoiceItems {
-  ModulationSources,       // list form, kModulationSources
-  ModulationDestinations,  // list form, every row of kModulationDestinations
-  ShortDestinations,       // list form, the rows of kModulationDestinations marked shortList
-  Quantize,                // list form, kQuantizeItems
-  Numbered,                // numbered form over the row's labels, item i has value i
+enum class ChoiceItems
+{
+    ModulationSources,      // list form, kModulationSources
+    ModulationDestinations, // list form, every row of kModulationDestinations
+    ShortDestinations,      // list form, the rows of kModulationDestinations marked shortList
+    Quantize,               // list form, kQuantizeItems
+    Numbered,               // numbered form over the row's labels, item i has value i
 };
 
-struct ChoiceListRow {
-  ChoiceItems items;
-  int fontSize;             // of the normal font, style 0
-  ChoiceRgb enabled;        // text colour while enabled
-  ChoiceRgb disabled;       // text colour while disabled
-  const char* const* labels;  // the numbered form's labels, else nullptr
-  int labelCount;
+struct ChoiceListRow
+{
+    ChoiceItems items;
+    int fontSize;              // of the normal font, style 0
+    ChoiceRgb enabled;         // text colour while enabled
+    ChoiceRgb disabled;        // text colour while disabled
+    const char* const* labels; // the numbered form's labels, else nullptr
+    int labelCount;
 };
 
 inline constexpr int kModulationSourceCount = 16;
@@ -51,4 +56,4 @@ extern const ModulationDestinationRow kModulationDestinations[kModulationDestina
 extern const ChoiceItemRow kQuantizeItems[kQuantizeItemCount];
 extern const ChoiceListRow kChoiceListRows[kChoiceListCount];
 
-}  // namespace tarn
+} // namespace tarn

@@ -11,7 +11,7 @@ constexpr ControlKind K = ControlKind::Knob;
 constexpr ControlKind D = ControlKind::DoubleKnob;
 constexpr ControlKind S = ControlKind::Switch;
 constexpr int kNone = kNoParameter;
-}  // namespace
+} // namespace
 
 const PanelControlRow kClosedPanelRows[kClosedPanelRowCount] = {
     // parameter, kind, x, y, image entry, w, h, second parameter, operation, label
@@ -63,4 +63,4 @@ const PanelControlRow kClosedPanelRows[kClosedPanelRowCount] = {
     {kNone, ControlKind::FoldButton, 10, 140, -1, 997, 44, kNone, 0, nullptr},
 };
 
-}  // namespace tarn
+} // namespace tarn

@@ -9,4 +9,4 @@ namespace tarn {
 inline constexpr int kClosedPanelRowCount = 46;
 extern const PanelControlRow kClosedPanelRows[kClosedPanelRowCount];
 
-}  // namespace tarn
+} // namespace tarn

@@ -29,4 +29,4 @@ ChoiceItemList* getChoiceItemList(int index);
 // the process goes, after every widget that pointed into the tables.
 void freeGuiResourceTables();
 
-}  // namespace tarn
+} // namespace tarn

@@ -10,29 +10,35 @@ JuceGuiSetup::~JuceGuiSetup() = default;
 
 void JuceGuiSetup::start(bool) {}
 
-void JuceGuiSetup::startWindowing() {
-  tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
-  juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
-      juce::Font::getDefaultSansSerifFontName());
-  lookAndFeel = std::make_unique<CMapLookAndFeel>();
-  juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
+void JuceGuiSetup::startWindowing()
+{
+    tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
+        juce::Font::getDefaultSansSerifFontName());
+    lookAndFeel = std::make_unique<CMapLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
 }
 
-void JuceGuiSetup::stop() {
-  if (tooltip != nullptr) {
-    tooltip->removeFromDesktop();
-    tooltip.reset();
-  }
-  // Whatever top-level windows are still open (a browser window) go too.
-  for (int n = juce::TopLevelWindow::getNumTopLevelWindows(); n > 0; --n) {
-    juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(0);
-    if (window == nullptr) break;
-    window->removeFromDesktop();
-    delete window;
-  }
-  if (lookAndFeel != nullptr) {
-    // Only when windowing started: this reaches JUCE's desktop.
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    lookAndFeel.reset();
-  }
+void JuceGuiSetup::stop()
+{
+    if (tooltip != nullptr)
+    {
+        tooltip->removeFromDesktop();
+        tooltip.reset();
+    }
+    // Whatever top-level windows are still open (a browser window) go too.
+    for (int n = juce::TopLevelWindow::getNumTopLevelWindows(); n > 0; --n)
+    {
+        juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(0);
+        if (window == nullptr)
+            break;
+        window->removeFromDesktop();
+        delete window;
+    }
+    if (lookAndFeel != nullptr)
+    {
+        // Only when windowing started: this reaches JUCE's desktop.
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        lookAndFeel.reset();
+    }
 }

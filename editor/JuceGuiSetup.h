@@ -16,19 +16,20 @@ class TooltipWindow;
 }
 class CMapLookAndFeel;
 
-class JuceGuiSetup : public IJuceGuiSetup {
- public:
-  // Delay before a JUCE tooltip shows.
-  static constexpr int kTooltipDelayMs = 300;
+class JuceGuiSetup : public IJuceGuiSetup
+{
+public:
+    // Delay before a JUCE tooltip shows.
+    static constexpr int kTooltipDelayMs = 300;
 
-  JuceGuiSetup();
-  ~JuceGuiSetup() override;
+    JuceGuiSetup();
+    ~JuceGuiSetup() override;
 
-  void start(bool headless) override;
-  void startWindowing() override;
-  void stop() override;
+    void start(bool headless) override;
+    void startWindowing() override;
+    void stop() override;
 
- private:
-  std::unique_ptr<juce::TooltipWindow> tooltip;
-  std::unique_ptr<CMapLookAndFeel> lookAndFeel;
+private:
+    std::unique_ptr<juce::TooltipWindow> tooltip;
+    std::unique_ptr<CMapLookAndFeel> lookAndFeel;
 };

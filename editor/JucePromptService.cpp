@@ -8,26 +8,19 @@ namespace {
 bool interactive()
 {
     return juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+           && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-juce::String utf8(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
+juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
 juce::MessageBoxIconType iconType(PromptService::Icon icon)
 {
     switch (icon)
     {
-    case PromptService::Icon::question:
-        return juce::MessageBoxIconType::QuestionIcon;
-    case PromptService::Icon::warning:
-        return juce::MessageBoxIconType::WarningIcon;
-    case PromptService::Icon::info:
-        return juce::MessageBoxIconType::InfoIcon;
-    case PromptService::Icon::none:
-        break;
+    case PromptService::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
+    case PromptService::Icon::warning: return juce::MessageBoxIconType::WarningIcon;
+    case PromptService::Icon::info: return juce::MessageBoxIconType::InfoIcon;
+    case PromptService::Icon::none: break;
     }
     return juce::MessageBoxIconType::NoIcon;
 }
@@ -51,15 +44,17 @@ bool choose(const std::string& title, const std::string& startFolder, const std:
 bool JucePromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
                                          const std::string& pattern, std::string& chosenPath)
 {
-    return choose(title, startFolder, pattern, chosenPath,
-                  [](juce::FileChooser& chooser) { return chooser.browseForFileToOpen(); });
+    return choose(title, startFolder, pattern, chosenPath, [](juce::FileChooser& chooser) {
+        return chooser.browseForFileToOpen();
+    });
 }
 
 bool JucePromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
                                          const std::string& pattern, std::string& chosenPath)
 {
-    return choose(title, startFolder, pattern, chosenPath,
-                  [](juce::FileChooser& chooser) { return chooser.browseForFileToSave(false); });
+    return choose(title, startFolder, pattern, chosenPath, [](juce::FileChooser& chooser) {
+        return chooser.browseForFileToSave(false);
+    });
 }
 
 bool JucePromptService::askQuestion(const std::string& title, const std::string& message,
@@ -67,8 +62,8 @@ bool JucePromptService::askQuestion(const std::string& title, const std::string&
 {
     if (!interactive())
         return false;
-    return juce::AlertWindow::showOkCancelBox(iconType(icon), utf8(title), utf8(message), utf8(confirmButton),
-                                              utf8(cancelButton), nullptr, nullptr);
+    return juce::AlertWindow::showOkCancelBox(
+        iconType(icon), utf8(title), utf8(message), utf8(confirmButton), utf8(cancelButton), nullptr, nullptr);
 }
 
 void JucePromptService::showWarning(const std::string& title, const std::string& message)

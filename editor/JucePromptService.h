@@ -11,12 +11,12 @@ namespace tarn {
 class JucePromptService : public PromptService
 {
 public:
-    bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
-                          const std::string& pattern, std::string& chosenPath) override;
-    bool chooseFileToSave(const std::string& title, const std::string& startFolder,
-                          const std::string& pattern, std::string& chosenPath) override;
-    bool askQuestion(const std::string& title, const std::string& message,
-                     const std::string& confirmButton, const std::string& cancelButton, Icon icon) override;
+    bool chooseFileToOpen(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                          std::string& chosenPath) override;
+    bool chooseFileToSave(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                          std::string& chosenPath) override;
+    bool askQuestion(const std::string& title, const std::string& message, const std::string& confirmButton,
+                     const std::string& cancelButton, Icon icon) override;
     void showWarning(const std::string& title, const std::string& message) override;
     void showMessage(const std::string& title, const std::string& message, const std::string& button,
                      Icon icon) override;

@@ -10,7 +10,7 @@ namespace {
 constexpr ControlKind K = ControlKind::Knob;
 constexpr ControlKind S = ControlKind::Switch;
 constexpr int kNone = kNoParameter;
-}  // namespace
+} // namespace
 
 const PanelControlRow kKeyboardPanelRows[kKeyboardPanelRowCount] = {
     // parameter, kind, x, y, image entry, w, h, second parameter, operation, label
@@ -27,4 +27,4 @@ const PanelControlRow kKeyboardPanelRows[kKeyboardPanelRowCount] = {
     {kNone, ControlKind::HitZone, 79, 5, -1, 126, 54, kNone, 0, nullptr},
 };
 
-}  // namespace tarn
+} // namespace tarn

@@ -12,4 +12,4 @@ extern const PanelControlRow kKeyboardPanelRows[kKeyboardPanelRowCount];
 // The keyboard panel's place in the main panel.
 inline constexpr int kKeyboardPanelY = 433;
 
-}  // namespace tarn
+} // namespace tarn

@@ -6,19 +6,20 @@
 
 namespace tarn {
 
-struct KnobImageRow {
-  int bitmap;           // resource id of the strip, frames stacked vertically
-  int width;            // frame width, the knob's width
-  int frameHeight;      // the knob's height
-  int frameCount;       // positions: 64 for continuous knobs, 6 or 7 for selectors
-  bool transparent;     // drawn with the magenta key; otherwise opaque over a flat plate
-  bool endCrossing;     // an angular drag may jump between the two ends of the range
-  bool circular;        // false: the knob always drags linearly (the wheels)
-  float resetValue;     // value a double click sets
-  int doubleClickTime;  // ms between two presses that reset the value; 0: no reset
+struct KnobImageRow
+{
+    int bitmap;          // resource id of the strip, frames stacked vertically
+    int width;           // frame width, the knob's width
+    int frameHeight;     // the knob's height
+    int frameCount;      // positions: 64 for continuous knobs, 6 or 7 for selectors
+    bool transparent;    // drawn with the magenta key; otherwise opaque over a flat plate
+    bool endCrossing;    // an angular drag may jump between the two ends of the range
+    bool circular;       // false: the knob always drags linearly (the wheels)
+    float resetValue;    // value a double click sets
+    int doubleClickTime; // ms between two presses that reset the value; 0: no reset
 };
 
 inline constexpr int kKnobImageCount = 82;
 extern const KnobImageRow kKnobImageRows[kKnobImageCount];
 
-}  // namespace tarn
+} // namespace tarn

@@ -25,7 +25,7 @@ constexpr int source(int k) { return MODULATION01_INPUT + k * kMatrixChoiceStrid
 constexpr int destination(int k) { return MODULATION01_OUTPUT + k * kMatrixChoiceStride; }
 // Motion track k's parameters.
 constexpr int curve(int first, int k) { return first + k * kCurveStride; }
-}  // namespace
+} // namespace
 
 const PanelControlRow kOpenPanelRows[kOpenPanelRowCount] = {
     // parameter, kind, x, y, image entry, w, h, second parameter, operation, label
@@ -152,4 +152,4 @@ const PanelControlRow kOpenPanelRows[kOpenPanelRowCount] = {
     {curve(COURBE1_SPEED, 3), K, 240, 113, 81, 0, 0, kNone, kMotion, "SPEED"},
 };
 
-}  // namespace tarn
+} // namespace tarn

@@ -12,4 +12,4 @@ namespace tarn {
 inline constexpr int kOpenPanelRowCount = 120;
 extern const PanelControlRow kOpenPanelRows[kOpenPanelRowCount];
 
-}  // namespace tarn
+} // namespace tarn

@@ -10,20 +10,21 @@ namespace tarn::panel {
 
 using namespace tarn::param;
 
-enum : int {
-  MODULATION01_INPUT = matrixInput(0),
-  COURBE1_DEST = curve(0, COURBE_DEST),
-  COURBE1_LOOP = curve(0, COURBE_LOOP),
-  COURBE1_QUANT = curve(0, COURBE_QUANT),
-  COURBE1_SPEED = curve(0, COURBE_SPEED),
-  COURBE1_AMOUNT = curve(0, COURBE_AMOUNT),
-  // Pseudo-parameters the top bar sends.
-  kStartMotionRecordParam = 242,
-  kToggleSoundMapParam = 243,
+enum : int
+{
+    MODULATION01_INPUT = matrixInput(0),
+    COURBE1_DEST = curve(0, COURBE_DEST),
+    COURBE1_LOOP = curve(0, COURBE_LOOP),
+    COURBE1_QUANT = curve(0, COURBE_QUANT),
+    COURBE1_SPEED = curve(0, COURBE_SPEED),
+    COURBE1_AMOUNT = curve(0, COURBE_AMOUNT),
+    // Pseudo-parameters the top bar sends.
+    kStartMotionRecordParam = 242,
+    kToggleSoundMapParam = 243,
 };
 
 // Matrix slot k (0-7) is a fixed stride from slot 0 (motion track k: kCurveStride).
 inline constexpr int kMatrixAmountStride = 1;
 inline constexpr int kMatrixChoiceStride = 2;
 
-}  // namespace tarn::panel
+} // namespace tarn::panel

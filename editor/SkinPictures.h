@@ -29,4 +29,4 @@ inline constexpr int kCurveEditorShade = 9001;
 inline constexpr int kCurveEditorWidth = 448;
 inline constexpr int kCurveEditorHeight = 238;
 
-}  // namespace tarn
+} // namespace tarn

@@ -7,4 +7,4 @@ const SliderImageRow kSliderImageRows[kSliderImageCount] = {
     {0, 200, 16, 8, 20, 47, 16, 8, 4, 1, 37, 5},
 };
 
-}  // namespace tarn
+} // namespace tarn

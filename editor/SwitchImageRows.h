@@ -6,14 +6,15 @@
 
 namespace tarn {
 
-struct SwitchImageRow {
-  int bitmap;             // resource id of the strip, frames stacked vertically
-  int width;              // frame width, the widget's width
-  int frameHeight;        // the widget's height
-  int frameCount;         // positions
-  bool reversed;          // frame k is taken from the end of the strip
-  int mode;               // 0: a click steps to the next position; 1: the click's height picks it
-  bool transparentGetter; // fetched with the cache's transparent-bitmap getter
+struct SwitchImageRow
+{
+    int bitmap;             // resource id of the strip, frames stacked vertically
+    int width;              // frame width, the widget's width
+    int frameHeight;        // the widget's height
+    int frameCount;         // positions
+    bool reversed;          // frame k is taken from the end of the strip
+    int mode;               // 0: a click steps to the next position; 1: the click's height picks it
+    bool transparentGetter; // fetched with the cache's transparent-bitmap getter
 };
 
 inline constexpr int kSwitchImageCount = 71;
@@ -25,4 +26,4 @@ inline constexpr int kTrackStripBase = 5004;
 inline constexpr int kTrackStripStride = 100;
 inline constexpr int kTrackCount = 4;
 
-}  // namespace tarn
+} // namespace tarn

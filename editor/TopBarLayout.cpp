@@ -13,13 +13,11 @@ constexpr TopBarControl Menu = TopBarControl::Menu;
 constexpr TopBarControl Image = TopBarControl::Image;
 constexpr TopBarControl Edit = TopBarControl::Edit;
 constexpr TopBarControl Lamp = TopBarControl::Lamp;
-constexpr int kNoText = 0x800;       // the menu draws no text of its own
-constexpr int kCheckedMenu = 0xC01;  // no text, check mark on the current entry, toggle on pick
+constexpr int kNoText = 0x800;      // the menu draws no text of its own
+constexpr int kCheckedMenu = 0xC01; // no text, check mark on the current entry, toggle on pick
 
-constexpr TopBarRow separator(int x) {
-  return {Image, 0, x, 0, x + 4, 24, kTopBarSeparator, 0, 0, nullptr, nullptr};
-}
-}  // namespace
+constexpr TopBarRow separator(int x) { return {Image, 0, x, 0, x + 4, 24, kTopBarSeparator, 0, 0, nullptr, nullptr}; }
+} // namespace
 
 const TopBarRow kTopBarRows[kTopBarRowCount] = {
     // control, tag, left, top, right, bottom, bitmap(s), style, tooltip, words
@@ -67,4 +65,4 @@ const TopBarRow kTopBarRows[kTopBarRowCount] = {
     separator(972),
 };
 
-}  // namespace tarn
+} // namespace tarn

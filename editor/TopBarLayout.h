@@ -8,24 +8,26 @@
 
 namespace tarn {
 
-enum class TopBarControl {
-  Kick,    // CKickButton
-  OnOff,   // COnOffButton
-  Menu,    // COptionMenu: background and background while open
-  Image,   // CMovieBitmap without listener
-  Edit,    // CTextEdit over a field image, no picture of its own
-  Lamp,    // CMovieBitmap of two frames
+enum class TopBarControl
+{
+    Kick,  // CKickButton
+    OnOff, // COnOffButton
+    Menu,  // COptionMenu: background and background while open
+    Image, // CMovieBitmap without listener
+    Edit,  // CTextEdit over a field image, no picture of its own
+    Lamp,  // CMovieBitmap of two frames
 };
 
-struct TopBarRow {
-  TopBarControl control;
-  int tag;
-  int left, top, right, bottom;
-  int bitmap;         // 0: none
-  int secondBitmap;   // menus: the picture while open; the panel button: its page-1 picture
-  int style;          // menu style bits
-  const char* tooltip;  // nullptr: none
-  const char* words;    // what the picture says ("a|b": the second picture says b); nullptr: none
+struct TopBarRow
+{
+    TopBarControl control;
+    int tag;
+    int left, top, right, bottom;
+    int bitmap;          // 0: none
+    int secondBitmap;    // menus: the picture while open; the panel button: its page-1 picture
+    int style;           // menu style bits
+    const char* tooltip; // nullptr: none
+    const char* words;   // what the picture says ("a|b": the second picture says b); nullptr: none
 };
 
 inline constexpr int kTopBarRowCount = 42;
@@ -40,4 +42,4 @@ inline constexpr int kTopBarSeparator = 161;
 inline constexpr int kLearnButtonTag = 99000;
 inline constexpr int kLearnMenuTag = 99001;
 
-}  // namespace tarn
+} // namespace tarn

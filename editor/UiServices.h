@@ -6,7 +6,8 @@
 // Threads: any; the first call installs, later ones do nothing.
 #pragma once
 
-class UiServices {
- public:
-  static void install();
+class UiServices
+{
+public:
+    static void install();
 };

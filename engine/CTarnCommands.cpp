@@ -6,8 +6,7 @@
 #include "engine/CTarn.h"
 #include "engine/tables/NoteFrequencyTable.h"
 
-namespace
-{
+namespace {
 // Footage codes 0-5 -> octave factor.
 constexpr float kFootageFactor[6] = {1.0f / 128.0f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 constexpr int32_t kTuneIndexMin = -48;
@@ -415,8 +414,7 @@ void CTarn::applyModWheelLocked(int32_t voice, float x)
 
 // ---------------------------------------------------------------- direct setters
 
-namespace
-{
+namespace {
 bool validTrack(int32_t k) { return k >= 0 && k < CTarn::kMotionTracks; }
 } // namespace
 
@@ -551,7 +549,10 @@ float CTarn::getMotionQuantize(int32_t k) const { return motionTrack[validTrack(
 
 int32_t CTarn::getMotionRecordState(int32_t k) const { return validTrack(k) ? motionTrack[k]->getRecordState() : 0; }
 
-const float* CTarn::getMotionPlayheads(int32_t k) const { return validTrack(k) ? motionTrack[k]->getPlayheads() : nullptr; }
+const float* CTarn::getMotionPlayheads(int32_t k) const
+{
+    return validTrack(k) ? motionTrack[k]->getPlayheads() : nullptr;
+}
 
 int32_t CTarn::motionDisplayChanged() const
 {

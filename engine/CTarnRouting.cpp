@@ -5,26 +5,25 @@
 
 #include "engine/CTarn.h"
 
-namespace
-{
+namespace {
 // Source slots of each destination, indexed by ModDestination.
 constexpr int32_t kSlotsPerDestination[kModDestinationCount] = {
-    1, 1, 6, 6,       // 0-3   osc 1 mod, bend, FM, PWM
-    1, 1, 6, 6, 1,    // 4-8   osc 2 mod, bend, PWM, FM, sync
-    1, 1, 6, 6, 1,    // 9-13  osc 3 mod, bend, PWM, FM, sync
-    1, 1, 6, 6, 1,    // 14-18 filter mod, EG, cutoff, emphasis, audio in
-    1, 1, 1, 1, 1, 1, 1, // 19-25 mixer channels 0-6
-    6, 6, 6, 6, 6,    // 26-30 mixer AM of channels 0-4
-    1, 1, 6,          // 31-33 amp in, EG, AM
-    6, 6,             // 34-35 LFO FM, AM
-    1, 1,             // 36-37 envelope gates
+    1, 1, 6, 6,             // 0-3   osc 1 mod, bend, FM, PWM
+    1, 1, 6, 6, 1,          // 4-8   osc 2 mod, bend, PWM, FM, sync
+    1, 1, 6, 6, 1,          // 9-13  osc 3 mod, bend, PWM, FM, sync
+    1, 1, 6, 6, 1,          // 14-18 filter mod, EG, cutoff, emphasis, audio in
+    1, 1, 1, 1, 1, 1, 1,    // 19-25 mixer channels 0-6
+    6, 6, 6, 6, 6,          // 26-30 mixer AM of channels 0-4
+    1, 1, 6,                // 31-33 amp in, EG, AM
+    6, 6,                   // 34-35 LFO FM, AM
+    1, 1,                   // 36-37 envelope gates
     6, 6, 6, 6, 6, 6, 6, 6, // 38-45 envelope modulation
     1, 1, 1, 1, 1, 1, 1, 1, // 46-53 matrix inputs
-    6, 6, 6,          // 54-56 glide, mod mix, wheel depth
-    6, 6, 6, 6, 6,    // 57-61 combined FM, PWM, AM
-    6,                // 62 pan
-    1, 1, 1, 1,       // 63-66 motion gates
-    6, 6,             // 67-68 formant X, Y
+    6, 6, 6,                // 54-56 glide, mod mix, wheel depth
+    6, 6, 6, 6, 6,          // 57-61 combined FM, PWM, AM
+    6,                      // 62 pan
+    1, 1, 1, 1,             // 63-66 motion gates
+    6, 6,                   // 67-68 formant X, Y
 };
 
 // Oscillator (0-2) and its input code for the single-oscillator destinations; -1 elsewhere.
@@ -34,14 +33,25 @@ struct OscillatorInput
     int32_t code;
 };
 constexpr OscillatorInput kOscillatorInputs[14] = {
-    {0, COscillator::kInputPitchMod}, {0, COscillator::kInputBend}, {0, COscillator::kInputFm}, {0, COscillator::kInputWidth},
-    {1, COscillator::kInputPitchMod}, {1, COscillator::kInputBend}, {1, COscillator::kInputWidth}, {1, COscillator::kInputFm},
-    {1, COscillator::kInputSync},     {2, COscillator::kInputPitchMod}, {2, COscillator::kInputBend}, {2, COscillator::kInputWidth},
-    {2, COscillator::kInputFm},       {2, COscillator::kInputSync},
+    {0, COscillator::kInputPitchMod},
+    {0, COscillator::kInputBend},
+    {0, COscillator::kInputFm},
+    {0, COscillator::kInputWidth},
+    {1, COscillator::kInputPitchMod},
+    {1, COscillator::kInputBend},
+    {1, COscillator::kInputWidth},
+    {1, COscillator::kInputFm},
+    {1, COscillator::kInputSync},
+    {2, COscillator::kInputPitchMod},
+    {2, COscillator::kInputBend},
+    {2, COscillator::kInputWidth},
+    {2, COscillator::kInputFm},
+    {2, COscillator::kInputSync},
 };
 
 // Envelope modulation kinds of destinations 38-45, by pair.
-constexpr int32_t kEnvelopeModKinds[4] = {CEnvelope::kModSustain, CEnvelope::kModAttack, CEnvelope::kModDecay, CEnvelope::kModLevel};
+constexpr int32_t kEnvelopeModKinds[4] = {
+    CEnvelope::kModSustain, CEnvelope::kModAttack, CEnvelope::kModDecay, CEnvelope::kModLevel};
 } // namespace
 
 int32_t CTarn::slotsPerDestination(int32_t destination)
@@ -276,7 +286,8 @@ int32_t CTarn::attachInput(int32_t destination, SignalPort* port, int32_t v, int
     case DST_OSC12_PWM:
     case DST_OSC123_PWM:
     {
-        const int32_t code = (destination == DST_OSC12_FM || destination == DST_OSC123_FM) ? COscillator::kInputFm : COscillator::kInputWidth;
+        const int32_t code = (destination == DST_OSC12_FM || destination == DST_OSC123_FM) ? COscillator::kInputFm
+                                                                                           : COscillator::kInputWidth;
         const int32_t count = (destination == DST_OSC12_FM || destination == DST_OSC12_PWM) ? 2 : 3;
         int32_t result = 0;
         for (int32_t k = 0; k < count; ++k)
@@ -354,7 +365,8 @@ void CTarn::detachInput(int32_t destination, int32_t v, int32_t source)
     case DST_OSC12_PWM:
     case DST_OSC123_PWM:
     {
-        const int32_t code = (destination == DST_OSC12_FM || destination == DST_OSC123_FM) ? COscillator::kInputFm : COscillator::kInputWidth;
+        const int32_t code = (destination == DST_OSC12_FM || destination == DST_OSC123_FM) ? COscillator::kInputFm
+                                                                                           : COscillator::kInputWidth;
         const int32_t count = (destination == DST_OSC12_FM || destination == DST_OSC12_PWM) ? 2 : 3;
         for (int32_t k = 0; k < count; ++k)
             oscillator[k].detachInput(code, v, source);

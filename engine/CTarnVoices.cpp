@@ -8,8 +8,7 @@
 #include "engine/CTarn.h"
 #include "engine/tables/NoteFrequencyTable.h"
 
-namespace
-{
+namespace {
 constexpr int32_t kLowestNote = 21;
 constexpr int32_t kHighestNote = 127;
 

@@ -14,17 +14,17 @@ struct EngineCommand
     int32_t keyboardMode = 0;
     int32_t legatoMode = 0;
     float stage[6] = {0, 0, 0, 0, 0, 0};
-    int32_t voice = 0;           // 0..31
+    int32_t voice = 0; // 0..31
     int32_t osc3Keyboard = 1;
     int32_t osc2Keyboard = 1;
     float width = 0.0f;
     float tune = 1.0f;
-    int32_t tuneIndex = 0;       // semitones, -48..71
+    int32_t tuneIndex = 0; // semitones, -48..71
     int32_t sawSwitch = 0;
     int32_t pulseSwitch = 0;
     int32_t triangleSwitch = 0;
     int32_t triSawSwitch = 0;
-    int32_t footage = 3;         // footage code 0..5
+    int32_t footage = 3; // footage code 0..5
     int32_t sync = 0;
     int32_t sync3 = 0;
     float emphasis = 0.0f;
@@ -43,14 +43,14 @@ struct EngineCommand
     float rate = 0.0f;
     int32_t type = 0;
     int32_t tempoSync = 0;
-    float hostTempo = 120.0f;    // beats per minute
+    float hostTempo = 120.0f; // beats per minute
     float syncRatio = 1.0f;
     int32_t arpOn = 0;
-    int32_t arpHold = 0;         // 0..2
+    int32_t arpHold = 0; // 0..2
     float periodMs = 500.0f;
-    int32_t arpOctaves = 1;      // 1..5
-    int32_t arpRepeats = 1;      // 1..5
-    int32_t arpMode = 0;         // 0..4
+    int32_t arpOctaves = 1; // 1..5
+    int32_t arpRepeats = 1; // 1..5
+    int32_t arpMode = 0;    // 0..4
 };
 
 // Command codes of CTarn::handleEngineMessage. Other codes are ignored.

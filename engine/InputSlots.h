@@ -8,7 +8,8 @@
 // One summing module input of one voice: up to Slots ports, each held with
 // the key of the route that attached it, so that route can detach it again.
 // Routing calls are serialised with the block; the audio thread reads.
-template <int32_t Slots> struct InputSlotsOf
+template <int32_t Slots>
+struct InputSlotsOf
 {
     static constexpr int32_t kNoKey = -1;
 

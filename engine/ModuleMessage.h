@@ -36,7 +36,7 @@ struct ModuleMessage
     // Voice addressing and sizes.
     int32_t voice = 0;
     int32_t state = 18;
-    int32_t count = 32;          // voice count
+    int32_t count = 32; // voice count
     int32_t blockLength = 44;
     int32_t historyLength = 9;
 
@@ -55,9 +55,9 @@ struct ModuleMessage
 
     // Oscillators.
     int32_t unipolarPulse = 0;
-    float frequency = 0.0f;      // Hz
-    float width = 0.0f;          // pulse width 0..1
-    int32_t sync = 0;            // sync mode
+    float frequency = 0.0f; // Hz
+    float width = 0.0f;     // pulse width 0..1
+    int32_t sync = 0;       // sync mode
     int32_t lowFrequency = 0;
     int32_t sawOn = 0;
     int32_t pulseOn = 0;
@@ -67,38 +67,38 @@ struct ModuleMessage
     int32_t mono = 0;
     float driftRate = 0.0f;
     float driftDepth = 0.0f;
-    float modDepth = 0.0f;       // modulation-wheel depth 0..1
-    float bend = 0.0f;           // bend range, in octaves (12 semitones per unit)
+    float modDepth = 0.0f; // modulation-wheel depth 0..1
+    float bend = 0.0f;     // bend range, in octaves (12 semitones per unit)
 
     // Filter.
-    float cutoff = 0.0f;         // Hz
-    float emphasis = 0.0f;       // 0..4
-    float value = 0.0f;          // contour amount, wheel depth, level, volume
+    float cutoff = 0.0f;   // Hz
+    float emphasis = 0.0f; // 0..4
+    float value = 0.0f;    // contour amount, wheel depth, level, volume
 
     // Mixer and amplifier.
     int32_t channel = 0;
     int32_t flag = 0;
 
     // Noise.
-    int32_t colour = 3;          // 3 white, other pink
+    int32_t colour = 3; // 3 white, other pink
 
     // Envelopes.
-    int32_t envelopeNumber = 1;  // 1 filter envelope, 2 amplifier envelope
+    int32_t envelopeNumber = 1; // 1 filter envelope, 2 amplifier envelope
     float values[6] = {0, 0, 0, 0, 0, 0};
 
     // LFO.
     int32_t wave = 64;
-    float rate = 0.0f;           // Hz
+    float rate = 0.0f; // Hz
     int32_t syncOn = 0;
-    float tempo = 120.0f;        // beats per minute
+    float tempo = 120.0f; // beats per minute
     float syncRatio = 1.0f;
 
     // Chorus.
     int32_t tapMode = 0;
     float depth = 0.0f;
-    float spreadRate = 0.0f;     // Hz
+    float spreadRate = 0.0f; // Hz
     float spread = 0.0f;
-    float baseDelay = 0.0f;      // ms
+    float baseDelay = 0.0f; // ms
     float mix = 0.0f;
 
     // Delay.
@@ -106,7 +106,7 @@ struct ModuleMessage
     float feedback = 0.0f;
 
     // Motion tracks.
-    float* curve = nullptr;      // 384 points
+    float* curve = nullptr; // 384 points
 };
 
 // Voice count, block length and history length of a module. The defaults are

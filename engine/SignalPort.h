@@ -12,12 +12,12 @@ struct SignalPort
     static constexpr int32_t kSync = 1;
     static constexpr int32_t kGate = 2;
 
-    int32_t controlRate = 1;     // 1: only data[0] is meaningful this block; 0: full audio block
-    int32_t shared = 0;          // 1 on the engine's global performance ports
-    float* data = nullptr;       // first sample of the current block
+    int32_t controlRate = 1; // 1: only data[0] is meaningful this block; 0: full audio block
+    int32_t shared = 0;      // 1 on the engine's global performance ports
+    float* data = nullptr;   // first sample of the current block
     int32_t historyLength = 0;
     int32_t blockLength = 0;
-    VoiceGate* gate = nullptr;   // kGate ports only
+    VoiceGate* gate = nullptr; // kGate ports only
     int32_t kind = kSignal;
     float syncFrequency = 0.0f;  // kSync ports only: the master's frequency (Hz)
     float syncInverse = 0.0f;    // kSync ports only: its inverse

@@ -9,10 +9,11 @@
 
 namespace tarn::art {
 
-class BrowserArt {
- public:
-  // The whole strip of `row`; an invalid image when no drawing has its name.
-  static juce::Image draw(const BrowserPictureRow& row);
+class BrowserArt
+{
+public:
+    // The whole strip of `row`; an invalid image when no drawing has its name.
+    static juce::Image draw(const BrowserPictureRow& row);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -7,14 +7,15 @@
 
 namespace tarn::art {
 
-class ButtonArt {
- public:
-  static juce::Image strip(int bitmap, int width, int frameHeight, int frames);
-  // A disabled picture: one frame, greyed.
-  static juce::Image disabled(int bitmap, int width, int height);
+class ButtonArt
+{
+public:
+    static juce::Image strip(int bitmap, int width, int frameHeight, int frames);
+    // A disabled picture: one frame, greyed.
+    static juce::Image disabled(int bitmap, int width, int height);
 
- private:
-  static void icon(juce::Graphics& g, int bitmap, juce::Rectangle<float> r, juce::Colour colour);
+private:
+    static void icon(juce::Graphics& g, int bitmap, juce::Rectangle<float> r, juce::Colour colour);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -7,10 +7,11 @@
 
 namespace tarn::art {
 
-class KeyboardArt {
- public:
-  static juce::Image whiteKey(int width, int height, int frames);
-  static juce::Image blackKey(int width, int height, int frames);
+class KeyboardArt
+{
+public:
+    static juce::Image whiteKey(int width, int height, int frames);
+    static juce::Image blackKey(int width, int height, int frames);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

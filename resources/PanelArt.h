@@ -13,25 +13,26 @@
 
 namespace tarn::art {
 
-class PanelArt {
- public:
-  static constexpr int kControlPanelY = 31;   // the control panels' top in the window
-  static constexpr int kKeyboardPanelY = 464;
-  static constexpr int kControlPanelHeight = 433;
-  // Rows of each control panel that the fold animation leaves alone.
-  static constexpr int kRailTop = 400;
+class PanelArt
+{
+public:
+    static constexpr int kControlPanelY = 31; // the control panels' top in the window
+    static constexpr int kKeyboardPanelY = 464;
+    static constexpr int kControlPanelHeight = 433;
+    // Rows of each control panel that the fold animation leaves alone.
+    static constexpr int kRailTop = 400;
 
-  static juce::Image background(int page, const Skin& skin);
+    static juce::Image background(int page, const Skin& skin);
 
- private:
-  static void controlPanel(juce::Image& image, int page, const Skin& skin);
-  static void keyboardPanel(juce::Image& image, const Skin& skin);
-  static void lid(juce::Image& image, juce::Rectangle<int> area, const Skin& skin);
-  static void foldBand(juce::Image& image, juce::Rectangle<int> band, bool open, const Skin& skin);
-  static void plan(juce::Image& image, const PanelPlan& plan, juce::Point<int> origin, const Skin& skin,
-                   const std::string& name);
-  static void wordmark(juce::Image& image, juce::Rectangle<int> area, const Skin& skin, float cap,
-                       const std::string& name);
+private:
+    static void controlPanel(juce::Image& image, int page, const Skin& skin);
+    static void keyboardPanel(juce::Image& image, const Skin& skin);
+    static void lid(juce::Image& image, juce::Rectangle<int> area, const Skin& skin);
+    static void foldBand(juce::Image& image, juce::Rectangle<int> band, bool open, const Skin& skin);
+    static void plan(juce::Image& image, const PanelPlan& plan, juce::Point<int> origin, const Skin& skin,
+                     const std::string& name);
+    static void wordmark(juce::Image& image, juce::Rectangle<int> area, const Skin& skin, float cap,
+                         const std::string& name);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -12,12 +12,13 @@
 
 namespace tarn::art {
 
-class ReviewSheets {
- public:
-  using Drawn = std::map<int, juce::Image>;
+class ReviewSheets
+{
+public:
+    using Drawn = std::map<int, juce::Image>;
 
-  static juce::Image contactSheet(const std::vector<Picture>& pictures, const Drawn& images);
-  static juce::Image mock(int page, int skinOffset, const Drawn& images);
+    static juce::Image contactSheet(const std::vector<Picture>& pictures, const Drawn& images);
+    static juce::Image mock(int page, int skinOffset, const Drawn& images);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -20,8 +20,7 @@ juce::Image keyOver(const juce::Image& art, juce::Colour under);
 juce::Image strip(int width, int frameHeight, int frames, const std::function<juce::Image(int)>& frame);
 
 // Draws `image` at (x, y) skipping exact magenta, as the editor draws keyed pictures.
-void drawKeyed(juce::Image& target, const juce::Image& image, int x, int y,
-               juce::Rectangle<int> source = {});
+void drawKeyed(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source = {});
 void drawOpaque(juce::Image& target, const juce::Image& image, int x, int y, juce::Rectangle<int> source = {});
 
 // A black-rimmed box filled with `fill`.
@@ -44,4 +43,4 @@ void switchCap(juce::Graphics& g, juce::Rectangle<float> r, float corner);
 // Direction of a knob angle: radians clockwise from straight down.
 juce::Point<float> knobDirection(double angle);
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -15,4 +15,4 @@ void screw(juce::Graphics& g, juce::Point<float> centre, float turn);
 // Deterministic noise in 0..1 for integer coordinates.
 float hashNoise(int x, int y, int seed);
 
-}  // namespace tarn::art
+} // namespace tarn::art

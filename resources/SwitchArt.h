@@ -7,20 +7,21 @@
 
 namespace tarn::art {
 
-class SwitchArt {
- public:
-  // The strip for switch picture `bitmap`; `reversed` stores the last
-  // position first.
-  static juce::Image strip(int bitmap, int width, int height, int frames, bool reversed);
-  // The slider handle: the cap in the handle rectangle's size at the top left.
-  static juce::Image sliderHandle(int width, int height, int capWidth, int capHeight);
-  // True for the buttons that print their control's name on themselves.
-  static bool carriesLegend(int bitmap);
-  // The vowel pad, drawn opaque by its widget.
-  static juce::Image vowelPad(int width, int height, int frames);
+class SwitchArt
+{
+public:
+    // The strip for switch picture `bitmap`; `reversed` stores the last
+    // position first.
+    static juce::Image strip(int bitmap, int width, int height, int frames, bool reversed);
+    // The slider handle: the cap in the handle rectangle's size at the top left.
+    static juce::Image sliderHandle(int width, int height, int capWidth, int capHeight);
+    // True for the buttons that print their control's name on themselves.
+    static bool carriesLegend(int bitmap);
+    // The vowel pad, drawn opaque by its widget.
+    static juce::Image vowelPad(int width, int height, int frames);
 
- private:
-  static juce::Image frame(int bitmap, int w, int h, int position, int positions);
+private:
+    static juce::Image frame(int bitmap, int w, int h, int position, int positions);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

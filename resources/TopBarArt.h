@@ -9,14 +9,15 @@
 
 namespace tarn::art {
 
-class TopBarArt {
- public:
-  // The bar's background, 1016 × 31 (ARGB, opaque).
-  static juce::Image barBackground();
-  // The picture `bitmap` of `row` (its first or its second picture).
-  static juce::Image picture(const TopBarRow& row, int bitmap);
-  // Frames of the picture: two for buttons, toggles and the lamp.
-  static int frames(const TopBarRow& row);
+class TopBarArt
+{
+public:
+    // The bar's background, 1016 × 31 (ARGB, opaque).
+    static juce::Image barBackground();
+    // The picture `bitmap` of `row` (its first or its second picture).
+    static juce::Image picture(const TopBarRow& row, int bitmap);
+    // Frames of the picture: two for buttons, toggles and the lamp.
+    static int frames(const TopBarRow& row);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -7,10 +7,11 @@
 
 namespace tarn::art {
 
-class TransitionArt {
- public:
-  // Frame `index` of `count`, from the two full-window backgrounds.
-  static juce::Image frame(const juce::Image& closed, const juce::Image& open, int index, int count);
+class TransitionArt
+{
+public:
+    // Frame `index` of `count`, from the two full-window backgrounds.
+    static juce::Image frame(const juce::Image& closed, const juce::Image& open, int index, int count);
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

@@ -9,21 +9,22 @@
 
 namespace tarn::art {
 
-class WindowArt {
- public:
-  static juce::Image curveEditor(const Skin& skin);
-  static juce::Image curveEditorShade();
+class WindowArt
+{
+public:
+    static juce::Image curveEditor(const Skin& skin);
+    static juce::Image curveEditorShade();
 
-  static juce::Image learnWindow();
-  static juce::Image learnClose(int size, int frames);
-  static juce::Image learnClear(int width, int height, int frames);
-  static juce::Image learnCheckBox(int size, int frames);
-  static juce::Image learnSliderBack(int width, int height);
-  static juce::Image learnSliderHandle(int width, int height);
+    static juce::Image learnWindow();
+    static juce::Image learnClose(int size, int frames);
+    static juce::Image learnClear(int width, int height, int frames);
+    static juce::Image learnCheckBox(int size, int frames);
+    static juce::Image learnSliderBack(int width, int height);
+    static juce::Image learnSliderHandle(int width, int height);
 
-  // The learn window's body and title band.
-  static inline const juce::Colour learnBody{0xff303237};
-  static inline const juce::Colour learnTitle{0xff17181b};
+    // The learn window's body and title band.
+    static inline const juce::Colour learnBody{0xff303237};
+    static inline const juce::Colour learnTitle{0xff17181b};
 };
 
-}  // namespace tarn::art
+} // namespace tarn::art

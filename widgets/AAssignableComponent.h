@@ -6,18 +6,19 @@
 
 #include "widgets/AComponent.h"
 
-class AAssignableComponent : public AComponent {
- public:
-  explicit AAssignableComponent(bool assignable) : assignable(assignable) {}
+class AAssignableComponent : public AComponent
+{
+public:
+    explicit AAssignableComponent(bool assignable) : assignable(assignable) {}
 
-  bool isAssignable() const { return assignable; }
-  // Whether a drag happened since the last press (tells a click from a drag).
-  bool hasMoved() const { return moved; }
-  // Set when something else took the press (the MIDI-learn window opened),
-  // so the release does not act as a click.
-  void setMoved(bool state) { moved = state; }
+    bool isAssignable() const { return assignable; }
+    // Whether a drag happened since the last press (tells a click from a drag).
+    bool hasMoved() const { return moved; }
+    // Set when something else took the press (the MIDI-learn window opened),
+    // so the release does not act as a click.
+    void setMoved(bool state) { moved = state; }
 
- protected:
-  bool assignable;
-  bool moved = false;
+protected:
+    bool assignable;
+    bool moved = false;
 };

@@ -72,7 +72,8 @@ void AButton::draw(VSTGUI::CDrawContext* context, int atX, int atY)
     {
         panel->drawBackground(context, rect, CPoint(x, y), 255);
         image->overlay->drawTransparent(
-            context, rect,
+            context,
+            rect,
             CPoint(0, insideStrip(image->frameHeight * state, image->frameHeight, image->overlay->getHeight())));
         panel->drawBackground(context, rect, CPoint(x, y), kOverlayDim);
     }
@@ -83,8 +84,8 @@ void AButton::draw(VSTGUI::CDrawContext* context, int atX, int atY)
     else if (image->frames != nullptr)
     {
         const int offset = image->frameOffset(state, subState);
-        image->frames->drawTransparent(context, rect,
-                                       CPoint(0, insideStrip(offset, image->frameHeight, image->frames->getHeight())));
+        image->frames->drawTransparent(
+            context, rect, CPoint(0, insideStrip(offset, image->frameHeight, image->frames->getHeight())));
     }
 }
 

@@ -198,8 +198,8 @@ void AChoice::drawClipped(VSTGUI::CDrawContext* context, int atX, int atY, const
         panel->drawBackground(context, area, VSTGUI::CPoint(area.left - atX + x, area.top - atY + y), 255);
     if (itemCount() == 0)
         return;
-    context->setFont(list->getFont() != nullptr ? list->getFont() : VSTGUI::kNormalFont, list->getFontSize(),
-                     list->getFontStyle());
+    context->setFont(
+        list->getFont() != nullptr ? list->getFont() : VSTGUI::kNormalFont, list->getFontSize(), list->getFontStyle());
     context->setFontColor(enabled ? list->getEnabledColour() : list->getDisabledColour());
     context->setFrameColor(VSTGUI::kBlackCColor);
     context->drawString(getSelectedLabel(), box, false, VSTGUI::kCenterText);

@@ -3,47 +3,55 @@
 #include "widgets/AContainer.h"
 #include "widgets/APanel.h"
 
-void AComponent::setBounds(int newX, int newY, int newWidth, int newHeight) {
-  x = newX;
-  y = newY;
-  width = newWidth;
-  height = newHeight;
+void AComponent::setBounds(int newX, int newY, int newWidth, int newHeight)
+{
+    x = newX;
+    y = newY;
+    width = newWidth;
+    height = newHeight;
 }
 
-void AComponent::setPosition(int newX, int newY) {
-  x = newX;
-  y = newY;
+void AComponent::setPosition(int newX, int newY)
+{
+    x = newX;
+    y = newY;
 }
 
 bool AComponent::hitTest(int px, int py) { return px >= x && px < x + width && py >= y && py < y + height; }
 
-AFrame* AComponent::getFrame() {
-  AComponent* above = getParentComponent();
-  return above != nullptr ? above->getFrame() : nullptr;
+AFrame* AComponent::getFrame()
+{
+    AComponent* above = getParentComponent();
+    return above != nullptr ? above->getFrame() : nullptr;
 }
 
-int AComponent::getAbsoluteX(bool inWindow) {
-  AComponent* above = getParentComponent();
-  return above != nullptr ? above->getAbsoluteX(inWindow) + x : 0;
+int AComponent::getAbsoluteX(bool inWindow)
+{
+    AComponent* above = getParentComponent();
+    return above != nullptr ? above->getAbsoluteX(inWindow) + x : 0;
 }
 
-int AComponent::getAbsoluteY(bool inWindow) {
-  AComponent* above = getParentComponent();
-  return above != nullptr ? above->getAbsoluteY(inWindow) + y : 0;
+int AComponent::getAbsoluteY(bool inWindow)
+{
+    AComponent* above = getParentComponent();
+    return above != nullptr ? above->getAbsoluteY(inWindow) + y : 0;
 }
 
-void AComponent::drawClipped(VSTGUI::CDrawContext* context, int atX, int atY, const VSTGUI::CRect&) {
-  draw(context, atX, atY);
+void AComponent::drawClipped(VSTGUI::CDrawContext* context, int atX, int atY, const VSTGUI::CRect&)
+{
+    draw(context, atX, atY);
 }
 
-void AComponent::redrawIfDirty(VSTGUI::CDrawContext* context, int atX, int atY, VSTGUI::CRect& out) {
-  if (upToDate) {
-    out = kNoRectangle;
-    return;
-  }
-  upToDate = true;
-  draw(context, atX, atY);
-  out = VSTGUI::CRect(atX, atY, atX + width, atY + height).normalize();
+void AComponent::redrawIfDirty(VSTGUI::CDrawContext* context, int atX, int atY, VSTGUI::CRect& out)
+{
+    if (upToDate)
+    {
+        out = kNoRectangle;
+        return;
+    }
+    upToDate = true;
+    draw(context, atX, atY);
+    out = VSTGUI::CRect(atX, atY, atX + width, atY + height).normalize();
 }
 
 bool AComponent::isUpToDate() { return upToDate; }
@@ -61,19 +69,23 @@ bool AComponent::keyUp(const VSTGUI::VstKeyCode&) { return false; }
 AComponent* AComponent::componentAt(int, int) { return this; }
 void AComponent::framePositionChanged(int, int, AFrame*) {}
 
-void AComponent::setEnabled(bool state) {
-  if (enabled == state) return;
-  enabled = state;
-  markDirty();
+void AComponent::setEnabled(bool state)
+{
+    if (enabled == state)
+        return;
+    enabled = state;
+    markDirty();
 }
 
 void* AComponent::getExtension() { return nullptr; }
 bool AComponent::isVisible() { return visible; }
 
-void AComponent::setVisible(bool state) {
-  if (visible == state) return;
-  visible = state;
-  markDirty();
+void AComponent::setVisible(bool state)
+{
+    if (visible == state)
+        return;
+    visible = state;
+    markDirty();
 }
 
 APanel* AComponent::getParentPanel() const { return dynamic_cast<APanel*>(parent); }

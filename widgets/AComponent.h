@@ -31,106 +31,107 @@ class AFrame;
 class APanel;
 class IComponentOperationListener;
 
-class AComponent {
- public:
-  // "Nothing to report, nothing pending".
-  static constexpr VSTGUI::CRect kNoRectangle{-1, -1, -1, -1};
+class AComponent
+{
+public:
+    // "Nothing to report, nothing pending".
+    static constexpr VSTGUI::CRect kNoRectangle{-1, -1, -1, -1};
 
-  AComponent() = default;
-  virtual ~AComponent() = default;
-  AComponent(const AComponent&) = delete;
-  AComponent& operator=(const AComponent&) = delete;
+    AComponent() = default;
+    virtual ~AComponent() = default;
+    AComponent(const AComponent&) = delete;
+    AComponent& operator=(const AComponent&) = delete;
 
-  // Geometry; neither call marks the component dirty.
-  virtual void setBounds(int x, int y, int width, int height);
-  virtual void setPosition(int x, int y);
-  // (px, py) in the parent's coordinates; left and top edges inside, right
-  // and bottom outside.
-  virtual bool hitTest(int px, int py);
-  // The frame hosting the tree this component is in; null while detached.
-  virtual AFrame* getFrame();
-  // The sum of the positions of this component and its ancestors below the
-  // root (the root contributes none of its own). With inWindow the root adds
-  // where the frame shows it in the editor window: window coordinates.
-  virtual int getAbsoluteX(bool inWindow);
-  virtual int getAbsoluteY(bool inWindow);
+    // Geometry; neither call marks the component dirty.
+    virtual void setBounds(int x, int y, int width, int height);
+    virtual void setPosition(int x, int y);
+    // (px, py) in the parent's coordinates; left and top edges inside, right
+    // and bottom outside.
+    virtual bool hitTest(int px, int py);
+    // The frame hosting the tree this component is in; null while detached.
+    virtual AFrame* getFrame();
+    // The sum of the positions of this component and its ancestors below the
+    // root (the root contributes none of its own). With inWindow the root adds
+    // where the frame shows it in the editor window: window coordinates.
+    virtual int getAbsoluteX(bool inWindow);
+    virtual int getAbsoluteY(bool inWindow);
 
-  // Draws the part inside `clip` (absolute); the base ignores the clip and
-  // draws everything.
-  virtual void drawClipped(VSTGUI::CDrawContext* context, int x, int y, const VSTGUI::CRect& clip);
-  // Draws the whole component with its corner at (x, y).
-  virtual void draw(VSTGUI::CDrawContext* context, int x, int y) = 0;
-  // Repaints the component when it is not up to date: marks it up to date
-  // first (so a draw that marks it again repaints next time), draws it and
-  // reports its rectangle at (x, y) in `out`; else `out` is kNoRectangle.
-  virtual void redrawIfDirty(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out);
-  virtual bool isUpToDate();
-  // The frame's periodic tick (the editor's idle).
-  virtual void idle();
-  virtual void focusGained();
-  virtual void focusLost();
+    // Draws the part inside `clip` (absolute); the base ignores the clip and
+    // draws everything.
+    virtual void drawClipped(VSTGUI::CDrawContext* context, int x, int y, const VSTGUI::CRect& clip);
+    // Draws the whole component with its corner at (x, y).
+    virtual void draw(VSTGUI::CDrawContext* context, int x, int y) = 0;
+    // Repaints the component when it is not up to date: marks it up to date
+    // first (so a draw that marks it again repaints next time), draws it and
+    // reports its rectangle at (x, y) in `out`; else `out` is kNoRectangle.
+    virtual void redrawIfDirty(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out);
+    virtual bool isUpToDate();
+    // The frame's periodic tick (the editor's idle).
+    virtual void idle();
+    virtual void focusGained();
+    virtual void focusLost();
 
-  // Mouse, wheel and keys; true when handled. Points in own coordinates;
-  // buttons are VSTGUI's bits (kLButton 2, kRButton 8, kShift 16, kAlt 64).
-  virtual bool mouseMoved(int x, int y);
-  virtual bool mouseDragged(int x, int y, int buttons);
-  virtual bool mouseDown(int x, int y, int buttons);
-  virtual bool mouseUp(int x, int y, int buttons);
-  virtual bool mouseExited();
-  // One wheel notch is 1; turning away from the user is positive.
-  virtual bool mouseWheel(int x, int y, float distance);
-  virtual bool keyDown(const VSTGUI::VstKeyCode& key);
-  virtual bool keyUp(const VSTGUI::VstKeyCode& key);
-  // The innermost component at (x, y) (own coordinates); the base: itself.
-  virtual AComponent* componentAt(int x, int y);
-  // Where the root's corner lies in the editor window now.
-  virtual void framePositionChanged(int windowX, int windowY, AFrame* frame);
+    // Mouse, wheel and keys; true when handled. Points in own coordinates;
+    // buttons are VSTGUI's bits (kLButton 2, kRButton 8, kShift 16, kAlt 64).
+    virtual bool mouseMoved(int x, int y);
+    virtual bool mouseDragged(int x, int y, int buttons);
+    virtual bool mouseDown(int x, int y, int buttons);
+    virtual bool mouseUp(int x, int y, int buttons);
+    virtual bool mouseExited();
+    // One wheel notch is 1; turning away from the user is positive.
+    virtual bool mouseWheel(int x, int y, float distance);
+    virtual bool keyDown(const VSTGUI::VstKeyCode& key);
+    virtual bool keyUp(const VSTGUI::VstKeyCode& key);
+    // The innermost component at (x, y) (own coordinates); the base: itself.
+    virtual AComponent* componentAt(int x, int y);
+    // Where the root's corner lies in the editor window now.
+    virtual void framePositionChanged(int windowX, int windowY, AFrame* frame);
 
-  // Both mark the component dirty on a change only.
-  virtual void setEnabled(bool state);
-  virtual void* getExtension();
-  virtual bool isVisible();
-  virtual void setVisible(bool state);
+    // Both mark the component dirty on a change only.
+    virtual void setEnabled(bool state);
+    virtual void* getExtension();
+    virtual bool isVisible();
+    virtual void setVisible(bool state);
 
-  int getId() const { return id; }
-  void setId(int newId) { id = newId; }
-  int getX() const { return x; }
-  int getY() const { return y; }
-  int getWidth() const { return width; }
-  int getHeight() const { return height; }
-  // The rectangle in the parent's coordinates.
-  VSTGUI::CRect getBounds() const { return VSTGUI::CRect(x, y, x + width, y + height); }
-  bool isEnabled() const { return enabled; }
-  bool isFocused() const { return focused; }
+    int getId() const { return id; }
+    void setId(int newId) { id = newId; }
+    int getX() const { return x; }
+    int getY() const { return y; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    // The rectangle in the parent's coordinates.
+    VSTGUI::CRect getBounds() const { return VSTGUI::CRect(x, y, x + width, y + height); }
+    bool isEnabled() const { return enabled; }
+    bool isFocused() const { return focused; }
 
-  // Set by containers (and by a panel showing a popup).
-  void setParent(AContainer* container) { parent = container; }
-  AContainer* getParent() const { return parent; }
-  // The parent as a panel, when it is one: the panel services (background,
-  // popups) are reached through it; null otherwise.
-  APanel* getParentPanel() const;
+    // Set by containers (and by a panel showing a popup).
+    void setParent(AContainer* container) { parent = container; }
+    AContainer* getParent() const { return parent; }
+    // The parent as a panel, when it is one: the panel services (background,
+    // popups) are reached through it; null otherwise.
+    APanel* getParentPanel() const;
 
-  void setUpToDate(bool state) { upToDate = state; }
-  // The way every widget asks to be repainted.
-  void markDirty() { upToDate = false; }
+    void setUpToDate(bool state) { upToDate = state; }
+    // The way every widget asks to be repainted.
+    void markDirty() { upToDate = false; }
 
-  void setOperationListener(IComponentOperationListener* listener) { operationListener = listener; }
-  IComponentOperationListener* getOperationListener() const { return operationListener; }
+    void setOperationListener(IComponentOperationListener* listener) { operationListener = listener; }
+    IComponentOperationListener* getOperationListener() const { return operationListener; }
 
- protected:
-  // The parent as a component (null without parent or when the parent is
-  // not a component).
-  AComponent* getParentComponent() const;
+protected:
+    // The parent as a component (null without parent or when the parent is
+    // not a component).
+    AComponent* getParentComponent() const;
 
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  int id = 0;
-  AContainer* parent = nullptr;
-  bool upToDate = false;
-  bool enabled = true;
-  bool visible = true;
-  IComponentOperationListener* operationListener = nullptr;
-  bool focused = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int id = 0;
+    AContainer* parent = nullptr;
+    bool upToDate = false;
+    bool enabled = true;
+    bool visible = true;
+    IComponentOperationListener* operationListener = nullptr;
+    bool focused = false;
 };

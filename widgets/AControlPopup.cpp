@@ -50,8 +50,8 @@ void AControlPopup::drawSingle(VSTGUI::CDrawContext* context, int atX, int atY)
     PopupFace::drawLine(context, atX, atY, width, 0, title.c_str());
     if (instrumentInterface == nullptr)
         return;
-    PopupFace::drawLine(context, atX, atY, width, 1,
-                        copied(instrumentInterface->getParameterDisplay(parameter)).c_str());
+    PopupFace::drawLine(
+        context, atX, atY, width, 1, copied(instrumentInterface->getParameterDisplay(parameter)).c_str());
 }
 
 void AControlPopup::drawWithAlternate(VSTGUI::CDrawContext* context, int atX, int atY)
@@ -63,7 +63,7 @@ void AControlPopup::drawWithAlternate(VSTGUI::CDrawContext* context, int atX, in
     const std::string alternateValue =
         copied(instrumentInterface->getParameterDisplay(alternateParameter), kAlternateTextLength);
     PopupFace::drawLine(context, atX, atY, width, 0, copied(instrumentInterface->getParameterId(parameter)).c_str());
-    PopupFace::drawLine(context, atX, atY, width, 1,
-                        copied(instrumentInterface->getParameterDisplay(parameter)).c_str());
+    PopupFace::drawLine(
+        context, atX, atY, width, 1, copied(instrumentInterface->getParameterDisplay(parameter)).c_str());
     PopupFace::drawLine(context, atX, atY, width, 2, (alternateId + " : " + alternateValue + " (right click)").c_str());
 }

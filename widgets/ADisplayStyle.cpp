@@ -8,4 +8,5 @@ ADisplayStyle::ADisplayStyle(VSTGUI::CBitmap* picture, int displayWidth, int dis
       fontSize(size),
       alignment(align),
       fontStyle(style),
-      textColour(colour) {}
+      textColour(colour)
+{}

@@ -10,19 +10,20 @@ namespace VSTGUI {
 class CBitmap;
 }
 
-class ADisplayStyle {
- public:
-  ADisplayStyle(VSTGUI::CBitmap* background, int width, int height, int fontSize, const VSTGUI::CColor& textColour,
-                int alignment, int fontStyle);
-  virtual ~ADisplayStyle() = default;
-  ADisplayStyle(const ADisplayStyle&) = default;
-  ADisplayStyle& operator=(const ADisplayStyle&) = default;
+class ADisplayStyle
+{
+public:
+    ADisplayStyle(VSTGUI::CBitmap* background, int width, int height, int fontSize, const VSTGUI::CColor& textColour,
+                  int alignment, int fontStyle);
+    virtual ~ADisplayStyle() = default;
+    ADisplayStyle(const ADisplayStyle&) = default;
+    ADisplayStyle& operator=(const ADisplayStyle&) = default;
 
-  VSTGUI::CBitmap* background;  // drawn whole, not keyed; null: the panel shows through
-  int width;
-  int height;
-  int fontSize;
-  int alignment;  // VSTGUI::CHoriTxtAlign: 0 left, 1 centre, 2 right
-  int fontStyle;  // VSTGUI::CTxtFace bits: 0 plain, 1 bold
-  VSTGUI::CColor textColour;
+    VSTGUI::CBitmap* background; // drawn whole, not keyed; null: the panel shows through
+    int width;
+    int height;
+    int fontSize;
+    int alignment; // VSTGUI::CHoriTxtAlign: 0 left, 1 centre, 2 right
+    int fontStyle; // VSTGUI::CTxtFace bits: 0 plain, 1 bold
+    VSTGUI::CColor textColour;
 };

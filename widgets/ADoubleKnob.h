@@ -12,46 +12,47 @@
 
 class AOscFreqPopup;
 
-class ADoubleKnob : public AKnob {
- public:
-  // The rings.
-  static constexpr int kCoarseRing = 1;
-  static constexpr int kFineRing = 2;
-  // Longest title kept, in bytes.
-  static constexpr int kTitleLength = 31;
-  // The share of the range the fine parameter moves the picture either way.
-  static constexpr double kFineReach = 0.04;
+class ADoubleKnob : public AKnob
+{
+public:
+    // The rings.
+    static constexpr int kCoarseRing = 1;
+    static constexpr int kFineRing = 2;
+    // Longest title kept, in bytes.
+    static constexpr int kTitleLength = 31;
+    // The share of the range the fine parameter moves the picture either way.
+    static constexpr double kFineReach = 0.04;
 
-  ADoubleKnob(KnobImage* image, InstrumentInterface* instrument, int coarseParameter, int fineParameter,
-              bool assignable);
-  // Hides and deletes the oscillator popup.
-  ~ADoubleKnob() override;
+    ADoubleKnob(KnobImage* image, InstrumentInterface* instrument, int coarseParameter, int fineParameter,
+                bool assignable);
+    // Hides and deletes the oscillator popup.
+    ~ADoubleKnob() override;
 
-  // The frame from both parameters; always asks for a repaint.
-  virtual void updateFrame();
+    // The frame from both parameters; always asks for a repaint.
+    virtual void updateFrame();
 
-  int getRing() const { return ring; }
-  int getFineParameter() const { return fineParameter; }
-  const std::string& getTitle() const { return title; }
+    int getRing() const { return ring; }
+    int getFineParameter() const { return fineParameter; }
+    const std::string& getTitle() const { return title; }
 
-  // AKnob
-  void setValue(float value) override;
-  float getValue() override;
-  void showValuePopup() override;
-  AWindow* getValuePopup() override;
-  bool mouseDown(int x, int y, int buttons) override;
-  bool mouseUp(int x, int y, int buttons) override;
-  void parameterChanged(int index, float value) override;
+    // AKnob
+    void setValue(float value) override;
+    float getValue() override;
+    void showValuePopup() override;
+    AWindow* getValuePopup() override;
+    bool mouseDown(int x, int y, int buttons) override;
+    bool mouseUp(int x, int y, int buttons) override;
+    void parameterChanged(int index, float value) override;
 
- protected:
-  int editedParameter() const override;
-  void refreshValuePopup() override;
+protected:
+    int editedParameter() const override;
+    void refreshValuePopup() override;
 
- private:
-  int parameterOfRing() const { return ring == kFineRing ? fineParameter : activeParameter; }
+private:
+    int parameterOfRing() const { return ring == kFineRing ? fineParameter : activeParameter; }
 
-  int fineParameter;
-  int ring = kCoarseRing;
-  AOscFreqPopup* oscillatorPopup = nullptr;
-  std::string title;
+    int fineParameter;
+    int ring = kCoarseRing;
+    AOscFreqPopup* oscillatorPopup = nullptr;
+    std::string title;
 };

@@ -10,21 +10,22 @@
 // Threads: the UI thread only.
 #pragma once
 
-class ADragableFormantGridClient {
- public:
-  static constexpr int kHandleCount = 14;
-  static constexpr int kListenHandle = 0;
-  static constexpr int kCursorXHandle = 11;
-  static constexpr int kMoveHandle = 13;
-  // The point index of the filter's cursor in getFormantPoint.
-  static constexpr int kCursorPoint = 5;
+class ADragableFormantGridClient
+{
+public:
+    static constexpr int kHandleCount = 14;
+    static constexpr int kListenHandle = 0;
+    static constexpr int kCursorXHandle = 11;
+    static constexpr int kMoveHandle = 13;
+    // The point index of the filter's cursor in getFormantPoint.
+    static constexpr int kCursorPoint = 5;
 
-  virtual ~ADragableFormantGridClient() = default;
-  // The position (0..1 each) of vowel point 0-4 or of the cursor (5); false
-  // when there is none.
-  virtual bool getFormantPoint(int index, float* x, float* y) = 0;
-  // The cursor's radius (0..1); false when there is none.
-  virtual bool getFormantRadius(float* radius) = 0;
-  // The parameter index of grid handle 0-13; -1 for any other handle.
-  virtual int getFormantGridParameter(int handle) = 0;
+    virtual ~ADragableFormantGridClient() = default;
+    // The position (0..1 each) of vowel point 0-4 or of the cursor (5); false
+    // when there is none.
+    virtual bool getFormantPoint(int index, float* x, float* y) = 0;
+    // The cursor's radius (0..1); false when there is none.
+    virtual bool getFormantRadius(float* radius) = 0;
+    // The parameter index of grid handle 0-13; -1 for any other handle.
+    virtual int getFormantGridParameter(int handle) = 0;
 };

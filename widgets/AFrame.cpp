@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kPressButtons = VSTGUI::kLButton | VSTGUI::kRButton;
 
-}  // namespace
+} // namespace
 
 AFrame::AFrame(const CRect& rect, VSTGUI::CControlListener* listener, int32_t tag, const CPoint& rootOrigin,
                VSTGUI::CFrame* frame, InstrumentInterface* instrument, GuiInterface* gui)
@@ -25,17 +25,22 @@ AFrame::AFrame(const CRect& rect, VSTGUI::CControlListener* listener, int32_t ta
       width(rect.width()),
       height(rect.height()),
       guiInterface(gui),
-      instrumentInterface(instrument) {}
+      instrumentInterface(instrument)
+{}
 
 AFrame::~AFrame() { delete root; }
 
-void AFrame::setRoot(APanel* newRoot) {
-  root = newRoot;
-  if (root != nullptr) root->setFrame(this);
+void AFrame::setRoot(APanel* newRoot)
+{
+    root = newRoot;
+    if (root != nullptr)
+        root->setFrame(this);
 }
 
-void AFrame::notifyFramePosition(int x, int y) {
-  if (root != nullptr) root->framePositionChanged(x, y - scroll, this);
+void AFrame::notifyFramePosition(int x, int y)
+{
+    if (root != nullptr)
+        root->framePositionChanged(x, y - scroll, this);
 }
 
 int AFrame::getWindowX() const { return origin.h + size.left; }
@@ -45,123 +50,152 @@ CRect AFrame::getVisibleRect() const { return CRect(0, scroll, size.width(), scr
 
 // Painting -------------------------------------------------------------------
 
-void AFrame::draw(CDrawContext* context) {
-  if (root == nullptr) return;
-  if (offscreen == nullptr) {
-    offscreen = std::make_unique<VSTGUI::COffscreenContext>(cframe, root->getWidth(), root->getHeight(),
-                                                            VSTGUI::kBlackCColor);
-    root->markDirty();  // a new buffer is painted whole
-  }
-  CRect repainted = AComponent::kNoRectangle;
-  root->redrawIfDirty(offscreen.get(), 0, 0, repainted);
-  for (VSTGUI::CView* overlay : overlays) overlay->draw(offscreen.get());
-  root->drawPopup(offscreen.get(), 0, 0, repainted);
-  if (!suspended && context != nullptr) {
-    // The whole visible rectangle goes to the window at every draw; what
-    // was repainted above only concerns the buffer.
-    const CRect visible(size.left - origin.h, size.top - origin.v, size.right - origin.h, size.bottom - origin.v);
-    blitAround(offscreen.get(), context, visible, CRect(), CPoint(0, scroll));
-  }
-  offscreen->resetClipRect();
+void AFrame::draw(CDrawContext* context)
+{
+    if (root == nullptr)
+        return;
+    if (offscreen == nullptr)
+    {
+        offscreen = std::make_unique<VSTGUI::COffscreenContext>(
+            cframe, root->getWidth(), root->getHeight(), VSTGUI::kBlackCColor);
+        root->markDirty(); // a new buffer is painted whole
+    }
+    CRect repainted = AComponent::kNoRectangle;
+    root->redrawIfDirty(offscreen.get(), 0, 0, repainted);
+    for (VSTGUI::CView* overlay : overlays)
+        overlay->draw(offscreen.get());
+    root->drawPopup(offscreen.get(), 0, 0, repainted);
+    if (!suspended && context != nullptr)
+    {
+        // The whole visible rectangle goes to the window at every draw; what
+        // was repainted above only concerns the buffer.
+        const CRect visible(size.left - origin.h, size.top - origin.v, size.right - origin.h, size.bottom - origin.v);
+        blitAround(offscreen.get(), context, visible, CRect(), CPoint(0, scroll));
+    }
+    offscreen->resetClipRect();
 }
 
 void AFrame::blitAround(VSTGUI::COffscreenContext* buffer, CDrawContext* context, const CRect& area,
-                        const CRect& excluded, const CPoint& source) {
-  if (area.isEmpty()) return;
-  if (excluded.isEmpty() || !area.rectOverlap(excluded)) {
-    buffer->copyFrom(context, area, source);
-    return;
-  }
-  const auto piece = [&](const CRect& part) {
-    blitAround(buffer, context, part, CRect(),
-               CPoint(source.h + part.left - area.left, source.v + part.top - area.top));
-  };
-  const int overlapLeft = std::max(area.left, excluded.left);
-  const int overlapRight = std::min(area.right, excluded.right);
-  piece(CRect(area.left, area.top, std::min(excluded.left, area.right), area.bottom));
-  piece(CRect(std::max(area.left, excluded.right), area.top, area.right, area.bottom));
-  piece(CRect(overlapLeft, area.top, overlapRight, std::min(excluded.top, area.bottom)));
-  piece(CRect(overlapLeft, std::max(area.top, excluded.bottom), overlapRight, area.bottom));
+                        const CRect& excluded, const CPoint& source)
+{
+    if (area.isEmpty())
+        return;
+    if (excluded.isEmpty() || !area.rectOverlap(excluded))
+    {
+        buffer->copyFrom(context, area, source);
+        return;
+    }
+    const auto piece = [&](const CRect& part) {
+        blitAround(
+            buffer, context, part, CRect(), CPoint(source.h + part.left - area.left, source.v + part.top - area.top));
+    };
+    const int overlapLeft = std::max(area.left, excluded.left);
+    const int overlapRight = std::min(area.right, excluded.right);
+    piece(CRect(area.left, area.top, std::min(excluded.left, area.right), area.bottom));
+    piece(CRect(std::max(area.left, excluded.right), area.top, area.right, area.bottom));
+    piece(CRect(overlapLeft, area.top, overlapRight, std::min(excluded.top, area.bottom)));
+    piece(CRect(overlapLeft, std::max(area.top, excluded.bottom), overlapRight, area.bottom));
 }
 
 void AFrame::setDirty(bool state) { CControl::setDirty(state); }
 
-void AFrame::addOverlayView(VSTGUI::CView* view) {
-  if (view != nullptr && std::find(overlays.begin(), overlays.end(), view) == overlays.end())
-    overlays.push_back(view);
+void AFrame::addOverlayView(VSTGUI::CView* view)
+{
+    if (view != nullptr && std::find(overlays.begin(), overlays.end(), view) == overlays.end())
+        overlays.push_back(view);
 }
 
 // Idle -----------------------------------------------------------------------
 
-bool AFrame::idleTree(int pointerX, int pointerY) {
-  if (root == nullptr || suspended) return false;
-  if ((pointerX != hoverX || pointerY != hoverY) && !pressed) {
-    const CPoint pointer(pointerX, pointerY);
-    root->mouseMoved(rootX(pointer), rootY(pointer));
-    hoverX = pointerX;
-    hoverY = pointerY;
-  }
-  root->idle();
-  return !root->isUpToDate();
+bool AFrame::idleTree(int pointerX, int pointerY)
+{
+    if (root == nullptr || suspended)
+        return false;
+    if ((pointerX != hoverX || pointerY != hoverY) && !pressed)
+    {
+        const CPoint pointer(pointerX, pointerY);
+        root->mouseMoved(rootX(pointer), rootY(pointer));
+        hoverX = pointerX;
+        hoverY = pointerY;
+    }
+    root->idle();
+    return !root->isUpToDate();
 }
 
-void AFrame::idle(int pointerX, int pointerY) {
-  if (idleTree(pointerX, pointerY)) setDirty(true);
+void AFrame::idle(int pointerX, int pointerY)
+{
+    if (idleTree(pointerX, pointerY))
+        setDirty(true);
 }
 
-void AFrame::idleInvalidate(int pointerX, int pointerY) {
-  if (idleTree(pointerX, pointerY)) invalidRect(size);
+void AFrame::idleInvalidate(int pointerX, int pointerY)
+{
+    if (idleTree(pointerX, pointerY))
+        invalidRect(size);
 }
 
 // Events ---------------------------------------------------------------------
 
-VSTGUI::CMouseEventResult AFrame::onMouseDown(const CPoint& where, int32_t buttons) {
-  if (root == nullptr) return VSTGUI::kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-  rootTookDown = root->mouseDown(rootX(where), rootY(where), buttons);
-  pressed = true;
-  dragX = where.h;
-  dragY = where.v;
-  pressButtons = buttons;
-  if ((buttons & kPressButtons) != 0) {
-    pressScroll = scroll;
-    pressY = where.v;
-  }
-  return onMouseMoved(where, buttons);
-}
-
-VSTGUI::CMouseEventResult AFrame::onMouseMoved(const CPoint& where, int32_t buttons) {
-  lastPointerX = where.h;
-  lastPointerY = where.v;
-  if ((buttons & kPressButtons) == 0) return VSTGUI::kMouseEventHandled;
-  if ((where.h != dragX || where.v != dragY) && buttons == pressButtons && root != nullptr) {
+VSTGUI::CMouseEventResult AFrame::onMouseDown(const CPoint& where, int32_t buttons)
+{
+    if (root == nullptr)
+        return VSTGUI::kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    rootTookDown = root->mouseDown(rootX(where), rootY(where), buttons);
+    pressed = true;
     dragX = where.h;
     dragY = where.v;
-    const bool rootTookDrag = root->mouseDragged(rootX(where), rootY(where), buttons);
-    if (!rootTookDrag && !rootTookDown && scrollable) setScrollOffset(pressScroll + pressY - where.v);
-  }
-  if (autoScroll && scrollable) {
-    if (where.v < kAutoScrollZone)
-      setScrollOffset(scroll - kAutoScrollStep);
-    else if (size.bottom - where.v < kAutoScrollZone)
-      setScrollOffset(scroll + kAutoScrollStep);
-  }
-  return VSTGUI::kMouseEventHandled;
+    pressButtons = buttons;
+    if ((buttons & kPressButtons) != 0)
+    {
+        pressScroll = scroll;
+        pressY = where.v;
+    }
+    return onMouseMoved(where, buttons);
 }
 
-VSTGUI::CMouseEventResult AFrame::onMouseUp(const CPoint& where, int32_t buttons) {
-  if (root != nullptr) root->mouseUp(rootX(where), rootY(where), buttons);
-  pressed = false;
-  return VSTGUI::kMouseEventHandled;
+VSTGUI::CMouseEventResult AFrame::onMouseMoved(const CPoint& where, int32_t buttons)
+{
+    lastPointerX = where.h;
+    lastPointerY = where.v;
+    if ((buttons & kPressButtons) == 0)
+        return VSTGUI::kMouseEventHandled;
+    if ((where.h != dragX || where.v != dragY) && buttons == pressButtons && root != nullptr)
+    {
+        dragX = where.h;
+        dragY = where.v;
+        const bool rootTookDrag = root->mouseDragged(rootX(where), rootY(where), buttons);
+        if (!rootTookDrag && !rootTookDown && scrollable)
+            setScrollOffset(pressScroll + pressY - where.v);
+    }
+    if (autoScroll && scrollable)
+    {
+        if (where.v < kAutoScrollZone)
+            setScrollOffset(scroll - kAutoScrollStep);
+        else if (size.bottom - where.v < kAutoScrollZone)
+            setScrollOffset(scroll + kAutoScrollStep);
+    }
+    return VSTGUI::kMouseEventHandled;
+}
+
+VSTGUI::CMouseEventResult AFrame::onMouseUp(const CPoint& where, int32_t buttons)
+{
+    if (root != nullptr)
+        root->mouseUp(rootX(where), rootY(where), buttons);
+    pressed = false;
+    return VSTGUI::kMouseEventHandled;
 }
 
 bool AFrame::onWheel(const CPoint& where, float distance, int32_t) { return scrollByWheel(nullptr, where, distance); }
 
-bool AFrame::scrollByWheel(CDrawContext*, const CPoint&, float distance) {
-  if (root == nullptr) return false;
-  if (!scrollable) return true;
-  scroll = clampScroll(scroll + static_cast<int>(distance * -static_cast<float>(kWheelStep)));
-  setDirty(true);
-  return true;
+bool AFrame::scrollByWheel(CDrawContext*, const CPoint&, float distance)
+{
+    if (root == nullptr)
+        return false;
+    if (!scrollable)
+        return true;
+    scroll = clampScroll(scroll + static_cast<int>(distance * -static_cast<float>(kWheelStep)));
+    setDirty(true);
+    return true;
 }
 
 bool AFrame::keyDown(const VSTGUI::VstKeyCode& key) { return root != nullptr && root->keyDown(key); }
@@ -171,88 +205,116 @@ void AFrame::valueChanged(VSTGUI::CControl*) {}
 
 // Scrolling and size ---------------------------------------------------------
 
-int AFrame::clampScroll(int offset) const {
-  if (root == nullptr) return 0;
-  const int range = std::max(0, root->getHeight() - size.height());
-  return std::clamp(offset, 0, range);
+int AFrame::clampScroll(int offset) const
+{
+    if (root == nullptr)
+        return 0;
+    const int range = std::max(0, root->getHeight() - size.height());
+    return std::clamp(offset, 0, range);
 }
 
-void AFrame::setScrollable(bool state) {
-  scrollable = state;
-  if (state) doubleBuffer = true;
+void AFrame::setScrollable(bool state)
+{
+    scrollable = state;
+    if (state)
+        doubleBuffer = true;
 }
 
-void AFrame::setScrollOffset(int offset) {
-  if (root == nullptr) return;
-  scroll = clampScroll(offset);
-  setDirty(true);
-}
-
-bool AFrame::setVisibleSize(int newWidth, int newHeight, int newScroll) {
-  suspended = true;
-  const CRect resized(size.left, size.top, size.left + newWidth, size.top + newHeight);
-  setViewSize(resized, true);
-  setMouseableArea(resized);
-  if (newScroll != -1) scroll = newScroll;
-  scroll = clampScroll(scroll);
-  if (cframe != nullptr) cframe->setSize(resized.right, resized.bottom);
-  if (instrumentInterface != nullptr) instrumentInterface->sizeWindow(resized.right, resized.bottom);
-  if (cframe != nullptr) {
-    for (int32_t i = 0; i < cframe->getNbViews(); ++i) cframe->getView(i)->invalid();
-    cframe->setDirty(true);
-  }
-  suspended = false;
-  return true;
-}
-
-bool AFrame::setFrameSize(int newWidth, int newHeight) {
-  if (cframe != nullptr) cframe->setSize(newWidth, newHeight);
-  setMouseableArea(CRect(size.left, size.top, size.left + newWidth, size.top + newHeight));
-  width = newWidth;
-  height = newHeight;
-  if (scrollable && root != nullptr) {
-    scroll = std::clamp(scroll, 0, std::max(0, root->getHeight() - newHeight));
+void AFrame::setScrollOffset(int offset)
+{
+    if (root == nullptr)
+        return;
+    scroll = clampScroll(offset);
     setDirty(true);
-  }
-  return true;
 }
 
-void AFrame::swapWith(VSTGUI::CView* view) {
-  if (cframe == nullptr) return;
-  cframe->addView(view);
-  cframe->removeView(this, false);
+bool AFrame::setVisibleSize(int newWidth, int newHeight, int newScroll)
+{
+    suspended = true;
+    const CRect resized(size.left, size.top, size.left + newWidth, size.top + newHeight);
+    setViewSize(resized, true);
+    setMouseableArea(resized);
+    if (newScroll != -1)
+        scroll = newScroll;
+    scroll = clampScroll(scroll);
+    if (cframe != nullptr)
+        cframe->setSize(resized.right, resized.bottom);
+    if (instrumentInterface != nullptr)
+        instrumentInterface->sizeWindow(resized.right, resized.bottom);
+    if (cframe != nullptr)
+    {
+        for (int32_t i = 0; i < cframe->getNbViews(); ++i)
+            cframe->getView(i)->invalid();
+        cframe->setDirty(true);
+    }
+    suspended = false;
+    return true;
+}
+
+bool AFrame::setFrameSize(int newWidth, int newHeight)
+{
+    if (cframe != nullptr)
+        cframe->setSize(newWidth, newHeight);
+    setMouseableArea(CRect(size.left, size.top, size.left + newWidth, size.top + newHeight));
+    width = newWidth;
+    height = newHeight;
+    if (scrollable && root != nullptr)
+    {
+        scroll = std::clamp(scroll, 0, std::max(0, root->getHeight() - newHeight));
+        setDirty(true);
+    }
+    return true;
+}
+
+void AFrame::swapWith(VSTGUI::CView* view)
+{
+    if (cframe == nullptr)
+        return;
+    cframe->addView(view);
+    cframe->removeView(this, false);
 }
 
 // Option menus ---------------------------------------------------------------
 
-bool AFrame::showOptionMenu(VSTGUI::COptionMenu* menu) {
-  if (menu == nullptr || cframe == nullptr) return false;
-  if (shownMenu != nullptr) cframe->removeView(shownMenu, false);
-  shownMenu = menu;
-  if (scroll > 0) {
-    CRect moved = menu->getViewSize();
-    moved.offset(0, origin.v - scroll);
-    menu->setViewSize(moved, true);
-    menu->setMouseableArea(moved);
-  }
-  cframe->addView(menu);
-  return menu->takeFocus();
+bool AFrame::showOptionMenu(VSTGUI::COptionMenu* menu)
+{
+    if (menu == nullptr || cframe == nullptr)
+        return false;
+    if (shownMenu != nullptr)
+        cframe->removeView(shownMenu, false);
+    shownMenu = menu;
+    if (scroll > 0)
+    {
+        CRect moved = menu->getViewSize();
+        moved.offset(0, origin.v - scroll);
+        menu->setViewSize(moved, true);
+        menu->setMouseableArea(moved);
+    }
+    cframe->addView(menu);
+    return menu->takeFocus();
 }
 
-void AFrame::removeOptionMenu(bool release) {
-  if (shownMenu == nullptr) return;
-  VSTGUI::COptionMenu* menu = shownMenu;
-  shownMenu = nullptr;
-  if (cframe != nullptr) cframe->removeView(menu, release);
+void AFrame::removeOptionMenu(bool release)
+{
+    if (shownMenu == nullptr)
+        return;
+    VSTGUI::COptionMenu* menu = shownMenu;
+    shownMenu = nullptr;
+    if (cframe != nullptr)
+        cframe->removeView(menu, release);
 }
 
-void AFrame::forgetOptionMenu(VSTGUI::COptionMenu* menu) {
-  if (menu != nullptr && menu == shownMenu) removeOptionMenu(false);
+void AFrame::forgetOptionMenu(VSTGUI::COptionMenu* menu)
+{
+    if (menu != nullptr && menu == shownMenu)
+        removeOptionMenu(false);
 }
 
-void AFrame::detach() {
-  removeOptionMenu(false);
-  if (root != nullptr)
-    for (AComponent* child : root->getChildren()) child->setVisible(false);
-  offscreen.reset();
+void AFrame::detach()
+{
+    removeOptionMenu(false);
+    if (root != nullptr)
+        for (AComponent* child : root->getChildren())
+            child->setVisible(false);
+    offscreen.reset();
 }

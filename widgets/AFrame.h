@@ -33,160 +33,161 @@
 namespace VSTGUI {
 class CFrame;
 class COptionMenu;
-}  // namespace VSTGUI
+} // namespace VSTGUI
 
 class APanel;
 class GuiInterface;
 class InstrumentInterface;
 
-class AFrame : public VSTGUI::CControl, public VSTGUI::CControlListener {
- public:
-  // Pixels from the top or bottom edge within which a drag scrolls, and how
-  // far each move event then scrolls.
-  static constexpr int kAutoScrollZone = 20;
-  static constexpr int kAutoScrollStep = 10;
-  // Pixels one wheel notch scrolls.
-  static constexpr int kWheelStep = 30;
+class AFrame : public VSTGUI::CControl, public VSTGUI::CControlListener
+{
+public:
+    // Pixels from the top or bottom edge within which a drag scrolls, and how
+    // far each move event then scrolls.
+    static constexpr int kAutoScrollZone = 20;
+    static constexpr int kAutoScrollStep = 10;
+    // Pixels one wheel notch scrolls.
+    static constexpr int kWheelStep = 30;
 
-  // `origin` is subtracted from the control's rectangle where the root is
-  // placed in the window (the editor passes (0, 0)).
-  AFrame(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, int32_t tag, const VSTGUI::CPoint& origin,
-         VSTGUI::CFrame* cframe, InstrumentInterface* instrumentInterface, GuiInterface* guiInterface);
-  // Deletes the root panel and the buffer.
-  ~AFrame() override;
+    // `origin` is subtracted from the control's rectangle where the root is
+    // placed in the window (the editor passes (0, 0)).
+    AFrame(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, int32_t tag, const VSTGUI::CPoint& origin,
+           VSTGUI::CFrame* cframe, InstrumentInterface* instrumentInterface, GuiInterface* guiInterface);
+    // Deletes the root panel and the buffer.
+    ~AFrame() override;
 
-  // CView / CControl
-  void draw(VSTGUI::CDrawContext* context) override;
-  void setDirty(bool state = true) override;
-  // Without a root: kMouseDownEventHandledButDontNeedMovedOrUpEvents (3).
-  VSTGUI::CMouseEventResult onMouseDown(const VSTGUI::CPoint& where, int32_t buttons) override;
-  VSTGUI::CMouseEventResult onMouseUp(const VSTGUI::CPoint& where, int32_t buttons) override;
-  VSTGUI::CMouseEventResult onMouseMoved(const VSTGUI::CPoint& where, int32_t buttons) override;
-  bool onWheel(const VSTGUI::CPoint& where, float distance, int32_t buttons) override;
+    // CView / CControl
+    void draw(VSTGUI::CDrawContext* context) override;
+    void setDirty(bool state = true) override;
+    // Without a root: kMouseDownEventHandledButDontNeedMovedOrUpEvents (3).
+    VSTGUI::CMouseEventResult onMouseDown(const VSTGUI::CPoint& where, int32_t buttons) override;
+    VSTGUI::CMouseEventResult onMouseUp(const VSTGUI::CPoint& where, int32_t buttons) override;
+    VSTGUI::CMouseEventResult onMouseMoved(const VSTGUI::CPoint& where, int32_t buttons) override;
+    bool onWheel(const VSTGUI::CPoint& where, float distance, int32_t buttons) override;
 
-  // CControlListener: the frame ignores its controls' values.
-  void valueChanged(VSTGUI::CControl* control) override;
-  using VSTGUI::CControl::valueChanged;
+    // CControlListener: the frame ignores its controls' values.
+    void valueChanged(VSTGUI::CControl* control) override;
+    using VSTGUI::CControl::valueChanged;
 
-  // The editor's idle, with the pointer position the frame last recorded
-  // (getLastPointer): hover, the tree's idle, and a repaint request when the
-  // tree is not up to date.
-  virtual void idle(int pointerX, int pointerY);
-  // As idle, but invalidates the whole control at once when the tree is not
-  // up to date.
-  virtual void idleInvalidate(int pointerX, int pointerY);
-  // The root's keys; false without a root.
-  virtual bool keyDown(const VSTGUI::VstKeyCode& key);
-  virtual bool keyUp(const VSTGUI::VstKeyCode& key);
-  // Scrolls by the wheel when scrollable (consumes the wheel either way);
-  // false only without a root. The tree never gets the frame's wheel.
-  virtual bool scrollByWheel(VSTGUI::CDrawContext* context, const VSTGUI::CPoint& where, float distance);
-  virtual bool isToolkitFrame() { return true; }
+    // The editor's idle, with the pointer position the frame last recorded
+    // (getLastPointer): hover, the tree's idle, and a repaint request when the
+    // tree is not up to date.
+    virtual void idle(int pointerX, int pointerY);
+    // As idle, but invalidates the whole control at once when the tree is not
+    // up to date.
+    virtual void idleInvalidate(int pointerX, int pointerY);
+    // The root's keys; false without a root.
+    virtual bool keyDown(const VSTGUI::VstKeyCode& key);
+    virtual bool keyUp(const VSTGUI::VstKeyCode& key);
+    // Scrolls by the wheel when scrollable (consumes the wheel either way);
+    // false only without a root. The tree never gets the frame's wheel.
+    virtual bool scrollByWheel(VSTGUI::CDrawContext* context, const VSTGUI::CPoint& where, float distance);
+    virtual bool isToolkitFrame() { return true; }
 
-  // Takes ownership of `root` (the previous root is not deleted: callers
-  // set it once) and becomes its frame.
-  void setRoot(APanel* root);
-  APanel* getRoot() const { return root; }
-  void setCFrame(VSTGUI::CFrame* frame) { cframe = frame; }
-  VSTGUI::CFrame* getCFrame() const { return cframe; }
-  // Tells the tree where the CFrame lies in the window (the root's corner
-  // at (x, y - scroll)).
-  void notifyFramePosition(int x, int y);
+    // Takes ownership of `root` (the previous root is not deleted: callers
+    // set it once) and becomes its frame.
+    void setRoot(APanel* root);
+    APanel* getRoot() const { return root; }
+    void setCFrame(VSTGUI::CFrame* frame) { cframe = frame; }
+    VSTGUI::CFrame* getCFrame() const { return cframe; }
+    // Tells the tree where the CFrame lies in the window (the root's corner
+    // at (x, y - scroll)).
+    void notifyFramePosition(int x, int y);
 
-  // Where the root's top-left corner is shown in the editor window, scroll
-  // not counted: (origin x + control left, origin y + control top).
-  int getWindowX() const;
-  int getWindowY() const;
-  // What the control shows, in root coordinates: (0, scroll, control width,
-  // scroll + control height). Popups are kept inside it.
-  VSTGUI::CRect getVisibleRect() const;
-  int getScrollOffset() const { return scroll; }
-  // The pointer position of the last VSTGUI move event (window coordinates).
-  VSTGUI::CPoint getLastPointer() const { return VSTGUI::CPoint(lastPointerX, lastPointerY); }
+    // Where the root's top-left corner is shown in the editor window, scroll
+    // not counted: (origin x + control left, origin y + control top).
+    int getWindowX() const;
+    int getWindowY() const;
+    // What the control shows, in root coordinates: (0, scroll, control width,
+    // scroll + control height). Popups are kept inside it.
+    VSTGUI::CRect getVisibleRect() const;
+    int getScrollOffset() const { return scroll; }
+    // The pointer position of the last VSTGUI move event (window coordinates).
+    VSTGUI::CPoint getLastPointer() const { return VSTGUI::CPoint(lastPointerX, lastPointerY); }
 
-  // Attaches `menu` to the CFrame and pops it up; answers what the popup
-  // answered (true: an entry was picked). A previously shown menu is taken
-  // off the CFrame first. While attached, the CFrame holds the menu's
-  // creation reference; removeOptionMenu(false), forgetOptionMenu, the next
-  // showOptionMenu and detach hand it back to the widget.
-  bool showOptionMenu(VSTGUI::COptionMenu* menu);
-  // Takes the shown menu off the CFrame, releasing it when asked.
-  void removeOptionMenu(bool release);
-  // Takes `menu` off the CFrame when it is the shown one, without releasing
-  // it: a widget calls this before it deletes its menu.
-  void forgetOptionMenu(VSTGUI::COptionMenu* menu);
-  VSTGUI::COptionMenu* getShownMenu() const { return shownMenu; }
+    // Attaches `menu` to the CFrame and pops it up; answers what the popup
+    // answered (true: an entry was picked). A previously shown menu is taken
+    // off the CFrame first. While attached, the CFrame holds the menu's
+    // creation reference; removeOptionMenu(false), forgetOptionMenu, the next
+    // showOptionMenu and detach hand it back to the widget.
+    bool showOptionMenu(VSTGUI::COptionMenu* menu);
+    // Takes the shown menu off the CFrame, releasing it when asked.
+    void removeOptionMenu(bool release);
+    // Takes `menu` off the CFrame when it is the shown one, without releasing
+    // it: a widget calls this before it deletes its menu.
+    void forgetOptionMenu(VSTGUI::COptionMenu* menu);
+    VSTGUI::COptionMenu* getShownMenu() const { return shownMenu; }
 
-  // Before the editor takes the frame out of the CFrame: takes the shown
-  // menu off, hides the root's children and frees the buffer.
-  void detach();
+    // Before the editor takes the frame out of the CFrame: takes the shown
+    // menu off, hides the root's children and frees the buffer.
+    void detach();
 
-  // VSTGUI views painted into the buffer above the root, in insertion order
-  // (each once).
-  void addOverlayView(VSTGUI::CView* view);
+    // VSTGUI views painted into the buffer above the root, in insertion order
+    // (each once).
+    void addOverlayView(VSTGUI::CView* view);
 
-  // Scrolling is off unless set; turning it on turns double buffering on.
-  void setScrollable(bool state);
-  bool isScrollable() const { return scrollable; }
-  void setAutoScroll(bool state) { autoScroll = state; }
-  bool isAutoScroll() const { return autoScroll; }
-  // With a root: scroll = offset clamped to 0 .. root height - visible
-  // height (0 when the root is shorter), and a repaint.
-  void setScrollOffset(int offset);
-  // Resizes the control (keeping its corner), the CFrame and, through the
-  // instrument interface, the host's window; scroll takes `newScroll`
-  // unless it is -1. Always true.
-  bool setVisibleSize(int width, int height, int newScroll);
-  // Resizes the CFrame and the control's mouse area. Always true.
-  bool setFrameSize(int width, int height);
-  // Puts `view` into the CFrame in place of this control (which is handed
-  // back to its owner, not released).
-  void swapWith(VSTGUI::CView* view);
+    // Scrolling is off unless set; turning it on turns double buffering on.
+    void setScrollable(bool state);
+    bool isScrollable() const { return scrollable; }
+    void setAutoScroll(bool state) { autoScroll = state; }
+    bool isAutoScroll() const { return autoScroll; }
+    // With a root: scroll = offset clamped to 0 .. root height - visible
+    // height (0 when the root is shorter), and a repaint.
+    void setScrollOffset(int offset);
+    // Resizes the control (keeping its corner), the CFrame and, through the
+    // instrument interface, the host's window; scroll takes `newScroll`
+    // unless it is -1. Always true.
+    bool setVisibleSize(int width, int height, int newScroll);
+    // Resizes the CFrame and the control's mouse area. Always true.
+    bool setFrameSize(int width, int height);
+    // Puts `view` into the CFrame in place of this control (which is handed
+    // back to its owner, not released).
+    void swapWith(VSTGUI::CView* view);
 
-  // Copies `area` of `buffer` into `context` except the part under
-  // `excluded`, taking the source from `source` (the pixel for area's
-  // corner).
-  static void blitAround(VSTGUI::COffscreenContext* buffer, VSTGUI::CDrawContext* context, const VSTGUI::CRect& area,
-                         const VSTGUI::CRect& excluded, const VSTGUI::CPoint& source);
+    // Copies `area` of `buffer` into `context` except the part under
+    // `excluded`, taking the source from `source` (the pixel for area's
+    // corner).
+    static void blitAround(VSTGUI::COffscreenContext* buffer, VSTGUI::CDrawContext* context, const VSTGUI::CRect& area,
+                           const VSTGUI::CRect& excluded, const VSTGUI::CPoint& source);
 
-  VSTGUI::COffscreenContext* getOffscreen() const { return offscreen.get(); }
-  bool isPressed() const { return pressed; }
-  bool isDoubleBuffered() const { return doubleBuffer; }
-  GuiInterface* getGuiInterface() const { return guiInterface; }
-  bool isSuspended() const { return suspended; }
+    VSTGUI::COffscreenContext* getOffscreen() const { return offscreen.get(); }
+    bool isPressed() const { return pressed; }
+    bool isDoubleBuffered() const { return doubleBuffer; }
+    GuiInterface* getGuiInterface() const { return guiInterface; }
+    bool isSuspended() const { return suspended; }
 
- private:
-  // A window point in root coordinates.
-  int rootX(const VSTGUI::CPoint& where) const { return where.h - size.left; }
-  int rootY(const VSTGUI::CPoint& where) const { return where.v - size.top + scroll; }
-  int clampScroll(int offset) const;
-  // Hover and the tree's idle; true when the tree wants a repaint.
-  bool idleTree(int pointerX, int pointerY);
+private:
+    // A window point in root coordinates.
+    int rootX(const VSTGUI::CPoint& where) const { return where.h - size.left; }
+    int rootY(const VSTGUI::CPoint& where) const { return where.v - size.top + scroll; }
+    int clampScroll(int offset) const;
+    // Hover and the tree's idle; true when the tree wants a repaint.
+    bool idleTree(int pointerX, int pointerY);
 
-  int scroll = 0;
-  bool autoScroll = false;
-  bool scrollable = false;
-  VSTGUI::CFrame* cframe;
-  VSTGUI::COptionMenu* shownMenu = nullptr;
-  APanel* root = nullptr;
-  std::unique_ptr<VSTGUI::COffscreenContext> offscreen;
-  std::vector<VSTGUI::CView*> overlays;
-  int hoverX = 0;
-  int hoverY = 0;
-  bool pressed = false;
-  VSTGUI::CPoint origin;
-  int width;
-  int height;
-  bool doubleBuffer = true;
-  GuiInterface* guiInterface;
-  InstrumentInterface* instrumentInterface;
-  bool suspended = false;
-  int dragX = 0;
-  int dragY = 0;
-  int lastPointerX = 0;
-  int lastPointerY = 0;
-  int pressButtons = 0;
-  int pressScroll = 0;
-  int pressY = 0;
-  bool rootTookDown = false;
+    int scroll = 0;
+    bool autoScroll = false;
+    bool scrollable = false;
+    VSTGUI::CFrame* cframe;
+    VSTGUI::COptionMenu* shownMenu = nullptr;
+    APanel* root = nullptr;
+    std::unique_ptr<VSTGUI::COffscreenContext> offscreen;
+    std::vector<VSTGUI::CView*> overlays;
+    int hoverX = 0;
+    int hoverY = 0;
+    bool pressed = false;
+    VSTGUI::CPoint origin;
+    int width;
+    int height;
+    bool doubleBuffer = true;
+    GuiInterface* guiInterface;
+    InstrumentInterface* instrumentInterface;
+    bool suspended = false;
+    int dragX = 0;
+    int dragY = 0;
+    int lastPointerX = 0;
+    int lastPointerY = 0;
+    int pressButtons = 0;
+    int pressScroll = 0;
+    int pressY = 0;
+    bool rootTookDown = false;
 };

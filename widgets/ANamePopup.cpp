@@ -21,6 +21,7 @@ void ANamePopup::draw(VSTGUI::CDrawContext* context, int atX, int atY)
 {
     PopupFace::drawBox(context, atX, atY, width, height);
     PopupFace::drawText(
-        context, VSTGUI::CRect(atX + kTextLeft, atY + kTextTop, atX + width - kTextRightInset, atY + kTextBottom),
+        context,
+        VSTGUI::CRect(atX + kTextLeft, atY + kTextTop, atX + width - kTextRightInset, atY + kTextBottom),
         text.c_str());
 }

@@ -28,9 +28,17 @@ void AOscFreqPopup::draw(VSTGUI::CDrawContext* context, int atX, int atY)
         return;
     // Each value text is used before the next call replaces the shared buffer.
     PopupFace::drawLine(
-        context, atX, atY, width, 1,
+        context,
+        atX,
+        atY,
+        width,
+        1,
         (std::string("Coarse tune: ") + orEmpty(instrumentInterface->getParameterDisplay(coarseParameter))).c_str());
-    PopupFace::drawLine(context, atX, atY, width, 2,
+    PopupFace::drawLine(context,
+                        atX,
+                        atY,
+                        width,
+                        2,
                         (std::string("Fine tune: ") + orEmpty(instrumentInterface->getParameterDisplay(fineParameter))
                          + " (right click)")
                             .c_str());

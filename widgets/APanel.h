@@ -31,94 +31,95 @@ class AWindow;
 class GuiInterface;
 class InstrumentInterface;
 
-class APanel : public AComponent, public AContainer {
- public:
-  APanel(InstrumentInterface* instrumentInterface, GuiInterface* guiInterface);
-  // Frees the child list only.
-  ~APanel() override = default;
+class APanel : public AComponent, public AContainer
+{
+public:
+    APanel(InstrumentInterface* instrumentInterface, GuiInterface* guiInterface);
+    // Frees the child list only.
+    ~APanel() override = default;
 
-  // Draws what lies behind the panel's children in `rect` (absolute): the
-  // panel's picture from `offset` (the rectangle's position within the
-  // panel). Without a picture of its own a panel shows its parent panel's
-  // (offset moved by its own position); the root without one draws nothing.
-  virtual void drawBackground(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect, const VSTGUI::CPoint& offset,
-                              int alpha);
-  // Drawn over the children in `rect`; nothing here.
-  virtual void drawOverlay(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect, const VSTGUI::CPoint& offset,
-                           int alpha);
-  // Draws the popup, if any, whole with its corner at (x, y) + its position,
-  // and unites its rectangle (panel coordinates) into `out`.
-  virtual void drawPopup(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out);
-  // The frame that holds this panel as its root.
-  virtual void setFrame(AFrame* frame);
-  // Shows `popup` above the tree (its position in this panel's coordinates).
-  // False when a transient popup would replace one that is not.
-  virtual bool showPopup(AWindow* popup);
-  // Hides `popup`, or whatever popup is shown for null; the area it covered
-  // is repainted at the next redraw.
-  virtual void hidePopup(AComponent* popup);
-  // The popup shown (by the root); null when none.
-  virtual AWindow* getPopup();
-  // Lets a drag near the frame's top or bottom edge scroll (when the frame
-  // is scrollable).
-  virtual void setAutoScroll(bool state);
+    // Draws what lies behind the panel's children in `rect` (absolute): the
+    // panel's picture from `offset` (the rectangle's position within the
+    // panel). Without a picture of its own a panel shows its parent panel's
+    // (offset moved by its own position); the root without one draws nothing.
+    virtual void drawBackground(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect, const VSTGUI::CPoint& offset,
+                                int alpha);
+    // Drawn over the children in `rect`; nothing here.
+    virtual void drawOverlay(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect, const VSTGUI::CPoint& offset,
+                             int alpha);
+    // Draws the popup, if any, whole with its corner at (x, y) + its position,
+    // and unites its rectangle (panel coordinates) into `out`.
+    virtual void drawPopup(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out);
+    // The frame that holds this panel as its root.
+    virtual void setFrame(AFrame* frame);
+    // Shows `popup` above the tree (its position in this panel's coordinates).
+    // False when a transient popup would replace one that is not.
+    virtual bool showPopup(AWindow* popup);
+    // Hides `popup`, or whatever popup is shown for null; the area it covered
+    // is repainted at the next redraw.
+    virtual void hidePopup(AComponent* popup);
+    // The popup shown (by the root); null when none.
+    virtual AWindow* getPopup();
+    // Lets a drag near the frame's top or bottom edge scroll (when the frame
+    // is scrollable).
+    virtual void setAutoScroll(bool state);
 
-  // AComponent
-  AFrame* getFrame() override;
-  int getAbsoluteX(bool inWindow) override;
-  int getAbsoluteY(bool inWindow) override;
-  void drawClipped(VSTGUI::CDrawContext* context, int x, int y, const VSTGUI::CRect& clip) override;
-  void draw(VSTGUI::CDrawContext* context, int x, int y) override;
-  void redrawIfDirty(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out) override;
-  bool isUpToDate() override;
-  void idle() override;
-  void focusLost() override;
-  bool mouseMoved(int x, int y) override;
-  bool mouseDragged(int x, int y, int buttons) override;
-  bool mouseDown(int x, int y, int buttons) override;
-  bool mouseUp(int x, int y, int buttons) override;
-  bool mouseExited() override;
-  bool mouseWheel(int x, int y, float distance) override;
-  bool keyDown(const VSTGUI::VstKeyCode& key) override;
-  bool keyUp(const VSTGUI::VstKeyCode& key) override;
-  AComponent* componentAt(int x, int y) override;
-  void framePositionChanged(int windowX, int windowY, AFrame* frame) override;
-  // Passed to every child; the panel's own flag does not change.
-  void setVisible(bool state) override;
+    // AComponent
+    AFrame* getFrame() override;
+    int getAbsoluteX(bool inWindow) override;
+    int getAbsoluteY(bool inWindow) override;
+    void drawClipped(VSTGUI::CDrawContext* context, int x, int y, const VSTGUI::CRect& clip) override;
+    void draw(VSTGUI::CDrawContext* context, int x, int y) override;
+    void redrawIfDirty(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out) override;
+    bool isUpToDate() override;
+    void idle() override;
+    void focusLost() override;
+    bool mouseMoved(int x, int y) override;
+    bool mouseDragged(int x, int y, int buttons) override;
+    bool mouseDown(int x, int y, int buttons) override;
+    bool mouseUp(int x, int y, int buttons) override;
+    bool mouseExited() override;
+    bool mouseWheel(int x, int y, float distance) override;
+    bool keyDown(const VSTGUI::VstKeyCode& key) override;
+    bool keyUp(const VSTGUI::VstKeyCode& key) override;
+    AComponent* componentAt(int x, int y) override;
+    void framePositionChanged(int windowX, int windowY, AFrame* frame) override;
+    // Passed to every child; the panel's own flag does not change.
+    void setVisible(bool state) override;
 
-  // AContainer: false, with nothing changed, for a child not listed.
-  bool remove(AComponent* child) override;
-  void invalidateChild(AComponent* child) override;
+    // AContainer: false, with nothing changed, for a child not listed.
+    bool remove(AComponent* child) override;
+    void invalidateChild(AComponent* child) override;
 
-  InstrumentInterface* getInstrumentInterface() const { return instrumentInterface; }
-  GuiInterface* getGuiInterface() const { return guiInterface; }
-  AComponent* getCaptured() const { return captured; }
-  AComponent* getHovered() const { return hovered; }
-  // The area still to repaint (panel coordinates), or kNoRectangle.
-  const VSTGUI::CRect& getPendingDirty() const { return pendingDirty; }
+    InstrumentInterface* getInstrumentInterface() const { return instrumentInterface; }
+    GuiInterface* getGuiInterface() const { return guiInterface; }
+    AComponent* getCaptured() const { return captured; }
+    AComponent* getHovered() const { return hovered; }
+    // The area still to repaint (panel coordinates), or kNoRectangle.
+    const VSTGUI::CRect& getPendingDirty() const { return pendingDirty; }
 
- protected:
-  // Makes `component` the captured child (focus moves to it).
-  void capture(AComponent* component);
-  // Ends the capture (the captured child loses the focus).
-  void releaseCapture();
-  // Forgets the hovered child, telling it the pointer left.
-  void clearHover();
-  // Adds `rect` (panel coordinates) to the area to repaint.
-  void addPendingDirty(const VSTGUI::CRect& rect);
+protected:
+    // Makes `component` the captured child (focus moves to it).
+    void capture(AComponent* component);
+    // Ends the capture (the captured child loses the focus).
+    void releaseCapture();
+    // Forgets the hovered child, telling it the pointer left.
+    void clearHover();
+    // Adds `rect` (panel coordinates) to the area to repaint.
+    void addPendingDirty(const VSTGUI::CRect& rect);
 
-  AWindow* popup = nullptr;
-  AComponent* captured = nullptr;
-  AFrame* frame = nullptr;
-  AComponent* hovered = nullptr;
-  GuiInterface* guiInterface;
-  InstrumentInterface* instrumentInterface;
-  bool drawing = false;
-  bool redrawing = false;
-  bool idling = false;
-  VSTGUI::CRect pendingDirty = kNoRectangle;
+    AWindow* popup = nullptr;
+    AComponent* captured = nullptr;
+    AFrame* frame = nullptr;
+    AComponent* hovered = nullptr;
+    GuiInterface* guiInterface;
+    InstrumentInterface* instrumentInterface;
+    bool drawing = false;
+    bool redrawing = false;
+    bool idling = false;
+    VSTGUI::CRect pendingDirty = kNoRectangle;
 
- private:
-  // The panel's rectangle at (x, y).
-  VSTGUI::CRect rectAt(int atX, int atY) const { return VSTGUI::CRect(atX, atY, atX + width, atY + height); }
+private:
+    // The panel's rectangle at (x, y).
+    VSTGUI::CRect rectAt(int atX, int atY) const { return VSTGUI::CRect(atX, atY, atX + width, atY + height); }
 };

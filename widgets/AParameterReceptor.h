@@ -5,14 +5,15 @@
 // Threads: the UI thread only.
 #pragma once
 
-class AParameterReceptor {
- public:
-  virtual ~AParameterReceptor() = default;
-  // The parameter now has this value (normalized, or the picked item's
-  // value for the choice-valued parameters).
-  virtual void parameterChanged(int index, float value) = 0;
-  // A spare notification; nothing uses it.
-  virtual void parameterInfoChanged(int /*index*/, unsigned /*info*/) {}
-  // The MIDI-learn state of the widget's parameter (see LearnState).
-  virtual void learnStateChanged(float state) = 0;
+class AParameterReceptor
+{
+public:
+    virtual ~AParameterReceptor() = default;
+    // The parameter now has this value (normalized, or the picked item's
+    // value for the choice-valued parameters).
+    virtual void parameterChanged(int index, float value) = 0;
+    // A spare notification; nothing uses it.
+    virtual void parameterInfoChanged(int /*index*/, unsigned /*info*/) {}
+    // The MIDI-learn state of the widget's parameter (see LearnState).
+    virtual void learnStateChanged(float state) = 0;
 };

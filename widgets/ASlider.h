@@ -24,79 +24,80 @@ class AControlPopup;
 class InstrumentInterface;
 struct SliderImage;
 
-class ASlider : public AAssignableComponent, public AParameterReceptor {
- public:
-  // Pixels of drag for the whole range of a continuous slider; a stepped
-  // one takes its height either way.
-  static constexpr float kNormalTravel = 128.0f;
-  static constexpr float kFineTravel = 2000.0f;
-  // One wheel notch on a continuous slider; a stepped one moves one step.
-  static constexpr float kWheelStep = 0.0625f;
+class ASlider : public AAssignableComponent, public AParameterReceptor
+{
+public:
+    // Pixels of drag for the whole range of a continuous slider; a stepped
+    // one takes its height either way.
+    static constexpr float kNormalTravel = 128.0f;
+    static constexpr float kFineTravel = 2000.0f;
+    // One wheel notch on a continuous slider; a stepped one moves one step.
+    static constexpr float kWheelStep = 0.0625f;
 
-  ASlider(SliderImage* image, InstrumentInterface* instrument, int parameter, bool assignable);
-  // Hides and deletes the value popup.
-  ~ASlider() override;
+    ASlider(SliderImage* image, InstrumentInterface* instrument, int parameter, bool assignable);
+    // Hides and deletes the value popup.
+    ~ASlider() override;
 
-  virtual void refreshFromPlugin();
-  virtual void showValuePopup();
-  virtual void hideValuePopup();
+    virtual void refreshFromPlugin();
+    virtual void showValuePopup();
+    virtual void hideValuePopup();
 
-  // Sends the value to the plug-in unless the parameter has it already.
-  void setValue(float value);
-  float getValue();
-  // The handle position a value puts the handle at, 0..travel.
-  int positionFor(float value) const;
+    // Sends the value to the plug-in unless the parameter has it already.
+    void setValue(float value);
+    float getValue();
+    // The handle position a value puts the handle at, 0..travel.
+    int positionFor(float value) const;
 
-  void setName(const std::string& text) { name = text; }
-  const std::string& getName() const { return name; }
-  int getParameter() const { return parameter; }
-  int getHandlePosition() const { return handlePosition; }
-  bool isDragging() const { return dragging; }
-  bool isModulated() const { return modulated; }
-  LearnState::Value getLearnState() const { return outline.getState(); }
-  AControlPopup* getValuePopup() const { return valuePopup; }
-  // The handle's rectangle with the slider's corner at (x, y).
-  VSTGUI::CRect handleRect(int x, int y) const;
+    void setName(const std::string& text) { name = text; }
+    const std::string& getName() const { return name; }
+    int getParameter() const { return parameter; }
+    int getHandlePosition() const { return handlePosition; }
+    bool isDragging() const { return dragging; }
+    bool isModulated() const { return modulated; }
+    LearnState::Value getLearnState() const { return outline.getState(); }
+    AControlPopup* getValuePopup() const { return valuePopup; }
+    // The handle's rectangle with the slider's corner at (x, y).
+    VSTGUI::CRect handleRect(int x, int y) const;
 
-  // AComponent
-  void draw(VSTGUI::CDrawContext* context, int x, int y) override;
-  void idle() override;
-  bool mouseMoved(int x, int y) override;
-  bool mouseDragged(int x, int y, int buttons) override;
-  bool mouseDown(int x, int y, int buttons) override;
-  bool mouseUp(int x, int y, int buttons) override;
-  bool mouseExited() override;
-  bool mouseWheel(int x, int y, float distance) override;
-  // Losing the mouse (another control took it) ends an open gesture.
-  void focusLost() override;
+    // AComponent
+    void draw(VSTGUI::CDrawContext* context, int x, int y) override;
+    void idle() override;
+    bool mouseMoved(int x, int y) override;
+    bool mouseDragged(int x, int y, int buttons) override;
+    bool mouseDown(int x, int y, int buttons) override;
+    bool mouseUp(int x, int y, int buttons) override;
+    bool mouseExited() override;
+    bool mouseWheel(int x, int y, float distance) override;
+    // Losing the mouse (another control took it) ends an open gesture.
+    void focusLost() override;
 
-  // AParameterReceptor
-  void parameterChanged(int index, float value) override;
-  void learnStateChanged(float state) override;
+    // AParameterReceptor
+    void parameterChanged(int index, float value) override;
+    void learnStateChanged(float state) override;
 
- private:
-  // Ends a gesture whose release never came.
-  void abandonGesture();
-  // Moves the handle; marks the slider dirty on a change only.
-  void showPosition(int position);
-  // The value one click step from the current one, towards a release at
-  // (x, y).
-  float clickStep(int x, int y);
+private:
+    // Ends a gesture whose release never came.
+    void abandonGesture();
+    // Moves the handle; marks the slider dirty on a change only.
+    void showPosition(int position);
+    // The value one click step from the current one, towards a release at
+    // (x, y).
+    float clickStep(int x, int y);
 
-  float normalTravel;
-  float fineTravel;
-  SliderImage* image;
-  InstrumentInterface* instrument;
-  int parameter;
-  int handlePosition = 0;
-  float startValue = 0.0f;
-  int pressCoordinate = 0;
-  bool dragging = false;
-  double travel;
-  AControlPopup* valuePopup = nullptr;
-  std::string name = "Unnamed slider";
-  LearnOutline outline;
-  bool modulated = false;
-  bool parameterFlag;
-  HoverTimer hover;
+    float normalTravel;
+    float fineTravel;
+    SliderImage* image;
+    InstrumentInterface* instrument;
+    int parameter;
+    int handlePosition = 0;
+    float startValue = 0.0f;
+    int pressCoordinate = 0;
+    bool dragging = false;
+    double travel;
+    AControlPopup* valuePopup = nullptr;
+    std::string name = "Unnamed slider";
+    LearnOutline outline;
+    bool modulated = false;
+    bool parameterFlag;
+    HoverTimer hover;
 };

@@ -7,66 +7,80 @@
 
 namespace {
 
-struct CacheState {
-  std::mutex lock;
-  std::map<int32_t, VSTGUI::CBitmap*> bitmaps;
-  int32_t users = 0;
+struct CacheState
+{
+    std::mutex lock;
+    std::map<int32_t, VSTGUI::CBitmap*> bitmaps;
+    int32_t users = 0;
 };
 
-CacheState& cache() {
-  static CacheState state;
-  return state;
+CacheState& cache()
+{
+    static CacheState state;
+    return state;
 }
 
-VSTGUI::CBitmap* lookup(int32_t id, bool transparent) {
-  CacheState& c = cache();
-  std::lock_guard<std::mutex> guard(c.lock);
-  auto it = c.bitmaps.find(id);
-  if (it != c.bitmaps.end()) return it->second;
-  auto* bitmap = new VSTGUI::CBitmap(id);
-  if (transparent) bitmap->setTransparentColor(VSTGUI::kMagentaCColor);
-  c.bitmaps.emplace(id, bitmap);
-  return bitmap;
+VSTGUI::CBitmap* lookup(int32_t id, bool transparent)
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    auto it = c.bitmaps.find(id);
+    if (it != c.bitmaps.end())
+        return it->second;
+    auto* bitmap = new VSTGUI::CBitmap(id);
+    if (transparent)
+        bitmap->setTransparentColor(VSTGUI::kMagentaCColor);
+    c.bitmaps.emplace(id, bitmap);
+    return bitmap;
 }
 
-void clearLocked(CacheState& c) {
-  for (auto& entry : c.bitmaps) entry.second->forget();
-  c.bitmaps.clear();
+void clearLocked(CacheState& c)
+{
+    for (auto& entry : c.bitmaps)
+        entry.second->forget();
+    c.bitmaps.clear();
 }
 
-}  // namespace
+} // namespace
 
 VSTGUI::CBitmap* getCachedBitmap(int32_t id) { return lookup(id, false); }
 
 VSTGUI::CBitmap* getCachedTransparentBitmap(int32_t id) { return lookup(id, true); }
 
-void retainBitmapCache() {
-  CacheState& c = cache();
-  std::lock_guard<std::mutex> guard(c.lock);
-  ++c.users;
+void retainBitmapCache()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    ++c.users;
 }
 
-void releaseBitmapCache() {
-  CacheState& c = cache();
-  std::lock_guard<std::mutex> guard(c.lock);
-  if (c.users <= 0) return;
-  if (--c.users == 0) clearLocked(c);
+void releaseBitmapCache()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (c.users <= 0)
+        return;
+    if (--c.users == 0)
+        clearLocked(c);
 }
 
-void clearBitmapCache() {
-  CacheState& c = cache();
-  std::lock_guard<std::mutex> guard(c.lock);
-  clearLocked(c);
+void clearBitmapCache()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    clearLocked(c);
 }
 
-size_t BitmapCache::cachedCount() {
-  CacheState& c = cache();
-  std::lock_guard<std::mutex> guard(c.lock);
-  return c.bitmaps.size();
+size_t BitmapCache::cachedCount()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.bitmaps.size();
 }
 
-int32_t BitmapCache::userCount() {
-  CacheState& c = cache();
-  std::lock_guard<std::mutex> guard(c.lock);
-  return c.users;
+int32_t BitmapCache::userCount()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.users;
 }

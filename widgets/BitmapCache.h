@@ -30,8 +30,9 @@ void releaseBitmapCache();
 // Drops the cache's reference of every bitmap and empties the map.
 void clearBitmapCache();
 
-class BitmapCache {
- public:
-  static size_t cachedCount();
-  static int32_t userCount();
+class BitmapCache
+{
+public:
+    static size_t cachedCount();
+    static int32_t userCount();
 };

@@ -4,7 +4,8 @@
 
 #include <string>
 
-struct ChoiceItem {
-  std::string label;
-  int value = 0;
+struct ChoiceItem
+{
+    std::string label;
+    int value = 0;
 };

@@ -10,35 +10,39 @@
 #include <utility>
 
 template <typename Descriptor>
-class DescriptorTable {
- public:
-  // Builds an entry at the end; only while the table is being built.
-  template <typename... Args>
-  Descriptor& add(Args&&... args) {
-    assert(filling && "descriptor tables are filled in their build slot only");
-    return entries.emplace_back(std::forward<Args>(args)...);
-  }
-
-  // Entry `index`, filling the table with `build` on the first access; null
-  // (asserted) for an index outside the table.
-  template <typename Build>
-  Descriptor* at(int index, Build&& build) {
-    if (!built) {
-      built = true;
-      filling = true;
-      build();
-      filling = false;
+class DescriptorTable
+{
+public:
+    // Builds an entry at the end; only while the table is being built.
+    template <typename... Args>
+    Descriptor& add(Args&&... args)
+    {
+        assert(filling && "descriptor tables are filled in their build slot only");
+        return entries.emplace_back(std::forward<Args>(args)...);
     }
-    const bool inside = index >= 0 && index < size();
-    assert(inside && "descriptor index outside its table");
-    return inside ? &entries[static_cast<size_t>(index)] : nullptr;
-  }
 
-  int size() const { return static_cast<int>(entries.size()); }
-  bool isBuilt() const { return built; }
+    // Entry `index`, filling the table with `build` on the first access; null
+    // (asserted) for an index outside the table.
+    template <typename Build>
+    Descriptor* at(int index, Build&& build)
+    {
+        if (!built)
+        {
+            built = true;
+            filling = true;
+            build();
+            filling = false;
+        }
+        const bool inside = index >= 0 && index < size();
+        assert(inside && "descriptor index outside its table");
+        return inside ? &entries[static_cast<size_t>(index)] : nullptr;
+    }
 
- private:
-  std::deque<Descriptor> entries;
-  bool built = false;
-  bool filling = false;
+    int size() const { return static_cast<int>(entries.size()); }
+    bool isBuilt() const { return built; }
+
+private:
+    std::deque<Descriptor> entries;
+    bool built = false;
+    bool filling = false;
 };

@@ -10,80 +10,100 @@ namespace {
 
 bool byIndex(const std::pair<int, AParameterReceptor*>& entry, int index) { return entry.first < index; }
 
-}  // namespace
+} // namespace
 
 void GuiInterface::setInstrumentInterface(InstrumentInterface* instrument) { instrumentInterface = instrument; }
 InstrumentInterface* GuiInterface::getInstrumentInterface() { return instrumentInterface; }
 
-void GuiInterface::registerReceptor(int index, AParameterReceptor* receptor) {
-  // After every entry of a lower or equal index: registration order holds.
-  const auto at = std::upper_bound(registry.begin(), registry.end(), index,
-                                   [](int i, const Entry& entry) { return i < entry.first; });
-  registry.insert(at, Entry(index, receptor));
+void GuiInterface::registerReceptor(int index, AParameterReceptor* receptor)
+{
+    // After every entry of a lower or equal index: registration order holds.
+    const auto at = std::upper_bound(
+        registry.begin(), registry.end(), index, [](int i, const Entry& entry) { return i < entry.first; });
+    registry.insert(at, Entry(index, receptor));
 }
 
-void GuiInterface::unregisterReceptor(int index, AParameterReceptor* receptor) {
-  for (auto it = std::lower_bound(registry.begin(), registry.end(), index, byIndex);
-       it != registry.end() && it->first == index; ++it) {
-    if (it->second == receptor) {
-      registry.erase(it);
-      return;
+void GuiInterface::unregisterReceptor(int index, AParameterReceptor* receptor)
+{
+    for (auto it = std::lower_bound(registry.begin(), registry.end(), index, byIndex);
+         it != registry.end() && it->first == index;
+         ++it)
+    {
+        if (it->second == receptor)
+        {
+            registry.erase(it);
+            return;
+        }
     }
-  }
 }
 
-int GuiInterface::countReceptors(int index) const {
-  const auto first = std::lower_bound(registry.begin(), registry.end(), index, byIndex);
-  int count = 0;
-  for (auto it = first; it != registry.end() && it->first == index; ++it) ++count;
-  return count;
+int GuiInterface::countReceptors(int index) const
+{
+    const auto first = std::lower_bound(registry.begin(), registry.end(), index, byIndex);
+    int count = 0;
+    for (auto it = first; it != registry.end() && it->first == index; ++it)
+        ++count;
+    return count;
 }
 
 template <typename Notify>
-void GuiInterface::notify(int index, Notify&& call) {
-  // By position: a receptor may register another one while it is told.
-  size_t i = static_cast<size_t>(std::lower_bound(registry.begin(), registry.end(), index, byIndex) - registry.begin());
-  for (; i < registry.size() && registry[i].first == index; ++i) call(registry[i].second);
+void GuiInterface::notify(int index, Notify&& call)
+{
+    // By position: a receptor may register another one while it is told.
+    size_t i =
+        static_cast<size_t>(std::lower_bound(registry.begin(), registry.end(), index, byIndex) - registry.begin());
+    for (; i < registry.size() && registry[i].first == index; ++i)
+        call(registry[i].second);
 }
 
-void GuiInterface::parameterChanged(int index, float value) {
-  assert(isUiThread() && "parameter values reach the widgets on the UI thread only");
-  notify(index, [&](AParameterReceptor* receptor) { receptor->parameterChanged(index, value); });
+void GuiInterface::parameterChanged(int index, float value)
+{
+    assert(isUiThread() && "parameter values reach the widgets on the UI thread only");
+    notify(index, [&](AParameterReceptor* receptor) { receptor->parameterChanged(index, value); });
 }
 
-void GuiInterface::parameterInfoChanged(int index, unsigned info) {
-  notify(index, [&](AParameterReceptor* receptor) { receptor->parameterInfoChanged(index, info); });
+void GuiInterface::parameterInfoChanged(int index, unsigned info)
+{
+    notify(index, [&](AParameterReceptor* receptor) { receptor->parameterInfoChanged(index, info); });
 }
 
-void GuiInterface::learnStateChanged(int index, float state) {
-  assert(isUiThread() && "learn states reach the widgets on the UI thread only");
-  notify(index, [&](AParameterReceptor* receptor) { receptor->learnStateChanged(state); });
+void GuiInterface::learnStateChanged(int index, float state)
+{
+    assert(isUiThread() && "learn states reach the widgets on the UI thread only");
+    notify(index, [&](AParameterReceptor* receptor) { receptor->learnStateChanged(state); });
 }
 
-SliderImage* GuiInterface::getSliderImage(int index) {
-  return sliderImages.at(index, [this] { buildSliderImages(); });
+SliderImage* GuiInterface::getSliderImage(int index)
+{
+    return sliderImages.at(index, [this] { buildSliderImages(); });
 }
 
-KnobImage* GuiInterface::getKnobImage(int index) {
-  return knobImages.at(index, [this] { buildKnobImages(); });
+KnobImage* GuiInterface::getKnobImage(int index)
+{
+    return knobImages.at(index, [this] { buildKnobImages(); });
 }
 
-SwitchImage* GuiInterface::getSwitchImage(int index) {
-  return switchImages.at(index, [this] { buildSwitchImages(); });
+SwitchImage* GuiInterface::getSwitchImage(int index)
+{
+    return switchImages.at(index, [this] { buildSwitchImages(); });
 }
 
-StripImage* GuiInterface::getStripImage(int index) {
-  return stripImages.at(index, [this] { buildStripImages(); });
+StripImage* GuiInterface::getStripImage(int index)
+{
+    return stripImages.at(index, [this] { buildStripImages(); });
 }
 
-ButtonImage* GuiInterface::getButtonImage(int index) {
-  return buttonImages.at(index, [this] { buildButtonImages(); });
+ButtonImage* GuiInterface::getButtonImage(int index)
+{
+    return buttonImages.at(index, [this] { buildButtonImages(); });
 }
 
-ADisplayStyle* GuiInterface::getDisplayStyle(int index) {
-  return displayStyles.at(index, [this] { buildDisplayStyles(); });
+ADisplayStyle* GuiInterface::getDisplayStyle(int index)
+{
+    return displayStyles.at(index, [this] { buildDisplayStyles(); });
 }
 
-ChoiceItemList* GuiInterface::getChoiceList(int index) {
-  return choiceLists.at(index, [this] { buildChoiceLists(); });
+ChoiceItemList* GuiInterface::getChoiceList(int index)
+{
+    return choiceLists.at(index, [this] { buildChoiceLists(); });
 }

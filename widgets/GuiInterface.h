@@ -30,63 +30,64 @@
 class AParameterReceptor;
 class InstrumentInterface;
 
-class GuiInterface {
- public:
-  GuiInterface() = default;
-  // Destroys the tables; deletes no receptor.
-  virtual ~GuiInterface() = default;
-  GuiInterface(const GuiInterface&) = delete;
-  GuiInterface& operator=(const GuiInterface&) = delete;
+class GuiInterface
+{
+public:
+    GuiInterface() = default;
+    // Destroys the tables; deletes no receptor.
+    virtual ~GuiInterface() = default;
+    GuiInterface(const GuiInterface&) = delete;
+    GuiInterface& operator=(const GuiInterface&) = delete;
 
-  virtual void setInstrumentInterface(InstrumentInterface* instrument);
-  virtual InstrumentInterface* getInstrumentInterface();
+    virtual void setInstrumentInterface(InstrumentInterface* instrument);
+    virtual InstrumentInterface* getInstrumentInterface();
 
-  // Tells every receptor registered under `index`, in registration order.
-  virtual void parameterChanged(int index, float value);
-  virtual void parameterInfoChanged(int index, unsigned info);
-  virtual void learnStateChanged(int index, float state);
+    // Tells every receptor registered under `index`, in registration order.
+    virtual void parameterChanged(int index, float value);
+    virtual void parameterInfoChanged(int index, unsigned info);
+    virtual void learnStateChanged(int index, float state);
 
-  // Table entries; the first access of a table builds it. Null (asserted in
-  // debug builds) for an index the build slot did not create.
-  virtual SliderImage* getSliderImage(int index);
-  virtual KnobImage* getKnobImage(int index);
-  virtual SwitchImage* getSwitchImage(int index);
-  virtual StripImage* getStripImage(int index);
-  virtual ButtonImage* getButtonImage(int index);
-  virtual ADisplayStyle* getDisplayStyle(int index);
-  virtual ChoiceItemList* getChoiceList(int index);
+    // Table entries; the first access of a table builds it. Null (asserted in
+    // debug builds) for an index the build slot did not create.
+    virtual SliderImage* getSliderImage(int index);
+    virtual KnobImage* getKnobImage(int index);
+    virtual SwitchImage* getSwitchImage(int index);
+    virtual StripImage* getStripImage(int index);
+    virtual ButtonImage* getButtonImage(int index);
+    virtual ADisplayStyle* getDisplayStyle(int index);
+    virtual ChoiceItemList* getChoiceList(int index);
 
-  // Appends (index, receptor) after the receptors already under index.
-  void registerReceptor(int index, AParameterReceptor* receptor);
-  // Removes the first entry with both index and receptor, if any.
-  void unregisterReceptor(int index, AParameterReceptor* receptor);
-  // How many entries the index has.
-  int countReceptors(int index) const;
+    // Appends (index, receptor) after the receptors already under index.
+    void registerReceptor(int index, AParameterReceptor* receptor);
+    // Removes the first entry with both index and receptor, if any.
+    void unregisterReceptor(int index, AParameterReceptor* receptor);
+    // How many entries the index has.
+    int countReceptors(int index) const;
 
- protected:
-  // Build slots: each fills its table with table.add(...); nothing here.
-  virtual void buildSliderImages() {}
-  virtual void buildKnobImages() {}
-  virtual void buildSwitchImages() {}
-  virtual void buildStripImages() {}
-  virtual void buildButtonImages() {}
-  virtual void buildDisplayStyles() {}
-  virtual void buildChoiceLists() {}
+protected:
+    // Build slots: each fills its table with table.add(...); nothing here.
+    virtual void buildSliderImages() {}
+    virtual void buildKnobImages() {}
+    virtual void buildSwitchImages() {}
+    virtual void buildStripImages() {}
+    virtual void buildButtonImages() {}
+    virtual void buildDisplayStyles() {}
+    virtual void buildChoiceLists() {}
 
-  DescriptorTable<SliderImage> sliderImages;
-  DescriptorTable<KnobImage> knobImages;
-  DescriptorTable<SwitchImage> switchImages;
-  DescriptorTable<StripImage> stripImages;
-  DescriptorTable<ButtonImage> buttonImages;
-  DescriptorTable<ADisplayStyle> displayStyles;
-  DescriptorTable<ChoiceItemList> choiceLists;
+    DescriptorTable<SliderImage> sliderImages;
+    DescriptorTable<KnobImage> knobImages;
+    DescriptorTable<SwitchImage> switchImages;
+    DescriptorTable<StripImage> stripImages;
+    DescriptorTable<ButtonImage> buttonImages;
+    DescriptorTable<ADisplayStyle> displayStyles;
+    DescriptorTable<ChoiceItemList> choiceLists;
 
- private:
-  using Entry = std::pair<int, AParameterReceptor*>;
-  // Entries sorted by index; equal indices in registration order.
-  std::vector<Entry> registry;
-  InstrumentInterface* instrumentInterface = nullptr;
+private:
+    using Entry = std::pair<int, AParameterReceptor*>;
+    // Entries sorted by index; equal indices in registration order.
+    std::vector<Entry> registry;
+    InstrumentInterface* instrumentInterface = nullptr;
 
-  template <typename Notify>
-  void notify(int index, Notify&& call);
+    template <typename Notify>
+    void notify(int index, Notify&& call);
 };

@@ -1,7 +1,9 @@
 #include "widgets/HoverTimer.h"
 
-void HoverTimer::start(int64_t now) {
-  if (running) return;
-  running = true;
-  startedAt = now;
+void HoverTimer::start(int64_t now)
+{
+    if (running)
+        return;
+    running = true;
+    startedAt = now;
 }

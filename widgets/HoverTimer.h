@@ -6,19 +6,20 @@
 
 #include <cstdint>
 
-class HoverTimer {
- public:
-  // Hovering longer than this shows the popup.
-  static constexpr int64_t kDelayMs = 1000;
+class HoverTimer
+{
+public:
+    // Hovering longer than this shows the popup.
+    static constexpr int64_t kDelayMs = 1000;
 
-  // Starts at `now` unless it already runs.
-  void start(int64_t now);
-  void stop() { running = false; }
-  bool isRunning() const { return running; }
-  // True once more than kDelayMs passed since the start.
-  bool hasExpired(int64_t now) const { return running && now - startedAt > kDelayMs; }
+    // Starts at `now` unless it already runs.
+    void start(int64_t now);
+    void stop() { running = false; }
+    bool isRunning() const { return running; }
+    // True once more than kDelayMs passed since the start.
+    bool hasExpired(int64_t now) const { return running && now - startedAt > kDelayMs; }
 
- private:
-  int64_t startedAt = 0;
-  bool running = false;
+private:
+    int64_t startedAt = 0;
+    bool running = false;
 };

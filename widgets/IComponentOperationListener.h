@@ -4,8 +4,9 @@
 // Threads: the UI thread.
 #pragma once
 
-class IComponentOperationListener {
- public:
-  virtual ~IComponentOperationListener() = default;
-  virtual void componentOperation(int operation, int parameter) = 0;
+class IComponentOperationListener
+{
+public:
+    virtual ~IComponentOperationListener() = default;
+    virtual void componentOperation(int operation, int parameter) = 0;
 };

@@ -13,7 +13,10 @@ KnobImage::KnobImage(VSTGUI::CBitmap* knobStrip, int frameWidth, int height, int
       frameCount(std::max(1, frames)),
       transparent(keyed),
       centreX(frameWidth / 2),
-      centreY(height / 2) {
-  if (strip != nullptr && transparent) strip->setTransparentColor(VSTGUI::kMagentaCColor);
-  if (overlay != nullptr) overlay->setTransparentColor(VSTGUI::kMagentaCColor);
+      centreY(height / 2)
+{
+    if (strip != nullptr && transparent)
+        strip->setTransparentColor(VSTGUI::kMagentaCColor);
+    if (overlay != nullptr)
+        overlay->setTransparentColor(VSTGUI::kMagentaCColor);
 }

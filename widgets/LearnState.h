@@ -6,12 +6,20 @@
 
 #include "platform/vstgui/CColor.h"
 
-class LearnState {
- public:
-  enum Value { kNone = -1, kRed = 0, kYellow = 1, kGreen = 2, kBlue = 3 };
+class LearnState
+{
+public:
+    enum Value
+    {
+        kNone = -1,
+        kRed = 0,
+        kYellow = 1,
+        kGreen = 2,
+        kBlue = 3
+    };
 
-  // The state a float carries.
-  static Value fromFloat(float state);
-  // The outline colour of `state`; false (and `colour` untouched) for none.
-  static bool outlineColour(float state, VSTGUI::CColor& colour);
+    // The state a float carries.
+    static Value fromFloat(float state);
+    // The outline colour of `state`; false (and `colour` untouched) for none.
+    static bool outlineColour(float state, VSTGUI::CColor& colour);
 };

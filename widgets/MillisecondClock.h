@@ -10,10 +10,11 @@
 // Milliseconds of the monotonic clock (since boot), never 0 in practice.
 int64_t millisecondClock();
 
-class MillisecondClock {
- public:
-  // Test-only: from now on the clock answers `ms` until moved or released.
-  static void freezeForTest(int64_t ms);
-  static void advanceForTest(int64_t ms);
-  static void releaseForTest();
+class MillisecondClock
+{
+public:
+    // Test-only: from now on the clock answers `ms` until moved or released.
+    static void freezeForTest(int64_t ms);
+    static void advanceForTest(int64_t ms);
+    static void releaseForTest();
 };

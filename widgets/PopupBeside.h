@@ -12,15 +12,16 @@
 class AComponent;
 class AWindow;
 
-class PopupBeside {
- public:
-  static constexpr int kLeftBeyondWindowX = 500;
-  static constexpr int kAboveBeyondWindowY = 400;
+class PopupBeside
+{
+public:
+    static constexpr int kLeftBeyondWindowX = 500;
+    static constexpr int kAboveBeyondWindowY = 400;
 
-  // Places `popup` beside `control` (in the coordinates of the control's
-  // parent panel) and shows it through that panel. False when the control
-  // has no parent panel or the root refused the popup.
-  static bool show(AComponent& control, AWindow& popup);
-  // Takes `popup` (may be null) off the root showing it, if any.
-  static void hide(AWindow* popup);
+    // Places `popup` beside `control` (in the coordinates of the control's
+    // parent panel) and shows it through that panel. False when the control
+    // has no parent panel or the root refused the popup.
+    static bool show(AComponent& control, AWindow& popup);
+    // Takes `popup` (may be null) off the root showing it, if any.
+    static void hide(AWindow* popup);
 };

@@ -31,7 +31,9 @@ void PopupFace::drawBox(VSTGUI::CDrawContext* context, int x, int y, int width, 
 void PopupFace::drawLine(VSTGUI::CDrawContext* context, int x, int y, int width, int line, const char* text)
 {
     const int top = y + kFirstLineTop + line * kLineHeight;
-    drawInFace(context, CRect(x + kTextLeft, top, x + width - kTextRightInset, top + kLineHeight), text,
+    drawInFace(context,
+               CRect(x + kTextLeft, top, x + width - kTextRightInset, top + kLineHeight),
+               text,
                line == 0 ? VSTGUI::kBoldFace : VSTGUI::kNormalFace);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/vstgui/CBitmap.h"
 
 SliderImage::SliderImage(VSTGUI::CBitmap* backgroundPicture, VSTGUI::CBitmap* handlePicture, int sliderWidth,
-                         int sliderHeight, int right, int bottom, int left, int top, int handleTravel,
-                         int positions, VSTGUI::CBitmap* ghostPicture)
+                         int sliderHeight, int right, int bottom, int left, int top, int handleTravel, int positions,
+                         VSTGUI::CBitmap* ghostPicture)
     : background(backgroundPicture),
       handle(handlePicture),
       ghost(ghostPicture),
@@ -15,7 +15,9 @@ SliderImage::SliderImage(VSTGUI::CBitmap* backgroundPicture, VSTGUI::CBitmap* ha
       handleBottom(bottom),
       handleLeft(left),
       handleTop(top),
-      travel(handleTravel) {
-  for (VSTGUI::CBitmap* bitmap : {background, handle, ghost})
-    if (bitmap != nullptr) bitmap->setTransparentColor(VSTGUI::kMagentaCColor);
+      travel(handleTravel)
+{
+    for (VSTGUI::CBitmap* bitmap : {background, handle, ghost})
+        if (bitmap != nullptr)
+            bitmap->setTransparentColor(VSTGUI::kMagentaCColor);
 }

@@ -9,15 +9,16 @@ namespace VSTGUI {
 class CBitmap;
 }
 
-struct StripImage {
-  // The strip gets the green key.
-  StripImage(VSTGUI::CBitmap* strip, int width, int height, bool flag);
-  StripImage(VSTGUI::CBitmap* strip, int width, int height, bool flag, int extra);
+struct StripImage
+{
+    // The strip gets the green key.
+    StripImage(VSTGUI::CBitmap* strip, int width, int height, bool flag);
+    StripImage(VSTGUI::CBitmap* strip, int width, int height, bool flag, int extra);
 
-  VSTGUI::CBitmap* strip;
-  int width;
-  int height;
-  bool flag;
-  int extra = 0;
-  uint8_t spare = 0;
+    VSTGUI::CBitmap* strip;
+    int width;
+    int height;
+    bool flag;
+    int extra = 0;
+    uint8_t spare = 0;
 };

@@ -12,7 +12,10 @@ SwitchImage::SwitchImage(VSTGUI::CBitmap* switchStrip, int frameWidth, int heigh
       frameHeight(height),
       frameCount(std::max(1, frames)),
       transparent(keyed),
-      hasDisabledFrame(switchStrip != nullptr && switchStrip->getHeight() > frameCount * height) {
-  if (strip != nullptr) strip->setTransparentColor(VSTGUI::kMagentaCColor);
-  if (overlay != nullptr) overlay->setTransparentColor(VSTGUI::kMagentaCColor);
+      hasDisabledFrame(switchStrip != nullptr && switchStrip->getHeight() > frameCount * height)
+{
+    if (strip != nullptr)
+        strip->setTransparentColor(VSTGUI::kMagentaCColor);
+    if (overlay != nullptr)
+        overlay->setTransparentColor(VSTGUI::kMagentaCColor);
 }

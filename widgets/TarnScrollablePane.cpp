@@ -34,8 +34,10 @@ bool clipSegment(TarnScrollablePane::DataPoint& a, TarnScrollablePane::DataPoint
     double t0 = 0.0;
     double t1 = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {static_cast<double>(a.x) - left, static_cast<double>(right) - a.x,
-                         static_cast<double>(a.y) - top, static_cast<double>(bottom) - a.y};
+    const double q[4] = {static_cast<double>(a.x) - left,
+                         static_cast<double>(right) - a.x,
+                         static_cast<double>(a.y) - top,
+                         static_cast<double>(bottom) - a.y};
     for (int i = 0; i < 4; ++i)
     {
         if (p[i] == 0.0)
@@ -109,8 +111,14 @@ void TarnScrollablePane::setRange(float xMinimum, float xMaximum, float yMinimum
 {
     if (!isUsableRange(xMinimum, xMaximum, yMinimum, yMaximum))
         return;
-    setGeometry(static_cast<int>(contentWidth + vBarWidth), static_cast<int>(contentHeight + hBarHeight), xMinimum,
-                xMaximum, yMinimum, yMaximum, static_cast<int>(hBarHeight), static_cast<int>(vBarWidth));
+    setGeometry(static_cast<int>(contentWidth + vBarWidth),
+                static_cast<int>(contentHeight + hBarHeight),
+                xMinimum,
+                xMaximum,
+                yMinimum,
+                yMaximum,
+                static_cast<int>(hBarHeight),
+                static_cast<int>(vBarWidth));
     markDirty();
 }
 
@@ -319,7 +327,9 @@ void TarnScrollablePane::drawClipped(VSTGUI::CDrawContext* drawContext, int atX,
     if (hasContent())
     {
         CRect area = clip;
-        area.bound(CRect(atX, atY, static_cast<int>(static_cast<float>(atX) + contentWidth),
+        area.bound(CRect(atX,
+                         atY,
+                         static_cast<int>(static_cast<float>(atX) + contentWidth),
                          static_cast<int>(static_cast<float>(atY) + contentHeight)));
         area.bound(previousClip); // never beyond what the caller clipped to
         drawContext->setClipRect(area);
@@ -337,9 +347,12 @@ void TarnScrollablePane::drawClipped(VSTGUI::CDrawContext* drawContext, int atX,
             }
             const float fx = visibleFractionX();
             const float fy = visibleFractionY();
-            drawContent(xMin + xSpan * (1.0f - fx) * scrollX, xMin + xSpan * ((1.0f - fx) * scrollX + fx),
-                        yMax - ySpan * ((1.0f - fy) * scrollY + fy), yMax - ySpan * (1.0f - fy) * scrollY,
-                        static_cast<int>(contentWidth), static_cast<int>(contentHeight));
+            drawContent(xMin + xSpan * (1.0f - fx) * scrollX,
+                        xMin + xSpan * ((1.0f - fx) * scrollX + fx),
+                        yMax - ySpan * ((1.0f - fy) * scrollY + fy),
+                        yMax - ySpan * (1.0f - fy) * scrollY,
+                        static_cast<int>(contentWidth),
+                        static_cast<int>(contentHeight));
         }
         drawContext->setClipRect(previousClip);
     }
@@ -620,8 +633,11 @@ void TarnScrollablePane::lineTo(float x, float y)
     // The line is cut a little outside the clip, so the part that shows is
     // exact while a point far outside costs no more than one nearby.
     if (!finite
-        || !clipSegment(from, to, static_cast<float>(clip.left) - kPixelReach,
-                        static_cast<float>(clip.top) - kPixelReach, static_cast<float>(clip.right) + kPixelReach,
+        || !clipSegment(from,
+                        to,
+                        static_cast<float>(clip.left) - kPixelReach,
+                        static_cast<float>(clip.top) - kPixelReach,
+                        static_cast<float>(clip.right) + kPixelReach,
                         static_cast<float>(clip.bottom) + kPixelReach))
     {
         penInContext = false;
@@ -655,8 +671,10 @@ void TarnScrollablePane::drawDot(float x, float y, float radius, bool filled)
     const CPoint p = toPixel(dataToScreen(x, y));
     const auto px = static_cast<float>(p.h);
     const auto py = static_cast<float>(p.v);
-    const CRect box(static_cast<int>(px - radius + 1.0f), static_cast<int>(py - radius + 1.0f),
-                    static_cast<int>(px + radius - 1.0f), static_cast<int>(py + radius - 1.0f));
+    const CRect box(static_cast<int>(px - radius + 1.0f),
+                    static_cast<int>(py - radius + 1.0f),
+                    static_cast<int>(px + radius - 1.0f),
+                    static_cast<int>(py + radius - 1.0f));
     context->drawEllipse(box, filled ? VSTGUI::kDrawFilledAndStroked : VSTGUI::kDrawStroked);
 }
 

@@ -2,7 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
-bool isUiThread() {
-  const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-  return messages == nullptr || messages->isThisTheMessageThread();
+bool isUiThread()
+{
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages == nullptr || messages->isThisTheMessageThread();
 }

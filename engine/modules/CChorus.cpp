@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr float kSmoothingMs = 4.0f;
 constexpr float kStartRate = 0.015f;
 // Rates of oscillators 2 and 3 relative to oscillator 1.

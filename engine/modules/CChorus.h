@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "engine/ModuleMessage.h"
 #include "engine/modules/ChorusOscillator.h"
 #include "engine/modules/DelayLine.h"
-#include "engine/ModuleMessage.h"
 
 class CChorus
 {

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr float kSmoothingMs = 3.0f;
 constexpr float kStartTimeMs = 1000.0f;
 constexpr float kSettled = 1e-4f;
@@ -16,7 +15,6 @@ constexpr float kCrossfadeDone = 0.99f;
 constexpr float kDenormal = 1e-37f;
 
 float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
-
 
 float lineInput(float r, float feedback, float x)
 {
@@ -105,9 +103,9 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     const float feedbackLeftGoal = feedbackLeftTarget;
     const float feedbackRightGoal = feedbackRightTarget;
     const float mixGoal = mixTarget;
-    const bool changing = std::fabs(mix - mixGoal) > kSettled || leftTarget != timeLeft || rightTarget != timeRight ||
-                          std::fabs(feedbackLeft - feedbackLeftGoal) > kSettled ||
-                          std::fabs(feedbackRight - feedbackRightGoal) > kSettled;
+    const bool changing = std::fabs(mix - mixGoal) > kSettled || leftTarget != timeLeft || rightTarget != timeRight
+                          || std::fabs(feedbackLeft - feedbackLeftGoal) > kSettled
+                          || std::fabs(feedbackRight - feedbackRightGoal) > kSettled;
 
     if (changing)
     {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/modules/DelayLine.h"
 #include "engine/ModuleMessage.h"
+#include "engine/modules/DelayLine.h"
 
 class CDelay
 {

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Output gain of each band: the higher formants are quieter (about 5 x 0.6^k).
 constexpr float kBandGain[CFormantBank::kBands] = {5.0f, 3.0f, 1.8000002f, 1.0800002f, 0.6480001f};
 // Wet mix glide per block.

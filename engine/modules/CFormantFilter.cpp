@@ -5,8 +5,7 @@
 
 #include "engine/tables/VowelTable.h"
 
-namespace
-{
+namespace {
 // Weight of a vowel point: (1 - d^2 + tiny)^32 + tiny, so no weight is ever 0.
 constexpr double kWeightFloor = 1e-18;
 constexpr double kWeightZero = 1e-27;

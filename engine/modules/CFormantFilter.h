@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "engine/modules/CFormantBank.h"
-#include "engine/modules/CVowelPoint.h"
 #include "engine/EngineConstants.h"
 #include "engine/InputSlots.h"
 #include "engine/SignalPort.h"
+#include "engine/modules/CFormantBank.h"
+#include "engine/modules/CVowelPoint.h"
 
 class CFormantFilter
 {
@@ -39,9 +39,9 @@ public:
 
     // Parameter thread. Non-finite values are ignored.
     void setOn(int32_t v) { on = v; }
-    void setMix(float v);          // dry/wet 0..1
-    void setResonance(float q);    // 0..1: 0.505 octave .. 0.005 octave bands
-    void setLfoRate(float r);      // cursor rotation, 0.02 r radian per block
+    void setMix(float v);       // dry/wet 0..1
+    void setResonance(float q); // 0..1: 0.505 octave .. 0.005 octave bands
+    void setLfoRate(float r);   // cursor rotation, 0.02 r radian per block
     void setLfoOn(float v) { rotating = v > 0.5f ? 1 : 0; }
     // Point i 0-4 is a vowel, any other i the cursor; coordinates clamp to 0..1.
     void setPointX(int32_t i, float v);

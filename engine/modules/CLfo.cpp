@@ -4,8 +4,7 @@
 #include <cmath>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr int32_t kTableSize = 8192;
 // Logistic map: keep the state off its fixed points 0 and 1.
 constexpr double kChaosLow = 1e-6;
@@ -96,8 +95,8 @@ void CLfo::setSampleRate(float r)
     samplePeriod = 1.0f / r;
     const int32_t block = blockLength > 0 ? blockLength : kBlockLength;
     blocksPerMs = r / (static_cast<float>(block) * 1000.0f);
-    amplitudeSmoothing =
-        static_cast<float>(1.0 - std::exp(-static_cast<double>(block) / (kAmplitudeMs * static_cast<double>(samplesPerMs))));
+    amplitudeSmoothing = static_cast<float>(
+        1.0 - std::exp(-static_cast<double>(block) / (kAmplitudeMs * static_cast<double>(samplesPerMs))));
 }
 
 float CLfo::getMaxFrequency() const

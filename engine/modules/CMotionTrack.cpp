@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Points advanced per block at speed 1 (and while recording).
 constexpr float kPointsPerBlock = 0.024f;
 // Playhead history interval in blocks: 8820000 / sample rate (200 at 44.1 kHz).

@@ -540,8 +540,11 @@ void COscillator::cycleJitter(int32_t v, double& h, double& m)
         float step;  // share of the pulse step
     };
     static constexpr JitterBand kBands[5] = {
-        {32.0f, 0.014f, 0.006f},   {65.0f, 0.008f, 0.003f},    {130.0f, 0.005f, 0.002f},
-        {1000.0f, 0.004f, 0.001f}, {1500.0f, 0.002f, 0.0005f},
+        {32.0f, 0.014f, 0.006f},
+        {65.0f, 0.008f, 0.003f},
+        {130.0f, 0.005f, 0.002f},
+        {1000.0f, 0.004f, 0.001f},
+        {1500.0f, 0.002f, 0.0005f},
     };
     float c = 0.0f;
     float d = 0.0f;
@@ -649,8 +652,19 @@ int32_t COscillator::masterSync(int32_t v, int32_t index) const
 COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
 {
     const float coef = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
-    return {triIntegral[v], triScale[v], triPrevScale[v], triWidth[v], triInvFreq[v], triHighPassState[v], triReadPos,
-            coef,           1.0f - coef, triSawGain,      sampleRate,  2 * quarter,   voiceRings(v)};
+    return {triIntegral[v],
+            triScale[v],
+            triPrevScale[v],
+            triWidth[v],
+            triInvFreq[v],
+            triHighPassState[v],
+            triReadPos,
+            coef,
+            1.0f - coef,
+            triSawGain,
+            sampleRate,
+            2 * quarter,
+            voiceRings(v)};
 }
 
 void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
@@ -943,15 +957,19 @@ void COscillator::runSteady(int32_t v)
 {
     // One loop per combination of waves, so the sample loops test none of them.
     using Passes = void (COscillator::*)(int32_t);
-    static constexpr Passes kPasses[8] = {
-        &COscillator::runSteadyPasses<false, false, false>, &COscillator::runSteadyPasses<true, false, false>,
-        &COscillator::runSteadyPasses<false, true, false>,  &COscillator::runSteadyPasses<true, true, false>,
-        &COscillator::runSteadyPasses<false, false, true>,  &COscillator::runSteadyPasses<true, false, true>,
-        &COscillator::runSteadyPasses<false, true, true>,   &COscillator::runSteadyPasses<true, true, true>};
+    static constexpr Passes kPasses[8] = {&COscillator::runSteadyPasses<false, false, false>,
+                                          &COscillator::runSteadyPasses<true, false, false>,
+                                          &COscillator::runSteadyPasses<false, true, false>,
+                                          &COscillator::runSteadyPasses<true, true, false>,
+                                          &COscillator::runSteadyPasses<false, false, true>,
+                                          &COscillator::runSteadyPasses<true, false, true>,
+                                          &COscillator::runSteadyPasses<false, true, true>,
+                                          &COscillator::runSteadyPasses<true, true, true>};
     using Run = bool (COscillator::*)(int32_t);
-    static constexpr Run kUnsettledTriangle[4] = {
-        &COscillator::runUnsettledTriangle<false, false>, &COscillator::runUnsettledTriangle<true, false>,
-        &COscillator::runUnsettledTriangle<false, true>, &COscillator::runUnsettledTriangle<true, true>};
+    static constexpr Run kUnsettledTriangle[4] = {&COscillator::runUnsettledTriangle<false, false>,
+                                                  &COscillator::runUnsettledTriangle<true, false>,
+                                                  &COscillator::runUnsettledTriangle<false, true>,
+                                                  &COscillator::runUnsettledTriangle<true, true>};
     const int32_t waves = (sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0);
     if (triRingOn != 0 && (edgeMarker[v] >= 0 || triWarmup[v] != 0))
     {
@@ -1243,7 +1261,8 @@ void COscillator::process()
         {
             float* buffer = audioBuffer[v];
             keepHistory(buffer, blockLength, historyLength);
-            std::memcpy(buffer + historyLength, audioBuffer[0] + historyLength,
+            std::memcpy(buffer + historyLength,
+                        audioBuffer[0] + historyLength,
                         sizeof(float) * static_cast<size_t>(blockLength));
             started[v] = 0;
             continue;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 constexpr float kRampStep = 1.0f / static_cast<float>(kBlockLength);
 } // namespace
 

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <new>
 
-namespace
-{
+namespace {
 constexpr float kMinimumRate = 1e-6f;
 }
 

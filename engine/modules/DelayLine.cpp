@@ -4,8 +4,7 @@
 #include <cmath>
 #include <new>
 
-namespace
-{
+namespace {
 // Lines are sized for the highest supported rate.
 constexpr float kSizingSamplesPerMs = 96.0f;
 } // namespace

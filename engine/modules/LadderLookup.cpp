@@ -104,8 +104,8 @@ __attribute__((target("avx2"))) inline void lookupSample(const LadderTables& t, 
         _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(mod), _mm256_set1_epi32(-120)), _mm256_set1_epi32(119));
     const __m256 frac = _mm256_sub_ps(mod, _mm256_cvtepi32_ps(whole));
     __m256 ratio = interpolate(semitones, _mm256_setzero_si256(), whole, frac);
-    ratio = _mm256_blendv_ps(ratio, _mm256_set1_ps(semitones[-120]),
-                             _mm256_cmp_ps(mod, _mm256_set1_ps(-120.0f), _CMP_LT_OQ));
+    ratio = _mm256_blendv_ps(
+        ratio, _mm256_set1_ps(semitones[-120]), _mm256_cmp_ps(mod, _mm256_set1_ps(-120.0f), _CMP_LT_OQ));
     ratio =
         _mm256_blendv_ps(ratio, _mm256_set1_ps(semitones[120]), _mm256_cmp_ps(mod, _mm256_set1_ps(120.0f), _CMP_GT_OQ));
     const __m256 a = _mm256_mul_ps(ratio, rows.base);
@@ -113,12 +113,13 @@ __attribute__((target("avx2"))) inline void lookupSample(const LadderTables& t, 
     const __m256 capped = _mm256_min_ps(a, _mm256_set1_ps(19999.0f));
     const __m256 below100 = _mm256_cmp_ps(capped, _mm256_set1_ps(100.0f), _CMP_LT_OQ);
     const __m256 below1000 = _mm256_cmp_ps(capped, _mm256_set1_ps(1000.0f), _CMP_LT_OQ);
-    const __m256 scale = _mm256_blendv_ps(_mm256_blendv_ps(_mm256_set1_ps(0.001f), _mm256_set1_ps(0.01f), below1000),
-                                          _mm256_set1_ps(0.1f), below100);
-    const __m256i offset =
-        _mm256_castps_si256(_mm256_blendv_ps(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(17)),
-                                                              _mm256_castsi256_ps(_mm256_set1_epi32(8)), below1000),
-                                             _mm256_castsi256_ps(_mm256_set1_epi32(-1)), below100));
+    const __m256 scale = _mm256_blendv_ps(
+        _mm256_blendv_ps(_mm256_set1_ps(0.001f), _mm256_set1_ps(0.01f), below1000), _mm256_set1_ps(0.1f), below100);
+    const __m256i offset = _mm256_castps_si256(_mm256_blendv_ps(
+        _mm256_blendv_ps(
+            _mm256_castsi256_ps(_mm256_set1_epi32(17)), _mm256_castsi256_ps(_mm256_set1_epi32(8)), below1000),
+        _mm256_castsi256_ps(_mm256_set1_epi32(-1)),
+        below100));
     const __m256 x = _mm256_mul_ps(capped, scale);
     const __m256i k =
         _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(x), offset), _mm256_setzero_si256()),
@@ -159,9 +160,14 @@ __attribute__((target("avx2"))) void runWide(const LadderTables& t, const float*
         lowRow[lane] = static_cast<int32_t>(l.rows.cutoffLow - &t.cutoff[0][0]);
         highRow[lane] = static_cast<int32_t>(l.rows.cutoffHigh - &t.cutoff[0][0]);
     }
-    const LaneRows rows{
-        _mm256_load_ps(base),  _mm256_load_ps(emphasis), _mm256_load_ps(blend), _mm256_castsi256_ps(loadInts(top)),
-        loadInts(feedbackRow), loadInts(gainRow),        loadInts(lowRow),      loadInts(highRow)};
+    const LaneRows rows{_mm256_load_ps(base),
+                        _mm256_load_ps(emphasis),
+                        _mm256_load_ps(blend),
+                        _mm256_castsi256_ps(loadInts(top)),
+                        loadInts(feedbackRow),
+                        loadInts(gainRow),
+                        loadInts(lowRow),
+                        loadInts(highRow)};
     alignas(32) double c[kLanes], fb[kLanes], g[kLanes];
     __m256 lastMod = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
     for (int32_t i = 0; i < n; ++i)

@@ -2,8 +2,7 @@
 
 #include <chrono>
 
-namespace
-{
+namespace {
 const auto kLoadTime = std::chrono::steady_clock::now();
 
 uint32_t millisecondsSinceLoad()

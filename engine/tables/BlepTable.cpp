@@ -1,7 +1,6 @@
 #include "engine/tables/BlepTable.h"
 
-namespace
-{
+namespace {
 const BlepTable kTables[3] = {
     {512, 16384, kBlepTable512},
     {1024, 34950, kBlepTable1024},

@@ -9,8 +9,8 @@
 
 struct BlepTable
 {
-    int32_t phases;    // P: sub-sample positions per sample
-    int32_t length;    // L: entries
+    int32_t phases; // P: sub-sample positions per sample
+    int32_t length; // L: entries
     const float* data;
 
     int32_t taps() const { return length / phases; }

@@ -2,8 +2,7 @@
 
 #include <new>
 
-namespace
-{
+namespace {
 // r^n for n >= 0 by repeated squaring.
 double powerBySquaring(double r, int32_t n)
 {

@@ -2,9 +2,6 @@
 
 namespace tarn::os {
 
-std::string RegistryReader::readMachineString(const std::string&, const std::string&)
-{
-    return {};
-}
+std::string RegistryReader::readMachineString(const std::string&, const std::string&) { return {}; }
 
 } // namespace tarn::os

@@ -11,38 +11,39 @@
 
 namespace VSTGUI {
 
-class AEffGUIEditor : public vst::AEffEditor, public VSTGUIEditorInterface {
- public:
-  explicit AEffGUIEditor(vst::AudioEffect* effect);
+class AEffGUIEditor : public vst::AEffEditor, public VSTGUIEditorInterface
+{
+public:
+    explicit AEffGUIEditor(vst::AudioEffect* effect);
 
-  bool getRect(vst::ERect** out) override;
-  // Stores the host's window; the subclass makes the frame.
-  bool open(void* parentWindow) override;
-  void close() override;
-  // Runs the frame's idle (drawing what changed).
-  void idle() override;
+    bool getRect(vst::ERect** out) override;
+    // Stores the host's window; the subclass makes the frame.
+    bool open(void* parentWindow) override;
+    void close() override;
+    // Runs the frame's idle (drawing what changed).
+    void idle() override;
 
-  // The host's key as a VstKeyCode, given to the frame.
-  bool onKeyDown(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers) override;
-  bool onKeyUp(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers) override;
-  virtual bool onKeyDown(VstKeyCode& key);
-  virtual bool onKeyUp(VstKeyCode& key);
-  // A wheel turn at the pointer's last place in the frame.
-  bool onWheel(float distance) override;
-  bool setKnobMode(vst::VstInt32 mode) override;
+    // The host's key as a VstKeyCode, given to the frame.
+    bool onKeyDown(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers) override;
+    bool onKeyUp(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers) override;
+    virtual bool onKeyDown(VstKeyCode& key);
+    virtual bool onKeyUp(VstKeyCode& key);
+    // A wheel turn at the pointer's last place in the frame.
+    bool onWheel(float distance) override;
+    bool setKnobMode(vst::VstInt32 mode) override;
 
-  // A parameter's new value, for the subclass to show.
-  virtual void setParameter(vst::VstInt32 /*index*/, float /*value*/) {}
+    // A parameter's new value, for the subclass to show.
+    virtual void setParameter(vst::VstInt32 /*index*/, float /*value*/) {}
 
-  CFrame* getFrame() const override { return frame; }
-  int32_t getKnobMode() const override { return knobMode; }
+    CFrame* getFrame() const override { return frame; }
+    int32_t getKnobMode() const override { return knobMode; }
 
- protected:
-  vst::ERect rect{};
-  CFrame* frame = nullptr;
+protected:
+    vst::ERect rect{};
+    CFrame* frame = nullptr;
 
- private:
-  int32_t knobMode = 0;
+private:
+    int32_t knobMode = 0;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

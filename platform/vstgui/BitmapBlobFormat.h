@@ -12,13 +12,14 @@
 
 namespace VSTGUI {
 
-struct BitmapBlobFormat {
-  static constexpr char kMagic[4] = {'T', 'B', 'M', 'P'};
-  static constexpr uint32_t kVersion = 1;
-  static constexpr uint32_t kHeaderBytes = 12;
-  static constexpr uint32_t kEntryBytes = 12;
-  static constexpr int kMinId = 1;
-  static constexpr int kMaxId = 65535;
+struct BitmapBlobFormat
+{
+    static constexpr char kMagic[4] = {'T', 'B', 'M', 'P'};
+    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kHeaderBytes = 12;
+    static constexpr uint32_t kEntryBytes = 12;
+    static constexpr int kMinId = 1;
+    static constexpr int kMaxId = 65535;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -10,13 +10,14 @@ namespace VSTGUI {
 
 class CDrawContext;
 
-struct BlitArea {
-  CRect target;   // in the destination image, never empty unless nothing is copied
-  CPoint source;  // source pixel that lands on target's top-left corner
+struct BlitArea
+{
+    CRect target;  // in the destination image, never empty unless nothing is copied
+    CPoint source; // source pixel that lands on target's top-left corner
 
-  static BlitArea compute(const CDrawContext& destination, const CRect& destRect, const CPoint& sourceOffset,
-                          CCoord sourceWidth, CCoord sourceHeight);
-  bool isEmpty() const { return target.isEmpty(); }
+    static BlitArea compute(const CDrawContext& destination, const CRect& destRect, const CPoint& sourceOffset,
+                            CCoord sourceWidth, CCoord sourceHeight);
+    bool isEmpty() const { return target.isEmpty(); }
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -7,24 +7,28 @@
 
 namespace VSTGUI {
 
-struct CColor {
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  uint8_t alpha = 255;
+struct CColor
+{
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t alpha = 255;
 
-  // 0x00RRGGBB, the layout the layer's pixels keep their colour bits in.
-  constexpr uint32_t rgb() const {
-    return (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
-  }
-  constexpr bool operator==(const CColor& o) const {
-    return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
-  }
-  constexpr bool operator!=(const CColor& o) const { return !(*this == o); }
+    // 0x00RRGGBB, the layout the layer's pixels keep their colour bits in.
+    constexpr uint32_t rgb() const
+    {
+        return (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
+    }
+    constexpr bool operator==(const CColor& o) const
+    {
+        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
+    }
+    constexpr bool operator!=(const CColor& o) const { return !(*this == o); }
 };
 
-constexpr CColor MakeCColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255) {
-  return CColor{red, green, blue, alpha};
+constexpr CColor MakeCColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255)
+{
+    return CColor{red, green, blue, alpha};
 }
 
 // Marks "no colour" (a pane without background, for example).
@@ -37,4 +41,4 @@ inline constexpr CColor kBlueCColor{0, 0, 255, 255};
 // The key colour of the pictures' transparent parts.
 inline constexpr CColor kMagentaCColor{255, 0, 255, 255};
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -5,29 +5,39 @@
 namespace VSTGUI {
 
 CControl::CControl(const CRect& rect, CControlListener* controlListener, int32_t controlTag, CBitmap* bitmap)
-    : CView(rect), listener(controlListener), tag(controlTag) {
-  if (bitmap != nullptr) setBackground(bitmap);
+    : CView(rect), listener(controlListener), tag(controlTag)
+{
+    if (bitmap != nullptr)
+        setBackground(bitmap);
 }
 
 void CControl::bounceValue() { value = std::max(minimum, std::min(maximum, value)); }
 
-void CControl::valueChanged() {
-  if (listener != nullptr) listener->valueChanged(this);
+void CControl::valueChanged()
+{
+    if (listener != nullptr)
+        listener->valueChanged(this);
 }
 
-void CControl::beginEdit() {
-  if (listener != nullptr) listener->controlBeginEdit(this);
+void CControl::beginEdit()
+{
+    if (listener != nullptr)
+        listener->controlBeginEdit(this);
 }
 
-void CControl::endEdit() {
-  if (listener != nullptr) listener->controlEndEdit(this);
+void CControl::endEdit()
+{
+    if (listener != nullptr)
+        listener->controlEndEdit(this);
 }
 
-void CControl::setDirty(bool state) {
-  CView::setDirty(state);
-  if (!state) drawnValue = value;
+void CControl::setDirty(bool state)
+{
+    CView::setDirty(state);
+    if (!state)
+        drawnValue = value;
 }
 
 bool CControl::isDirty() const { return CView::isDirty() || value != drawnValue; }
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -9,43 +9,44 @@
 
 namespace VSTGUI {
 
-class CControl : public CView {
- public:
-  CControl(const CRect& size, CControlListener* listener = nullptr, int32_t tag = 0, CBitmap* background = nullptr);
+class CControl : public CView
+{
+public:
+    CControl(const CRect& size, CControlListener* listener = nullptr, int32_t tag = 0, CBitmap* background = nullptr);
 
-  virtual void setValue(float newValue) { value = newValue; }
-  float getValue() const { return value; }
-  void setMin(float newMin) { minimum = newMin; }
-  float getMin() const { return minimum; }
-  void setMax(float newMax) { maximum = newMax; }
-  float getMax() const { return maximum; }
-  void setDefaultValue(float newDefault) { defaultValue = newDefault; }
-  float getDefaultValue() const { return defaultValue; }
-  // Clamps the value into min..max.
-  void bounceValue();
+    virtual void setValue(float newValue) { value = newValue; }
+    float getValue() const { return value; }
+    void setMin(float newMin) { minimum = newMin; }
+    float getMin() const { return minimum; }
+    void setMax(float newMax) { maximum = newMax; }
+    float getMax() const { return maximum; }
+    void setDefaultValue(float newDefault) { defaultValue = newDefault; }
+    float getDefaultValue() const { return defaultValue; }
+    // Clamps the value into min..max.
+    void bounceValue();
 
-  virtual void setTag(int32_t newTag) { tag = newTag; }
-  int32_t getTag() const { return tag; }
-  void setListener(CControlListener* newListener) { listener = newListener; }
-  CControlListener* getListener() const { return listener; }
+    virtual void setTag(int32_t newTag) { tag = newTag; }
+    int32_t getTag() const { return tag; }
+    void setListener(CControlListener* newListener) { listener = newListener; }
+    CControlListener* getListener() const { return listener; }
 
-  // Tells the listener (if any) that the value changed.
-  virtual void valueChanged();
-  // Frame an edit gesture for the listener.
-  virtual void beginEdit();
-  virtual void endEdit();
+    // Tells the listener (if any) that the value changed.
+    virtual void valueChanged();
+    // Frame an edit gesture for the listener.
+    virtual void beginEdit();
+    virtual void endEdit();
 
-  void setDirty(bool state = true) override;
-  bool isDirty() const override;
+    void setDirty(bool state = true) override;
+    bool isDirty() const override;
 
- private:
-  CControlListener* listener;
-  int32_t tag;
-  float value = 0.0f;
-  float drawnValue = 0.0f;
-  float minimum = 0.0f;
-  float maximum = 1.0f;
-  float defaultValue = 0.5f;
+private:
+    CControlListener* listener;
+    int32_t tag;
+    float value = 0.0f;
+    float drawnValue = 0.0f;
+    float minimum = 0.0f;
+    float maximum = 1.0f;
+    float defaultValue = 0.5f;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

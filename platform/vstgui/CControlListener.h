@@ -7,14 +7,15 @@ namespace VSTGUI {
 
 class CControl;
 
-class CControlListener {
- public:
-  virtual ~CControlListener() = default;
-  // The control's value changed through the user (a pick, a click, a drag).
-  virtual void valueChanged(CControl* control) = 0;
-  virtual int32_t controlModifierClicked(CControl* /*control*/, int32_t /*buttons*/) { return 0; }
-  virtual void controlBeginEdit(CControl* /*control*/) {}
-  virtual void controlEndEdit(CControl* /*control*/) {}
+class CControlListener
+{
+public:
+    virtual ~CControlListener() = default;
+    // The control's value changed through the user (a pick, a click, a drag).
+    virtual void valueChanged(CControl* control) = 0;
+    virtual int32_t controlModifierClicked(CControl* /*control*/, int32_t /*buttons*/) { return 0; }
+    virtual void controlBeginEdit(CControl* /*control*/) {}
+    virtual void controlEndEdit(CControl* /*control*/) {}
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

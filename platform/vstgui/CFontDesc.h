@@ -10,20 +10,21 @@
 
 namespace VSTGUI {
 
-class CFontDesc {
- public:
-  explicit CFontDesc(const char* name = "DejaVu Sans", CCoord size = 12, int32_t style = kNormalFace);
+class CFontDesc
+{
+public:
+    explicit CFontDesc(const char* name = "DejaVu Sans", CCoord size = 12, int32_t style = kNormalFace);
 
-  const std::string& getName() const { return name; }
-  CCoord getSize() const { return size; }
-  int32_t getStyle() const { return style; }
-  void setSize(CCoord newSize) { size = newSize; }
-  void setStyle(int32_t newStyle) { style = newStyle; }
+    const std::string& getName() const { return name; }
+    CCoord getSize() const { return size; }
+    int32_t getStyle() const { return style; }
+    void setSize(CCoord newSize) { size = newSize; }
+    void setStyle(int32_t newStyle) { style = newStyle; }
 
- private:
-  std::string name;
-  CCoord size;
-  int32_t style;
+private:
+    std::string name;
+    CCoord size;
+    int32_t style;
 };
 
 using CFontRef = const CFontDesc*;
@@ -32,4 +33,4 @@ using CFontRef = const CFontDesc*;
 extern const CFontRef kNormalFont;
 extern const CFontRef kNormalFontSmall;
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -11,164 +11,206 @@ namespace VSTGUI {
 
 namespace {
 
-bool displayNamed() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && display[0] != '\0';
+bool displayNamed()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
 }
 
-bool onMessageThread() {
-  auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-  return manager != nullptr && manager->isThisTheMessageThread();
+bool onMessageThread()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
 }
 
 // True when `view` is `ancestor` or lies inside it.
-bool within(const CView* view, const CView* ancestor) {
-  for (const CView* v = view; v != nullptr; v = v->getParentView())
-    if (v == ancestor) return true;
-  return false;
+bool within(const CView* view, const CView* ancestor)
+{
+    for (const CView* v = view; v != nullptr; v = v->getParentView())
+        if (v == ancestor)
+            return true;
+    return false;
 }
 
-}  // namespace
+} // namespace
 
 CFrame::CFrame(const CRect& rect, void* window, VSTGUIEditorInterface* owner)
-    : CViewContainer(rect), systemWindow(window), editor(owner) {
-  makeContext(rect.right, rect.bottom);
-  if (systemWindow != nullptr && displayNamed() && onMessageThread()) {
-    component = std::make_unique<FrameComponent>(*this);
-    if (component->attachTo(systemWindow))
-      updatePosition();
-    else
-      component.reset();
-  }
+    : CViewContainer(rect), systemWindow(window), editor(owner)
+{
+    makeContext(rect.right, rect.bottom);
+    if (systemWindow != nullptr && displayNamed() && onMessageThread())
+    {
+        component = std::make_unique<FrameComponent>(*this);
+        if (component->attachTo(systemWindow))
+            updatePosition();
+        else
+            component.reset();
+    }
 }
 
-CFrame::~CFrame() {
-  // The views go first, while the frame they may ask for still exists.
-  removeAll(true);
-  component.reset();
+CFrame::~CFrame()
+{
+    // The views go first, while the frame they may ask for still exists.
+    removeAll(true);
+    component.reset();
 }
 
-void CFrame::makeContext(CCoord width, CCoord height) {
-  juce::Image image(juce::Image::ARGB, std::max(1, width), std::max(1, height), false, juce::SoftwareImageType());
-  image.clear(image.getBounds(), juce::Colours::black);
-  if (context != nullptr) {
-    juce::Graphics g(image);
-    g.drawImageAt(context->getImage(), 0, 0);
-  }
-  context = std::make_unique<CDrawContext>(image);
+void CFrame::makeContext(CCoord width, CCoord height)
+{
+    juce::Image image(juce::Image::ARGB, std::max(1, width), std::max(1, height), false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), juce::Colours::black);
+    if (context != nullptr)
+    {
+        juce::Graphics g(image);
+        g.drawImageAt(context->getImage(), 0, 0);
+    }
+    context = std::make_unique<CDrawContext>(image);
 }
 
-void CFrame::idle() {
-  if (inIdle) return;
-  inIdle = true;
-  drawn.clear();
-  context->setOffset(CPoint());
-  context->resetClipRect();
-  redrawChanged(context.get(), drawn);
-  if (refreshAll) {
-    refreshAll = false;
-    drawn.push_back(CRect(0, 0, context->getWidth(), context->getHeight()));
-  }
-  if (component != nullptr) component->present(drawn);
-  inIdle = false;
+void CFrame::idle()
+{
+    if (inIdle)
+        return;
+    inIdle = true;
+    drawn.clear();
+    context->setOffset(CPoint());
+    context->resetClipRect();
+    redrawChanged(context.get(), drawn);
+    if (refreshAll)
+    {
+        refreshAll = false;
+        drawn.push_back(CRect(0, 0, context->getWidth(), context->getHeight()));
+    }
+    if (component != nullptr)
+        component->present(drawn);
+    inIdle = false;
 }
 
-bool CFrame::getPosition(CCoord& x, CCoord& y) const {
-  if (component == nullptr) return false;
-  x = screenPosition.h;
-  y = screenPosition.v;
-  return true;
+bool CFrame::getPosition(CCoord& x, CCoord& y) const
+{
+    if (component == nullptr)
+        return false;
+    x = screenPosition.h;
+    y = screenPosition.v;
+    return true;
 }
 
-bool CFrame::updatePosition() {
-  int x = 0;
-  int y = 0;
-  if (component == nullptr || !X11Bridge::screenPosition(component->windowId(), x, y)) return false;
-  screenPosition = CPoint(x, y);
-  return true;
+bool CFrame::updatePosition()
+{
+    int x = 0;
+    int y = 0;
+    if (component == nullptr || !X11Bridge::screenPosition(component->windowId(), x, y))
+        return false;
+    screenPosition = CPoint(x, y);
+    return true;
 }
 
-void CFrame::focusWindow() {
-  if (component != nullptr && !component->hasKeyboardFocus(false)) component->grabKeyboardFocus();
+void CFrame::focusWindow()
+{
+    if (component != nullptr && !component->hasKeyboardFocus(false))
+        component->grabKeyboardFocus();
 }
 
-bool CFrame::setSize(CCoord width, CCoord height) {
-  if (width <= 0 || height <= 0) return false;
-  CRect newSize = size;
-  newSize.setWidth(width).setHeight(height);
-  size = newSize;
-  mouseableArea = newSize;
-  makeContext(newSize.right, newSize.bottom);
-  if (component != nullptr) component->setSize(newSize.right, newSize.bottom);
-  setDirty(true);
-  return true;
+bool CFrame::setSize(CCoord width, CCoord height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    CRect newSize = size;
+    newSize.setWidth(width).setHeight(height);
+    size = newSize;
+    mouseableArea = newSize;
+    makeContext(newSize.right, newSize.bottom);
+    if (component != nullptr)
+        component->setSize(newSize.right, newSize.bottom);
+    setDirty(true);
+    return true;
 }
 
-int32_t CFrame::onKeyDown(VstKeyCode& key) {
-  if (focusView == nullptr || !focusView->isVisible()) return -1;
-  return focusView->onKeyDown(key);
+int32_t CFrame::onKeyDown(VstKeyCode& key)
+{
+    if (focusView == nullptr || !focusView->isVisible())
+        return -1;
+    return focusView->onKeyDown(key);
 }
 
-int32_t CFrame::onKeyUp(VstKeyCode& key) {
-  if (focusView == nullptr || !focusView->isVisible()) return -1;
-  return focusView->onKeyUp(key);
+int32_t CFrame::onKeyUp(VstKeyCode& key)
+{
+    if (focusView == nullptr || !focusView->isVisible())
+        return -1;
+    return focusView->onKeyUp(key);
 }
 
-void CFrame::setFocusView(CView* view) {
-  if (view == focusView) return;
-  CView* previous = focusView;
-  focusView = view;
-  if (previous != nullptr) previous->looseFocus();
+void CFrame::setFocusView(CView* view)
+{
+    if (view == focusView)
+        return;
+    CView* previous = focusView;
+    focusView = view;
+    if (previous != nullptr)
+        previous->looseFocus();
 }
 
-void CFrame::trackMouse(const CPoint& where, int32_t buttons) {
-  mouseLocation = where;
-  mouseButtons = buttons;
-  CView* over = getViewAt(where, true);
-  if (over == mouseOverView) return;
-  if (mouseOverView != nullptr) {
-    CPoint local = where;
-    mouseOverView->onMouseExited(mouseOverView->frameToLocal(local), buttons);
-  }
-  mouseOverView = over;
-  if (mouseOverView != nullptr) {
-    CPoint local = where;
-    mouseOverView->onMouseEntered(mouseOverView->frameToLocal(local), buttons);
-  }
+void CFrame::trackMouse(const CPoint& where, int32_t buttons)
+{
+    mouseLocation = where;
+    mouseButtons = buttons;
+    CView* over = getViewAt(where, true);
+    if (over == mouseOverView)
+        return;
+    if (mouseOverView != nullptr)
+    {
+        CPoint local = where;
+        mouseOverView->onMouseExited(mouseOverView->frameToLocal(local), buttons);
+    }
+    mouseOverView = over;
+    if (mouseOverView != nullptr)
+    {
+        CPoint local = where;
+        mouseOverView->onMouseEntered(mouseOverView->frameToLocal(local), buttons);
+    }
 }
 
-CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons) {
-  trackMouse(where, buttons);
-  return CViewContainer::onMouseDown(where, buttons);
+CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons)
+{
+    trackMouse(where, buttons);
+    return CViewContainer::onMouseDown(where, buttons);
 }
 
-CMouseEventResult CFrame::onMouseUp(const CPoint& where, int32_t buttons) {
-  const CMouseEventResult result = CViewContainer::onMouseUp(where, buttons);
-  trackMouse(where, 0);
-  return result;
+CMouseEventResult CFrame::onMouseUp(const CPoint& where, int32_t buttons)
+{
+    const CMouseEventResult result = CViewContainer::onMouseUp(where, buttons);
+    trackMouse(where, 0);
+    return result;
 }
 
-CMouseEventResult CFrame::onMouseMoved(const CPoint& where, int32_t buttons) {
-  trackMouse(where, buttons);
-  return CViewContainer::onMouseMoved(where, buttons);
+CMouseEventResult CFrame::onMouseMoved(const CPoint& where, int32_t buttons)
+{
+    trackMouse(where, buttons);
+    return CViewContainer::onMouseMoved(where, buttons);
 }
 
-bool CFrame::onWheel(const CPoint& where, float distance, int32_t buttons) {
-  trackMouse(where, buttons);
-  return CViewContainer::onWheel(where, distance, buttons);
+bool CFrame::onWheel(const CPoint& where, float distance, int32_t buttons)
+{
+    trackMouse(where, buttons);
+    return CViewContainer::onWheel(where, distance, buttons);
 }
 
-void CFrame::onMouseLeft() {
-  if (mouseOverView == nullptr) return;
-  CView* left = mouseOverView;
-  mouseOverView = nullptr;
-  CPoint local = mouseLocation;
-  left->onMouseExited(left->frameToLocal(local), mouseButtons);
+void CFrame::onMouseLeft()
+{
+    if (mouseOverView == nullptr)
+        return;
+    CView* left = mouseOverView;
+    mouseOverView = nullptr;
+    CPoint local = mouseLocation;
+    left->onMouseExited(left->frameToLocal(local), mouseButtons);
 }
 
-void CFrame::onViewRemoved(CView* view) {
-  if (within(focusView, view)) setFocusView(nullptr);
-  if (within(mouseOverView, view)) mouseOverView = nullptr;
+void CFrame::onViewRemoved(CView* view)
+{
+    if (within(focusView, view))
+        setFocusView(nullptr);
+    if (within(mouseOverView, view))
+        mouseOverView = nullptr;
 }
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

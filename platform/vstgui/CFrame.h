@@ -25,81 +25,82 @@ namespace VSTGUI {
 
 class FrameComponent;
 
-class CFrame : public CViewContainer {
- public:
-  CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
-  ~CFrame() override;
+class CFrame : public CViewContainer
+{
+public:
+    CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
+    ~CFrame() override;
 
-  bool isWindowed() const { return component != nullptr; }
-  void* getSystemWindow() const { return systemWindow; }
-  VSTGUIEditorInterface* getEditor() const { return editor; }
+    bool isWindowed() const { return component != nullptr; }
+    void* getSystemWindow() const { return systemWindow; }
+    VSTGUIEditorInterface* getEditor() const { return editor; }
 
-  // Draws every view that changed into the image and shows what was drawn in
-  // the window; when it returns the window shows the image.
-  void idle();
-  // True when the window has a place on the screen: its top-left corner as
-  // last measured (when the window was made and whenever updatePosition
-  // runs: a popup does before it opens). Cheap; it asks the display nothing.
-  bool getPosition(CCoord& x, CCoord& y) const;
-  // Measures the window's place on the screen again (a round trip to the
-  // display); false without a window.
-  bool updatePosition();
-  // Shows the whole image again at the next idle, without drawing any view:
-  // for whoever closed a window of its own over the frame (a popup menu, a
-  // modal box). The X server keeps no copy of what lay under it, and JUCE's
-  // repaint for the exposed part can come late.
-  void refreshWindow() { refreshAll = true; }
-  // Gives the window the keyboard. JUCE keeps its popups open only while a
-  // window of the process has it; a click on the frame does this too.
-  void focusWindow();
-  // Gives the frame (and its window) this size, keeping its top-left corner;
-  // everything is repainted at the next idle.
-  bool setSize(CCoord width, CCoord height);
+    // Draws every view that changed into the image and shows what was drawn in
+    // the window; when it returns the window shows the image.
+    void idle();
+    // True when the window has a place on the screen: its top-left corner as
+    // last measured (when the window was made and whenever updatePosition
+    // runs: a popup does before it opens). Cheap; it asks the display nothing.
+    bool getPosition(CCoord& x, CCoord& y) const;
+    // Measures the window's place on the screen again (a round trip to the
+    // display); false without a window.
+    bool updatePosition();
+    // Shows the whole image again at the next idle, without drawing any view:
+    // for whoever closed a window of its own over the frame (a popup menu, a
+    // modal box). The X server keeps no copy of what lay under it, and JUCE's
+    // repaint for the exposed part can come late.
+    void refreshWindow() { refreshAll = true; }
+    // Gives the window the keyboard. JUCE keeps its popups open only while a
+    // window of the process has it; a click on the frame does this too.
+    void focusWindow();
+    // Gives the frame (and its window) this size, keeping its top-left corner;
+    // everything is repainted at the next idle.
+    bool setSize(CCoord width, CCoord height);
 
-  // The key goes to the focus view: 1 when it handled it, else -1.
-  int32_t onKeyDown(VstKeyCode& key) override;
-  int32_t onKeyUp(VstKeyCode& key) override;
-  // The focus view gets the keys; the previous one is told it lost them.
-  void setFocusView(CView* view);
-  CView* getFocusView() const { return focusView; }
+    // The key goes to the focus view: 1 when it handled it, else -1.
+    int32_t onKeyDown(VstKeyCode& key) override;
+    int32_t onKeyUp(VstKeyCode& key) override;
+    // The focus view gets the keys; the previous one is told it lost them.
+    void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView; }
 
-  // Mouse events in window coordinates, from the window or a test. Besides
-  // passing them on as a container does, the frame keeps the pointer's last
-  // place and tells views when the pointer enters and leaves them.
-  CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override;
-  CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override;
-  CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override;
-  bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
-  // The pointer left the window.
-  void onMouseLeft();
-  const CPoint& getCurrentMouseLocation() const { return mouseLocation; }
-  int32_t getCurrentMouseButtons() const { return mouseButtons; }
+    // Mouse events in window coordinates, from the window or a test. Besides
+    // passing them on as a container does, the frame keeps the pointer's last
+    // place and tells views when the pointer enters and leaves them.
+    CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override;
+    CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override;
+    CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override;
+    bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
+    // The pointer left the window.
+    void onMouseLeft();
+    const CPoint& getCurrentMouseLocation() const { return mouseLocation; }
+    int32_t getCurrentMouseButtons() const { return mouseButtons; }
 
-  // The picture the window shows (and tests probe).
-  const juce::Image& getImage() const { return context->getImage(); }
-  CDrawContext* getDrawContext() const { return context.get(); }
+    // The picture the window shows (and tests probe).
+    const juce::Image& getImage() const { return context->getImage(); }
+    CDrawContext* getDrawContext() const { return context.get(); }
 
-  CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
-  CPoint getChildOrigin() const override { return {}; }
-  // Called by containers when a view leaves the tree.
-  void onViewRemoved(CView* view);
+    CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
+    CPoint getChildOrigin() const override { return {}; }
+    // Called by containers when a view leaves the tree.
+    void onViewRemoved(CView* view);
 
- private:
-  void makeContext(CCoord width, CCoord height);
-  void trackMouse(const CPoint& where, int32_t buttons);
+private:
+    void makeContext(CCoord width, CCoord height);
+    void trackMouse(const CPoint& where, int32_t buttons);
 
-  void* systemWindow;
-  VSTGUIEditorInterface* editor;
-  std::unique_ptr<CDrawContext> context;
-  std::unique_ptr<FrameComponent> component;
-  CView* focusView = nullptr;
-  CView* mouseOverView = nullptr;
-  CPoint mouseLocation;
-  CPoint screenPosition;
-  int32_t mouseButtons = 0;
-  bool inIdle = false;
-  bool refreshAll = false;
-  std::vector<CRect> drawn;
+    void* systemWindow;
+    VSTGUIEditorInterface* editor;
+    std::unique_ptr<CDrawContext> context;
+    std::unique_ptr<FrameComponent> component;
+    CView* focusView = nullptr;
+    CView* mouseOverView = nullptr;
+    CPoint mouseLocation;
+    CPoint screenPosition;
+    int32_t mouseButtons = 0;
+    bool inIdle = false;
+    bool refreshAll = false;
+    std::vector<CRect> drawn;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

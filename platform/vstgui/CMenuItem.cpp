@@ -3,6 +3,7 @@
 namespace VSTGUI {
 
 CMenuItem::CMenuItem(const std::string& itemTitle, int32_t itemFlags, COptionMenu* itemSubmenu)
-    : title(itemTitle), flags(itemFlags), submenu(itemSubmenu) {}
+    : title(itemTitle), flags(itemFlags), submenu(itemSubmenu)
+{}
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

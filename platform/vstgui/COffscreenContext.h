@@ -8,22 +8,23 @@ namespace VSTGUI {
 
 class CFrame;
 
-class COffscreenContext : public CDrawContext {
- public:
-  // A width x height image filled with `background` (opaque). The frame is
-  // only remembered (null for a buffer made without one).
-  COffscreenContext(CFrame* frame, CCoord width, CCoord height, const CColor& background = kBlackCColor);
+class COffscreenContext : public CDrawContext
+{
+public:
+    // A width x height image filled with `background` (opaque). The frame is
+    // only remembered (null for a buffer made without one).
+    COffscreenContext(CFrame* frame, CCoord width, CCoord height, const CColor& background = kBlackCColor);
 
-  CFrame* getFrame() const { return frame; }
+    CFrame* getFrame() const { return frame; }
 
-  // Copies this buffer into `destination`: the buffer's pixels from
-  // `srcOffset` on go to `destRect` (half-open, in the destination's offset
-  // coordinates), within the destination's clip. Source pixels outside the
-  // buffer are not drawn.
-  void copyFrom(CDrawContext* destination, const CRect& destRect, const CPoint& srcOffset = CPoint(0, 0));
+    // Copies this buffer into `destination`: the buffer's pixels from
+    // `srcOffset` on go to `destRect` (half-open, in the destination's offset
+    // coordinates), within the destination's clip. Source pixels outside the
+    // buffer are not drawn.
+    void copyFrom(CDrawContext* destination, const CRect& destRect, const CPoint& srcOffset = CPoint(0, 0));
 
- private:
-  CFrame* frame;
+private:
+    CFrame* frame;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -9,21 +9,24 @@
 
 namespace VSTGUI {
 
-class CReferenceCounter {
- public:
-  CReferenceCounter() = default;
-  virtual ~CReferenceCounter() = default;
-  CReferenceCounter(const CReferenceCounter&) = delete;
-  CReferenceCounter& operator=(const CReferenceCounter&) = delete;
+class CReferenceCounter
+{
+public:
+    CReferenceCounter() = default;
+    virtual ~CReferenceCounter() = default;
+    CReferenceCounter(const CReferenceCounter&) = delete;
+    CReferenceCounter& operator=(const CReferenceCounter&) = delete;
 
-  void remember() { references.fetch_add(1, std::memory_order_relaxed); }
-  void forget() {
-    if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-  }
-  int32_t getNbReference() const { return references.load(std::memory_order_relaxed); }
+    void remember() { references.fetch_add(1, std::memory_order_relaxed); }
+    void forget()
+    {
+        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    int32_t getNbReference() const { return references.load(std::memory_order_relaxed); }
 
- private:
-  std::atomic<int32_t> references{1};
+private:
+    std::atomic<int32_t> references{1};
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -10,14 +10,18 @@ namespace VSTGUI {
 
 CView::CView(const CRect& rect) : size(rect), mouseableArea(rect) {}
 
-CView::~CView() {
-  // A view is deleted by its last forget(), after its container let it go.
-  assert(parent == nullptr && "a view was forgotten while a container still held it");
-  if (background != nullptr) background->forget();
+CView::~CView()
+{
+    // A view is deleted by its last forget(), after its container let it go.
+    assert(parent == nullptr && "a view was forgotten while a container still held it");
+    if (background != nullptr)
+        background->forget();
 }
 
-void CView::draw(CDrawContext* context) {
-  if (background != nullptr) background->draw(context, size);
+void CView::draw(CDrawContext* context)
+{
+    if (background != nullptr)
+        background->draw(context, size);
 }
 
 void CView::drawRect(CDrawContext* context, const CRect&) { draw(context); }
@@ -33,62 +37,80 @@ int32_t CView::onKeyUp(VstKeyCode&) { return -1; }
 
 bool CView::hitTest(const CPoint& where, int32_t) const { return mouseableArea.pointInside(where); }
 
-void CView::invalidRect(const CRect& rect) {
-  if (parent != nullptr) parent->invalidChildRect(rect);
+void CView::invalidRect(const CRect& rect)
+{
+    if (parent != nullptr)
+        parent->invalidChildRect(rect);
 }
 
-void CView::setVisible(bool state) {
-  if (visible == state) return;
-  visible = state;
-  if (visible)
+void CView::setVisible(bool state)
+{
+    if (visible == state)
+        return;
+    visible = state;
+    if (visible)
+        setDirty(true);
+    else
+        invalidRect(size);
+}
+
+void CView::setTransparency(bool state)
+{
+    if (transparent == state)
+        return;
+    transparent = state;
     setDirty(true);
-  else
-    invalidRect(size);
 }
 
-void CView::setTransparency(bool state) {
-  if (transparent == state) return;
-  transparent = state;
-  setDirty(true);
+void CView::setViewSize(const CRect& newSize, bool invalidate)
+{
+    if (invalidate)
+        invalidRect(size);
+    size = newSize;
+    if (invalidate)
+        setDirty(true);
 }
 
-void CView::setViewSize(const CRect& newSize, bool invalidate) {
-  if (invalidate) invalidRect(size);
-  size = newSize;
-  if (invalidate) setDirty(true);
-}
-
-void CView::setBackground(CBitmap* bitmap) {
-  if (bitmap == background) return;
-  if (bitmap != nullptr) bitmap->remember();
-  if (background != nullptr) background->forget();
-  background = bitmap;
-  setDirty(true);
+void CView::setBackground(CBitmap* bitmap)
+{
+    if (bitmap == background)
+        return;
+    if (bitmap != nullptr)
+        bitmap->remember();
+    if (background != nullptr)
+        background->forget();
+    background = bitmap;
+    setDirty(true);
 }
 
 CFrame* CView::getFrame() const { return parent != nullptr ? parent->getFrame() : nullptr; }
 
-CPoint& CView::localToFrame(CPoint& point) const {
-  for (const CViewContainer* p = parent; p != nullptr; p = p->getParentView()) {
-    const CPoint origin = p->getChildOrigin();
-    point.offset(origin.h, origin.v);
-  }
-  return point;
+CPoint& CView::localToFrame(CPoint& point) const
+{
+    for (const CViewContainer* p = parent; p != nullptr; p = p->getParentView())
+    {
+        const CPoint origin = p->getChildOrigin();
+        point.offset(origin.h, origin.v);
+    }
+    return point;
 }
 
-CPoint& CView::frameToLocal(CPoint& point) const {
-  for (const CViewContainer* p = parent; p != nullptr; p = p->getParentView()) {
-    const CPoint origin = p->getChildOrigin();
-    point.offset(-origin.h, -origin.v);
-  }
-  return point;
+CPoint& CView::frameToLocal(CPoint& point) const
+{
+    for (const CViewContainer* p = parent; p != nullptr; p = p->getParentView())
+    {
+        const CPoint origin = p->getChildOrigin();
+        point.offset(-origin.h, -origin.v);
+    }
+    return point;
 }
 
-void CView::attached(CViewContainer* container) {
-  parent = container;
-  setDirty(true);
+void CView::attached(CViewContainer* container)
+{
+    parent = container;
+    setDirty(true);
 }
 
 void CView::removed(CViewContainer*) { parent = nullptr; }
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

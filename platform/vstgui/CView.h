@@ -27,99 +27,100 @@ class CViewContainer;
 
 using VstKeyCode = vst::VstKeyCode;
 
-class CView : public CReferenceCounter {
- public:
-  explicit CView(const CRect& size);
-  ~CView() override;
+class CView : public CReferenceCounter
+{
+public:
+    explicit CView(const CRect& size);
+    ~CView() override;
 
-  // Draws the view; the base draws its background bitmap, if any, over its
-  // rectangle.
-  virtual void draw(CDrawContext* context);
-  // Draws the part `updateRect` (same coordinates as the view's rectangle);
-  // the base draws the whole view.
-  virtual void drawRect(CDrawContext* context, const CRect& updateRect);
+    // Draws the view; the base draws its background bitmap, if any, over its
+    // rectangle.
+    virtual void draw(CDrawContext* context);
+    // Draws the part `updateRect` (same coordinates as the view's rectangle);
+    // the base draws the whole view.
+    virtual void drawRect(CDrawContext* context, const CRect& updateRect);
 
-  // Mouse events; `where` is in the same coordinates as the view's rectangle.
-  // The base answers kMouseEventNotImplemented.
-  virtual CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons);
-  virtual CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons);
-  virtual CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons);
-  virtual CMouseEventResult onMouseEntered(const CPoint& where, int32_t buttons);
-  virtual CMouseEventResult onMouseExited(const CPoint& where, int32_t buttons);
-  // One wheel notch is 1; turning away from the user is positive. True when
-  // the view used it.
-  virtual bool onWheel(const CPoint& where, float distance, int32_t buttons);
-  // 1 when handled, -1 when not.
-  virtual int32_t onKeyDown(VstKeyCode& key);
-  virtual int32_t onKeyUp(VstKeyCode& key);
-  // Whether a press at `where` is for this view: its mouse area holds the point.
-  virtual bool hitTest(const CPoint& where, int32_t buttons = -1) const;
+    // Mouse events; `where` is in the same coordinates as the view's rectangle.
+    // The base answers kMouseEventNotImplemented.
+    virtual CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons);
+    virtual CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons);
+    virtual CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons);
+    virtual CMouseEventResult onMouseEntered(const CPoint& where, int32_t buttons);
+    virtual CMouseEventResult onMouseExited(const CPoint& where, int32_t buttons);
+    // One wheel notch is 1; turning away from the user is positive. True when
+    // the view used it.
+    virtual bool onWheel(const CPoint& where, float distance, int32_t buttons);
+    // 1 when handled, -1 when not.
+    virtual int32_t onKeyDown(VstKeyCode& key);
+    virtual int32_t onKeyUp(VstKeyCode& key);
+    // Whether a press at `where` is for this view: its mouse area holds the point.
+    virtual bool hitTest(const CPoint& where, int32_t buttons = -1) const;
 
-  // Drawn at the frame's next idle while dirty.
-  virtual void setDirty(bool state = true) { dirty = state; }
-  virtual bool isDirty() const { return dirty; }
-  void invalid() { setDirty(true); }
-  // Asks the parent to repaint `rect` (in this view's coordinates) at the
-  // frame's next idle, whatever lies there.
-  void invalidRect(const CRect& rect);
+    // Drawn at the frame's next idle while dirty.
+    virtual void setDirty(bool state = true) { dirty = state; }
+    virtual bool isDirty() const { return dirty; }
+    void invalid() { setDirty(true); }
+    // Asks the parent to repaint `rect` (in this view's coordinates) at the
+    // frame's next idle, whatever lies there.
+    void invalidRect(const CRect& rect);
 
-  virtual void setVisible(bool state);
-  bool isVisible() const { return visible; }
-  void setMouseEnabled(bool state) { mouseEnabled = state; }
-  bool getMouseEnabled() const { return mouseEnabled; }
-  // A transparent view has no background of its own (containers fill none).
-  virtual void setTransparency(bool state);
-  bool getTransparency() const { return transparent; }
+    virtual void setVisible(bool state);
+    bool isVisible() const { return visible; }
+    void setMouseEnabled(bool state) { mouseEnabled = state; }
+    bool getMouseEnabled() const { return mouseEnabled; }
+    // A transparent view has no background of its own (containers fill none).
+    virtual void setTransparency(bool state);
+    bool getTransparency() const { return transparent; }
 
-  // Focus: the frame gives key events to its focus view. takeFocus is a
-  // request to become active (an option menu pops up); it answers whether
-  // anything came of it.
-  virtual bool takeFocus() { return false; }
-  virtual void looseFocus() {}
-  void setWantsFocus(bool state) { focusWanted = state; }
-  bool wantsFocus() const { return focusWanted; }
+    // Focus: the frame gives key events to its focus view. takeFocus is a
+    // request to become active (an option menu pops up); it answers whether
+    // anything came of it.
+    virtual bool takeFocus() { return false; }
+    virtual void looseFocus() {}
+    void setWantsFocus(bool state) { focusWanted = state; }
+    bool wantsFocus() const { return focusWanted; }
 
-  const CRect& getViewSize() const { return size; }
-  CRect& getViewSize(CRect& out) const { return out = size; }
-  // Moves or resizes the view; `invalidate` repaints the old and new places.
-  virtual void setViewSize(const CRect& newSize, bool invalidate = true);
-  const CRect& getMouseableArea() const { return mouseableArea; }
-  CRect& getMouseableArea(CRect& out) const { return out = mouseableArea; }
-  void setMouseableArea(const CRect& area) { mouseableArea = area; }
-  CCoord getWidth() const { return size.width(); }
-  CCoord getHeight() const { return size.height(); }
+    const CRect& getViewSize() const { return size; }
+    CRect& getViewSize(CRect& out) const { return out = size; }
+    // Moves or resizes the view; `invalidate` repaints the old and new places.
+    virtual void setViewSize(const CRect& newSize, bool invalidate = true);
+    const CRect& getMouseableArea() const { return mouseableArea; }
+    CRect& getMouseableArea(CRect& out) const { return out = mouseableArea; }
+    void setMouseableArea(const CRect& area) { mouseableArea = area; }
+    CCoord getWidth() const { return size.width(); }
+    CCoord getHeight() const { return size.height(); }
 
-  // The background picture (referenced while set).
-  virtual void setBackground(CBitmap* bitmap);
-  CBitmap* getBackground() const { return background; }
+    // The background picture (referenced while set).
+    virtual void setBackground(CBitmap* bitmap);
+    CBitmap* getBackground() const { return background; }
 
-  CViewContainer* getParentView() const { return parent; }
-  // The frame the view is shown in, or null while it is not attached to one.
-  virtual CFrame* getFrame() const;
-  bool isAttached() const { return parent != nullptr; }
-  // Converts a point between this view's coordinates and the frame's.
-  CPoint& localToFrame(CPoint& point) const;
-  CPoint& frameToLocal(CPoint& point) const;
+    CViewContainer* getParentView() const { return parent; }
+    // The frame the view is shown in, or null while it is not attached to one.
+    virtual CFrame* getFrame() const;
+    bool isAttached() const { return parent != nullptr; }
+    // Converts a point between this view's coordinates and the frame's.
+    CPoint& localToFrame(CPoint& point) const;
+    CPoint& frameToLocal(CPoint& point) const;
 
-  // Called by a container when the view is added to it and removed from it.
-  virtual void attached(CViewContainer* container);
-  virtual void removed(CViewContainer* container);
+    // Called by a container when the view is added to it and removed from it.
+    virtual void attached(CViewContainer* container);
+    virtual void removed(CViewContainer* container);
 
-  // Lets pending idle work run; nothing here (the editor's idle does it).
-  void doIdleStuff() {}
+    // Lets pending idle work run; nothing here (the editor's idle does it).
+    void doIdleStuff() {}
 
- protected:
-  CRect size;
-  CRect mouseableArea;
+protected:
+    CRect size;
+    CRect mouseableArea;
 
- private:
-  CViewContainer* parent = nullptr;
-  CBitmap* background = nullptr;
-  bool dirty = true;
-  bool visible = true;
-  bool mouseEnabled = true;
-  bool transparent = false;
-  bool focusWanted = false;
+private:
+    CViewContainer* parent = nullptr;
+    CBitmap* background = nullptr;
+    bool dirty = true;
+    bool visible = true;
+    bool mouseEnabled = true;
+    bool transparent = false;
+    bool focusWanted = false;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

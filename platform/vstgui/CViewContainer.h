@@ -24,59 +24,60 @@
 
 namespace VSTGUI {
 
-class CViewContainer : public CView {
- public:
-  // `frame` is accepted for the usual call shape; the frame that counts is
-  // the one the container is attached to.
-  CViewContainer(const CRect& size, CFrame* frame = nullptr, CBitmap* background = nullptr);
-  ~CViewContainer() override;
+class CViewContainer : public CView
+{
+public:
+    // `frame` is accepted for the usual call shape; the frame that counts is
+    // the one the container is attached to.
+    CViewContainer(const CRect& size, CFrame* frame = nullptr, CBitmap* background = nullptr);
+    ~CViewContainer() override;
 
-  // False (and nothing taken over) for null or a view already held.
-  bool addView(CView* view);
-  bool addView(CView* view, const CRect& mouseArea, bool mouseEnabled = true);
-  bool removeView(CView* view, bool withForget = true);
-  void removeAll(bool withForget = true);
-  bool isChild(const CView* view) const;
-  int32_t getNbViews() const { return static_cast<int32_t>(children.size()); }
-  CView* getView(int32_t index) const;
-  // The topmost visible child whose rectangle holds `where` (given in this
-  // container's own coordinates, as its rectangle); with `deep`, the
-  // innermost such view.
-  CView* getViewAt(const CPoint& where, bool deep = false) const;
+    // False (and nothing taken over) for null or a view already held.
+    bool addView(CView* view);
+    bool addView(CView* view, const CRect& mouseArea, bool mouseEnabled = true);
+    bool removeView(CView* view, bool withForget = true);
+    void removeAll(bool withForget = true);
+    bool isChild(const CView* view) const;
+    int32_t getNbViews() const { return static_cast<int32_t>(children.size()); }
+    CView* getView(int32_t index) const;
+    // The topmost visible child whose rectangle holds `where` (given in this
+    // container's own coordinates, as its rectangle); with `deep`, the
+    // innermost such view.
+    CView* getViewAt(const CPoint& where, bool deep = false) const;
 
-  void setBackgroundColor(const CColor& color);
-  const CColor& getBackgroundColor() const { return backgroundColor; }
+    void setBackgroundColor(const CColor& color);
+    const CColor& getBackgroundColor() const { return backgroundColor; }
 
-  void draw(CDrawContext* context) override;
-  void drawRect(CDrawContext* context, const CRect& updateRect) override;
-  // The background under `rect` (the container's own coordinates).
-  virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+    void draw(CDrawContext* context) override;
+    void drawRect(CDrawContext* context, const CRect& updateRect) override;
+    // The background under `rect` (the container's own coordinates).
+    virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
 
-  CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override;
-  CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override;
-  CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override;
-  bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
+    CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override;
+    CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override;
+    CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override;
+    bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
 
-  // Where the children's coordinates start, in this container's own
-  // coordinates: its top-left corner (the frame: the window's origin).
-  virtual CPoint getChildOrigin() const { return size.getTopLeft(); }
-  // Repaints `rect` (children's coordinates) at the frame's next idle.
-  void invalidChildRect(const CRect& rect);
+    // Where the children's coordinates start, in this container's own
+    // coordinates: its top-left corner (the frame: the window's origin).
+    virtual CPoint getChildOrigin() const { return size.getTopLeft(); }
+    // Repaints `rect` (children's coordinates) at the frame's next idle.
+    void invalidChildRect(const CRect& rect);
 
-  // Draws what changed since the last call: the whole container when it is
-  // dirty; else the areas asked for with invalidChildRect, then each dirty
-  // child and each child lying on a part drawn before it in this pass.
-  // Appends every drawn rectangle, in image coordinates, to `drawn`. The
-  // context's offset is that of this container's own coordinates.
-  void redrawChanged(CDrawContext* context, std::vector<CRect>& drawn);
+    // Draws what changed since the last call: the whole container when it is
+    // dirty; else the areas asked for with invalidChildRect, then each dirty
+    // child and each child lying on a part drawn before it in this pass.
+    // Appends every drawn rectangle, in image coordinates, to `drawn`. The
+    // context's offset is that of this container's own coordinates.
+    void redrawChanged(CDrawContext* context, std::vector<CRect>& drawn);
 
- private:
-  void forgetPending() { pending.clear(); }
+private:
+    void forgetPending() { pending.clear(); }
 
-  std::vector<CView*> children;
-  CView* mouseDownView = nullptr;
-  CColor backgroundColor = kBlackCColor;
-  std::vector<CRect> pending;  // children's coordinates
+    std::vector<CView*> children;
+    CView* mouseDownView = nullptr;
+    CColor backgroundColor = kBlackCColor;
+    std::vector<CRect> pending; // children's coordinates
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -13,17 +13,18 @@
 
 namespace VSTGUI {
 
-class CoverageMask : public SpanSink {
- public:
-  // Starts a shape; runs outside `area` are dropped.
-  void begin(const CRect& area);
-  void span(int y, int x0, int x1, SpanRole role) override;
-  // Writes every covered pixel once, in its role's colour.
-  void applyTo(PixelCanvas& canvas) const;
+class CoverageMask : public SpanSink
+{
+public:
+    // Starts a shape; runs outside `area` are dropped.
+    void begin(const CRect& area);
+    void span(int y, int x0, int x1, SpanRole role) override;
+    // Writes every covered pixel once, in its role's colour.
+    void applyTo(PixelCanvas& canvas) const;
 
- private:
-  CRect area;
-  std::vector<uint8_t> cells;  // 0 empty, 1 fill, 2 frame
+private:
+    CRect area;
+    std::vector<uint8_t> cells; // 0 empty, 1 fill, 2 frame
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

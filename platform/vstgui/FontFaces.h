@@ -11,16 +11,17 @@
 
 namespace VSTGUI {
 
-class FontFaces {
- public:
-  static constexpr const char* kFolder = "/usr/share/fonts/truetype/dejavu/";
+class FontFaces
+{
+public:
+    static constexpr const char* kFolder = "/usr/share/fonts/truetype/dejavu/";
 
-  // The face for CTxtFace bits (bold and italic are honoured).
-  static juce::Typeface::Ptr face(int32_t style);
-  // A JUCE font of `height` pixels in that face; a default-constructed font
-  // when the face is missing.
-  static juce::Font font(CCoord height, int32_t style);
-  static bool available();
+    // The face for CTxtFace bits (bold and italic are honoured).
+    static juce::Typeface::Ptr face(int32_t style);
+    // A JUCE font of `height` pixels in that face; a default-constructed font
+    // when the face is missing.
+    static juce::Font font(CCoord height, int32_t style);
+    static bool available();
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -8,91 +8,118 @@ namespace VSTGUI {
 
 namespace {
 
-CPoint pointOf(const juce::MouseEvent& event) {
-  const juce::Point<int> p = event.getPosition();
-  return {p.x, p.y};
+CPoint pointOf(const juce::MouseEvent& event)
+{
+    const juce::Point<int> p = event.getPosition();
+    return {p.x, p.y};
 }
 
-}  // namespace
+} // namespace
 
-FrameComponent::FrameComponent(CFrame& owner) : frame(owner) {
-  setOpaque(true);
-  setWantsKeyboardFocus(true);
-  setSize(frame.getImage().getWidth(), frame.getImage().getHeight());
+FrameComponent::FrameComponent(CFrame& owner) : frame(owner)
+{
+    setOpaque(true);
+    setWantsKeyboardFocus(true);
+    setSize(frame.getImage().getWidth(), frame.getImage().getHeight());
 }
 
-FrameComponent::~FrameComponent() {
-  if (isOnDesktop()) removeFromDesktop();
-  X11Bridge::flush();
+FrameComponent::~FrameComponent()
+{
+    if (isOnDesktop())
+        removeFromDesktop();
+    X11Bridge::flush();
 }
 
-bool FrameComponent::attachTo(void* hostWindow) {
-  setTopLeftPosition(0, 0);
-  addToDesktop(0, hostWindow);
-  if (getPeer() == nullptr) return false;
-  setVisible(true);
-  X11Bridge::flush();
-  return true;
+bool FrameComponent::attachTo(void* hostWindow)
+{
+    setTopLeftPosition(0, 0);
+    addToDesktop(0, hostWindow);
+    if (getPeer() == nullptr)
+        return false;
+    setVisible(true);
+    X11Bridge::flush();
+    return true;
 }
 
-unsigned long FrameComponent::windowId() const {
-  juce::ComponentPeer* peer = getPeer();
-  return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
+unsigned long FrameComponent::windowId() const
+{
+    juce::ComponentPeer* peer = getPeer();
+    return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
 }
 
-void FrameComponent::present(const std::vector<CRect>& drawn) {
-  for (const CRect& r : drawn) repaint(r.left, r.top, r.width(), r.height());
-  if (juce::ComponentPeer* peer = getPeer()) peer->performAnyPendingRepaintsNow();
-  X11Bridge::wakeForQueuedEvents(windowId());
-  X11Bridge::flush();
+void FrameComponent::present(const std::vector<CRect>& drawn)
+{
+    for (const CRect& r : drawn)
+        repaint(r.left, r.top, r.width(), r.height());
+    if (juce::ComponentPeer* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+    X11Bridge::wakeForQueuedEvents(windowId());
+    X11Bridge::flush();
 }
 
 void FrameComponent::paint(juce::Graphics& g) { g.drawImageAt(frame.getImage(), 0, 0); }
 
-float FrameComponent::getDesktopScaleFactor() const {
-  if (juce::ComponentPeer* peer = getPeer()) {
-    const double platformScale = peer->getPlatformScaleFactor();
-    if (platformScale > 0.0) return static_cast<float>(1.0 / platformScale);
-  }
-  return 1.0f;
+float FrameComponent::getDesktopScaleFactor() const
+{
+    if (juce::ComponentPeer* peer = getPeer())
+    {
+        const double platformScale = peer->getPlatformScaleFactor();
+        if (platformScale > 0.0)
+            return static_cast<float>(1.0 / platformScale);
+    }
+    return 1.0f;
 }
 
-int32_t FrameComponent::buttonsOf(const juce::ModifierKeys& mods) {
-  int32_t buttons = 0;
-  if (mods.isLeftButtonDown()) buttons |= kLButton;
-  if (mods.isMiddleButtonDown()) buttons |= kMButton;
-  if (mods.isRightButtonDown()) buttons |= kRButton;
-  if (mods.isShiftDown()) buttons |= kShift;
-  if (mods.isCtrlDown()) buttons |= kControl;
-  if (mods.isAltDown()) buttons |= kAlt;
-  return buttons;
+int32_t FrameComponent::buttonsOf(const juce::ModifierKeys& mods)
+{
+    int32_t buttons = 0;
+    if (mods.isLeftButtonDown())
+        buttons |= kLButton;
+    if (mods.isMiddleButtonDown())
+        buttons |= kMButton;
+    if (mods.isRightButtonDown())
+        buttons |= kRButton;
+    if (mods.isShiftDown())
+        buttons |= kShift;
+    if (mods.isCtrlDown())
+        buttons |= kControl;
+    if (mods.isAltDown())
+        buttons |= kAlt;
+    return buttons;
 }
 
-void FrameComponent::mouseDown(const juce::MouseEvent& event) {
-  if (!hasKeyboardFocus(false)) grabKeyboardFocus();
-  frame.onMouseDown(pointOf(event), buttonsOf(event.mods));
+void FrameComponent::mouseDown(const juce::MouseEvent& event)
+{
+    if (!hasKeyboardFocus(false))
+        grabKeyboardFocus();
+    frame.onMouseDown(pointOf(event), buttonsOf(event.mods));
 }
 
 void FrameComponent::mouseUp(const juce::MouseEvent& event) { frame.onMouseUp(pointOf(event), buttonsOf(event.mods)); }
 
-void FrameComponent::mouseDrag(const juce::MouseEvent& event) {
-  frame.onMouseMoved(pointOf(event), buttonsOf(event.mods));
+void FrameComponent::mouseDrag(const juce::MouseEvent& event)
+{
+    frame.onMouseMoved(pointOf(event), buttonsOf(event.mods));
 }
 
-void FrameComponent::mouseMove(const juce::MouseEvent& event) {
-  frame.onMouseMoved(pointOf(event), buttonsOf(event.mods));
+void FrameComponent::mouseMove(const juce::MouseEvent& event)
+{
+    frame.onMouseMoved(pointOf(event), buttonsOf(event.mods));
 }
 
 void FrameComponent::mouseExit(const juce::MouseEvent&) { frame.onMouseLeft(); }
 
-void FrameComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) {
-  const float notches = wheel.deltaY / kJuceWheelNotch;
-  if (notches != 0.0f) frame.onWheel(pointOf(event), notches, buttonsOf(event.mods));
+void FrameComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const float notches = wheel.deltaY / kJuceWheelNotch;
+    if (notches != 0.0f)
+        frame.onWheel(pointOf(event), notches, buttonsOf(event.mods));
 }
 
-bool FrameComponent::keyPressed(const juce::KeyPress& key) {
-  VstKeyCode code = KeyCodes::fromJuce(key);
-  return frame.onKeyDown(code) == 1;
+bool FrameComponent::keyPressed(const juce::KeyPress& key)
+{
+    VstKeyCode code = KeyCodes::fromJuce(key);
+    return frame.onKeyDown(code) == 1;
 }
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -13,41 +13,42 @@ namespace VSTGUI {
 
 class CFrame;
 
-class FrameComponent : public juce::Component {
- public:
-  // JUCE's wheel step for one notch of a mouse wheel on X11.
-  static constexpr float kJuceWheelNotch = 50.0f / 256.0f;
+class FrameComponent : public juce::Component
+{
+public:
+    // JUCE's wheel step for one notch of a mouse wheel on X11.
+    static constexpr float kJuceWheelNotch = 50.0f / 256.0f;
 
-  explicit FrameComponent(CFrame& frame);
-  ~FrameComponent() override;
+    explicit FrameComponent(CFrame& frame);
+    ~FrameComponent() override;
 
-  // Becomes a child window of `hostWindow` (an X11 window id) at (0, 0);
-  // false when no window could be made.
-  bool attachTo(void* hostWindow);
-  // The X11 id of the component's own window (0 before it has one).
-  unsigned long windowId() const;
-  // Shows the rectangles of the image that were drawn, and whatever the
-  // window system asked to see again, and sends it all to the display before
-  // returning.
-  void present(const std::vector<CRect>& drawn);
+    // Becomes a child window of `hostWindow` (an X11 window id) at (0, 0);
+    // false when no window could be made.
+    bool attachTo(void* hostWindow);
+    // The X11 id of the component's own window (0 before it has one).
+    unsigned long windowId() const;
+    // Shows the rectangles of the image that were drawn, and whatever the
+    // window system asked to see again, and sends it all to the display before
+    // returning.
+    void present(const std::vector<CRect>& drawn);
 
-  void paint(juce::Graphics& g) override;
-  // Cancels the display's scale, so one image pixel is one screen pixel.
-  float getDesktopScaleFactor() const override;
+    void paint(juce::Graphics& g) override;
+    // Cancels the display's scale, so one image pixel is one screen pixel.
+    float getDesktopScaleFactor() const override;
 
-  void mouseDown(const juce::MouseEvent& event) override;
-  void mouseUp(const juce::MouseEvent& event) override;
-  void mouseDrag(const juce::MouseEvent& event) override;
-  void mouseMove(const juce::MouseEvent& event) override;
-  void mouseExit(const juce::MouseEvent& event) override;
-  void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
-  bool keyPressed(const juce::KeyPress& key) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
-  // VSTGUI's button and modifier bits for JUCE's.
-  static int32_t buttonsOf(const juce::ModifierKeys& mods);
+    // VSTGUI's button and modifier bits for JUCE's.
+    static int32_t buttonsOf(const juce::ModifierKeys& mods);
 
- private:
-  CFrame& frame;
+private:
+    CFrame& frame;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

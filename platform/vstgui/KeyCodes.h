@@ -9,9 +9,10 @@
 
 namespace VSTGUI {
 
-class KeyCodes {
- public:
-  static vst::VstKeyCode fromJuce(const juce::KeyPress& key);
+class KeyCodes
+{
+public:
+    static vst::VstKeyCode fromJuce(const juce::KeyPress& key);
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

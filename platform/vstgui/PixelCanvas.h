@@ -13,38 +13,39 @@
 
 namespace VSTGUI {
 
-class PixelCanvas : public SpanSink {
- public:
-  PixelCanvas() = default;
-  // `stride` counts pixels from one row to the next.
-  PixelCanvas(uint32_t* pixels, int width, int height, int stride);
+class PixelCanvas : public SpanSink
+{
+public:
+    PixelCanvas() = default;
+    // `stride` counts pixels from one row to the next.
+    PixelCanvas(uint32_t* pixels, int width, int height, int stride);
 
-  int width() const { return imageWidth; }
-  int height() const { return imageHeight; }
-  uint32_t* row(int y) const { return pixels + static_cast<intptr_t>(y) * stride; }
-  int rowStride() const { return stride; }
+    int width() const { return imageWidth; }
+    int height() const { return imageHeight; }
+    uint32_t* row(int y) const { return pixels + static_cast<intptr_t>(y) * stride; }
+    int rowStride() const { return stride; }
 
-  // Clipped to the image; may grow again up to the whole image.
-  void setClip(const CRect& rect);
-  const CRect& getClip() const { return clip; }
+    // Clipped to the image; may grow again up to the whole image.
+    void setClip(const CRect& rect);
+    const CRect& getClip() const { return clip; }
 
-  // Colours as 0x00RRGGBB.
-  void setColours(uint32_t fillRgb, uint32_t frameRgb);
-  void setMode(CDrawMode newMode) { mode = newMode; }
-  CDrawMode getMode() const { return mode; }
+    // Colours as 0x00RRGGBB.
+    void setColours(uint32_t fillRgb, uint32_t frameRgb);
+    void setMode(CDrawMode newMode) { mode = newMode; }
+    CDrawMode getMode() const { return mode; }
 
-  void span(int y, int x0, int x1, SpanRole role) override;
-  // One run in an explicit colour (0x00RRGGBB), same clip and mode.
-  void spanInColour(int y, int x0, int x1, uint32_t rgb);
+    void span(int y, int x0, int x1, SpanRole role) override;
+    // One run in an explicit colour (0x00RRGGBB), same clip and mode.
+    void spanInColour(int y, int x0, int x1, uint32_t rgb);
 
- private:
-  uint32_t* pixels = nullptr;
-  int imageWidth = 0;
-  int imageHeight = 0;
-  int stride = 0;
-  CRect clip;
-  uint32_t colours[2] = {0, 0};
-  CDrawMode mode = kCopyMode;
+private:
+    uint32_t* pixels = nullptr;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int stride = 0;
+    CRect clip;
+    uint32_t colours[2] = {0, 0};
+    CDrawMode mode = kCopyMode;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

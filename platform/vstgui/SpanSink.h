@@ -5,13 +5,18 @@
 
 namespace VSTGUI {
 
-enum class SpanRole { fill = 0, frame = 1 };
-
-class SpanSink {
- public:
-  virtual ~SpanSink() = default;
-  // Pixels x0..x1 of row y, both included.
-  virtual void span(int y, int x0, int x1, SpanRole role) = 0;
+enum class SpanRole
+{
+    fill = 0,
+    frame = 1
 };
 
-}  // namespace VSTGUI
+class SpanSink
+{
+public:
+    virtual ~SpanSink() = default;
+    // Pixels x0..x1 of row y, both included.
+    virtual void span(int y, int x0, int x1, SpanRole role) = 0;
+};
+
+} // namespace VSTGUI

@@ -6,10 +6,11 @@
 
 namespace VSTGUI {
 
-class TextEncoding {
- public:
-  static juce::String decode(const char* text);
-  static juce::String decode(const std::string& text) { return decode(text.c_str()); }
+class TextEncoding
+{
+public:
+    static juce::String decode(const char* text);
+    static juce::String decode(const std::string& text) { return decode(text.c_str()); }
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

@@ -7,12 +7,13 @@ namespace VSTGUI {
 
 class CFrame;
 
-class VSTGUIEditorInterface {
- public:
-  virtual ~VSTGUIEditorInterface() = default;
-  virtual CFrame* getFrame() const = 0;
-  // The knob mode the host asked for (effSetEditKnobMode); 0 until it asks.
-  virtual int32_t getKnobMode() const = 0;
+class VSTGUIEditorInterface
+{
+public:
+    virtual ~VSTGUIEditorInterface() = default;
+    virtual CFrame* getFrame() const = 0;
+    // The knob mode the host asked for (effSetEditKnobMode); 0 until it asks.
+    virtual int32_t getKnobMode() const = 0;
 };
 
-}  // namespace VSTGUI
+} // namespace VSTGUI

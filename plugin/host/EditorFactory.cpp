@@ -4,16 +4,18 @@
 
 namespace {
 
-std::atomic<EditorFactory::Maker>& installedMaker() {
-  static std::atomic<EditorFactory::Maker> maker{nullptr};
-  return maker;
+std::atomic<EditorFactory::Maker>& installedMaker()
+{
+    static std::atomic<EditorFactory::Maker> maker{nullptr};
+    return maker;
 }
 
-}  // namespace
+} // namespace
 
 void EditorFactory::install(Maker maker) { installedMaker().store(maker); }
 
-ITarnBromVEdit* EditorFactory::make(TarnBromV& plugin) {
-  const Maker maker = installedMaker().load();
-  return maker != nullptr ? maker(plugin) : nullptr;
+ITarnBromVEdit* EditorFactory::make(TarnBromV& plugin)
+{
+    const Maker maker = installedMaker().load();
+    return maker != nullptr ? maker(plugin) : nullptr;
 }

@@ -8,13 +8,14 @@
 class ITarnBromVEdit;
 class TarnBromV;
 
-class EditorFactory {
- public:
-  // Makes the editor of `plugin`, which registers itself with the plug-in's
-  // VST base; the base owns and deletes it. May throw std::bad_alloc.
-  using Maker = ITarnBromVEdit* (*)(TarnBromV& plugin);
+class EditorFactory
+{
+public:
+    // Makes the editor of `plugin`, which registers itself with the plug-in's
+    // VST base; the base owns and deletes it. May throw std::bad_alloc.
+    using Maker = ITarnBromVEdit* (*)(TarnBromV& plugin);
 
-  static void install(Maker maker);
-  // The new editor, or null when no maker is installed.
-  static ITarnBromVEdit* make(TarnBromV& plugin);
+    static void install(Maker maker);
+    // The new editor, or null when no maker is installed.
+    static ITarnBromVEdit* make(TarnBromV& plugin);
 };

@@ -4,27 +4,38 @@
 
 namespace {
 
-bool hostAnswersVersion(vst::HostCallback host) {
-  return host != nullptr && host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) != 0;
+bool hostAnswersVersion(vst::HostCallback host)
+{
+    return host != nullptr && host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) != 0;
 }
 
-}  // namespace
+} // namespace
 
-TarnBromV* createEffectInstance(vst::HostCallback host) {
-  try {
-    if (!hostAnswersVersion(host)) return nullptr;
-    return new TarnBromV(host);
-  } catch (...) {
-    return nullptr;
-  }
+TarnBromV* createEffectInstance(vst::HostCallback host)
+{
+    try
+    {
+        if (!hostAnswersVersion(host))
+            return nullptr;
+        return new TarnBromV(host);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
-vst::AEffect* createEffectRecord(vst::HostCallback host) {
-  try {
-    if (!hostAnswersVersion(host)) return nullptr;
-    TarnBromV* object = createEffectInstance(host);
-    return object != nullptr ? object->getAeffect() : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+vst::AEffect* createEffectRecord(vst::HostCallback host)
+{
+    try
+    {
+        if (!hostAnswersVersion(host))
+            return nullptr;
+        TarnBromV* object = createEffectInstance(host);
+        return object != nullptr ? object->getAeffect() : nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }

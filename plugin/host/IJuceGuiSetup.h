@@ -7,14 +7,15 @@
 // Threads: the thread that starts and stops JuceEnvironment.
 #pragma once
 
-class IJuceGuiSetup {
- public:
-  virtual ~IJuceGuiSetup() = default;
-  // After JUCE is initialised and this thread made its message thread.
-  virtual void start(bool headless) = 0;
-  // When an editor opens a window (never headless): the parts that start
-  // JUCE's desktop and with it the display connection.
-  virtual void startWindowing() = 0;
-  // Before JUCE shuts down.
-  virtual void stop() = 0;
+class IJuceGuiSetup
+{
+public:
+    virtual ~IJuceGuiSetup() = default;
+    // After JUCE is initialised and this thread made its message thread.
+    virtual void start(bool headless) = 0;
+    // When an editor opens a window (never headless): the parts that start
+    // JUCE's desktop and with it the display connection.
+    virtual void startWindowing() = 0;
+    // Before JUCE shuts down.
+    virtual void stop() = 0;
 };

@@ -5,14 +5,15 @@
 // the others on the user-interface thread.
 #pragma once
 
-class ITarnBromVEdit {
- public:
-  virtual ~ITarnBromVEdit() = default;
-  virtual void keyPressed(int note) = 0;
-  virtual void keyReleased(int note) = 0;
-  virtual void presetChanged() = 0;
-  virtual void closeSoundMap() = 0;
-  virtual void skinChanged() = 0;
-  // A parameter value (index < 100000) or a learn state (100000 + index) for the widgets.
-  virtual void setParameter(int index, float value) = 0;
+class ITarnBromVEdit
+{
+public:
+    virtual ~ITarnBromVEdit() = default;
+    virtual void keyPressed(int note) = 0;
+    virtual void keyReleased(int note) = 0;
+    virtual void presetChanged() = 0;
+    virtual void closeSoundMap() = 0;
+    virtual void skinChanged() = 0;
+    // A parameter value (index < 100000) or a learn state (100000 + index) for the widgets.
+    virtual void setParameter(int index, float value) = 0;
 };

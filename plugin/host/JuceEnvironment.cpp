@@ -14,32 +14,35 @@ namespace juce {
 // JUCE's own step of its Linux message loop: handles one pending message, or
 // returns false at once when none is pending and the argument is true.
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}  // namespace juce
+} // namespace juce
 
 namespace {
 
-struct EnvironmentState {
-  bool running = false;
-  bool headless = true;
-  bool windowing = false;
-  std::atomic<IJuceGuiSetup*> gui{nullptr};
-  IJuceGuiSetup* startedGui = nullptr;  // the part that start ran, which stop undoes
-  // The non-interactive prompt service installed for a headless run, and the
-  // one it replaced.
-  std::shared_ptr<tarn::PromptService> headlessPrompts;
+struct EnvironmentState
+{
+    bool running = false;
+    bool headless = true;
+    bool windowing = false;
+    std::atomic<IJuceGuiSetup*> gui{nullptr};
+    IJuceGuiSetup* startedGui = nullptr; // the part that start ran, which stop undoes
+    // The non-interactive prompt service installed for a headless run, and the
+    // one it replaced.
+    std::shared_ptr<tarn::PromptService> headlessPrompts;
 };
 
-EnvironmentState& state() {
-  static EnvironmentState s;
-  return s;
+EnvironmentState& state()
+{
+    static EnvironmentState s;
+    return s;
 }
 
-bool environmentNames(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
+bool environmentNames(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
 }
 
-}  // namespace
+} // namespace
 
 // JUCE draws through X11 only; without DISPLAY it would fall back to ":0".
 bool JuceEnvironment::isHeadless() { return !environmentNames("DISPLAY"); }
@@ -48,62 +51,79 @@ void JuceEnvironment::installGui(IJuceGuiSetup* gui) { state().gui = gui; }
 
 bool JuceEnvironment::isRunning() { return state().running; }
 
-void JuceEnvironment::start() {
-  EnvironmentState& s = state();
-  if (s.running) return;
-  s.headless = isHeadless();
+void JuceEnvironment::start()
+{
+    EnvironmentState& s = state();
+    if (s.running)
+        return;
+    s.headless = isHeadless();
 
-  juce::initialiseJuce_GUI();
-  juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    juce::initialiseJuce_GUI();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-  if (s.headless) {
-    // Keep a service somebody installed (a test's recording one); otherwise
-    // every prompt is recorded instead of shown.
-    std::shared_ptr<tarn::PromptService> previous = tarn::PromptService::install(nullptr);
-    if (previous != nullptr) {
-      tarn::PromptService::install(previous);
-    } else {
-      s.headlessPrompts = std::make_shared<tarn::RecordingPromptService>();
-      tarn::PromptService::install(s.headlessPrompts);
+    if (s.headless)
+    {
+        // Keep a service somebody installed (a test's recording one); otherwise
+        // every prompt is recorded instead of shown.
+        std::shared_ptr<tarn::PromptService> previous = tarn::PromptService::install(nullptr);
+        if (previous != nullptr)
+        {
+            tarn::PromptService::install(previous);
+        }
+        else
+        {
+            s.headlessPrompts = std::make_shared<tarn::RecordingPromptService>();
+            tarn::PromptService::install(s.headlessPrompts);
+        }
     }
-  }
 
-  s.startedGui = s.gui.load();
-  if (s.startedGui != nullptr) s.startedGui->start(s.headless);
-  s.running = true;
+    s.startedGui = s.gui.load();
+    if (s.startedGui != nullptr)
+        s.startedGui->start(s.headless);
+    s.running = true;
 }
 
-void JuceEnvironment::startWindowing() {
-  EnvironmentState& s = state();
-  if (!s.running || s.headless || s.windowing || s.startedGui == nullptr) return;
-  s.windowing = true;
-  s.startedGui->startWindowing();
+void JuceEnvironment::startWindowing()
+{
+    EnvironmentState& s = state();
+    if (!s.running || s.headless || s.windowing || s.startedGui == nullptr)
+        return;
+    s.windowing = true;
+    s.startedGui->startWindowing();
 }
 
 bool JuceEnvironment::isWindowing() { return state().windowing; }
 
-void JuceEnvironment::stop() {
-  EnvironmentState& s = state();
-  if (!s.running) return;
-  s.running = false;
+void JuceEnvironment::stop()
+{
+    EnvironmentState& s = state();
+    if (!s.running)
+        return;
+    s.running = false;
 
-  if (s.startedGui != nullptr) s.startedGui->stop();
-  s.startedGui = nullptr;
-  s.windowing = false;
+    if (s.startedGui != nullptr)
+        s.startedGui->stop();
+    s.startedGui = nullptr;
+    s.windowing = false;
 
-  if (s.headlessPrompts != nullptr) {
-    // Only take back our own service; a test may have installed another since.
-    std::shared_ptr<tarn::PromptService> current = tarn::PromptService::install(nullptr);
-    if (current != s.headlessPrompts) tarn::PromptService::install(current);
-    s.headlessPrompts.reset();
-  }
-  juce::shutdownJuce_GUI();
+    if (s.headlessPrompts != nullptr)
+    {
+        // Only take back our own service; a test may have installed another since.
+        std::shared_ptr<tarn::PromptService> current = tarn::PromptService::install(nullptr);
+        if (current != s.headlessPrompts)
+            tarn::PromptService::install(current);
+        s.headlessPrompts.reset();
+    }
+    juce::shutdownJuce_GUI();
 }
 
-int JuceEnvironment::dispatchPendingMessages() {
-  auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-  if (manager == nullptr || !manager->isThisTheMessageThread()) return 0;
-  int handled = 0;
-  while (handled < kMaxMessagesPerDispatch && juce::dispatchNextMessageOnSystemQueue(true)) ++handled;
-  return handled;
+int JuceEnvironment::dispatchPendingMessages()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || !manager->isThisTheMessageThread())
+        return 0;
+    int handled = 0;
+    while (handled < kMaxMessagesPerDispatch && juce::dispatchNextMessageOnSystemQueue(true))
+        ++handled;
+    return handled;
 }

@@ -20,24 +20,25 @@
 
 class IJuceGuiSetup;
 
-class JuceEnvironment {
- public:
-  // Upper bound of messages handled by one dispatch call, so a message that
-  // posts itself again cannot hold the UI thread.
-  static constexpr int kMaxMessagesPerDispatch = 256;
+class JuceEnvironment
+{
+public:
+    // Upper bound of messages handled by one dispatch call, so a message that
+    // posts itself again cannot hold the UI thread.
+    static constexpr int kMaxMessagesPerDispatch = 256;
 
-  // The UI layer's part of start and stop; it must outlive the process's
-  // last stop.
-  static void installGui(IJuceGuiSetup* gui);
-  static void start();
-  static void stop();
-  static bool isRunning();
-  // True when no X display is named for this process.
-  static bool isHeadless();
-  // Starts the UI layer's windowing once per environment; nothing when
-  // headless or not running. Called by an editor that opens a window.
-  static void startWindowing();
-  static bool isWindowing();
-  // Handles the JUCE messages that are already pending; returns how many.
-  static int dispatchPendingMessages();
+    // The UI layer's part of start and stop; it must outlive the process's
+    // last stop.
+    static void installGui(IJuceGuiSetup* gui);
+    static void start();
+    static void stop();
+    static bool isRunning();
+    // True when no X display is named for this process.
+    static bool isHeadless();
+    // Starts the UI layer's windowing once per environment; nothing when
+    // headless or not running. Called by an editor that opens a window.
+    static void startWindowing();
+    static bool isWindowing();
+    // Handles the JUCE messages that are already pending; returns how many.
+    static int dispatchPendingMessages();
 };

@@ -6,9 +6,7 @@
 
 namespace {
 
-constexpr int32_t idFromLetters(const char (&letters)[4]) {
-  return letters[0] * 65536 + letters[1] * 256 + letters[2];
-}
+constexpr int32_t idFromLetters(const char (&letters)[4]) { return letters[0] * 65536 + letters[1] * 256 + letters[2]; }
 
 #if TARN_EFFECT_BUILD
 constexpr bool kEffect = true;
@@ -20,7 +18,7 @@ constexpr const char* kName = "Tarn V2 64";
 constexpr int32_t kUniqueId = idFromLetters("JWX");
 #endif
 
-}  // namespace
+} // namespace
 
 namespace PluginIdentity {
 
@@ -30,4 +28,4 @@ const char* productString() { return kName; }
 int32_t uniqueId() { return kUniqueId; }
 bool isSynth() { return !kEffect; }
 
-}  // namespace PluginIdentity
+} // namespace PluginIdentity

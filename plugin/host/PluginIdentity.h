@@ -16,4 +16,4 @@ int32_t uniqueId();
 // Whether the plug-in declares itself a synthesizer.
 bool isSynth();
 
-}  // namespace PluginIdentity
+} // namespace PluginIdentity

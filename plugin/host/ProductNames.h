@@ -11,4 +11,4 @@ inline constexpr const char* kPreferencesFile = "Tarn.prefs";
 inline constexpr const char* kVendor = "Veltrix";
 inline constexpr int kVendorVersion = 2630;
 
-}  // namespace ProductNames
+} // namespace ProductNames

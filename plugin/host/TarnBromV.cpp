@@ -8,28 +8,29 @@
 #include <optional>
 
 #include "engine/EngineConstants.h"
-#include "plugin/host/EditorFactory.h"
-#include "plugin/host/ITarnBromVEdit.h"
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstString.h"
-#include "plugin/params/CategoryPath.h"
-#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/host/EditorFactory.h"
+#include "plugin/host/ITarnBromVEdit.h"
 #include "plugin/host/PluginIdentity.h"
 #include "plugin/host/ProductNames.h"
-#include "plugin/params/ParamId.h"
 #include "plugin/library/BankAutoLoader.h"
+#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/params/CategoryPath.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/state/StateChunk.h"
-#include "presets/midilearn/ControlMap.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
+#include "presets/midilearn/ControlMap.h"
 
 namespace {
 
 namespace param = tarn::param;
 
-struct CanDoAnswer {
-  const char* text;
-  vst::VstIntPtr answer;
+struct CanDoAnswer
+{
+    const char* text;
+    vst::VstIntPtr answer;
 };
 
 // Answers to the host's capability questions; anything else is -1.
@@ -48,9 +49,10 @@ constexpr int32_t kStartChannelFilter = 15;
 // Parameters that follow the tempo.
 constexpr int32_t kTempoSyncedParams[] = {param::ARP_SYNC, param::SYNC_DELAI, param::LFO_SYNC};
 // The editor's curve views refresh on a change of these.
-constexpr int32_t kCurveNotifyParams[] = {
-    param::curve(0, param::COURBE_RECORDER), param::curve(1, param::COURBE_RECORDER),
-    param::curve(2, param::COURBE_RECORDER), param::curve(3, param::COURBE_RECORDER)};
+constexpr int32_t kCurveNotifyParams[] = {param::curve(0, param::COURBE_RECORDER),
+                                          param::curve(1, param::COURBE_RECORDER),
+                                          param::curve(2, param::COURBE_RECORDER),
+                                          param::curve(3, param::COURBE_RECORDER)};
 constexpr float kArmRecord = 0.75f;
 // PITCH_BEND_COARSE 1.0 is this many semitones.
 constexpr int32_t kBendRangeSemitones = 12;
@@ -69,111 +71,126 @@ constexpr int kStartPreset = 69;
 // The editor's learn calls: nothing the control manager throws may reach the
 // editor; a query then answers `fallback`.
 template <typename Call>
-void guarded(Call call) {
-  try {
-    call();
-  } catch (...) {
-  }
+void guarded(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (...)
+    {}
 }
 
 template <typename Call, typename Result>
-Result guarded(Call call, Result fallback) {
-  try {
-    return call();
-  } catch (...) {
-    return fallback;
-  }
+Result guarded(Call call, Result fallback)
+{
+    try
+    {
+        return call();
+    }
+    catch (...)
+    {
+        return fallback;
+    }
 }
 
-}  // namespace
+} // namespace
 
 TarnBromV::TarnBromV(vst::HostCallback host)
     : AudioEffectX(host, kNumPrograms, kNumParams),
       TestAPIDispatcher(this),
-      programs(new tarn::PresetRecord[kNumPrograms]()),  // zeroed: channel and positions 0
-      router(engineControl, descriptors, programs[0], *this, curveLoopPoints) {
-  TextPresetStore::State presetState;
-  presetState.record = &programs[0];
-  presetState.freqEcout = &freqEcoutValue;
-  presetState.newBankPending = &newBankPending;
-  presetState.newSubBankPending = &newSubBankPending;
-  presetState.newPresetPending = &newPresetPending;
-  TextPresetStore::Owner& storeOwner = *this;
-  presetStore = std::make_unique<TextPresetStore>(*this, descriptors, presetState, storeOwner);
-  position.setLibrary(&positionLibrary);
+      programs(new tarn::PresetRecord[kNumPrograms]()), // zeroed: channel and positions 0
+      router(engineControl, descriptors, programs[0], *this, curveLoopPoints)
+{
+    TextPresetStore::State presetState;
+    presetState.record = &programs[0];
+    presetState.freqEcout = &freqEcoutValue;
+    presetState.newBankPending = &newBankPending;
+    presetState.newSubBankPending = &newSubBankPending;
+    presetState.newPresetPending = &newPresetPending;
+    TextPresetStore::Owner& storeOwner = *this;
+    presetStore = std::make_unique<TextPresetStore>(*this, descriptors, presetState, storeOwner);
+    position.setLibrary(&positionLibrary);
 
-  engineReady = 0;
-  sampleRateChanging = 0;
-  for (int32_t k = 0; k < ParameterRouter::kMotionTracks; ++k) {
-    curveLoopPoints[k] = kLoopStartDefault;
-    curveLoopPoints[ParameterRouter::kMotionTracks + k] = kLoopEndDefault;
-  }
-  viewX = viewY = 0;
-  panelState = 0;
+    engineReady = 0;
+    sampleRateChanging = 0;
+    for (int32_t k = 0; k < ParameterRouter::kMotionTracks; ++k)
+    {
+        curveLoopPoints[k] = kLoopStartDefault;
+        curveLoopPoints[ParameterRouter::kMotionTracks + k] = kLoopEndDefault;
+    }
+    viewX = viewY = 0;
+    panelState = 0;
 
-  // Registers itself as this object's editor; the base deletes it.
-  editorObject = EditorFactory::make(*this);
+    // Registers itself as this object's editor; the base deletes it.
+    editorObject = EditorFactory::make(*this);
 
-  runBankAutoloader();
+    runBankAutoloader();
 
-  outputPinCount = 2;
-  sampleRate = kDefaultSampleRate;
-  samplePeriod = 1.0f / kDefaultSampleRate;
+    outputPinCount = 2;
+    sampleRate = kDefaultSampleRate;
+    samplePeriod = 1.0f / kDefaultSampleRate;
 
-  if (host != nullptr) {
-    setNumInputs(2);
-    setNumOutputs(2);
-    canProcessReplacing(true);
-    hasVu(false);
-    hasClip(false);
-    canMono(true);
-    programsAreChunks(true);
-    isSynth(PluginIdentity::isSynth());
-    setUniqueID(PluginIdentity::uniqueId());
-  }
+    if (host != nullptr)
+    {
+        setNumInputs(2);
+        setNumOutputs(2);
+        canProcessReplacing(true);
+        hasVu(false);
+        hasClip(false);
+        canMono(true);
+        programsAreChunks(true);
+        isSynth(PluginIdentity::isSynth());
+        setUniqueID(PluginIdentity::uniqueId());
+    }
 
-  initEngine();
-  engine.setCurveLoopPoints(curveLoopPoints);
-  noteQueue.channelFilter = kStartChannelFilter;
+    initEngine();
+    engine.setCurveLoopPoints(curveLoopPoints);
+    noteQueue.channelFilter = kStartChannelFilter;
 
-  buildDescriptorTable();
-  loadStartPresets();
-  attachMotionCurves();
+    buildDescriptorTable();
+    loadStartPresets();
+    attachMotionCurves();
 }
 
-TarnBromV::~TarnBromV() {
-  // The editor (and its window) goes first, closed, while everything its
-  // teardown may call is whole and JUCE still runs: the bases below stop JUCE
-  // with the last instance, and the VST base would delete the editor only
-  // after this object's parts.
-  if (vst::AEffEditor* editor = getEditor()) {
-    if (editor->isOpen()) editor->close();
-    setEditor(nullptr);
-    editorObject = nullptr;
-    delete editor;
-  }
-  programs.reset();
-  engine.releaseBuffers();
+TarnBromV::~TarnBromV()
+{
+    // The editor (and its window) goes first, closed, while everything its
+    // teardown may call is whole and JUCE still runs: the bases below stop JUCE
+    // with the last instance, and the VST base would delete the editor only
+    // after this object's parts.
+    if (vst::AEffEditor* editor = getEditor())
+    {
+        if (editor->isOpen())
+            editor->close();
+        setEditor(nullptr);
+        editorObject = nullptr;
+        delete editor;
+    }
+    programs.reset();
+    engine.releaseBuffers();
 }
 
-void TarnBromV::initEngine() {
-  command.count = outputPinCount;
-  command.sampleRate = kDefaultSampleRate;
-  if (engine.init(command) != 0) throw std::bad_alloc();
-  command.sampleRate = kDefaultSampleRate;
-  engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
+void TarnBromV::initEngine()
+{
+    command.count = outputPinCount;
+    command.sampleRate = kDefaultSampleRate;
+    if (engine.init(command) != 0)
+        throw std::bad_alloc();
+    command.sampleRate = kDefaultSampleRate;
+    engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
 
-  engineReady = 1;
-  noteQueue.clear();
-  pendingProgramLoad = 0;
-  tempo = kDefaultTempo;
-  clockBlockCount = 0;
-  midiClock.reset();
-  glideCredit = 0;
-  router.resetRouting();  // also clears applyingProgram and the previous waves
-  midiActivity = 0;
-  noteQueue.channelFilter = -1;
-  inProcess = 0;
+    engineReady = 1;
+    noteQueue.clear();
+    pendingProgramLoad = 0;
+    tempo = kDefaultTempo;
+    clockBlockCount = 0;
+    midiClock.reset();
+    glideCredit = 0;
+    router.resetRouting(); // also clears applyingProgram and the previous waves
+    midiActivity = 0;
+    noteQueue.channelFilter = -1;
+    inProcess = 0;
 }
 
 // ---- plain answers -------------------------------------------------------
@@ -186,585 +203,720 @@ void TarnBromV::setBlockSize(vst::VstInt32 size) { AudioEffectX::setBlockSize(si
 
 float TarnBromV::getParameter(vst::VstInt32 index) { return readParameterValue(index); }
 
-void TarnBromV::getParameterName(vst::VstInt32 index, char* text) {
-  if (text == nullptr) return;
-  if (!isParameterIndex(index)) {
-    text[0] = '\0';
-    return;
-  }
-  writeParameterHostName(index, text);
+void TarnBromV::getParameterName(vst::VstInt32 index, char* text)
+{
+    if (text == nullptr)
+        return;
+    if (!isParameterIndex(index))
+    {
+        text[0] = '\0';
+        return;
+    }
+    writeParameterHostName(index, text);
 }
 
-void TarnBromV::writeParameterHostName(int32_t index, char* text) {
-  descriptors.getHostName(index, text, tarn::ParamDescriptorTable::kHostNameCapacity);
+void TarnBromV::writeParameterHostName(int32_t index, char* text)
+{
+    descriptors.getHostName(index, text, tarn::ParamDescriptorTable::kHostNameCapacity);
 }
 
-void TarnBromV::holdEngineIfNoRenderWaits(EngineHold& hold) {
-  if (processLock.isProcessingHere()) {
-    hold.batch.emplace(engine);
-  } else if (processLock.isHeldHere()) {
-    // The library first, as the audio thread's program change takes them.
-    hold.library.emplace(tarn::PresetTree::libraryLock());
-    hold.batch.emplace(engine);
-  }
+void TarnBromV::holdEngineIfNoRenderWaits(EngineHold& hold)
+{
+    if (processLock.isProcessingHere())
+    {
+        hold.batch.emplace(engine);
+    }
+    else if (processLock.isHeldHere())
+    {
+        // The library first, as the audio thread's program change takes them.
+        hold.library.emplace(tarn::PresetTree::libraryLock());
+        hold.batch.emplace(engine);
+    }
 }
 
-void TarnBromV::setParameter(vst::VstInt32 index, float value) {
-  // A parameter can mean dozens of engine commands (one per voice and
-  // source); where no render can be kept waiting they share one hold.
-  EngineHold hold;
-  holdEngineIfNoRenderWaits(hold);
-  router.setParameter(index, value);
+void TarnBromV::setParameter(vst::VstInt32 index, float value)
+{
+    // A parameter can mean dozens of engine commands (one per voice and
+    // source); where no render can be kept waiting they share one hold.
+    EngineHold hold;
+    holdEngineIfNoRenderWaits(hold);
+    router.setParameter(index, value);
 }
 
-void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value) {
-  setParameter(index, value);
-  if (index >= 0 && index < param::kHostCount) callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
+void TarnBromV::setParameterAutomated(vst::VstInt32 index, float value)
+{
+    setParameter(index, value);
+    if (index >= 0 && index < param::kHostCount)
+        callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
 }
 
-void TarnBromV::setProgram(vst::VstInt32 program) {
-  if (program < 0 || program >= programCount) return;
-  curProgram = program;
-  // Thousands of engine commands: one hold for all of them where no render
-  // can be kept waiting, else each takes the engine by itself.
-  EngineHold hold;
-  holdEngineIfNoRenderWaits(hold);
-  engineControl.clearMotionPlayheads();
-  for (int32_t id = 0; id < param::kHostCount; ++id) setParameterAutomated(id, getParameter(id));
-  router.setApplyingProgram(true);
-  for (int32_t id = param::kFirstInternal; id <= param::kLastInternal; ++id) setParameter(id, getParameter(id));
-  router.setApplyingProgram(false);
+void TarnBromV::setProgram(vst::VstInt32 program)
+{
+    if (program < 0 || program >= programCount)
+        return;
+    curProgram = program;
+    // Thousands of engine commands: one hold for all of them where no render
+    // can be kept waiting, else each takes the engine by itself.
+    EngineHold hold;
+    holdEngineIfNoRenderWaits(hold);
+    engineControl.clearMotionPlayheads();
+    for (int32_t id = 0; id < param::kHostCount; ++id)
+        setParameterAutomated(id, getParameter(id));
+    router.setApplyingProgram(true);
+    for (int32_t id = param::kFirstInternal; id <= param::kLastInternal; ++id)
+        setParameter(id, getParameter(id));
+    router.setApplyingProgram(false);
 }
 
-void TarnBromV::notifyEditor(int32_t id, float value) {
-  if (editorObject != nullptr) editorObject->setParameter(id, value);
+void TarnBromV::notifyEditor(int32_t id, float value)
+{
+    if (editorObject != nullptr)
+        editorObject->setParameter(id, value);
 }
 
-void TarnBromV::notifyPresetChanged() {
-  if (editorObject != nullptr) editorObject->presetChanged();
+void TarnBromV::notifyPresetChanged()
+{
+    if (editorObject != nullptr)
+        editorObject->presetChanged();
 }
 
 // ---- state chunk and programs ----------------------------------------------
 
-vst::VstInt32 TarnBromV::getChunk(void** data, bool) {
-  if (data == nullptr) return 0;
-  const int32_t mapId = getControlManager().getCurrentMapId();
-  {
-    ProcessLockImpl::Hold hold(processLock);
-    if (mapId >= 0) programs[0].controlMapId = mapId;
-    StateChunk::capture(programs[0], chunkCopy, mapId);
-  }
-  *data = &chunkCopy;
-  return StateChunk::kChunkSize;
+vst::VstInt32 TarnBromV::getChunk(void** data, bool)
+{
+    if (data == nullptr)
+        return 0;
+    const int32_t mapId = getControlManager().getCurrentMapId();
+    {
+        ProcessLockImpl::Hold hold(processLock);
+        if (mapId >= 0)
+            programs[0].controlMapId = mapId;
+        StateChunk::capture(programs[0], chunkCopy, mapId);
+    }
+    *data = &chunkCopy;
+    return StateChunk::kChunkSize;
 }
 
-vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool) {
-  tarn::ControlManager& learn = getControlManager();
-  {
-    ProcessLockImpl::Hold hold(processLock);
-    engine.reset();
-    tarn::PresetRecord& record = programs[0];
-    freqEcoutValue = 0;
-    tarn::initDefaultPreset(record);
-    if (tarn::ControlMap* map = learn.getDefaultMap()) record.controlMapId = map->id;
-    StateChunk::restore(record, data, byteSize);
-    CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
-    copyNamesToKeys();
-    setProgram(0);
-    learn.selectMapById(record.controlMapId);
-  }
-  notifyPresetChanged();
-  return 0;
+vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool)
+{
+    tarn::ControlManager& learn = getControlManager();
+    {
+        ProcessLockImpl::Hold hold(processLock);
+        engine.reset();
+        tarn::PresetRecord& record = programs[0];
+        freqEcoutValue = 0;
+        tarn::initDefaultPreset(record);
+        if (tarn::ControlMap* map = learn.getDefaultMap())
+            record.controlMapId = map->id;
+        StateChunk::restore(record, data, byteSize);
+        CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
+        copyNamesToKeys();
+        setProgram(0);
+        learn.selectMapById(record.controlMapId);
+    }
+    notifyPresetChanged();
+    return 0;
 }
 
-void TarnBromV::getProgramName(char* name) {
-  if (name != nullptr) tarn::copyProgramNameToHost(programs[0], name);
+void TarnBromV::getProgramName(char* name)
+{
+    if (name != nullptr)
+        tarn::copyProgramNameToHost(programs[0], name);
 }
 
 void TarnBromV::setProgramName(char* name) { tarn::storeProgramNameFromHost(programs[0], name); }
 
-bool TarnBromV::getProgramNameIndexed(vst::VstInt32, vst::VstInt32 index, char* text) {
-  if (index < 0 || index >= programCount || text == nullptr) return false;
-  tarn::copyProgramNameToHost(programs[index], text);
-  return true;
+bool TarnBromV::getProgramNameIndexed(vst::VstInt32, vst::VstInt32 index, char* text)
+{
+    if (index < 0 || index >= programCount || text == nullptr)
+        return false;
+    tarn::copyProgramNameToHost(programs[index], text);
+    return true;
 }
 
-bool TarnBromV::copyProgram(vst::VstInt32 destination) {
-  if (destination < 0 || destination >= programCount) return false;
-  std::memcpy(&programs[destination], &programs[curProgram], sizeof(tarn::PresetRecord));
-  return true;
+bool TarnBromV::copyProgram(vst::VstInt32 destination)
+{
+    if (destination < 0 || destination >= programCount)
+        return false;
+    std::memcpy(&programs[destination], &programs[curProgram], sizeof(tarn::PresetRecord));
+    return true;
 }
 
 // ---- preset library ------------------------------------------------------------
 
-void TarnBromV::runBankAutoloader() {
-  const LibraryAllocationScope scope;
-  std::lock_guard<std::mutex> guard(BankAutoLoader::processLock());
-  runAutoload(getStoragePaths());
+void TarnBromV::runBankAutoloader()
+{
+    const LibraryAllocationScope scope;
+    std::lock_guard<std::mutex> guard(BankAutoLoader::processLock());
+    runAutoload(getStoragePaths());
 }
 
-void TarnBromV::loadStartPresets() {
-  const LibraryAllocationScope scope;
-  currentBank = currentSubBank = currentPreset = 0;
-  newBankPending = newSubBankPending = newPresetPending = 0;
-  curProgram = 0;
-  pendingProgramLoad = 0;
-  bankCount = std::max(0, countBanks());
-  subBankCount = std::max(0, countSubBanks(0));
-  presetCount = std::max(0, countPresets(0, 0));
-  const int first = readTextPreset();
-  freqEcoutValue += 1;
+void TarnBromV::loadStartPresets()
+{
+    const LibraryAllocationScope scope;
+    currentBank = currentSubBank = currentPreset = 0;
+    newBankPending = newSubBankPending = newPresetPending = 0;
+    curProgram = 0;
+    pendingProgramLoad = 0;
+    bankCount = std::max(0, countBanks());
+    subBankCount = std::max(0, countSubBanks(0));
+    presetCount = std::max(0, countPresets(0, 0));
+    const int first = readTextPreset();
+    freqEcoutValue += 1;
 
-  // The start preset: entry 70 of the aggregate bank's second sub-bank.
-  currentBank = countBanks() - 1;
-  currentSubBank = kStartSubBank;
-  currentPreset = kStartPreset;
-  bankCount = std::max(0, countBanks());
-  subBankCount = std::max(0, countSubBanks(currentBank));
-  presetCount = std::max(0, countPresets(currentBank, currentSubBank));
-  presetStore->storePositions();
-  const int start = readTextPreset();
+    // The start preset: entry 70 of the aggregate bank's second sub-bank.
+    currentBank = countBanks() - 1;
+    currentSubBank = kStartSubBank;
+    currentPreset = kStartPreset;
+    bankCount = std::max(0, countBanks());
+    subBankCount = std::max(0, countSubBanks(currentBank));
+    presetCount = std::max(0, countPresets(currentBank, currentSubBank));
+    presetStore->storePositions();
+    const int start = readTextPreset();
 
-  // Nothing to load (a fresh install): the default sound, on every channel.
-  if (first != 0 && start != 0) {
-    tarn::initDefaultPreset(programs[0]);
-    programs[0].CANAL_MIDI = 0.0f;
-    tarn::fixLegacyLfoWave(programs[0]);
-    setProgram(0);
-  }
+    // Nothing to load (a fresh install): the default sound, on every channel.
+    if (first != 0 && start != 0)
+    {
+        tarn::initDefaultPreset(programs[0]);
+        programs[0].CANAL_MIDI = 0.0f;
+        tarn::fixLegacyLfoWave(programs[0]);
+        setProgram(0);
+    }
 }
 
-int TarnBromV::readTextPreset() {
-  const int r = presetStore->readTextPreset();
-  copyInterfaceToPosition();
-  return r;
+int TarnBromV::readTextPreset()
+{
+    const int r = presetStore->readTextPreset();
+    copyInterfaceToPosition();
+    return r;
 }
 
 template <typename Select>
-int TarnBromV::selected(Select select) {
-  int result = 1;
-  {
-    // The whole selection, the position copy included, keeps processing and
-    // MIDI intake out: a program change must not meet a half-moved position.
-    const ProcessLockImpl::Hold hold(processLock);
-    result = select();
-    copyInterfaceToPosition();
-  }
-  notifyPresetChanged();
-  return result;
+int TarnBromV::selected(Select select)
+{
+    int result = 1;
+    {
+        // The whole selection, the position copy included, keeps processing and
+        // MIDI intake out: a program change must not meet a half-moved position.
+        const ProcessLockImpl::Hold hold(processLock);
+        result = select();
+        copyInterfaceToPosition();
+    }
+    notifyPresetChanged();
+    return result;
 }
 
 template <typename Change>
-int TarnBromV::movedInLibrary(Change change) {
-  int result = 1;
-  {
-    // A save or a library change moves the position without muting the
-    // sound; a MIDI program change, which reads the position under the
-    // library's try-lock, waits for it instead.
-    const tarn::LibraryLock::WriteGuard library(tarn::PresetTree::libraryLock());
-    result = change();
-    copyInterfaceToPosition();
-  }
-  return result;
+int TarnBromV::movedInLibrary(Change change)
+{
+    int result = 1;
+    {
+        // A save or a library change moves the position without muting the
+        // sound; a MIDI program change, which reads the position under the
+        // library's try-lock, waits for it instead.
+        const tarn::LibraryLock::WriteGuard library(tarn::PresetTree::libraryLock());
+        result = change();
+        copyInterfaceToPosition();
+    }
+    return result;
 }
 
 template <typename Save>
-int TarnBromV::saved(Save save) {
-  const int result = movedInLibrary(save);
-  notifyPresetChanged();
-  return result;
+int TarnBromV::saved(Save save)
+{
+    const int result = movedInLibrary(save);
+    notifyPresetChanged();
+    return result;
 }
 
-int TarnBromV::selectPreset(int bank, int subBank, int preset) {
-  return selected([&] { return presetStore->selectPreset(bank, subBank, preset); });
+int TarnBromV::selectPreset(int bank, int subBank, int preset)
+{
+    return selected([&] { return presetStore->selectPreset(bank, subBank, preset); });
 }
-int TarnBromV::selectPresetIndex(int preset) {
-  return selected([&] { return presetStore->selectPresetIndex(preset); });
+int TarnBromV::selectPresetIndex(int preset)
+{
+    return selected([&] { return presetStore->selectPresetIndex(preset); });
 }
-int TarnBromV::selectSubBank(int subBank) {
-  return selected([&] { return presetStore->selectSubBank(subBank); });
+int TarnBromV::selectSubBank(int subBank)
+{
+    return selected([&] { return presetStore->selectSubBank(subBank); });
 }
-int TarnBromV::selectBank(int bank) {
-  return selected([&] { return presetStore->selectBank(bank); });
-}
-
-int TarnBromV::writeTextPreset() { return saved([&] { return presetStore->writeTextPreset(); }); }
-int TarnBromV::saveAsNewBank() { return saved([&] { return presetStore->saveAsNewBank(); }); }
-int TarnBromV::saveAsNewSubBank(int bank) { return saved([&] { return presetStore->saveAsNewSubBank(bank); }); }
-int TarnBromV::saveAsNewPreset(int bank, int subBank) {
-  return saved([&] { return presetStore->saveAsNewPreset(bank, subBank); });
+int TarnBromV::selectBank(int bank)
+{
+    return selected([&] { return presetStore->selectBank(bank); });
 }
 
-void TarnBromV::banksChanged() {
-  movedInLibrary([this] {
-    VstInstPresetInterface::banksChanged();
-    return 0;
-  });
+int TarnBromV::writeTextPreset()
+{
+    return saved([&] { return presetStore->writeTextPreset(); });
+}
+int TarnBromV::saveAsNewBank()
+{
+    return saved([&] { return presetStore->saveAsNewBank(); });
+}
+int TarnBromV::saveAsNewSubBank(int bank)
+{
+    return saved([&] { return presetStore->saveAsNewSubBank(bank); });
+}
+int TarnBromV::saveAsNewPreset(int bank, int subBank)
+{
+    return saved([&] { return presetStore->saveAsNewPreset(bank, subBank); });
 }
 
-void TarnBromV::subBanksChanged() {
-  movedInLibrary([this] {
-    VstInstPresetInterface::subBanksChanged();
-    return 0;
-  });
+void TarnBromV::banksChanged()
+{
+    movedInLibrary([this] {
+        VstInstPresetInterface::banksChanged();
+        return 0;
+    });
 }
 
-void TarnBromV::presetsChanged() {
-  movedInLibrary([this] {
-    VstInstPresetInterface::presetsChanged();
-    return 0;
-  });
+void TarnBromV::subBanksChanged()
+{
+    movedInLibrary([this] {
+        VstInstPresetInterface::subBanksChanged();
+        return 0;
+    });
 }
 
-void TarnBromV::applyLoadedRecord() {
-  setProgram(0);
-  updateDisplay();
+void TarnBromV::presetsChanged()
+{
+    movedInLibrary([this] {
+        VstInstPresetInterface::presetsChanged();
+        return 0;
+    });
 }
 
-void TarnBromV::copyInterfaceToPosition() {
-  position.bank = currentBank;
-  position.subBank = currentSubBank;
-  position.preset = currentPreset;
-  position.bankCount = bankCount;
-  position.subBankCount = subBankCount;
-  position.presetCount = presetCount;
+void TarnBromV::applyLoadedRecord()
+{
+    setProgram(0);
+    updateDisplay();
 }
 
-void TarnBromV::copyPositionToInterface() {
-  currentBank = position.bank;
-  currentSubBank = position.subBank;
-  currentPreset = position.preset;
-  bankCount = position.bankCount;
-  subBankCount = position.subBankCount;
-  presetCount = position.presetCount;
+void TarnBromV::copyInterfaceToPosition()
+{
+    position.bank = currentBank;
+    position.subBank = currentSubBank;
+    position.preset = currentPreset;
+    position.bankCount = bankCount;
+    position.subBankCount = subBankCount;
+    position.presetCount = presetCount;
+}
+
+void TarnBromV::copyPositionToInterface()
+{
+    currentBank = position.bank;
+    currentSubBank = position.subBank;
+    currentPreset = position.preset;
+    bankCount = position.bankCount;
+    subBankCount = position.subBankCount;
+    presetCount = position.presetCount;
 }
 
 int32_t TarnBromV::PositionLibrary::bankCount() { return std::max(0, owner.countBanks()); }
 int32_t TarnBromV::PositionLibrary::subBankCount(int32_t bank) { return std::max(0, owner.countSubBanks(bank)); }
-int32_t TarnBromV::PositionLibrary::presetCount(int32_t bank, int32_t subBank) {
-  return std::max(0, owner.countPresets(bank, subBank));
+int32_t TarnBromV::PositionLibrary::presetCount(int32_t bank, int32_t subBank)
+{
+    return std::max(0, owner.countPresets(bank, subBank));
 }
 
-void TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset) {
-  owner.currentBank = bank;
-  owner.currentSubBank = subBank;
-  owner.currentPreset = preset;
-  owner.readTextPreset();
+void TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset)
+{
+    owner.currentBank = bank;
+    owner.currentSubBank = subBank;
+    owner.currentPreset = preset;
+    owner.readTextPreset();
 }
 
-const char* TarnBromV::getParameterValueText(int32_t index) {
-  return valueText.getParameterValueText(index, programs[0]);
+const char* TarnBromV::getParameterValueText(int32_t index)
+{
+    return valueText.getParameterValueText(index, programs[0]);
 }
 
-void TarnBromV::reapplyTempoSyncedParameters() {
-  for (int32_t id : kTempoSyncedParams) router.reapply(id);
+void TarnBromV::reapplyTempoSyncedParameters()
+{
+    for (int32_t id : kTempoSyncedParams)
+        router.reapply(id);
 }
 
-void TarnBromV::startMotionRecord() {
-  for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track) {
-    if (!tarn::curveHasPoints(programs[0], track)) {
-      setParameter(param::curve(track, param::COURBE_RECORD_STATE), kArmRecord);
-      return;
+void TarnBromV::startMotionRecord()
+{
+    for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track)
+    {
+        if (!tarn::curveHasPoints(programs[0], track))
+        {
+            setParameter(param::curve(track, param::COURBE_RECORD_STATE), kArmRecord);
+            return;
+        }
     }
-  }
 }
 
 // ---- preset positions -------------------------------------------------------
 
-void TarnBromV::applyPosition(int32_t id) {
-  position.apply(id, programs[0]);
-  copyPositionToInterface();
-  if (pendingProgramLoad == 0) return;
-  pendingProgramLoad = 0;
-  loadPresetAt(position.bank, position.subBank, position.preset);
+void TarnBromV::applyPosition(int32_t id)
+{
+    position.apply(id, programs[0]);
+    copyPositionToInterface();
+    if (pendingProgramLoad == 0)
+        return;
+    pendingProgramLoad = 0;
+    loadPresetAt(position.bank, position.subBank, position.preset);
 }
 
-void TarnBromV::loadPresetAt(int32_t bank, int32_t subBank, int32_t preset) {
-  if (IPresetLibraryView* library = position.getLibrary()) library->loadPreset(bank, subBank, preset);
+void TarnBromV::loadPresetAt(int32_t bank, int32_t subBank, int32_t preset)
+{
+    if (IPresetLibraryView* library = position.getLibrary())
+        library->loadPreset(bank, subBank, preset);
 }
 
-void TarnBromV::programChange(int32_t program) {
-  // The audio thread never waits for the library: a busy library defers the
-  // change to the next processing call.
-  tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
-  if (!library.owns()) {
-    deferredProgram = program;
-    return;
-  }
-  deferredProgram = -1;
-  float target = 0.0f;
-  if (!position.programTarget(program, target)) return;
-  pendingProgramLoad = 1;
-  setParameter(param::PRESET_SELECT, target);
-  pendingProgramLoad = 0;  // consumed by the position change, also when it loaded nothing
-  notifyPresetChanged();
+void TarnBromV::programChange(int32_t program)
+{
+    // The audio thread never waits for the library: a busy library defers the
+    // change to the next processing call.
+    tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
+    if (!library.owns())
+    {
+        deferredProgram = program;
+        return;
+    }
+    deferredProgram = -1;
+    float target = 0.0f;
+    if (!position.programTarget(program, target))
+        return;
+    pendingProgramLoad = 1;
+    setParameter(param::PRESET_SELECT, target);
+    pendingProgramLoad = 0; // consumed by the position change, also when it loaded nothing
+    notifyPresetChanged();
 }
 
-void TarnBromV::buildCategoryPath() {
-  CategoryPath::build(programs[0], loadedBankName, loadedSubBankName, loadedPresetName);
+void TarnBromV::buildCategoryPath()
+{
+    CategoryPath::build(programs[0], loadedBankName, loadedSubBankName, loadedPresetName);
 }
 
-void TarnBromV::splitCategoryPath() {
-  CategoryPath::split(programs[0], loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
+void TarnBromV::splitCategoryPath()
+{
+    CategoryPath::split(programs[0], loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
 }
 
-void TarnBromV::retryDeferredMidi() {
-  for (int32_t k = 0; k < 2; ++k) {
-    const int32_t value = deferredListSelect[k];
-    if (value < 0) continue;
-    deferredListSelect[k] = -1;
-    handleMidiController(k == 0 ? MidiIntake::kBankSelect : kSubBankController, value);
-  }
-  if (deferredProgram >= 0) programChange(deferredProgram);
+void TarnBromV::retryDeferredMidi()
+{
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        const int32_t value = deferredListSelect[k];
+        if (value < 0)
+            continue;
+        deferredListSelect[k] = -1;
+        handleMidiController(k == 0 ? MidiIntake::kBankSelect : kSubBankController, value);
+    }
+    if (deferredProgram >= 0)
+        programChange(deferredProgram);
 }
 
 // ---- notes and MIDI ---------------------------------------------------------
 
-vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events) {
-  // Inside the processing bracket, so a writer that raises the process lock
-  // also waits for the event intake; while it is raised, only notes and the
-  // clock are taken and everything else waits for the lock to come down.
-  const ProcessLockImpl::Call call(processLock);
-  const bool holdControls = processLock.isRaised();
-  if (!holdControls) takeHeldMidi();
-  return midiIntake.processEvents(events, holdControls);
+vst::VstInt32 TarnBromV::processEvents(vst::VstEvents* events)
+{
+    // Inside the processing bracket, so a writer that raises the process lock
+    // also waits for the event intake; while it is raised, only notes and the
+    // clock are taken and everything else waits for the lock to come down.
+    const ProcessLockImpl::Call call(processLock);
+    const bool holdControls = processLock.isRaised();
+    if (!holdControls)
+        takeHeldMidi();
+    return midiIntake.processEvents(events, holdControls);
 }
 
-void TarnBromV::takeHeldMidi() {
-  midiIntake.takeHeldEvents();
-  if (tempoReapplyDue) {
-    tempoReapplyDue = false;
-    reapplyTempoSyncedParameters();
-  }
+void TarnBromV::takeHeldMidi()
+{
+    midiIntake.takeHeldEvents();
+    if (tempoReapplyDue)
+    {
+        tempoReapplyDue = false;
+        reapplyTempoSyncedParameters();
+    }
 }
 
-void TarnBromV::playNote(int32_t note, int32_t velocity, int32_t) {
-  EngineCommand noteCommand;
-  noteCommand.note = note;
-  noteCommand.velocity = velocity;
-  if (velocity != 0) {
-    noteCommand.flag = NOTE_EVENT_ON;
+void TarnBromV::playNote(int32_t note, int32_t velocity, int32_t)
+{
+    EngineCommand noteCommand;
+    noteCommand.note = note;
+    noteCommand.velocity = velocity;
+    if (velocity != 0)
+    {
+        noteCommand.flag = NOTE_EVENT_ON;
+        engineControl.send(noteCommand, CMD_NOTE);
+        if (editorObject != nullptr)
+            editorObject->keyPressed(note);
+        return;
+    }
+    noteCommand.flag = NOTE_EVENT_OFF;
     engineControl.send(noteCommand, CMD_NOTE);
-    if (editorObject != nullptr) editorObject->keyPressed(note);
-    return;
-  }
-  noteCommand.flag = NOTE_EVENT_OFF;
-  engineControl.send(noteCommand, CMD_NOTE);
-  for (int32_t id : kCurveNotifyParams) setParameter(id, 1.0f);
-  if (editorObject != nullptr) editorObject->keyReleased(note);
+    for (int32_t id : kCurveNotifyParams)
+        setParameter(id, 1.0f);
+    if (editorObject != nullptr)
+        editorObject->keyReleased(note);
 }
 
-void TarnBromV::sendPressure(int32_t note, float pressure) {
-  EngineCommand pressureCommand;
-  pressureCommand.note = note;
-  pressureCommand.pressure = pressure;
-  engineControl.send(pressureCommand, CMD_AFTERTOUCH);
+void TarnBromV::sendPressure(int32_t note, float pressure)
+{
+    EngineCommand pressureCommand;
+    pressureCommand.note = note;
+    pressureCommand.pressure = pressure;
+    engineControl.send(pressureCommand, CMD_AFTERTOUCH);
 }
 
-void TarnBromV::handleMidiController(int32_t number, int32_t value) {
-  if (number == MidiIntake::kBankSelect || number == kSubBankController) {
-    const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
-    tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
-    // A select that waited for a busy library is older than this one.
-    deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
-    if (!library.owns()) return;
-    float target = 0.0f;
-    if (!position.listTarget(id, value, target)) return;
-    setParameter(id, target);
-    notifyPresetChanged();
-    return;
-  }
-  if (number == kSustainController) {
-    EngineCommand sustain;
-    sustain.flag = value >= 64 ? 1 : 0;
-    engineControl.send(sustain, CMD_SUSTAIN);
-    return;
-  }
-  const float x = static_cast<float>(value) / kControllerRange;
-  const int32_t type = number < kNrpnBase ? 1 : 2;
-  try {
-    if (isMidiLearnActive()) learnFromController(type, number, x);
-    dispatchToControlMaps(type, number, x);
-  } catch (...) {
-    // A failing learned assignment drops this controller only.
-  }
+void TarnBromV::handleMidiController(int32_t number, int32_t value)
+{
+    if (number == MidiIntake::kBankSelect || number == kSubBankController)
+    {
+        const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
+        tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
+        // A select that waited for a busy library is older than this one.
+        deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
+        if (!library.owns())
+            return;
+        float target = 0.0f;
+        if (!position.listTarget(id, value, target))
+            return;
+        setParameter(id, target);
+        notifyPresetChanged();
+        return;
+    }
+    if (number == kSustainController)
+    {
+        EngineCommand sustain;
+        sustain.flag = value >= 64 ? 1 : 0;
+        engineControl.send(sustain, CMD_SUSTAIN);
+        return;
+    }
+    const float x = static_cast<float>(value) / kControllerRange;
+    const int32_t type = number < kNrpnBase ? 1 : 2;
+    try
+    {
+        if (isMidiLearnActive())
+            learnFromController(type, number, x);
+        dispatchToControlMaps(type, number, x);
+    }
+    catch (...)
+    {
+        // A failing learned assignment drops this controller only.
+    }
 }
 
-void TarnBromV::nrpnReceived(int32_t number, int32_t value) {
-  if (number < 0 || number > kLastNrpn) return;
-  handleMidiController(number + kNrpnBase, value);
+void TarnBromV::nrpnReceived(int32_t number, int32_t value)
+{
+    if (number < 0 || number > kLastNrpn)
+        return;
+    handleMidiController(number + kNrpnBase, value);
 }
 
-void TarnBromV::pitchBendRangeReceived(int32_t semitones) {
-  const int32_t range = std::max(0, std::min(semitones, kBendRangeSemitones));
-  setParameter(param::PITCH_BEND_COARSE, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
-  setParameter(param::PITCH_BEND_ACTIF, range > 0 ? 1.0f : 0.0f);
+void TarnBromV::pitchBendRangeReceived(int32_t semitones)
+{
+    const int32_t range = std::max(0, std::min(semitones, kBendRangeSemitones));
+    setParameter(param::PITCH_BEND_COARSE, static_cast<float>(range) / static_cast<float>(kBendRangeSemitones));
+    setParameter(param::PITCH_BEND_ACTIF, range > 0 ? 1.0f : 0.0f);
 }
 
 void TarnBromV::applyControlValue(int32_t parameter, float value) { setParameter(parameter, value); }
 
-void TarnBromV::clockTick(int32_t deltaFrames) {
-  const double bpm = midiClock.tick(deltaFrames, static_cast<double>(samplePeriod));
-  clockBlockCount = 0;
-  if (bpm == tempo) return;
-  tempo = bpm;
-  if (processLock.isRaised())
-    tempoReapplyDue = true;
-  else
-    reapplyTempoSyncedParameters();
+void TarnBromV::clockTick(int32_t deltaFrames)
+{
+    const double bpm = midiClock.tick(deltaFrames, static_cast<double>(samplePeriod));
+    clockBlockCount = 0;
+    if (bpm == tempo)
+        return;
+    tempo = bpm;
+    if (processLock.isRaised())
+        tempoReapplyDue = true;
+    else
+        reapplyTempoSyncedParameters();
 }
 
 // ---- curves and accessors ---------------------------------------------------
 
-void TarnBromV::attachMotionCurves() {
-  for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track)
-    engineControl.setMotionCurve(track, programs[0].curves[track].points);
+void TarnBromV::attachMotionCurves()
+{
+    for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track)
+        engineControl.setMotionCurve(track, programs[0].curves[track].points);
 }
 
-float* TarnBromV::getStoredCurve(int32_t track) {
-  const int32_t k = track >= 0 && track < 3 ? track : 3;
-  return programs[0].curves[k].points;
+float* TarnBromV::getStoredCurve(int32_t track)
+{
+    const int32_t k = track >= 0 && track < 3 ? track : 3;
+    return programs[0].curves[k].points;
 }
 
-void TarnBromV::setStoredCurve(int32_t track, const float* points) {
-  if (points == nullptr) return;
-  float* curve = getStoredCurve(track);
-  std::memcpy(curve, points, sizeof(float) * tarn::PresetRecord::kMotionCurvePoints);
-  if (track == 0 || track == 1) {
-    setParameter(kCurveNotifyParams[track], 1.0f);
-  } else {
-    const int32_t k = track == 2 ? 2 : 3;
-    engineControl.setMotionCurve(k, curve);
-  }
+void TarnBromV::setStoredCurve(int32_t track, const float* points)
+{
+    if (points == nullptr)
+        return;
+    float* curve = getStoredCurve(track);
+    std::memcpy(curve, points, sizeof(float) * tarn::PresetRecord::kMotionCurvePoints);
+    if (track == 0 || track == 1)
+    {
+        setParameter(kCurveNotifyParams[track], 1.0f);
+    }
+    else
+    {
+        const int32_t k = track == 2 ? 2 : 3;
+        engineControl.setMotionCurve(k, curve);
+    }
 }
 
 void TarnBromV::selectLearnParameter(int32_t key) { selectLearnTarget(key); }
 
-void TarnBromV::splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base) {
-  if (key >= param::kFirstInternal) {
-    number = key - param::kFirstInternal;
-    kind = 3;
-    base = param::kFirstInternal;
-  } else {
-    number = key;
-    kind = 2;
-    base = 0;
-  }
+void TarnBromV::splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base)
+{
+    if (key >= param::kFirstInternal)
+    {
+        number = key - param::kFirstInternal;
+        kind = 3;
+        base = param::kFirstInternal;
+    }
+    else
+    {
+        number = key;
+        kind = 2;
+        base = 0;
+    }
 }
 
-bool TarnBromV::getFormantPoint(int32_t point, float& x, float& y) {
-  if (point < 0) {
-    x = y = 0.0f;
-    return false;
-  }
-  engine.getFormantPoint(point, x, y);
-  return true;
+bool TarnBromV::getFormantPoint(int32_t point, float& x, float& y)
+{
+    if (point < 0)
+    {
+        x = y = 0.0f;
+        return false;
+    }
+    engine.getFormantPoint(point, x, y);
+    return true;
 }
 
-bool TarnBromV::getFormantRadius(float& radius) const {
-  engine.getFormantRadius(radius);
-  return true;
+bool TarnBromV::getFormantRadius(float& radius) const
+{
+    engine.getFormantRadius(radius);
+    return true;
 }
 
-void TarnBromV::getParameterLabel(vst::VstInt32, char* label) {
-  vst::copyVstString(label, " ", vst::kVstMaxParamStrLen);
+void TarnBromV::getParameterLabel(vst::VstInt32, char* label)
+{
+    vst::copyVstString(label, " ", vst::kVstMaxParamStrLen);
 }
 
-void TarnBromV::getParameterDisplay(vst::VstInt32, char* text) {
-  vst::copyVstString(text, "", vst::kVstMaxParamStrLen);
+void TarnBromV::getParameterDisplay(vst::VstInt32, char* text)
+{
+    vst::copyVstString(text, "", vst::kVstMaxParamStrLen);
 }
 
 float TarnBromV::getVu() { return 0.5f; }
 
-bool TarnBromV::getOutputProperties(vst::VstInt32 index, vst::VstPinProperties* properties) {
-  if (properties == nullptr || index < 0 || index >= outputPinCount) return false;
-  std::snprintf(properties->label, sizeof(properties->label), "tarnbrom v %1ld",
-                static_cast<long>(index) + 1);
-  if (index < 2) properties->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
-  return true;
+bool TarnBromV::getOutputProperties(vst::VstInt32 index, vst::VstPinProperties* properties)
+{
+    if (properties == nullptr || index < 0 || index >= outputPinCount)
+        return false;
+    std::snprintf(properties->label, sizeof(properties->label), "tarnbrom v %1ld", static_cast<long>(index) + 1);
+    if (index < 2)
+        properties->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
+    return true;
 }
 
-bool TarnBromV::getEffectName(char* name) {
-  vst::copyVstString(name, PluginIdentity::effectName(), vst::kVstMaxEffectNameLen);
-  return true;
+bool TarnBromV::getEffectName(char* name)
+{
+    vst::copyVstString(name, PluginIdentity::effectName(), vst::kVstMaxEffectNameLen);
+    return true;
 }
 
-bool TarnBromV::getProductString(char* text) {
-  vst::copyVstString(text, PluginIdentity::productString(), vst::kVstMaxProductStrLen);
-  return true;
+bool TarnBromV::getProductString(char* text)
+{
+    vst::copyVstString(text, PluginIdentity::productString(), vst::kVstMaxProductStrLen);
+    return true;
 }
 
-bool TarnBromV::getVendorString(char* text) {
-  vst::copyVstString(text, ProductNames::kVendor, vst::kVstMaxVendorStrLen);
-  return true;
+bool TarnBromV::getVendorString(char* text)
+{
+    vst::copyVstString(text, ProductNames::kVendor, vst::kVstMaxVendorStrLen);
+    return true;
 }
 
 vst::VstInt32 TarnBromV::getVendorVersion() { return ProductNames::kVendorVersion; }
 
-vst::VstIntPtr TarnBromV::canDo(char* text) {
-  if (text == nullptr) return -1;
-  for (const CanDoAnswer& entry : kCanDoAnswers) {
-    if (std::strcmp(text, entry.text) == 0) return entry.answer;
-  }
-  return -1;
+vst::VstIntPtr TarnBromV::canDo(char* text)
+{
+    if (text == nullptr)
+        return -1;
+    for (const CanDoAnswer& entry : kCanDoAnswers)
+    {
+        if (std::strcmp(text, entry.text) == 0)
+            return entry.answer;
+    }
+    return -1;
 }
 
 vst::VstInt32 TarnBromV::getMidiProgramName(vst::VstInt32, vst::MidiProgramName*) { return -1; }
 
 vst::VstInt32 TarnBromV::getCurrentMidiProgram(vst::VstInt32, vst::MidiProgramName*) { return -1; }
 
-vst::VstInt32 TarnBromV::getMidiProgramCategory(vst::VstInt32, vst::MidiProgramCategory*) {
-  return 0;
-}
+vst::VstInt32 TarnBromV::getMidiProgramCategory(vst::VstInt32, vst::MidiProgramCategory*) { return 0; }
 
 bool TarnBromV::hasMidiProgramsChanged(vst::VstInt32) { return false; }
 
 bool TarnBromV::getMidiKeyName(vst::VstInt32, vst::MidiKeyName*) { return false; }
 
-bool TarnBromV::setViewPosition(vst::VstInt32 x, vst::VstInt32 y) {
-  viewX = x;
-  viewY = y;
-  return true;
+bool TarnBromV::setViewPosition(vst::VstInt32 x, vst::VstInt32 y)
+{
+    viewX = x;
+    viewY = y;
+    return true;
 }
 
 // ---- MIDI learn -------------------------------------------------------------
 
-void TarnBromV::assignController(int32_t type, int32_t number, int32_t parameter) {
-  guarded([&] { getControlManager().assignController(type, number, parameter); });
+void TarnBromV::assignController(int32_t type, int32_t number, int32_t parameter)
+{
+    guarded([&] { getControlManager().assignController(type, number, parameter); });
 }
 
-void TarnBromV::clearController(int32_t parameter) {
-  guarded([&] { getControlManager().unassignController(parameter); });
+void TarnBromV::clearController(int32_t parameter)
+{
+    guarded([&] { getControlManager().unassignController(parameter); });
 }
 
-void TarnBromV::setLearnMin(float value) {
-  guarded([&] { getControlManager().setLearnMin(value); });
+void TarnBromV::setLearnMin(float value)
+{
+    guarded([&] { getControlManager().setLearnMin(value); });
 }
 
-float TarnBromV::getLearnMin(int32_t type, int32_t number, int32_t parameter) {
-  return guarded([&] { return getControlManager().getLearnMin(type, number, parameter); }, 0.0f);
+float TarnBromV::getLearnMin(int32_t type, int32_t number, int32_t parameter)
+{
+    return guarded([&] { return getControlManager().getLearnMin(type, number, parameter); }, 0.0f);
 }
 
-void TarnBromV::setLearnMax(float value) {
-  guarded([&] { getControlManager().setLearnMax(value); });
+void TarnBromV::setLearnMax(float value)
+{
+    guarded([&] { getControlManager().setLearnMax(value); });
 }
 
-float TarnBromV::getLearnMax(int32_t type, int32_t number, int32_t parameter) {
-  return guarded([&] { return getControlManager().getLearnMax(type, number, parameter); }, 0.0f);
+float TarnBromV::getLearnMax(int32_t type, int32_t number, int32_t parameter)
+{
+    return guarded([&] { return getControlManager().getLearnMax(type, number, parameter); }, 0.0f);
 }
 
 bool TarnBromV::isMidiLearnActive() { return getControlManager().isLearning(); }
 
-bool TarnBromV::offerToNrpnParser(int32_t number, int32_t value) {
-  return getControlManager().handleController(number, value);
+bool TarnBromV::offerToNrpnParser(int32_t number, int32_t value)
+{
+    return getControlManager().handleController(number, value);
 }
 
-void TarnBromV::learnFromController(int32_t type, int32_t number, float value) {
-  getControlManager().learnFromController(type, number, value);
+void TarnBromV::learnFromController(int32_t type, int32_t number, float value)
+{
+    getControlManager().learnFromController(type, number, value);
 }
 
-void TarnBromV::dispatchToControlMaps(int32_t type, int32_t number, float value) {
-  getControlManager().dispatchController(type, number, value);
+void TarnBromV::dispatchToControlMaps(int32_t type, int32_t number, float value)
+{
+    getControlManager().dispatchController(type, number, value);
 }
 
 void TarnBromV::selectLearnTarget(int32_t key) { getControlManager().selectLearnParameter(key); }
@@ -773,11 +925,12 @@ void TarnBromV::stepControllerGlides() { getControlManager().glideParameters(thi
 
 // ---- host checks ----------------------------------------------------------
 
-bool TarnBromV::readHostVendorEquals(const char* expected) {
-  char vendor[kHostStringCapacity] = {};
-  getHostVendorString(vendor);
-  vendor[kHostStringCapacity - 1] = '\0';
-  return std::strcmp(vendor, expected) == 0;
+bool TarnBromV::readHostVendorEquals(const char* expected)
+{
+    char vendor[kHostStringCapacity] = {};
+    getHostVendorString(vendor);
+    vendor[kHostStringCapacity - 1] = '\0';
+    return std::strcmp(vendor, expected) == 0;
 }
 
 bool TarnBromV::isHostFxpansion() { return readHostVendorEquals("FXpansion Audio"); }
@@ -785,150 +938,181 @@ bool TarnBromV::isHostProTools() { return readHostVendorEquals("ProTools"); }
 bool TarnBromV::isHostDigitalPerformer() { return readHostVendorEquals("DigitalPerformer"); }
 bool TarnBromV::isHostOwnAuWrapper() { return readHostVendorEquals("VeltrixAudioUnit"); }
 
-bool TarnBromV::isHostLogic() {
-  char product[kHostStringCapacity] = {};
-  getHostProductString(product);
-  product[kHostStringCapacity - 1] = '\0';
-  return product[0] == '\0' || std::strncmp(product, "Logic", 5) == 0;
+bool TarnBromV::isHostLogic()
+{
+    char product[kHostStringCapacity] = {};
+    getHostProductString(product);
+    product[kHostStringCapacity - 1] = '\0';
+    return product[0] == '\0' || std::strncmp(product, "Logic", 5) == 0;
 }
 
 // ---- block processing -----------------------------------------------------
 
-void TarnBromV::writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames) {
-  if (outputs == nullptr || frames <= 0) return;
-  for (int32_t c = 0; c < channels; ++c) {
-    if (outputs[c] != nullptr) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
-  }
-}
-
-void TarnBromV::followHostTempo() {
-  const vst::VstTimeInfo* time = getTimeInfo(vst::kVstTempoValid);
-  if (time == nullptr || (time->flags & vst::kVstTempoValid) == 0) return;
-  if (!std::isfinite(time->tempo) || time->tempo == tempo) return;
-  tempo = time->tempo == 0.0 ? kSmallestTempo : time->tempo;
-  reapplyTempoSyncedParameters();
-}
-
-void TarnBromV::processReplacing(float** inputs, float** outputs, vst::VstInt32 frames) {
-  processBlock<false>(inputs, outputs, frames);
-}
-
-void TarnBromV::process(float** inputs, float** outputs, vst::VstInt32 frames) {
-  processBlock<true>(inputs, outputs, frames);
-}
-
-template <bool accumulate>
-void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 frames) {
-  const int32_t channels = outputPinCount;
-  const ProcessLockImpl::Call call(processLock);
-  // A call cut short by a rate change leaves inProcess set; the next call
-  // that renders resets the engine.
-  const bool resetDue = inProcess.exchange(1) != 0;
-
-  // Silence (or, accumulating, nothing added) while the rate changes.
-  if (sampleRateChanging.load() != 0) {
-    if (!accumulate) writeSilence(outputs, channels, frames);
-    return;
-  }
-
-  const bool canRender = outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
-  bool rendered = false;
-  if (engineReady.load() != 0) {
-    // The record is being replaced: nothing here touches the engine or the
-    // record (the writer may hold the engine for a whole program), and the
-    // queued notes wait for the next call.
-    if (processLock.isRaised()) {
-      if (!accumulate) writeSilence(outputs, channels, frames);
-      midiClock.advance(frames);
-      noteQueue.carryOver();
-      inProcess = resetDue ? 1 : 0;
-      return;
+void TarnBromV::writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames)
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    for (int32_t c = 0; c < channels; ++c)
+    {
+        if (outputs[c] != nullptr)
+            std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
     }
-    if (resetDue) engine.reset();
+}
 
-    takeHeldMidi();
-    followHostTempo();
-    retryDeferredMidi();
+void TarnBromV::followHostTempo()
+{
+    const vst::VstTimeInfo* time = getTimeInfo(vst::kVstTempoValid);
+    if (time == nullptr || (time->flags & vst::kVstTempoValid) == 0)
+        return;
+    if (!std::isfinite(time->tempo) || time->tempo == tempo)
+        return;
+    tempo = time->tempo == 0.0 ? kSmallestTempo : time->tempo;
+    reapplyTempoSyncedParameters();
+}
 
-    if (frames > 0 && canRender) {
-      renderCall<accumulate>(inputs, outputs, frames);
-      rendered = true;
-    } else if (!accumulate) {
-      writeSilence(outputs, channels, frames);
-    }
-  } else if (!accumulate) {
-    writeSilence(outputs, channels, frames);
-  }
+void TarnBromV::processReplacing(float** inputs, float** outputs, vst::VstInt32 frames)
+{
+    processBlock<false>(inputs, outputs, frames);
+}
 
-  midiClock.advance(frames);
-  if (rendered)
-    noteQueue.count = 0;
-  else
-    noteQueue.carryOver();
-  inProcess = 0;
+void TarnBromV::process(float** inputs, float** outputs, vst::VstInt32 frames)
+{
+    processBlock<true>(inputs, outputs, frames);
 }
 
 template <bool accumulate>
-void TarnBromV::renderCall(float** inputs, float** outputs, vst::VstInt32 frames) {
-  noteQueue.readIndex = 0;
-  noteQueue.clampOffsets(frames);
-  const bool hasInput = inputs != nullptr && inputs[0] != nullptr;
-  int32_t pushed = 0;
-  int32_t delivered = 0;
-  for (;;) {
-    // A note takes effect with the first engine block that starts at or
-    // after its sample, so every note up to the start of the next block to
-    // be rendered goes to the engine now: the output is then the same
-    // however the host cuts its timeline into calls.
-    const int32_t nextBlockStart = delivered + engine.getPendingOutput();
-    while (noteQueue.readIndex < noteQueue.count && noteQueue.delta[noteQueue.readIndex] <= nextBlockStart) {
-      const int32_t i = noteQueue.readIndex;
-      playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
-      ++noteQueue.readIndex;
-    }
-    // Glides move once per 44 rendered samples, whatever the host's block
-    // size; a step due at the block's end waits for the next call's MIDI.
-    if (glideCredit <= 0 && delivered < frames) {
-      stepControllerGlides();
-      glideCredit += kGlideStepSamples;
+void TarnBromV::processBlock(float** inputs, float** outputs, vst::VstInt32 frames)
+{
+    const int32_t channels = outputPinCount;
+    const ProcessLockImpl::Call call(processLock);
+    // A call cut short by a rate change leaves inProcess set; the next call
+    // that renders resets the engine.
+    const bool resetDue = inProcess.exchange(1) != 0;
+
+    // Silence (or, accumulating, nothing added) while the rate changes.
+    if (sampleRateChanging.load() != 0)
+    {
+        if (!accumulate)
+            writeSilence(outputs, channels, frames);
+        return;
     }
 
-    // Feed the input one block ahead of what is rendered, so the
-    // engine's input FIFO never holds more than a few blocks whatever
-    // the host's block size.
-    if (hasInput) {
-      const int32_t target = std::min(frames, delivered + kInputPiece);
-      if (target > pushed) {
-        engine.pushAudioInput(inputs[0] + pushed, inputs[1] != nullptr ? inputs[1] + pushed : nullptr,
-                              target - pushed);
-        pushed = target;
-      }
+    const bool canRender = outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
+    bool rendered = false;
+    if (engineReady.load() != 0)
+    {
+        // The record is being replaced: nothing here touches the engine or the
+        // record (the writer may hold the engine for a whole program), and the
+        // queued notes wait for the next call.
+        if (processLock.isRaised())
+        {
+            if (!accumulate)
+                writeSilence(outputs, channels, frames);
+            midiClock.advance(frames);
+            noteQueue.carryOver();
+            inProcess = resetDue ? 1 : 0;
+            return;
+        }
+        if (resetDue)
+            engine.reset();
+
+        takeHeldMidi();
+        followHostTempo();
+        retryDeferredMidi();
+
+        if (frames > 0 && canRender)
+        {
+            renderCall<accumulate>(inputs, outputs, frames);
+            rendered = true;
+        }
+        else if (!accumulate)
+        {
+            writeSilence(outputs, channels, frames);
+        }
+    }
+    else if (!accumulate)
+    {
+        writeSilence(outputs, channels, frames);
     }
 
-    int32_t count = frames - delivered;
-    int32_t more = 0;
-    if (accumulate)
-      engine.renderAccumulating(outputs[0] + delivered, outputs[1] + delivered, count, more);
+    midiClock.advance(frames);
+    if (rendered)
+        noteQueue.count = 0;
     else
-      engine.renderReplacing(outputs[0] + delivered, outputs[1] + delivered, count, more);
-    ++clockBlockCount;
-    if (count <= 0) break;
-    glideCredit -= count;
-    delivered += count;
-  }
+        noteQueue.carryOver();
+    inProcess = 0;
+}
+
+template <bool accumulate>
+void TarnBromV::renderCall(float** inputs, float** outputs, vst::VstInt32 frames)
+{
+    noteQueue.readIndex = 0;
+    noteQueue.clampOffsets(frames);
+    const bool hasInput = inputs != nullptr && inputs[0] != nullptr;
+    int32_t pushed = 0;
+    int32_t delivered = 0;
+    for (;;)
+    {
+        // A note takes effect with the first engine block that starts at or
+        // after its sample, so every note up to the start of the next block to
+        // be rendered goes to the engine now: the output is then the same
+        // however the host cuts its timeline into calls.
+        const int32_t nextBlockStart = delivered + engine.getPendingOutput();
+        while (noteQueue.readIndex < noteQueue.count && noteQueue.delta[noteQueue.readIndex] <= nextBlockStart)
+        {
+            const int32_t i = noteQueue.readIndex;
+            playNote(noteQueue.note[i], noteQueue.velocity[i], noteQueue.channel[i]);
+            ++noteQueue.readIndex;
+        }
+        // Glides move once per 44 rendered samples, whatever the host's block
+        // size; a step due at the block's end waits for the next call's MIDI.
+        if (glideCredit <= 0 && delivered < frames)
+        {
+            stepControllerGlides();
+            glideCredit += kGlideStepSamples;
+        }
+
+        // Feed the input one block ahead of what is rendered, so the
+        // engine's input FIFO never holds more than a few blocks whatever
+        // the host's block size.
+        if (hasInput)
+        {
+            const int32_t target = std::min(frames, delivered + kInputPiece);
+            if (target > pushed)
+            {
+                engine.pushAudioInput(
+                    inputs[0] + pushed, inputs[1] != nullptr ? inputs[1] + pushed : nullptr, target - pushed);
+                pushed = target;
+            }
+        }
+
+        int32_t count = frames - delivered;
+        int32_t more = 0;
+        if (accumulate)
+            engine.renderAccumulating(outputs[0] + delivered, outputs[1] + delivered, count, more);
+        else
+            engine.renderReplacing(outputs[0] + delivered, outputs[1] + delivered, count, more);
+        ++clockBlockCount;
+        if (count <= 0)
+            break;
+        glideCredit -= count;
+        delivered += count;
+    }
 }
 
 template void TarnBromV::processBlock<false>(float**, float**, vst::VstInt32);
 template void TarnBromV::processBlock<true>(float**, float**, vst::VstInt32);
 
-void TarnBromV::setSampleRate(float rate) {
-  AudioEffectX::setSampleRate(rate);
-  sampleRateChanging = 1;
-  processLock.waitForProcessingToEnd();
-  sampleRate = rate;
-  if (!(rate >= 1.0f)) sampleRate = 1.0f;  // also catches NaN
-  command.sampleRate = sampleRate;
-  samplePeriod = 1.0f / sampleRate;
-  engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
-  sampleRateChanging = 0;
+void TarnBromV::setSampleRate(float rate)
+{
+    AudioEffectX::setSampleRate(rate);
+    sampleRateChanging = 1;
+    processLock.waitForProcessingToEnd();
+    sampleRate = rate;
+    if (!(rate >= 1.0f))
+        sampleRate = 1.0f; // also catches NaN
+    command.sampleRate = sampleRate;
+    samplePeriod = 1.0f / sampleRate;
+    engine.handleEngineMessage(command, CMD_SAMPLE_RATE);
+    sampleRateChanging = 0;
 }

@@ -15,22 +15,22 @@
 #include "engine/CTarn.h"
 #include "engine/EngineCommand.h"
 #include "platform/vst/AudioEffectX.h"
+#include "plugin/host/ProcessLockImpl.h"
+#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/library/PresetPosition.h"
+#include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "plugin/midi/MidiClock.h"
 #include "plugin/midi/MidiIntake.h"
 #include "plugin/midi/NoteQueue.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/ParamId.h"
-#include "plugin/road/ParameterRouter.h"
-#include "plugin/library/PresetPosition.h"
-#include "plugin/params/PresetRecord.h"
 #include "plugin/params/ParamValueText.h"
-#include "plugin/library/IPresetLibraryView.h"
-#include "plugin/host/ProcessLockImpl.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/road/ParameterRouter.h"
 #include "plugin/road/TarnEngineControl.h"
 #include "plugin/state/TextPresetStore.h"
 #include "plugin/vendor/IVendorCallTarget.h"
 #include "plugin/vendor/TestAPIDispatcher.h"
-#include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/midilearn/ControlMapHandler.h"
 
@@ -42,377 +42,381 @@ class TarnBromV : public vst::AudioEffectX,
                   public tarn::ControlMapHandler,
                   private ParameterRouter::Host,
                   private MidiIntake::Host,
-                  private TextPresetStore::Owner {
- public:
-  static constexpr int32_t kNumPrograms = 1;
-  static constexpr int32_t kNumParams = tarn::param::kHostCount;
-  static constexpr int32_t kHostStringCapacity = 128;
-  // The engine renders in blocks of this many samples; host input is handed
-  // over one such piece ahead of rendering.
-  static constexpr int32_t kInputPiece = 44;
+                  private TextPresetStore::Owner
+{
+public:
+    static constexpr int32_t kNumPrograms = 1;
+    static constexpr int32_t kNumParams = tarn::param::kHostCount;
+    static constexpr int32_t kHostStringCapacity = 128;
+    // The engine renders in blocks of this many samples; host input is handed
+    // over one such piece ahead of rendering.
+    static constexpr int32_t kInputPiece = 44;
 
-  explicit TarnBromV(vst::HostCallback host);
-  ~TarnBromV() override;
+    explicit TarnBromV(vst::HostCallback host);
+    ~TarnBromV() override;
 
-  // VST answers.
-  void resume() override;
-  void suspend() override;
-  void setBlockSize(vst::VstInt32 size) override;
-  // Any id: host parameters 0-47, internal ones 100-234; others read 0.
-  float getParameter(vst::VstInt32 index) override;
-  // The parameter road (ParameterRouter): any id, from any thread that
-  // changes a parameter.
-  void setParameter(vst::VstInt32 index, float value) override;
-  // setParameter, then the host's automation notice for ids 0-47 only.
-  void setParameterAutomated(vst::VstInt32 index, float value) override;
-  // Makes program n current and re-applies the whole record: host
-  // parameters first (with automation), then 100-234 ascending.
-  void setProgram(vst::VstInt32 program) override;
-  // MIDI intake (audio thread, inside the process lock's bracket); always 1.
-  vst::VstInt32 processEvents(vst::VstEvents* events) override;
-  void getParameterName(vst::VstInt32 index, char* text) override;
-  void getParameterLabel(vst::VstInt32 index, char* label) override;
-  void getParameterDisplay(vst::VstInt32 index, char* text) override;
-  float getVu() override;
-  bool getOutputProperties(vst::VstInt32 index, vst::VstPinProperties* properties) override;
-  bool getEffectName(char* name) override;
-  bool getProductString(char* text) override;
-  bool getVendorString(char* text) override;
-  vst::VstInt32 getVendorVersion() override;
-  vst::VstIntPtr canDo(char* text) override;
-  vst::VstInt32 getMidiProgramName(vst::VstInt32 channel, vst::MidiProgramName* name) override;
-  vst::VstInt32 getCurrentMidiProgram(vst::VstInt32 channel, vst::MidiProgramName* name) override;
-  vst::VstInt32 getMidiProgramCategory(vst::VstInt32 channel,
-                                       vst::MidiProgramCategory* category) override;
-  bool hasMidiProgramsChanged(vst::VstInt32 channel) override;
-  bool getMidiKeyName(vst::VstInt32 channel, vst::MidiKeyName* name) override;
-  bool setViewPosition(vst::VstInt32 x, vst::VstInt32 y) override;
+    // VST answers.
+    void resume() override;
+    void suspend() override;
+    void setBlockSize(vst::VstInt32 size) override;
+    // Any id: host parameters 0-47, internal ones 100-234; others read 0.
+    float getParameter(vst::VstInt32 index) override;
+    // The parameter road (ParameterRouter): any id, from any thread that
+    // changes a parameter.
+    void setParameter(vst::VstInt32 index, float value) override;
+    // setParameter, then the host's automation notice for ids 0-47 only.
+    void setParameterAutomated(vst::VstInt32 index, float value) override;
+    // Makes program n current and re-applies the whole record: host
+    // parameters first (with automation), then 100-234 ascending.
+    void setProgram(vst::VstInt32 program) override;
+    // MIDI intake (audio thread, inside the process lock's bracket); always 1.
+    vst::VstInt32 processEvents(vst::VstEvents* events) override;
+    void getParameterName(vst::VstInt32 index, char* text) override;
+    void getParameterLabel(vst::VstInt32 index, char* label) override;
+    void getParameterDisplay(vst::VstInt32 index, char* text) override;
+    float getVu() override;
+    bool getOutputProperties(vst::VstInt32 index, vst::VstPinProperties* properties) override;
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    vst::VstInt32 getVendorVersion() override;
+    vst::VstIntPtr canDo(char* text) override;
+    vst::VstInt32 getMidiProgramName(vst::VstInt32 channel, vst::MidiProgramName* name) override;
+    vst::VstInt32 getCurrentMidiProgram(vst::VstInt32 channel, vst::MidiProgramName* name) override;
+    vst::VstInt32 getMidiProgramCategory(vst::VstInt32 channel, vst::MidiProgramCategory* category) override;
+    bool hasMidiProgramsChanged(vst::VstInt32 channel) override;
+    bool getMidiKeyName(vst::VstInt32 channel, vst::MidiKeyName* name) override;
+    bool setViewPosition(vst::VstInt32 x, vst::VstInt32 y) override;
 
-  // Block processing (audio thread).
-  void processReplacing(float** inputs, float** outputs, vst::VstInt32 frames) override;
-  void process(float** inputs, float** outputs, vst::VstInt32 frames) override;
-  void setSampleRate(float rate) override;
+    // Block processing (audio thread).
+    void processReplacing(float** inputs, float** outputs, vst::VstInt32 frames) override;
+    void process(float** inputs, float** outputs, vst::VstInt32 frames) override;
+    void setSampleRate(float rate) override;
 
-  // State chunk and programs (host's UI thread). The chunk is a copy of the
-  // record taken under the process lock, valid until the next getChunk.
-  vst::VstInt32 getChunk(void** data, bool isPreset = false) override;
-  vst::VstInt32 setChunk(void* data, vst::VstInt32 byteSize, bool isPreset = false) override;
-  void getProgramName(char* name) override;
-  void setProgramName(char* name) override;
-  bool getProgramNameIndexed(vst::VstInt32 category, vst::VstInt32 index, char* text) override;
-  bool copyProgram(vst::VstInt32 destination) override;
+    // State chunk and programs (host's UI thread). The chunk is a copy of the
+    // record taken under the process lock, valid until the next getChunk.
+    vst::VstInt32 getChunk(void** data, bool isPreset = false) override;
+    vst::VstInt32 setChunk(void* data, vst::VstInt32 byteSize, bool isPreset = false) override;
+    void getProgramName(char* name) override;
+    void setProgramName(char* name) override;
+    bool getProgramNameIndexed(vst::VstInt32 category, vst::VstInt32 index, char* text) override;
+    bool copyProgram(vst::VstInt32 destination) override;
 
-  // ---- Preset library (UI thread) ----
-  // Select, wrap each index into its list and load; 0, or 1 when the preset
-  // file cannot be read (the sound then stays as it was).
-  int selectPreset(int bank, int subBank, int preset) override;
-  int selectPresetIndex(int preset) override;
-  int selectSubBank(int subBank) override;
-  int selectBank(int bank);
-  // The library changed: the position follows its entries by name, and the
-  // position parameters' indices with it (the sound is not reloaded).
-  void banksChanged() override;
-  void subBanksChanged() override;
-  void presetsChanged() override;
-  // Loads the preset at the current position; writes the record there.
-  int readTextPreset();
-  int writeTextPreset() override;
-  int saveAsNewBank();
-  int saveAsNewSubBank(int bank);
-  int saveAsNewPreset(int bank, int subBank);
+    // ---- Preset library (UI thread) ----
+    // Select, wrap each index into its list and load; 0, or 1 when the preset
+    // file cannot be read (the sound then stays as it was).
+    int selectPreset(int bank, int subBank, int preset) override;
+    int selectPresetIndex(int preset) override;
+    int selectSubBank(int subBank) override;
+    int selectBank(int bank);
+    // The library changed: the position follows its entries by name, and the
+    // position parameters' indices with it (the sound is not reloaded).
+    void banksChanged() override;
+    void subBanksChanged() override;
+    void presetsChanged() override;
+    // Loads the preset at the current position; writes the record there.
+    int readTextPreset();
+    int writeTextPreset() override;
+    int saveAsNewBank();
+    int saveAsNewSubBank(int bank);
+    int saveAsNewPreset(int bank, int subBank);
 
-  // ---- Editor bridge (VstInstInterface slots) ----
-  bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
-  bool endEdit(int32_t index) override { return AudioEffectX::endEdit(index); }
-  bool sizeWindow(int32_t width, int32_t height) override { return AudioEffectX::sizeWindow(width, height); }
-  bool getHostVendorString(char* text) override { return AudioEffectX::getHostVendorString(text); }
-  // Display text of a parameter's value (editor thread: shared buffer).
-  const char* getParameterValueText(int32_t index) override;
+    // ---- Editor bridge (VstInstInterface slots) ----
+    bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
+    bool endEdit(int32_t index) override { return AudioEffectX::endEdit(index); }
+    bool sizeWindow(int32_t width, int32_t height) override { return AudioEffectX::sizeWindow(width, height); }
+    bool getHostVendorString(char* text) override { return AudioEffectX::getHostVendorString(text); }
+    // Display text of a parameter's value (editor thread: shared buffer).
+    const char* getParameterValueText(int32_t index) override;
 
-  // Own virtual operations, in slot order.
-  virtual void reservedHook1() {}
-  virtual int32_t reservedIntHook() { return -1; }
-  virtual void reservedHook2() {}
-  virtual void reservedHook3() {}
-  virtual bool reservedBoolHook() { return false; }
-  virtual void assignController(int32_t type, int32_t number, int32_t parameter);
-  virtual void clearController(int32_t parameter);
-  virtual void setLearnMin(float value);
-  virtual float getLearnMin(int32_t type, int32_t number, int32_t parameter);
-  virtual void setLearnMax(float value);
-  virtual float getLearnMax(int32_t type, int32_t number, int32_t parameter);
-  virtual bool isMidiLearnActive();
-  virtual bool isHostFxpansion();
-  virtual bool wantsEditorOffset() { return false; }
-  virtual bool isHostProTools();
-  virtual bool isHostDigitalPerformer();
-  virtual bool isHostLogic();
-  virtual bool isHostOwnAuWrapper();
+    // Own virtual operations, in slot order.
+    virtual void reservedHook1() {}
+    virtual int32_t reservedIntHook() { return -1; }
+    virtual void reservedHook2() {}
+    virtual void reservedHook3() {}
+    virtual bool reservedBoolHook() { return false; }
+    virtual void assignController(int32_t type, int32_t number, int32_t parameter);
+    virtual void clearController(int32_t parameter);
+    virtual void setLearnMin(float value);
+    virtual float getLearnMin(int32_t type, int32_t number, int32_t parameter);
+    virtual void setLearnMax(float value);
+    virtual float getLearnMax(int32_t type, int32_t number, int32_t parameter);
+    virtual bool isMidiLearnActive();
+    virtual bool isHostFxpansion();
+    virtual bool wantsEditorOffset() { return false; }
+    virtual bool isHostProTools();
+    virtual bool isHostDigitalPerformer();
+    virtual bool isHostLogic();
+    virtual bool isHostOwnAuWrapper();
 
-  // ---- Notes and MIDI (audio thread; playNote also from the UI keyboard) ----
-  // A note-on (velocity > 0) or note-off to the engine; the channel is unused.
-  void playNote(int32_t note, int32_t velocity, int32_t channel) override;
-  // Bank (0) and sub-bank (32) select, sustain (64); every other number
-  // (NRPNs as 128 + number) to MIDI learn and the control maps.
-  void handleMidiController(int32_t number, int32_t value);
-  // What the RPN/NRPN parser reports: an NRPN data entry, and the pitch-bend
-  // range in semitones (up to the 12 that PITCH_BEND_COARSE expresses).
-  void nrpnReceived(int32_t number, int32_t value) override;
-  void pitchBendRangeReceived(int32_t semitones) override;
-  // Where the control maps' values and glides end.
-  void applyControlValue(int32_t parameter, float value) override;
+    // ---- Notes and MIDI (audio thread; playNote also from the UI keyboard) ----
+    // A note-on (velocity > 0) or note-off to the engine; the channel is unused.
+    void playNote(int32_t note, int32_t velocity, int32_t channel) override;
+    // Bank (0) and sub-bank (32) select, sustain (64); every other number
+    // (NRPNs as 128 + number) to MIDI learn and the control maps.
+    void handleMidiController(int32_t number, int32_t value);
+    // What the RPN/NRPN parser reports: an NRPN data entry, and the pitch-bend
+    // range in semitones (up to the 12 that PITCH_BEND_COARSE expresses).
+    void nrpnReceived(int32_t number, int32_t value) override;
+    void pitchBendRangeReceived(int32_t semitones) override;
+    // Where the control maps' values and glides end.
+    void applyControlValue(int32_t parameter, float value) override;
 
-  // ---- Parameters and curves (UI thread unless said) ----
-  // Arms the first motion track whose stored curve is empty.
-  void startMotionRecord();
-  // Voice spread and detune for the record's DETUNE_VOIES and voice mode.
-  void applyVoiceDetune() { router.applyVoiceDetune(); }
-  // The record's category path from, and into, the current names.
-  void buildCategoryPath();
-  void splitCategoryPath();
-  // Track 0-3's 384 points in the record (any other number means track 3).
-  float* getStoredCurve(int32_t track);
-  // Copies 384 points into a track's curve; tracks 0 and 1 tell the editor,
-  // 2 and 3 hand the curve to the engine again. A null curve does nothing.
-  void setStoredCurve(int32_t track, const float* points);
-  int32_t getCurveLength() const { return tarn::PresetRecord::kMotionCurvePoints; }
-  // Display name of a parameter (editor thread: shared text buffer).
-  const char* getParameterId(int32_t key) override { return descriptors.getDisplayName(key); }
-  bool isParameterLearnable(int32_t key) override { return descriptors.isLearnable(key); }
-  void selectLearnParameter(int32_t key) override;
-  // Key 100 or more: (key - 100, 3, 100); otherwise (key, 2, 0).
-  static void splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base);
+    // ---- Parameters and curves (UI thread unless said) ----
+    // Arms the first motion track whose stored curve is empty.
+    void startMotionRecord();
+    // Voice spread and detune for the record's DETUNE_VOIES and voice mode.
+    void applyVoiceDetune() { router.applyVoiceDetune(); }
+    // The record's category path from, and into, the current names.
+    void buildCategoryPath();
+    void splitCategoryPath();
+    // Track 0-3's 384 points in the record (any other number means track 3).
+    float* getStoredCurve(int32_t track);
+    // Copies 384 points into a track's curve; tracks 0 and 1 tell the editor,
+    // 2 and 3 hand the curve to the engine again. A null curve does nothing.
+    void setStoredCurve(int32_t track, const float* points);
+    int32_t getCurveLength() const { return tarn::PresetRecord::kMotionCurvePoints; }
+    // Display name of a parameter (editor thread: shared text buffer).
+    const char* getParameterId(int32_t key) override { return descriptors.getDisplayName(key); }
+    bool isParameterLearnable(int32_t key) override { return descriptors.isLearnable(key); }
+    void selectLearnParameter(int32_t key) override;
+    // Key 100 or more: (key - 100, 3, 100); otherwise (key, 2, 0).
+    static void splitParameterIndex(int32_t key, int32_t& number, int32_t& kind, int32_t& base);
 
-  // ---- Engine and state accessors (editor thread, no lock) ----
-  float getMotionQuantize(int32_t track) const { return engine.getMotionQuantize(track); }
-  const float* getMotionPlayheads(int32_t track) const { return engine.getMotionPlayheads(track); }
-  int32_t getMotionRecordState(int32_t track) const { return engine.getMotionRecordState(track); }
-  int32_t getVoiceGate(int32_t voice) const { return engine.getVoiceGate(voice); }
-  int32_t takeOverload() { return engine.takeOverload(); }
-  // 1 when a motion track has new playback positions to show.
-  int32_t motionDisplayChanged() const { return engine.motionDisplayChanged(); }
-  // The engine's motion-recording messages; the top bar empties it.
-  AKMessageQueue& getMessageQueue() { return engine.messageQueue(); }
-  // Point 0-4 a vowel, above 4 the moving point; false for a negative point.
-  bool getFormantPoint(int32_t point, float& x, float& y);
-  bool getFormantRadius(float& radius) const;
-  int32_t takeMidiActivity() { return midiActivity.exchange(0); }
-  // The motion loop points (starts of tracks 0-3, then ends), owned here so
-  // they outlive any editor window; never null.
-  float* getCurveLoopPoints() { return curveLoopPoints; }
-  bool querySpareFlag() const { return false; }
-  float querySpareLevel() const { return 0.0f; }
+    // ---- Engine and state accessors (editor thread, no lock) ----
+    float getMotionQuantize(int32_t track) const { return engine.getMotionQuantize(track); }
+    const float* getMotionPlayheads(int32_t track) const { return engine.getMotionPlayheads(track); }
+    int32_t getMotionRecordState(int32_t track) const { return engine.getMotionRecordState(track); }
+    int32_t getVoiceGate(int32_t voice) const { return engine.getVoiceGate(voice); }
+    int32_t takeOverload() { return engine.takeOverload(); }
+    // 1 when a motion track has new playback positions to show.
+    int32_t motionDisplayChanged() const { return engine.motionDisplayChanged(); }
+    // The engine's motion-recording messages; the top bar empties it.
+    AKMessageQueue& getMessageQueue() { return engine.messageQueue(); }
+    // Point 0-4 a vowel, above 4 the moving point; false for a negative point.
+    bool getFormantPoint(int32_t point, float& x, float& y);
+    bool getFormantRadius(float& radius) const;
+    int32_t takeMidiActivity() { return midiActivity.exchange(0); }
+    // The motion loop points (starts of tracks 0-3, then ends), owned here so
+    // they outlive any editor window; never null.
+    float* getCurveLoopPoints() { return curveLoopPoints; }
+    bool querySpareFlag() const { return false; }
+    float querySpareLevel() const { return 0.0f; }
 
-  // ---- Preset positions ----
-  // The library behind the position parameters (null: an empty library).
-  void setPresetLibrary(IPresetLibraryView* library) { position.setLibrary(library); }
-  PresetPosition& getPresetPosition() { return position; }
-  tarn::PresetRecord& getRecord() { return programs[0]; }
-  const SignalRoutes::State& getRouting() const { return router.routing(); }
-  bool isApplyingProgram() const { return router.isApplyingProgram(); }
+    // ---- Preset positions ----
+    // The library behind the position parameters (null: an empty library).
+    void setPresetLibrary(IPresetLibraryView* library) { position.setLibrary(library); }
+    PresetPosition& getPresetPosition() { return position; }
+    tarn::PresetRecord& getRecord() { return programs[0]; }
+    const SignalRoutes::State& getRouting() const { return router.routing(); }
+    bool isApplyingProgram() const { return router.isApplyingProgram(); }
 
-  // For the editor: the window position last given by the host.
-  void getViewPosition(int32_t& x, int32_t& y) const {
-    x = viewX;
-    y = viewY;
-  }
-  int32_t getPanelState() const { return panelState; }
-  void setPanelState(int32_t state) { panelState = state; }
+    // For the editor: the window position last given by the host.
+    void getViewPosition(int32_t& x, int32_t& y) const
+    {
+        x = viewX;
+        y = viewY;
+    }
+    int32_t getPanelState() const { return panelState; }
+    void setPanelState(int32_t state) { panelState = state; }
 
-  // ---- Sound map (UI thread, or the sound-map builder's worker thread) ----
-  // Parameter keys in ascending order; -1 starts and ends the walk.
-  int getNextParameter(int index) override;
-  float getParameterWeight(int index) override;
-  // The host parameters are morphable; stepped parameters are not blended.
-  bool isParameterMorphable(int index) override;
-  bool isParameterStepped(int index) override;
-  tarn::PresetRecord getDefaultPreset() override;
-  tarn::PresetRecord getCurrentPreset() override;
-  // Copies the record over the current one and re-applies every parameter.
-  void setCurrentPreset(const tarn::PresetRecord& record) override;
-  void normalizePreset(tarn::PresetRecord& record) override;
-  void noOpMapHook(std::vector<float>&, const tarn::PresetRecord&) override {}
-  void requestPresetMenuRefresh() override;
-  void closeSoundMapWindow() override;
-  float getParameterValue(int index, const tarn::PresetRecord& record) override;
-  // With a record only that record changes; without one the parameter road
-  // changes the live parameter.
-  void setParameterValue(int index, tarn::PresetRecord* record, float value) override;
-  // Every preset of the real banks (empty sub-banks and banks yield none).
-  tarn::PresetId getNextPresetId(tarn::PresetId id) override;
-  // selectPreset at the id's position (nothing for a malformed id).
-  void loadPresetById(tarn::PresetId id) override;
-  std::string getPresetNameById(tarn::PresetId id) override;
-  std::string getBankNameById(tarn::PresetId id) override;
-  int getCategoryById(tarn::PresetId id) override;
-  // The id of the library position (kNoPresetId when it holds no preset).
-  tarn::PresetId getCurrentPresetId() override;
+    // ---- Sound map (UI thread, or the sound-map builder's worker thread) ----
+    // Parameter keys in ascending order; -1 starts and ends the walk.
+    int getNextParameter(int index) override;
+    float getParameterWeight(int index) override;
+    // The host parameters are morphable; stepped parameters are not blended.
+    bool isParameterMorphable(int index) override;
+    bool isParameterStepped(int index) override;
+    tarn::PresetRecord getDefaultPreset() override;
+    tarn::PresetRecord getCurrentPreset() override;
+    // Copies the record over the current one and re-applies every parameter.
+    void setCurrentPreset(const tarn::PresetRecord& record) override;
+    void normalizePreset(tarn::PresetRecord& record) override;
+    void noOpMapHook(std::vector<float>&, const tarn::PresetRecord&) override {}
+    void requestPresetMenuRefresh() override;
+    void closeSoundMapWindow() override;
+    float getParameterValue(int index, const tarn::PresetRecord& record) override;
+    // With a record only that record changes; without one the parameter road
+    // changes the live parameter.
+    void setParameterValue(int index, tarn::PresetRecord* record, float value) override;
+    // Every preset of the real banks (empty sub-banks and banks yield none).
+    tarn::PresetId getNextPresetId(tarn::PresetId id) override;
+    // selectPreset at the id's position (nothing for a malformed id).
+    void loadPresetById(tarn::PresetId id) override;
+    std::string getPresetNameById(tarn::PresetId id) override;
+    std::string getBankNameById(tarn::PresetId id) override;
+    int getCategoryById(tarn::PresetId id) override;
+    // The id of the library position (kNoPresetId when it holds no preset).
+    tarn::PresetId getCurrentPresetId() override;
 
-  // The mouse wheel and the maker's test interface (host's UI thread).
-  vst::VstIntPtr vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) override;
+    // The mouse wheel and the maker's test interface (host's UI thread).
+    vst::VstIntPtr vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) override;
 
-  // Read-only views for tests and the editor.
-  float getEngineSampleRate() const { return sampleRate; }
-  float getSamplePeriod() const { return samplePeriod; }
-  int32_t getClockBlockCount() const { return clockBlockCount; }
-  double getTempo() const { return tempo; }
-  bool isEngineReady() const { return engineReady.load() != 0; }
-  const CTarn& getEngine() const { return engine; }
-  NoteQueue& getNoteQueue() { return noteQueue; }
+    // Read-only views for tests and the editor.
+    float getEngineSampleRate() const { return sampleRate; }
+    float getSamplePeriod() const { return samplePeriod; }
+    int32_t getClockBlockCount() const { return clockBlockCount; }
+    double getTempo() const { return tempo; }
+    bool isEngineReady() const { return engineReady.load() != 0; }
+    const CTarn& getEngine() const { return engine; }
+    NoteQueue& getNoteQueue() { return noteQueue; }
 
-  void initEngine();
+    void initEngine();
 
- private:
-  template <bool accumulate>
-  void processBlock(float** inputs, float** outputs, vst::VstInt32 frames);
-  // The queued notes, glides, input and engine blocks of one call that renders.
-  template <bool accumulate>
-  void renderCall(float** inputs, float** outputs, vst::VstInt32 frames);
-  static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
-  void followHostTempo();
-  // The engine held across a run of commands, with the library read first
-  // where a writer holds it; empty where each command goes by itself.
-  struct EngineHold {
-    std::optional<tarn::LibraryLock::ReadGuard> library;
-    std::optional<CTarn::CommandBatch> batch;
-  };
-  // Fills `hold` when no render of this instance can be kept waiting: this
-  // thread runs its processing call, or holds its process lock.
-  void holdEngineIfNoRenderWaits(EngineHold& hold);
-  // What MIDI intake held while the process lock was raised, and a tempo
-  // change of the clock met then (audio thread, lock lowered).
-  void takeHeldMidi();
-  bool readHostVendorEquals(const char* expected);
+private:
+    template <bool accumulate>
+    void processBlock(float** inputs, float** outputs, vst::VstInt32 frames);
+    // The queued notes, glides, input and engine blocks of one call that renders.
+    template <bool accumulate>
+    void renderCall(float** inputs, float** outputs, vst::VstInt32 frames);
+    static void writeSilence(float** outputs, int32_t channels, vst::VstInt32 frames);
+    void followHostTempo();
+    // The engine held across a run of commands, with the library read first
+    // where a writer holds it; empty where each command goes by itself.
+    struct EngineHold
+    {
+        std::optional<tarn::LibraryLock::ReadGuard> library;
+        std::optional<CTarn::CommandBatch> batch;
+    };
+    // Fills `hold` when no render of this instance can be kept waiting: this
+    // thread runs its processing call, or holds its process lock.
+    void holdEngineIfNoRenderWaits(EngineHold& hold);
+    // What MIDI intake held while the process lock was raised, and a tempo
+    // change of the clock met then (audio thread, lock lowered).
+    void takeHeldMidi();
+    bool readHostVendorEquals(const char* expected);
 
-  void runBankAutoloader();          // synchronous import of the autoload folder
-  void buildDescriptorTable() { descriptors.build(); }
-  void loadStartPresets();           // first preset, then the start preset
-  void attachMotionCurves();         // the record's four curves to the engine
-  float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
-  void writeParameterHostName(int32_t /*index*/, char* text);
-  void reapplyTempoSyncedParameters();  // ARP_SYNC, SYNC_DELAI and LFO_SYNC after a tempo change
-  void notifyPresetChanged();
+    void runBankAutoloader(); // synchronous import of the autoload folder
+    void buildDescriptorTable() { descriptors.build(); }
+    void loadStartPresets();   // first preset, then the start preset
+    void attachMotionCurves(); // the record's four curves to the engine
+    float readParameterValue(int32_t index) { return descriptors.getValue(index, programs[0]); }
+    void writeParameterHostName(int32_t /*index*/, char* text);
+    void reapplyTempoSyncedParameters(); // ARP_SYNC, SYNC_DELAI and LFO_SYNC after a tempo change
+    void notifyPresetChanged();
 
-  // Seams that MIDI learn fills: the RPN/NRPN parser (true when it consumed
-  // the controller), learning from and dispatching to the control maps
-  // (type 1 controller, 2 NRPN; value 0..1), the learn selection and the
-  // glides, stepped once per 44 rendered samples.
-  bool offerToNrpnParser(int32_t number, int32_t value);
-  void learnFromController(int32_t type, int32_t number, float value);
-  void dispatchToControlMaps(int32_t type, int32_t number, float value);
-  void selectLearnTarget(int32_t key);
-  void stepControllerGlides();
-  void loadPresetAt(int32_t bank, int32_t subBank, int32_t preset);
-  // MIDI program and bank requests that met a busy library wait here for the
-  // next processing call (audio thread).
-  void retryDeferredMidi();
-  // Keeps the position parameters' indices and the interface's in step.
-  void copyPositionToInterface();
-  void copyInterfaceToPosition();
-  // A selection under the process lock, then the position copy and the
-  // editor's notice.
-  template <typename Select>
-  int selected(Select select);
-  // A change of the library position (a save, a library edit) under the
-  // library's exclusive lock, then the position copy.
-  template <typename Change>
-  int movedInLibrary(Change change);
-  // movedInLibrary, then the editor's notice.
-  template <typename Save>
-  int saved(Save save);
+    // Seams that MIDI learn fills: the RPN/NRPN parser (true when it consumed
+    // the controller), learning from and dispatching to the control maps
+    // (type 1 controller, 2 NRPN; value 0..1), the learn selection and the
+    // glides, stepped once per 44 rendered samples.
+    bool offerToNrpnParser(int32_t number, int32_t value);
+    void learnFromController(int32_t type, int32_t number, float value);
+    void dispatchToControlMaps(int32_t type, int32_t number, float value);
+    void selectLearnTarget(int32_t key);
+    void stepControllerGlides();
+    void loadPresetAt(int32_t bank, int32_t subBank, int32_t preset);
+    // MIDI program and bank requests that met a busy library wait here for the
+    // next processing call (audio thread).
+    void retryDeferredMidi();
+    // Keeps the position parameters' indices and the interface's in step.
+    void copyPositionToInterface();
+    void copyInterfaceToPosition();
+    // A selection under the process lock, then the position copy and the
+    // editor's notice.
+    template <typename Select>
+    int selected(Select select);
+    // A change of the library position (a save, a library edit) under the
+    // library's exclusive lock, then the position copy.
+    template <typename Change>
+    int movedInLibrary(Change change);
+    // movedInLibrary, then the editor's notice.
+    template <typename Save>
+    int saved(Save save);
 
-  // The library as the position parameters see it: counts, and the load of
-  // a MIDI program change.
-  class PositionLibrary : public IPresetLibraryView {
-   public:
-    explicit PositionLibrary(TarnBromV& o) : owner(o) {}
-    int32_t bankCount() override;
-    int32_t subBankCount(int32_t bank) override;
-    int32_t presetCount(int32_t bank, int32_t subBank) override;
-    void loadPreset(int32_t bank, int32_t subBank, int32_t preset) override;
+    // The library as the position parameters see it: counts, and the load of
+    // a MIDI program change.
+    class PositionLibrary : public IPresetLibraryView
+    {
+    public:
+        explicit PositionLibrary(TarnBromV& o) : owner(o) {}
+        int32_t bankCount() override;
+        int32_t subBankCount(int32_t bank) override;
+        int32_t presetCount(int32_t bank, int32_t subBank) override;
+        void loadPreset(int32_t bank, int32_t subBank, int32_t preset) override;
 
-   private:
-    TarnBromV& owner;
-  };
+    private:
+        TarnBromV& owner;
+    };
 
-  // TextPresetStore::Owner
-  void resetEngine() override { engine.reset(); }
-  void applyLoadedRecord() override;
-  void raiseProcessLock() override { processLock.raise(); }
-  void lowerProcessLock() override { processLock.lower(); }
+    // TextPresetStore::Owner
+    void resetEngine() override { engine.reset(); }
+    void applyLoadedRecord() override;
+    void raiseProcessLock() override { processLock.raise(); }
+    void lowerProcessLock() override { processLock.lower(); }
 
-  // ParameterRouter::Host
-  void notifyEditor(int32_t id, float value) override;
-  double currentTempo() const override { return tempo; }
-  void setChannelFilter(int32_t filter) override { noteQueue.channelFilter = filter; }
-  void applyPosition(int32_t id) override;
+    // ParameterRouter::Host
+    void notifyEditor(int32_t id, float value) override;
+    double currentTempo() const override { return tempo; }
+    void setChannelFilter(int32_t filter) override { noteQueue.channelFilter = filter; }
+    void applyPosition(int32_t id) override;
 
-  // MidiIntake::Host
-  void changeParameter(int32_t id, float value) override { setParameter(id, value); }
-  void sendPressure(int32_t note, float pressure) override;
-  bool parseController(int32_t number, int32_t value) override { return offerToNrpnParser(number, value); }
-  void handleController(int32_t number, int32_t value) override { handleMidiController(number, value); }
-  void programChange(int32_t program) override;
-  void clockTick(int32_t deltaFrames) override;
-  void markMidiActivity() override { midiActivity = 1; }
+    // MidiIntake::Host
+    void changeParameter(int32_t id, float value) override { setParameter(id, value); }
+    void sendPressure(int32_t note, float pressure) override;
+    bool parseController(int32_t number, int32_t value) override { return offerToNrpnParser(number, value); }
+    void handleController(int32_t number, int32_t value) override { handleMidiController(number, value); }
+    void programChange(int32_t program) override;
+    void clockTick(int32_t deltaFrames) override;
+    void markMidiActivity() override { midiActivity = 1; }
 
- public:
-  // Own members, in declaration order.
-  int32_t freqEcoutValue = 0;
-  int32_t pendingProgramLoad = 0;
-  int32_t outputPinCount = 2;
-  std::unique_ptr<tarn::PresetRecord[]> programs;
-  int32_t programCount = kNumPrograms;
-  float sampleRate = 44100.0f;
-  float samplePeriod = 1.0f / 44100.0f;
-  std::atomic<int32_t> engineReady{0};
-  std::atomic<double> tempo{120.0};
-  std::atomic<int32_t> midiActivity{0};
-  EngineCommand command;
-  CTarn engine;
-  tarn::ParamDescriptorTable descriptors;
-  NoteQueue noteQueue;
-  int32_t newPresetPending = 0;
-  int32_t newSubBankPending = 0;
-  int32_t newBankPending = 0;
-  std::atomic<int32_t> sampleRateChanging{0};
-  int32_t clockBlockCount = 0;
-  int32_t viewX = 0;
-  int32_t viewY = 0;
-  std::atomic<int32_t> inProcess{0};
-  int32_t panelState = 0;
-  float curveLoopPoints[ParameterRouter::kLoopPointCount] = {};
+public:
+    // Own members, in declaration order.
+    int32_t freqEcoutValue = 0;
+    int32_t pendingProgramLoad = 0;
+    int32_t outputPinCount = 2;
+    std::unique_ptr<tarn::PresetRecord[]> programs;
+    int32_t programCount = kNumPrograms;
+    float sampleRate = 44100.0f;
+    float samplePeriod = 1.0f / 44100.0f;
+    std::atomic<int32_t> engineReady{0};
+    std::atomic<double> tempo{120.0};
+    std::atomic<int32_t> midiActivity{0};
+    EngineCommand command;
+    CTarn engine;
+    tarn::ParamDescriptorTable descriptors;
+    NoteQueue noteQueue;
+    int32_t newPresetPending = 0;
+    int32_t newSubBankPending = 0;
+    int32_t newBankPending = 0;
+    std::atomic<int32_t> sampleRateChanging{0};
+    int32_t clockBlockCount = 0;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    std::atomic<int32_t> inProcess{0};
+    int32_t panelState = 0;
+    float curveLoopPoints[ParameterRouter::kLoopPointCount] = {};
 
- private:
-  // What the vendor-specific call needs of this object.
-  class VendorTarget : public tarn::IVendorCallTarget {
-   public:
-    explicit VendorTarget(TarnBromV& o) : owner(o) {}
-    bool hasEditorObject() override;
-    bool forwardWheel(float distance) override;
-    bool storeSkinPreference(const std::string& text) override;
-    void notifySkinChanged() override;
-    std::string parameterDisplayName(int key) override;
-    intptr_t dispatchTestCommand(intptr_t value, void* ptr, float code) override;
+private:
+    // What the vendor-specific call needs of this object.
+    class VendorTarget : public tarn::IVendorCallTarget
+    {
+    public:
+        explicit VendorTarget(TarnBromV& o) : owner(o) {}
+        bool hasEditorObject() override;
+        bool forwardWheel(float distance) override;
+        bool storeSkinPreference(const std::string& text) override;
+        void notifySkinChanged() override;
+        std::string parameterDisplayName(int key) override;
+        intptr_t dispatchTestCommand(intptr_t value, void* ptr, float code) override;
 
-   private:
-    TarnBromV& owner;
-  };
+    private:
+        TarnBromV& owner;
+    };
 
-  // The process lock is the sound-map base's counter.
-  ProcessLockImpl& processLock{*this};
-  TarnEngineControl engineControl{engine};
-  PresetPosition position;
-  ParameterRouter router;
-  MidiIntake midiIntake{noteQueue, *this};
-  MidiClock midiClock;
-  ITarnBromVEdit* editorObject = nullptr;  // owned by the VST base
-  std::unique_ptr<TextPresetStore> presetStore;
-  PositionLibrary positionLibrary{*this};
-  tarn::ParamValueText valueText{descriptors};
-  tarn::PresetRecord chunkCopy{};
-  int32_t deferredProgram = -1;
-  int32_t deferredListSelect[2] = {-1, -1};  // bank select, sub-bank select values
-  int32_t glideCredit = 0;  // samples rendered ahead of the last glide step
-  bool tempoReapplyDue = false;
+    // The process lock is the sound-map base's counter.
+    ProcessLockImpl& processLock{*this};
+    TarnEngineControl engineControl{engine};
+    PresetPosition position;
+    ParameterRouter router;
+    MidiIntake midiIntake{noteQueue, *this};
+    MidiClock midiClock;
+    ITarnBromVEdit* editorObject = nullptr; // owned by the VST base
+    std::unique_ptr<TextPresetStore> presetStore;
+    PositionLibrary positionLibrary{*this};
+    tarn::ParamValueText valueText{descriptors};
+    tarn::PresetRecord chunkCopy{};
+    int32_t deferredProgram = -1;
+    int32_t deferredListSelect[2] = {-1, -1}; // bank select, sub-bank select values
+    int32_t glideCredit = 0;                  // samples rendered ahead of the last glide step
+    bool tempoReapplyDue = false;
 };

@@ -12,116 +12,142 @@
 
 int TarnBromV::getNextParameter(int index) { return descriptors.nextKey(index); }
 
-float TarnBromV::getParameterWeight(int index) {
-  tarn::ParamDescriptor row;
-  return descriptors.getDescriptor(index, row) ? row.weight : 0.0f;
+float TarnBromV::getParameterWeight(int index)
+{
+    tarn::ParamDescriptor row;
+    return descriptors.getDescriptor(index, row) ? row.weight : 0.0f;
 }
 
-bool TarnBromV::isParameterMorphable(int index) {
-  tarn::ParamDescriptor row;
-  return descriptors.getDescriptor(index, row) && row.hostName != nullptr;
+bool TarnBromV::isParameterMorphable(int index)
+{
+    tarn::ParamDescriptor row;
+    return descriptors.getDescriptor(index, row) && row.hostName != nullptr;
 }
 
-bool TarnBromV::isParameterStepped(int index) {
-  tarn::ParamDescriptor row;
-  return descriptors.getDescriptor(index, row) && row.continuous == 0;
+bool TarnBromV::isParameterStepped(int index)
+{
+    tarn::ParamDescriptor row;
+    return descriptors.getDescriptor(index, row) && row.continuous == 0;
 }
 
-float TarnBromV::getParameterValue(int index, const tarn::PresetRecord& record) {
-  return descriptors.getValue(index, record);
+float TarnBromV::getParameterValue(int index, const tarn::PresetRecord& record)
+{
+    return descriptors.getValue(index, record);
 }
 
-void TarnBromV::setParameterValue(int index, tarn::PresetRecord* record, float value) {
-  if (record != nullptr)
-    descriptors.setValue(index, value, *record);
-  else
-    setParameter(index, value);
+void TarnBromV::setParameterValue(int index, tarn::PresetRecord* record, float value)
+{
+    if (record != nullptr)
+        descriptors.setValue(index, value, *record);
+    else
+        setParameter(index, value);
 }
 
 // ---- records --------------------------------------------------------------------
 
-tarn::PresetRecord TarnBromV::getDefaultPreset() {
-  tarn::PresetRecord record{};
-  tarn::initDefaultPreset(record);
-  return record;
+tarn::PresetRecord TarnBromV::getDefaultPreset()
+{
+    tarn::PresetRecord record{};
+    tarn::initDefaultPreset(record);
+    return record;
 }
 
 tarn::PresetRecord TarnBromV::getCurrentPreset() { return programs[curProgram]; }
 
-void TarnBromV::setCurrentPreset(const tarn::PresetRecord& record) {
-  programs[curProgram] = record;
-  setProgram(curProgram);
+void TarnBromV::setCurrentPreset(const tarn::PresetRecord& record)
+{
+    programs[curProgram] = record;
+    setProgram(curProgram);
 }
 
 void TarnBromV::normalizePreset(tarn::PresetRecord& record) { tarn::normalizePresetRecord(record); }
 
-void TarnBromV::requestPresetMenuRefresh() {
-  if (editorObject != nullptr) editorObject->presetChanged();
+void TarnBromV::requestPresetMenuRefresh()
+{
+    if (editorObject != nullptr)
+        editorObject->presetChanged();
 }
 
-void TarnBromV::closeSoundMapWindow() {
-  if (editorObject != nullptr) editorObject->closeSoundMap();
+void TarnBromV::closeSoundMapWindow()
+{
+    if (editorObject != nullptr)
+        editorObject->closeSoundMap();
 }
 
 // ---- presets by id --------------------------------------------------------------
 
-tarn::PresetId TarnBromV::getNextPresetId(tarn::PresetId id) {
-  return tarn::SoundMapLibrary::nextPresetId(getTree(), id);
+tarn::PresetId TarnBromV::getNextPresetId(tarn::PresetId id)
+{
+    return tarn::SoundMapLibrary::nextPresetId(getTree(), id);
 }
 
-void TarnBromV::loadPresetById(tarn::PresetId id) {
-  const tarn::PresetAddress at = tarn::splitPresetId(id);
-  if (at.bank < 0) return;
-  selectPreset(at.bank, at.subBank, at.preset);
+void TarnBromV::loadPresetById(tarn::PresetId id)
+{
+    const tarn::PresetAddress at = tarn::splitPresetId(id);
+    if (at.bank < 0)
+        return;
+    selectPreset(at.bank, at.subBank, at.preset);
 }
 
-std::string TarnBromV::getPresetNameById(tarn::PresetId id) {
-  const tarn::PresetAddress at = tarn::splitPresetId(id);
-  return presetNameOf(at.bank, at.subBank, at.preset);
+std::string TarnBromV::getPresetNameById(tarn::PresetId id)
+{
+    const tarn::PresetAddress at = tarn::splitPresetId(id);
+    return presetNameOf(at.bank, at.subBank, at.preset);
 }
 
 std::string TarnBromV::getBankNameById(tarn::PresetId id) { return bankNameOf(tarn::splitPresetId(id).bank); }
 
-int TarnBromV::getCategoryById(tarn::PresetId id) {
-  const tarn::PresetAddress at = tarn::splitPresetId(id);
-  return categoryOf(subBankNameOf(at.bank, at.subBank));
+int TarnBromV::getCategoryById(tarn::PresetId id)
+{
+    const tarn::PresetAddress at = tarn::splitPresetId(id);
+    return categoryOf(subBankNameOf(at.bank, at.subBank));
 }
 
-tarn::PresetId TarnBromV::getCurrentPresetId() {
-  if (currentPreset < 0 || currentPreset >= countPresets(currentBank, currentSubBank)) return tarn::kNoPresetId;
-  return tarn::makePresetId(currentBank, currentSubBank, currentPreset);
+tarn::PresetId TarnBromV::getCurrentPresetId()
+{
+    if (currentPreset < 0 || currentPreset >= countPresets(currentBank, currentSubBank))
+        return tarn::kNoPresetId;
+    return tarn::makePresetId(currentBank, currentSubBank, currentPreset);
 }
 
 // ---- vendor-specific call -------------------------------------------------------
 
-vst::VstIntPtr TarnBromV::vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) {
-  VendorTarget target(*this);
-  return tarn::VendorSpecificCalls::handle(target, selector, value, ptr, opt);
+vst::VstIntPtr TarnBromV::vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt)
+{
+    VendorTarget target(*this);
+    return tarn::VendorSpecificCalls::handle(target, selector, value, ptr, opt);
 }
 
 bool TarnBromV::VendorTarget::hasEditorObject() { return owner.getEditor() != nullptr; }
 
-bool TarnBromV::VendorTarget::forwardWheel(float distance) {
-  vst::AEffEditor* editor = owner.getEditor();
-  return editor != nullptr && editor->onWheel(distance);
+bool TarnBromV::VendorTarget::forwardWheel(float distance)
+{
+    vst::AEffEditor* editor = owner.getEditor();
+    return editor != nullptr && editor->onWheel(distance);
 }
 
-bool TarnBromV::VendorTarget::storeSkinPreference(const std::string& text) {
-  jucePreferencesManagerImplementation::getInstance().setValue(jucePreferencesManagerImplementation::kSkinKey,
-                                                               juce::String(text));
-  return true;
+bool TarnBromV::VendorTarget::storeSkinPreference(const std::string& text)
+{
+    jucePreferencesManagerImplementation::getInstance().setValue(jucePreferencesManagerImplementation::kSkinKey,
+                                                                 juce::String(text));
+    return true;
 }
 
-void TarnBromV::VendorTarget::notifySkinChanged() {
-  if (owner.editorObject != nullptr) owner.editorObject->skinChanged();
+void TarnBromV::VendorTarget::notifySkinChanged()
+{
+    if (owner.editorObject != nullptr)
+        owner.editorObject->skinChanged();
 }
 
-std::string TarnBromV::VendorTarget::parameterDisplayName(int key) {
-  tarn::ParamDescriptor row;
-  if (!owner.descriptors.getDescriptor(key, row) || row.displayName == nullptr) return {};
-  return row.displayName;
+std::string TarnBromV::VendorTarget::parameterDisplayName(int key)
+{
+    tarn::ParamDescriptor row;
+    if (!owner.descriptors.getDescriptor(key, row) || row.displayName == nullptr)
+        return {};
+    return row.displayName;
 }
 
-intptr_t TarnBromV::VendorTarget::dispatchTestCommand(intptr_t value, void* ptr, float code) {
-  return owner.dispatchTestCommand(value, ptr, code);
+intptr_t TarnBromV::VendorTarget::dispatchTestCommand(intptr_t value, void* ptr, float code)
+{
+    return owner.dispatchTestCommand(value, ptr, code);
 }

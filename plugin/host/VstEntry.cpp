@@ -8,17 +8,18 @@
 extern "C" {
 
 __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::HostCallback host);
-__attribute__((visibility("default"))) vst::AEffect* tarnLegacyMain(vst::HostCallback host) __asm__(
-    "main");
+__attribute__((visibility("default"))) vst::AEffect* tarnLegacyMain(vst::HostCallback host) __asm__("main");
 
-vst::AEffect* VSTPluginMain(vst::HostCallback host) {
-  UiServices::install();
-  return createEffectRecord(host);
+vst::AEffect* VSTPluginMain(vst::HostCallback host)
+{
+    UiServices::install();
+    return createEffectRecord(host);
 }
 
-vst::AEffect* tarnLegacyMain(vst::HostCallback host) {
-  UiServices::install();
-  return createEffectRecord(host);
+vst::AEffect* tarnLegacyMain(vst::HostCallback host)
+{
+    UiServices::install();
+    return createEffectRecord(host);
 }
 
-}  // extern "C"
+} // extern "C"

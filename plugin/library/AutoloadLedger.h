@@ -12,31 +12,33 @@
 #include <cstdint>
 #include <vector>
 
-class AutoloadLedger {
- public:
-  static constexpr const char* kFileName = "autoload.done";
+class AutoloadLedger
+{
+public:
+    static constexpr const char* kFileName = "autoload.done";
 
-  struct Entry {
-    int64_t size = 0;
-    uint64_t fingerprint = 0;
-  };
+    struct Entry
+    {
+        int64_t size = 0;
+        uint64_t fingerprint = 0;
+    };
 
-  explicit AutoloadLedger(const juce::File& listFile);
+    explicit AutoloadLedger(const juce::File& listFile);
 
-  // Reads the list; a missing or damaged file gives what could be read.
-  void read();
-  // Whether a file with these bytes is listed.
-  bool contains(const Entry& entry) const;
-  void add(const Entry& entry, const juce::String& fileName);
-  // Writes the list when something was added; false when the write failed.
-  bool write();
+    // Reads the list; a missing or damaged file gives what could be read.
+    void read();
+    // Whether a file with these bytes is listed.
+    bool contains(const Entry& entry) const;
+    void add(const Entry& entry, const juce::String& fileName);
+    // Writes the list when something was added; false when the write failed.
+    bool write();
 
-  // Size and fingerprint of a file; false when it cannot be read.
-  static bool describe(const juce::File& file, Entry& entry);
+    // Size and fingerprint of a file; false when it cannot be read.
+    static bool describe(const juce::File& file, Entry& entry);
 
- private:
-  juce::File listFile;
-  std::vector<Entry> entries;
-  juce::StringArray lines;
-  bool changed = false;
+private:
+    juce::File listFile;
+    std::vector<Entry> entries;
+    juce::StringArray lines;
+    bool changed = false;
 };

@@ -7,85 +7,102 @@
 #include "plugin/library/AutoloadLedger.h"
 #include "plugin/library/IAutoloaderSupport.h"
 #include "presets/library/Bank.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
+#include "presets/storage/CCPFileIO.h"
 
 namespace {
 
 // Holds back every prompt raised while it lives (the bank reader's own
 // warning among them) and puts the previous service back afterwards.
-class PromptHold {
- public:
-  PromptHold() : previous(tarn::PromptService::install(std::make_shared<tarn::RecordingPromptService>())) {}
-  ~PromptHold() { tarn::PromptService::install(previous); }
-  PromptHold(const PromptHold&) = delete;
-  PromptHold& operator=(const PromptHold&) = delete;
+class PromptHold
+{
+public:
+    PromptHold() : previous(tarn::PromptService::install(std::make_shared<tarn::RecordingPromptService>())) {}
+    ~PromptHold() { tarn::PromptService::install(previous); }
+    PromptHold(const PromptHold&) = delete;
+    PromptHold& operator=(const PromptHold&) = delete;
 
- private:
-  std::shared_ptr<tarn::PromptService> previous;
+private:
+    std::shared_ptr<tarn::PromptService> previous;
 };
 
-}  // namespace
+} // namespace
 
-std::mutex& BankAutoLoader::processLock() {
-  static std::mutex m;
-  return m;
+std::mutex& BankAutoLoader::processLock()
+{
+    static std::mutex m;
+    return m;
 }
 
-BankAutoLoader::BankAutoLoader(IAutoloaderSupport* s, const juce::Array<juce::File>* f,
-                               const tarn::StoragePaths* p, const juce::File& ledger)
-    : juce::Thread("autoload"), support(s), files(f), paths(p), ledgerFile(ledger) {}
+BankAutoLoader::BankAutoLoader(IAutoloaderSupport* s, const juce::Array<juce::File>* f, const tarn::StoragePaths* p,
+                               const juce::File& ledger)
+    : juce::Thread("autoload"), support(s), files(f), paths(p), ledgerFile(ledger)
+{}
 
-void BankAutoLoader::reportFailure() {
-  auto show = [] { tarn::PromptService::get().showWarning(kFailureTitle, kFailureMessage); };
-  // Shown later by the message loop; without one the service is told at once
-  // (it cannot be an interactive box then).
-  if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || !juce::MessageManager::callAsync(show))
-    show();
+void BankAutoLoader::reportFailure()
+{
+    auto show = [] { tarn::PromptService::get().showWarning(kFailureTitle, kFailureMessage); };
+    // Shown later by the message loop; without one the service is told at once
+    // (it cannot be an interactive box then).
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || !juce::MessageManager::callAsync(show))
+        show();
 }
 
-bool BankAutoLoader::isReadableBank(const juce::File& file) const {
-  std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
-  if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk) return true;
-  tarn::Bank probe(paths);
-  PromptHold hold;
-  const bool readable = probe.readBankFile(io.get()) == 0;
-  io->close();
-  return readable;
-}
-
-void BankAutoLoader::run() {
-  if (support == nullptr || files == nullptr) return;
-  AutoloadLedger ledger(ledgerFile);
-  ledger.read();
-
-  for (const juce::File& file : *files) {
-    if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8())) continue;
-    AutoloadLedger::Entry entry;
-    if (!AutoloadLedger::describe(file, entry) || ledger.contains(entry)) continue;
-
+bool BankAutoLoader::isReadableBank(const juce::File& file) const
+{
     std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
-    if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk) continue;
-    bool done = false;
-    {
-      PromptHold hold;
-      done = support->importBankFile(io.get());
-    }
+    if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk)
+        return true;
+    tarn::Bank probe(paths);
+    PromptHold hold;
+    const bool readable = probe.readBankFile(io.get()) == 0;
     io->close();
+    return readable;
+}
 
-    if (done) {
-      ++imported;
-      ledger.add(entry, file.getFileName());
-    } else if (!isReadableBank(file)) {
-      ++failed;
-      ledger.add(entry, file.getFileName());
-      reportFailure();
-    } else {
-      // A sound file that could not be imported now (a library changed by
-      // another process, a full disk) is tried again at the next start.
-      ++failed;
+void BankAutoLoader::run()
+{
+    if (support == nullptr || files == nullptr)
+        return;
+    AutoloadLedger ledger(ledgerFile);
+    ledger.read();
+
+    for (const juce::File& file : *files)
+    {
+        if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8()))
+            continue;
+        AutoloadLedger::Entry entry;
+        if (!AutoloadLedger::describe(file, entry) || ledger.contains(entry))
+            continue;
+
+        std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
+        if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk)
+            continue;
+        bool done = false;
+        {
+            PromptHold hold;
+            done = support->importBankFile(io.get());
+        }
+        io->close();
+
+        if (done)
+        {
+            ++imported;
+            ledger.add(entry, file.getFileName());
+        }
+        else if (!isReadableBank(file))
+        {
+            ++failed;
+            ledger.add(entry, file.getFileName());
+            reportFailure();
+        }
+        else
+        {
+            // A sound file that could not be imported now (a library changed by
+            // another process, a full disk) is tried again at the next start.
+            ++failed;
+        }
     }
-  }
-  ledger.write();
+    ledger.write();
 }

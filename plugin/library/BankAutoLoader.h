@@ -23,34 +23,35 @@ namespace tarn {
 class StoragePaths;
 }
 
-class BankAutoLoader : public juce::Thread {
- public:
-  static constexpr const char* kFailureTitle = "Import failed";
-  static constexpr const char* kFailureMessage = "Your file seems to be corrupted !";
+class BankAutoLoader : public juce::Thread
+{
+public:
+    static constexpr const char* kFailureTitle = "Import failed";
+    static constexpr const char* kFailureMessage = "Your file seems to be corrupted !";
 
-  // The process-wide lock that instances constructed at the same time hold
-  // around their autoload runs.
-  static std::mutex& processLock();
+    // The process-wide lock that instances constructed at the same time hold
+    // around their autoload runs.
+    static std::mutex& processLock();
 
-  BankAutoLoader(IAutoloaderSupport* support, const juce::Array<juce::File>* files,
-                 const tarn::StoragePaths* paths, const juce::File& ledgerFile);
-  ~BankAutoLoader() override = default;
+    BankAutoLoader(IAutoloaderSupport* support, const juce::Array<juce::File>* files, const tarn::StoragePaths* paths,
+                   const juce::File& ledgerFile);
+    ~BankAutoLoader() override = default;
 
-  void run() override;
+    void run() override;
 
-  int getImportedCount() const { return imported; }
-  int getFailedCount() const { return failed; }
+    int getImportedCount() const { return imported; }
+    int getFailedCount() const { return failed; }
 
- private:
-  static void reportFailure();
-  // Whether the bank reader takes the file (read into a scratch bank; true
-  // when the file cannot be opened now, which says nothing about its bytes).
-  bool isReadableBank(const juce::File& file) const;
+private:
+    static void reportFailure();
+    // Whether the bank reader takes the file (read into a scratch bank; true
+    // when the file cannot be opened now, which says nothing about its bytes).
+    bool isReadableBank(const juce::File& file) const;
 
-  IAutoloaderSupport* support;
-  const juce::Array<juce::File>* files;
-  const tarn::StoragePaths* paths;
-  juce::File ledgerFile;
-  int imported = 0;
-  int failed = 0;
+    IAutoloaderSupport* support;
+    const juce::Array<juce::File>* files;
+    const tarn::StoragePaths* paths;
+    juce::File ledgerFile;
+    int imported = 0;
+    int failed = 0;
 };

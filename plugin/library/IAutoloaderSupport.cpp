@@ -6,25 +6,31 @@
 #include "plugin/library/BankAutoLoader.h"
 #include "presets/storage/StoragePaths.h"
 
-void IAutoloaderSupport::runAutoload(const tarn::StoragePaths* paths) {
-  const std::string folderPath = getAutoloadFolder();
-  if (folderPath.empty() || !juce::File::isAbsolutePath(folderPath)) return;
-  const juce::File folder(folderPath);
-  if (!folder.isDirectory()) return;
+void IAutoloaderSupport::runAutoload(const tarn::StoragePaths* paths)
+{
+    const std::string folderPath = getAutoloadFolder();
+    if (folderPath.empty() || !juce::File::isAbsolutePath(folderPath))
+        return;
+    const juce::File folder(folderPath);
+    if (!folder.isDirectory())
+        return;
 
-  juce::String extension = paths != nullptr ? juce::String(paths->getBankExtension()) : juce::String();
-  if (!extension.startsWithChar('.')) extension = "." + extension;
-  const juce::String wildcard = "*" + extension;
+    juce::String extension = paths != nullptr ? juce::String(paths->getBankExtension()) : juce::String();
+    if (!extension.startsWithChar('.'))
+        extension = "." + extension;
+    const juce::String wildcard = "*" + extension;
 
-  juce::Array<juce::File> files =
-      folder.findChildFiles(juce::File::findFiles, false, wildcard, juce::File::FollowSymlinks::no);
-  files.sort();  // the same order on every file system
+    juce::Array<juce::File> files =
+        folder.findChildFiles(juce::File::findFiles, false, wildcard, juce::File::FollowSymlinks::no);
+    files.sort(); // the same order on every file system
 
-  int candidates = 0;
-  for (const juce::File& f : files)
-    if (!bankExists(f.getFileNameWithoutExtension().toRawUTF8())) ++candidates;
-  if (candidates == 0) return;
+    int candidates = 0;
+    for (const juce::File& f : files)
+        if (!bankExists(f.getFileNameWithoutExtension().toRawUTF8()))
+            ++candidates;
+    if (candidates == 0)
+        return;
 
-  BankAutoLoader loader(this, &files, paths, folder.getParentDirectory().getChildFile(AutoloadLedger::kFileName));
-  loader.run();
+    BankAutoLoader loader(this, &files, paths, folder.getParentDirectory().getChildFile(AutoloadLedger::kFileName));
+    loader.run();
 }

@@ -9,19 +9,20 @@
 namespace tarn {
 class CCPFileIO;
 class StoragePaths;
-}  // namespace tarn
+} // namespace tarn
 
-class IAutoloaderSupport {
- public:
-  virtual ~IAutoloaderSupport() = default;
+class IAutoloaderSupport
+{
+public:
+    virtual ~IAutoloaderSupport() = default;
 
-  // The library has a bank of exactly this name.
-  virtual bool bankExists(const char* name) = 0;
-  // Imports one bank from an open file of the file layer; true when the bank
-  // was added to the library.
-  virtual bool importBankFile(tarn::CCPFileIO* file) = 0;
-  // Full path of the autoload folder.
-  virtual std::string getAutoloadFolder() = 0;
-  // Scans the autoload folder and imports each bank file not imported before.
-  virtual void runAutoload(const tarn::StoragePaths* paths);
+    // The library has a bank of exactly this name.
+    virtual bool bankExists(const char* name) = 0;
+    // Imports one bank from an open file of the file layer; true when the bank
+    // was added to the library.
+    virtual bool importBankFile(tarn::CCPFileIO* file) = 0;
+    // Full path of the autoload folder.
+    virtual std::string getAutoloadFolder() = 0;
+    // Scans the autoload folder and imports each bank file not imported before.
+    virtual void runAutoload(const tarn::StoragePaths* paths);
 };

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
-class IPresetLibraryView {
- public:
-  virtual ~IPresetLibraryView() = default;
-  virtual int32_t bankCount() = 0;
-  virtual int32_t subBankCount(int32_t bank) = 0;
-  virtual int32_t presetCount(int32_t bank, int32_t subBank) = 0;
-  // Reads the preset at these indices into the current record and applies it.
-  virtual void loadPreset(int32_t bank, int32_t subBank, int32_t preset) = 0;
+class IPresetLibraryView
+{
+public:
+    virtual ~IPresetLibraryView() = default;
+    virtual int32_t bankCount() = 0;
+    virtual int32_t subBankCount(int32_t bank) = 0;
+    virtual int32_t presetCount(int32_t bank, int32_t subBank) = 0;
+    // Reads the preset at these indices into the current record and applies it.
+    virtual void loadPreset(int32_t bank, int32_t subBank, int32_t preset) = 0;
 };

@@ -6,20 +6,22 @@
 // Threads: per thread; nests.
 #pragma once
 
-class LibraryAllocationScope {
- public:
-  LibraryAllocationScope() { enter(); }
-  ~LibraryAllocationScope() { leave(); }
-  LibraryAllocationScope(const LibraryAllocationScope&) = delete;
-  LibraryAllocationScope& operator=(const LibraryAllocationScope&) = delete;
+class LibraryAllocationScope
+{
+public:
+    LibraryAllocationScope() { enter(); }
+    ~LibraryAllocationScope() { leave(); }
+    LibraryAllocationScope(const LibraryAllocationScope&) = delete;
+    LibraryAllocationScope& operator=(const LibraryAllocationScope&) = delete;
 
-  static bool active() { return depth() > 0; }
-  static void enter() { ++depth(); }
-  static void leave() { --depth(); }
+    static bool active() { return depth() > 0; }
+    static void enter() { ++depth(); }
+    static void leave() { --depth(); }
 
- private:
-  static int& depth() {
-    thread_local int d = 0;
-    return d;
-  }
+private:
+    static int& depth()
+    {
+        thread_local int d = 0;
+        return d;
+    }
 };

@@ -23,9 +23,6 @@ PresetAddress splitPresetId(PresetId id)
     return a;
 }
 
-bool isValidPresetId(PresetId id)
-{
-    return splitPresetId(id).bank >= 0;
-}
+bool isValidPresetId(PresetId id) { return splitPresetId(id).bank >= 0; }
 
 } // namespace tarn

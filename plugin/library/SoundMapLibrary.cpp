@@ -16,7 +16,7 @@ PresetId SoundMapLibrary::nextPresetId(const PresetTree* tree, PresetId id)
         return kNoPresetId;
     PresetAddress at;
     if (id < 0)
-        at = { 0, 0, 0 };
+        at = {0, 0, 0};
     else
     {
         at = splitPresetId(id);

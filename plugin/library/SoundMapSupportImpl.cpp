@@ -9,23 +9,23 @@ namespace {
 struct CategoryRow
 {
     int instrumentClass;
-    const char* subBankNames[7];  // null-terminated
+    const char* subBankNames[7]; // null-terminated
 };
 
 // Sub-bank names of the factory library and the instrument class each one
 // stands for on the sound map.
 const CategoryRow kCategoryTable[] = {
-    { 1, { "Pads" } },
-    { 2, { "Bass", "Basses", "Basses2", "PX_Basses" } },
-    { 3, { "Leads", "PX_Leads" } },
-    { 4, { "Effects", "EFX", "SFX" } },
-    { 5, { "Synth", "FM" } },
-    { 6, { "Brass", "Brasses", "WoodWind", "WoodWinds", "Horns", "PX_Horns" } },
-    { 7, { "Percussion", "Percussions", "Percussive", "Percussives" } },
-    { 8, { "Arpeggio", "PX_Arpeggio", "Sequenced", "Sequences", "Sequences_arp" } },
-    { 9, { "Corvax" } },
-    { 10, { "Guitar", "Guitars" } },
-    { 11, { "Keyboards", "Organ", "PX_Keyboards" } },
+    {1, {"Pads"}},
+    {2, {"Bass", "Basses", "Basses2", "PX_Basses"}},
+    {3, {"Leads", "PX_Leads"}},
+    {4, {"Effects", "EFX", "SFX"}},
+    {5, {"Synth", "FM"}},
+    {6, {"Brass", "Brasses", "WoodWind", "WoodWinds", "Horns", "PX_Horns"}},
+    {7, {"Percussion", "Percussions", "Percussive", "Percussives"}},
+    {8, {"Arpeggio", "PX_Arpeggio", "Sequenced", "Sequences", "Sequences_arp"}},
+    {9, {"Corvax"}},
+    {10, {"Guitar", "Guitars"}},
+    {11, {"Keyboards", "Organ", "PX_Keyboards"}},
 };
 
 } // namespace

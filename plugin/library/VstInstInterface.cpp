@@ -6,89 +6,105 @@
 
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/ProductNames.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
+#include "presets/storage/CCPFileIO.h"
 
 namespace {
 
 constexpr const char* kRegistryKey = "Software\\Veltrix\\Tarn V2";
 constexpr const char* kAutoloadFolderName = "autoload";
 
-std::mutex& liveMutex() {
-  static std::mutex m;
-  return m;
+std::mutex& liveMutex()
+{
+    static std::mutex m;
+    return m;
 }
 
-int& liveInstances() {
-  static int count = 0;
-  return count;
+int& liveInstances()
+{
+    static int count = 0;
+    return count;
 }
 
-}  // namespace
+} // namespace
 
-tarn::StoragePaths VstInstInterface::makeStoragePaths() {
-  tarn::StoragePaths paths(ProductNames::kProductFolder, ProductNames::kProductTag);
-  paths.setRegistryKey(kRegistryKey);
-  paths.setBankFileType(ProductNames::kBankExtension);
-  return paths;
+tarn::StoragePaths VstInstInterface::makeStoragePaths()
+{
+    tarn::StoragePaths paths(ProductNames::kProductFolder, ProductNames::kProductTag);
+    paths.setRegistryKey(kRegistryKey);
+    paths.setBankFileType(ProductNames::kBankExtension);
+    return paths;
 }
 
-int VstInstInterface::getLiveInstances() {
-  std::lock_guard<std::mutex> guard(liveMutex());
-  return liveInstances();
-}
-
-VstInstInterface::VstInstInterface() : VstInstPresetInterface(makeStoragePaths()), controlManager(this) {
-  {
+int VstInstInterface::getLiveInstances()
+{
     std::lock_guard<std::mutex> guard(liveMutex());
-    if (liveInstances() == 0) JuceEnvironment::start();
-    ++liveInstances();
-  }
-
-  const std::string data = getDataFolder();
-  const std::string controlName = getStoragePathsRecord().getControlFolder();
-  if (!data.empty() && !controlName.empty()) {
-    const juce::File controlFolder = juce::File(data).getChildFile(controlName);
-    // The repository reads the folder once per life and creates it when it
-    // is missing, so maps learned on a fresh install persist.
-    controlManager.loadControlFolder(controlFolder);
-  }
-  if (tarn::ControlMap* map = controlManager.getDefaultMap()) controlManager.selectMapByName(map->getName());
-
-  const std::string prefs = getPreferencesFile();
-  jucePreferencesManagerImplementation& store = jucePreferencesManagerImplementation::getInstance();
-  if (!prefs.empty()) store.load(juce::File(prefs));
-  closeScope();
+    return liveInstances();
 }
 
-VstInstInterface::~VstInstInterface() {
-  reopenScope();
-  std::lock_guard<std::mutex> guard(liveMutex());
-  if (--liveInstances() > 0) return;
-  liveInstances() = 0;
-  releasePresetLibrary();
-  jucePreferencesManagerImplementation::destroyInstance();
-  JuceEnvironment::stop();
+VstInstInterface::VstInstInterface() : VstInstPresetInterface(makeStoragePaths()), controlManager(this)
+{
+    {
+        std::lock_guard<std::mutex> guard(liveMutex());
+        if (liveInstances() == 0)
+            JuceEnvironment::start();
+        ++liveInstances();
+    }
+
+    const std::string data = getDataFolder();
+    const std::string controlName = getStoragePathsRecord().getControlFolder();
+    if (!data.empty() && !controlName.empty())
+    {
+        const juce::File controlFolder = juce::File(data).getChildFile(controlName);
+        // The repository reads the folder once per life and creates it when it
+        // is missing, so maps learned on a fresh install persist.
+        controlManager.loadControlFolder(controlFolder);
+    }
+    if (tarn::ControlMap* map = controlManager.getDefaultMap())
+        controlManager.selectMapByName(map->getName());
+
+    const std::string prefs = getPreferencesFile();
+    jucePreferencesManagerImplementation& store = jucePreferencesManagerImplementation::getInstance();
+    if (!prefs.empty())
+        store.load(juce::File(prefs));
+    closeScope();
+}
+
+VstInstInterface::~VstInstInterface()
+{
+    reopenScope();
+    std::lock_guard<std::mutex> guard(liveMutex());
+    if (--liveInstances() > 0)
+        return;
+    liveInstances() = 0;
+    releasePresetLibrary();
+    jucePreferencesManagerImplementation::destroyInstance();
+    JuceEnvironment::stop();
 }
 
 bool VstInstInterface::importBankFile(tarn::CCPFileIO* file) { return importBankChecked(file) == 0; }
 
-std::string VstInstInterface::getDataFolder() const {
-  return tarn::StoragePaths::locateDataFolder(getStoragePathsRecord().getRegistryKey(), false).string();
+std::string VstInstInterface::getDataFolder() const
+{
+    return tarn::StoragePaths::locateDataFolder(getStoragePathsRecord().getRegistryKey(), false).string();
 }
 
-std::string VstInstInterface::getPreferencesFile() const {
-  const std::string data = getDataFolder();
-  if (data.empty()) return {};
-  return juce::File(data).getChildFile(ProductNames::kPreferencesFile).getFullPathName().toStdString();
+std::string VstInstInterface::getPreferencesFile() const
+{
+    const std::string data = getDataFolder();
+    if (data.empty())
+        return {};
+    return juce::File(data).getChildFile(ProductNames::kPreferencesFile).getFullPathName().toStdString();
 }
 
-std::string VstInstInterface::getAutoloadFolder() {
-  std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(getStoragePaths());
-  std::string root;
-  io->getRootPath(root);
-  if (root.empty()) return {};
-  // The library separator joins the parts; on this system it is a path separator too.
-  return juce::File(root).getChildFile(kAutoloadFolderName).getFullPathName().toStdString();
+std::string VstInstInterface::getAutoloadFolder()
+{
+    std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(getStoragePaths());
+    std::string root;
+    io->getRootPath(root);
+    if (root.empty())
+        return {};
+    // The library separator joins the parts; on this system it is a path separator too.
+    return juce::File(root).getChildFile(kAutoloadFolderName).getFullPathName().toStdString();
 }

@@ -26,72 +26,78 @@
 // Holds the library scope open from before the preset interface base is
 // built to the end of construction, and again from the start of destruction
 // until every part of the interface is gone.
-class VstInstInterfaceScope {
- protected:
-  VstInstInterfaceScope() { LibraryAllocationScope::enter(); }
-  ~VstInstInterfaceScope() { closeScope(); }
-  void closeScope() {
-    if (!open) return;
-    open = false;
-    LibraryAllocationScope::leave();
-  }
-  void reopenScope() {
-    if (open) return;
-    open = true;
-    LibraryAllocationScope::enter();
-  }
+class VstInstInterfaceScope
+{
+protected:
+    VstInstInterfaceScope() { LibraryAllocationScope::enter(); }
+    ~VstInstInterfaceScope() { closeScope(); }
+    void closeScope()
+    {
+        if (!open)
+            return;
+        open = false;
+        LibraryAllocationScope::leave();
+    }
+    void reopenScope()
+    {
+        if (open)
+            return;
+        open = true;
+        LibraryAllocationScope::enter();
+    }
 
- private:
-  bool open = true;
+private:
+    bool open = true;
 };
 
 class VstInstInterface : private VstInstInterfaceScope,
                          public VstInstPresetInterface,
                          public tarn::MidiNRPNListener,
-                         public IAutoloaderSupport {
- public:
-  // The record every instance uses: product folder "Tarn V2", tag "TARN",
-  // its registry key and the bank file extension ".tarnbank".
-  static tarn::StoragePaths makeStoragePaths();
-  // Number of constructed instances in the process.
-  static int getLiveInstances();
+                         public IAutoloaderSupport
+{
+public:
+    // The record every instance uses: product folder "Tarn V2", tag "TARN",
+    // its registry key and the bank file extension ".tarnbank".
+    static tarn::StoragePaths makeStoragePaths();
+    // Number of constructed instances in the process.
+    static int getLiveInstances();
 
-  VstInstInterface();
-  ~VstInstInterface() override;
+    VstInstInterface();
+    ~VstInstInterface() override;
 
-  // Slots 8-25 (slots 1-7 come from VstInstPresetInterface).
-  virtual void setParameter(int32_t index, float value) = 0;
-  virtual void setParameterAutomated(int32_t index, float value) = 0;
-  virtual float getParameter(int32_t index) = 0;
-  virtual void noOpHook() {}
-  virtual int32_t zeroHook() { return 0; }
-  virtual void playNote(int32_t note, int32_t velocity, int32_t channel) = 0;
-  virtual const char* getParameterValueText(int32_t index) = 0;
-  virtual const char* getParameterId(int32_t index) = 0;
-  virtual void selectLearnParameter(int32_t index) = 0;
-  virtual void noOpHook2() {}
-  virtual bool isParameterLearnable(int32_t index) = 0;
-  virtual int32_t zeroHook2() { return 0; }
-  virtual bool beginEdit(int32_t index) = 0;
-  virtual bool endEdit(int32_t index) = 0;
-  virtual bool sizeWindow(int32_t width, int32_t height) = 0;
-  virtual bool getVendorString(char* text) = 0;
-  virtual bool getHostVendorString(char* text) = 0;
-  virtual int32_t zeroHook3() { return 0; }
+    // Slots 8-25 (slots 1-7 come from VstInstPresetInterface).
+    virtual void setParameter(int32_t index, float value) = 0;
+    virtual void setParameterAutomated(int32_t index, float value) = 0;
+    virtual float getParameter(int32_t index) = 0;
+    virtual void noOpHook() {}
+    virtual int32_t zeroHook() { return 0; }
+    virtual void playNote(int32_t note, int32_t velocity, int32_t channel) = 0;
+    virtual const char* getParameterValueText(int32_t index) = 0;
+    virtual const char* getParameterId(int32_t index) = 0;
+    virtual void selectLearnParameter(int32_t index) = 0;
+    virtual void noOpHook2() {}
+    virtual bool isParameterLearnable(int32_t index) = 0;
+    virtual int32_t zeroHook2() { return 0; }
+    virtual bool beginEdit(int32_t index) = 0;
+    virtual bool endEdit(int32_t index) = 0;
+    virtual bool sizeWindow(int32_t width, int32_t height) = 0;
+    virtual bool getVendorString(char* text) = 0;
+    virtual bool getHostVendorString(char* text) = 0;
+    virtual int32_t zeroHook3() { return 0; }
 
-  // IAutoloaderSupport.
-  bool bankExists(const char* name) override { return VstInstPresetInterface::bankExists(name); }
-  bool importBankFile(tarn::CCPFileIO* file) override;
-  std::string getAutoloadFolder() override;
+    // IAutoloaderSupport.
+    bool bankExists(const char* name) override { return VstInstPresetInterface::bankExists(name); }
+    bool importBankFile(tarn::CCPFileIO* file) override;
+    std::string getAutoloadFolder() override;
 
-  tarn::StoragePaths* getStoragePaths() { return &getStoragePathsRecord(); }
-  // The data folder by the data-folder rule; empty when none can be named.
-  std::string getDataFolder() const;
-  // The data folder joined with "Tarn.prefs".
-  std::string getPreferencesFile() const;
+    tarn::StoragePaths* getStoragePaths() { return &getStoragePathsRecord(); }
+    // The data folder by the data-folder rule; empty when none can be named.
+    std::string getDataFolder() const;
+    // The data folder joined with "Tarn.prefs".
+    std::string getPreferencesFile() const;
 
-  tarn::ControlManager& getControlManager() { return controlManager; }
+    tarn::ControlManager& getControlManager() { return controlManager; }
 
- private:
-  tarn::ControlManager controlManager;
+private:
+    tarn::ControlManager controlManager;
 };

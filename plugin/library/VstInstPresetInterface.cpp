@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "presets/library/Bank.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
+#include "presets/storage/CCPFileIO.h"
 
 namespace {
 
@@ -13,24 +13,27 @@ constexpr const char* kErrorName = "Error";
 
 bool equalsKey(const std::string& name, const char* key) { return std::strcmp(name.c_str(), key) == 0; }
 
-}  // namespace
+} // namespace
 
-VstInstPresetInterface::VstInstPresetInterface(const tarn::StoragePaths& paths) : storagePaths(paths) {
-  tree = tarn::PresetTree::acquire(storagePaths, this);
-  bankCount = tree->getBankCountWithAll();
-  currentBank = 0;
-  subBankCount = tree->getSubBankCount(0);
-  currentSubBank = 0;
-  presetCount = tree->getPresetCount(0, 0);
-  currentPreset = 0;
+VstInstPresetInterface::VstInstPresetInterface(const tarn::StoragePaths& paths) : storagePaths(paths)
+{
+    tree = tarn::PresetTree::acquire(storagePaths, this);
+    bankCount = tree->getBankCountWithAll();
+    currentBank = 0;
+    subBankCount = tree->getSubBankCount(0);
+    currentSubBank = 0;
+    presetCount = tree->getPresetCount(0, 0);
+    currentPreset = 0;
 }
 
 VstInstPresetInterface::~VstInstPresetInterface() { releasePresetLibrary(); }
 
-void VstInstPresetInterface::releasePresetLibrary() {
-  if (tree == nullptr) return;
-  tree = nullptr;
-  tarn::PresetTree::release(this);
+void VstInstPresetInterface::releasePresetLibrary()
+{
+    if (tree == nullptr)
+        return;
+    tree = nullptr;
+    tarn::PresetTree::release(this);
 }
 
 // ---- position ---------------------------------------------------------------
@@ -39,223 +42,274 @@ void VstInstPresetInterface::banksChanged() { refindPosition(); }
 void VstInstPresetInterface::subBanksChanged() { refindPosition(); }
 void VstInstPresetInterface::presetsChanged() { refindPosition(); }
 
-void VstInstPresetInterface::refindPosition() {
-  if (tree == nullptr) return;
-  // Exclusive: this writes the position, which a MIDI program change reads
-  // on the audio thread under the library's try-lock.
-  tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
-  refindBank();
-  refindSubBank();
-  refindPreset();
+void VstInstPresetInterface::refindPosition()
+{
+    if (tree == nullptr)
+        return;
+    // Exclusive: this writes the position, which a MIDI program change reads
+    // on the audio thread under the library's try-lock.
+    tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
+    refindBank();
+    refindSubBank();
+    refindPreset();
 }
 
-void VstInstPresetInterface::refindBank() {
-  bankCount = tree->getBankCountWithAll();
-  for (int b = 0; b < bankCount; ++b) {
-    if (equalsKey(tree->getBankName(b), bankKey)) {
-      currentBank = b;
-      return;
+void VstInstPresetInterface::refindBank()
+{
+    bankCount = tree->getBankCountWithAll();
+    for (int b = 0; b < bankCount; ++b)
+    {
+        if (equalsKey(tree->getBankName(b), bankKey))
+        {
+            currentBank = b;
+            return;
+        }
     }
-  }
 }
 
-void VstInstPresetInterface::refindSubBank() {
-  subBankCount = tree->getSubBankCount(currentBank);
-  for (int s = 0; s < subBankCount; ++s) {
-    if (equalsKey(tree->getSubBankName(currentBank, s), subBankKey)) {
-      currentSubBank = s;
-      return;
+void VstInstPresetInterface::refindSubBank()
+{
+    subBankCount = tree->getSubBankCount(currentBank);
+    for (int s = 0; s < subBankCount; ++s)
+    {
+        if (equalsKey(tree->getSubBankName(currentBank, s), subBankKey))
+        {
+            currentSubBank = s;
+            return;
+        }
     }
-  }
 }
 
-void VstInstPresetInterface::refindPreset() {
-  presetCount = tree->getPresetCount(currentBank, currentSubBank);
-  for (int p = 0; p < presetCount; ++p) {
-    if (equalsKey(tree->getPresetName(currentBank, currentSubBank, p), presetKey)) {
-      currentPreset = p;
-      return;
+void VstInstPresetInterface::refindPreset()
+{
+    presetCount = tree->getPresetCount(currentBank, currentSubBank);
+    for (int p = 0; p < presetCount; ++p)
+    {
+        if (equalsKey(tree->getPresetName(currentBank, currentSubBank, p), presetKey))
+        {
+            currentPreset = p;
+            return;
+        }
     }
-  }
 }
 
-void VstInstPresetInterface::copyNamesToKeys() {
-  std::memcpy(bankKey, loadedBankName, kKeySize);
-  std::memcpy(subBankKey, loadedSubBankName, kKeySize);
-  std::memcpy(presetKey, loadedPresetName, kKeySize);
-  bankKey[kKeySize - 1] = subBankKey[kKeySize - 1] = presetKey[kKeySize - 1] = '\0';
+void VstInstPresetInterface::copyNamesToKeys()
+{
+    std::memcpy(bankKey, loadedBankName, kKeySize);
+    std::memcpy(subBankKey, loadedSubBankName, kKeySize);
+    std::memcpy(presetKey, loadedPresetName, kKeySize);
+    bankKey[kKeySize - 1] = subBankKey[kKeySize - 1] = presetKey[kKeySize - 1] = '\0';
 }
 
-int VstInstPresetInterface::wrapIndex(int index, int count) {
-  if (count <= 0) return 0;
-  if (index >= count) return 0;
-  if (index < 0) return count - 1;
-  return index;
+int VstInstPresetInterface::wrapIndex(int index, int count)
+{
+    if (count <= 0)
+        return 0;
+    if (index >= count)
+        return 0;
+    if (index < 0)
+        return count - 1;
+    return index;
 }
 
-void VstInstPresetInterface::copyName(char* target, std::size_t capacity, const std::string& source) {
-  if (target == nullptr || capacity == 0) return;
-  const std::size_t n = source.size() < capacity - 1 ? source.size() : capacity - 1;
-  std::memcpy(target, source.data(), n);
-  target[n] = '\0';
+void VstInstPresetInterface::copyName(char* target, std::size_t capacity, const std::string& source)
+{
+    if (target == nullptr || capacity == 0)
+        return;
+    const std::size_t n = source.size() < capacity - 1 ? source.size() : capacity - 1;
+    std::memcpy(target, source.data(), n);
+    target[n] = '\0';
 }
 
 // ---- counts and names -----------------------------------------------------------
 
 int VstInstPresetInterface::countBanks() const { return tree != nullptr ? tree->getBankCountWithAll() : 0; }
 
-int VstInstPresetInterface::countSubBanks(int bank) const {
-  return tree != nullptr ? tree->getSubBankCount(bank) : 0;
+int VstInstPresetInterface::countSubBanks(int bank) const { return tree != nullptr ? tree->getSubBankCount(bank) : 0; }
+
+int VstInstPresetInterface::countPresets(int bank, int subBank) const
+{
+    return tree != nullptr ? tree->getPresetCount(bank, subBank) : -1;
 }
 
-int VstInstPresetInterface::countPresets(int bank, int subBank) const {
-  return tree != nullptr ? tree->getPresetCount(bank, subBank) : -1;
+void VstInstPresetInterface::getCurrentNames(char* bank, char* subBank, char* preset) const
+{
+    copyName(bank, kNameBufferSize, loadedBankName);
+    copyName(subBank, kNameBufferSize, loadedSubBankName);
+    copyName(preset, kNameBufferSize, loadedPresetName);
 }
 
-void VstInstPresetInterface::getCurrentNames(char* bank, char* subBank, char* preset) const {
-  copyName(bank, kNameBufferSize, loadedBankName);
-  copyName(subBank, kNameBufferSize, loadedSubBankName);
-  copyName(preset, kNameBufferSize, loadedPresetName);
+void VstInstPresetInterface::getBankName(char* buffer, int bank) const
+{
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kErrorName);
 }
 
-void VstInstPresetInterface::getBankName(char* buffer, int bank) const {
-  copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kErrorName);
+void VstInstPresetInterface::getSubBankName(char* buffer, int subBank, int bank) const
+{
+    if (bank < 0)
+        bank = currentBank;
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName);
 }
 
-void VstInstPresetInterface::getSubBankName(char* buffer, int subBank, int bank) const {
-  if (bank < 0) bank = currentBank;
-  copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName);
+void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, int subBank) const
+{
+    if (bank < 0)
+        bank = currentBank;
+    if (subBank < 0)
+        subBank = currentSubBank;
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName);
 }
 
-void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, int subBank) const {
-  if (bank < 0) bank = currentBank;
-  if (subBank < 0) subBank = currentSubBank;
-  copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName);
+const char* VstInstPresetInterface::bankNameOf(int bank) const
+{
+    thread_local std::string text;
+    text = tree != nullptr ? tree->getBankName(bank) : kErrorName;
+    return text.c_str();
 }
 
-const char* VstInstPresetInterface::bankNameOf(int bank) const {
-  thread_local std::string text;
-  text = tree != nullptr ? tree->getBankName(bank) : kErrorName;
-  return text.c_str();
+const char* VstInstPresetInterface::subBankNameOf(int bank, int subBank) const
+{
+    thread_local std::string text;
+    text = tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName;
+    return text.c_str();
 }
 
-const char* VstInstPresetInterface::subBankNameOf(int bank, int subBank) const {
-  thread_local std::string text;
-  text = tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName;
-  return text.c_str();
-}
-
-const char* VstInstPresetInterface::presetNameOf(int bank, int subBank, int preset) const {
-  thread_local std::string text;
-  text = tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName;
-  return text.c_str();
+const char* VstInstPresetInterface::presetNameOf(int bank, int subBank, int preset) const
+{
+    thread_local std::string text;
+    text = tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName;
+    return text.c_str();
 }
 
 // ---- tests -------------------------------------------------------------------------
 
 bool VstInstPresetInterface::isUserBank(int bank) const { return tree != nullptr && tree->isUserBank(bank); }
 
-bool VstInstPresetInterface::bankExists(const char* name) const {
-  return tree != nullptr && name != nullptr && tree->findBank(name) >= 0;
+bool VstInstPresetInterface::bankExists(const char* name) const
+{
+    return tree != nullptr && name != nullptr && tree->findBank(name) >= 0;
 }
 
-bool VstInstPresetInterface::subBankExists(const char* name, int bank) const {
-  if (tree == nullptr || name == nullptr) return false;
-  tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-  if (bank < 0 || bank >= tree->getBankCount()) return false;
-  const int count = tree->getSubBankCount(bank);
-  for (int s = 0; s < count; ++s)
-    if (equalsKey(tree->getSubBankName(bank, s), name)) return true;
-  return false;
+bool VstInstPresetInterface::subBankExists(const char* name, int bank) const
+{
+    if (tree == nullptr || name == nullptr)
+        return false;
+    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+    if (bank < 0 || bank >= tree->getBankCount())
+        return false;
+    const int count = tree->getSubBankCount(bank);
+    for (int s = 0; s < count; ++s)
+        if (equalsKey(tree->getSubBankName(bank, s), name))
+            return true;
+    return false;
 }
 
-bool VstInstPresetInterface::presetExists(const char* name, int bank, int subBank) const {
-  if (tree == nullptr || name == nullptr) return false;
-  tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-  if (bank < 0 || bank >= tree->getBankCount()) return false;
-  const int count = tree->getPresetCount(bank, subBank);
-  for (int p = 0; p < count; ++p)
-    if (equalsKey(tree->getPresetName(bank, subBank, p), name)) return true;
-  return false;
+bool VstInstPresetInterface::presetExists(const char* name, int bank, int subBank) const
+{
+    if (tree == nullptr || name == nullptr)
+        return false;
+    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+    if (bank < 0 || bank >= tree->getBankCount())
+        return false;
+    const int count = tree->getPresetCount(bank, subBank);
+    for (int p = 0; p < count; ++p)
+        if (equalsKey(tree->getPresetName(bank, subBank, p), name))
+            return true;
+    return false;
 }
 
 // ---- changes ------------------------------------------------------------------------
 
-int VstInstPresetInterface::deleteBank(int bank) {
-  if (tree == nullptr) return tarn::PresetTree::kErrorResult;
-  const bool wasCurrent = bank == currentBank;
-  const int r = tree->deleteBank(bank);  // listeners re-find the position
-  if (r != 0) return r;
-  if (wasCurrent) {
-    currentBank = currentSubBank = currentPreset = 0;
-    selectPreset(0, 0, 0);
-  }
-  return 0;
-}
-
-int VstInstPresetInterface::deleteSubBank(int bank, int subBank) {
-  if (tree == nullptr) return tarn::PresetTree::kErrorResult;
-  const bool wasCurrent = bank == currentBank && subBank == currentSubBank;
-  const int r = tree->deleteSubBank(bank, subBank);
-  if (r != 0) return r;
-  if (wasCurrent) {
-    currentSubBank = currentPreset = 0;
-    selectSubBank(0);
-    selectPresetIndex(0);
-  }
-  return 0;
-}
-
-int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset) {
-  if (tree == nullptr) return tarn::PresetTree::kErrorResult;
-  const bool wasCurrent = bank == currentBank && subBank == currentSubBank && preset == currentPreset;
-  const int r = tree->deletePreset(bank, subBank, preset);
-  if (r != 0) return r;
-  if (wasCurrent) {
-    currentPreset = 0;
-    selectPresetIndex(0);
-  }
-  return 0;
-}
-
-int VstInstPresetInterface::exportAt(tarn::CCPFileIO* file, int kind) {
-  if (file == nullptr || tree == nullptr) return 1;
-  int bank = currentBank;
-  int subBank = kind >= tarn::Bank::kExportSubBank ? currentSubBank : -1;
-  int preset = kind == tarn::Bank::kExportPreset ? currentPreset : -1;
-  {
-    // A preset of the aggregate bank is exported from where it lives.
-    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-    if (kind == tarn::Bank::kExportPreset && bank == tree->getBankCount()) {
-      const tarn::Bank* all = tree->getBank(bank);
-      const tarn::SubBank* s = all != nullptr ? all->getSubBank(subBank) : nullptr;
-      const tarn::Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
-      if (p != nullptr) {
-        bank = p->sourceBank;
-        subBank = p->sourceSubBank;
-        preset = p->sourcePreset;
-      }
+int VstInstPresetInterface::deleteBank(int bank)
+{
+    if (tree == nullptr)
+        return tarn::PresetTree::kErrorResult;
+    const bool wasCurrent = bank == currentBank;
+    const int r = tree->deleteBank(bank); // listeners re-find the position
+    if (r != 0)
+        return r;
+    if (wasCurrent)
+    {
+        currentBank = currentSubBank = currentPreset = 0;
+        selectPreset(0, 0, 0);
     }
-  }
-  return tree->exportBank(file, kind, bank, subBank, preset) != 0 ? 1 : 0;
+    return 0;
+}
+
+int VstInstPresetInterface::deleteSubBank(int bank, int subBank)
+{
+    if (tree == nullptr)
+        return tarn::PresetTree::kErrorResult;
+    const bool wasCurrent = bank == currentBank && subBank == currentSubBank;
+    const int r = tree->deleteSubBank(bank, subBank);
+    if (r != 0)
+        return r;
+    if (wasCurrent)
+    {
+        currentSubBank = currentPreset = 0;
+        selectSubBank(0);
+        selectPresetIndex(0);
+    }
+    return 0;
+}
+
+int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset)
+{
+    if (tree == nullptr)
+        return tarn::PresetTree::kErrorResult;
+    const bool wasCurrent = bank == currentBank && subBank == currentSubBank && preset == currentPreset;
+    const int r = tree->deletePreset(bank, subBank, preset);
+    if (r != 0)
+        return r;
+    if (wasCurrent)
+    {
+        currentPreset = 0;
+        selectPresetIndex(0);
+    }
+    return 0;
+}
+
+int VstInstPresetInterface::exportAt(tarn::CCPFileIO* file, int kind)
+{
+    if (file == nullptr || tree == nullptr)
+        return 1;
+    int bank = currentBank;
+    int subBank = kind >= tarn::Bank::kExportSubBank ? currentSubBank : -1;
+    int preset = kind == tarn::Bank::kExportPreset ? currentPreset : -1;
+    {
+        // A preset of the aggregate bank is exported from where it lives.
+        tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+        if (kind == tarn::Bank::kExportPreset && bank == tree->getBankCount())
+        {
+            const tarn::Bank* all = tree->getBank(bank);
+            const tarn::SubBank* s = all != nullptr ? all->getSubBank(subBank) : nullptr;
+            const tarn::Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
+            if (p != nullptr)
+            {
+                bank = p->sourceBank;
+                subBank = p->sourceSubBank;
+                preset = p->sourcePreset;
+            }
+        }
+    }
+    return tree->exportBank(file, kind, bank, subBank, preset) != 0 ? 1 : 0;
 }
 
 int VstInstPresetInterface::exportBank(tarn::CCPFileIO* file) { return exportAt(file, tarn::Bank::kExportBank); }
-int VstInstPresetInterface::exportSubBank(tarn::CCPFileIO* file) {
-  return exportAt(file, tarn::Bank::kExportSubBank);
-}
-int VstInstPresetInterface::exportPreset(tarn::CCPFileIO* file) {
-  return exportAt(file, tarn::Bank::kExportPreset);
+int VstInstPresetInterface::exportSubBank(tarn::CCPFileIO* file) { return exportAt(file, tarn::Bank::kExportSubBank); }
+int VstInstPresetInterface::exportPreset(tarn::CCPFileIO* file) { return exportAt(file, tarn::Bank::kExportPreset); }
+
+int VstInstPresetInterface::importBankChecked(tarn::CCPFileIO* file)
+{
+    if (file == nullptr || tree == nullptr)
+        return tarn::PresetTree::kErrorResult;
+    const int r = tree->importBank(file);
+    refindPosition();
+    return r;
 }
 
-int VstInstPresetInterface::importBankChecked(tarn::CCPFileIO* file) {
-  if (file == nullptr || tree == nullptr) return tarn::PresetTree::kErrorResult;
-  const int r = tree->importBank(file);
-  refindPosition();
-  return r;
-}
-
-int VstInstPresetInterface::importBank(tarn::CCPFileIO* file) {
-  importBankChecked(file);
-  return 0;
+int VstInstPresetInterface::importBank(tarn::CCPFileIO* file)
+{
+    importBankChecked(file);
+    return 0;
 }

@@ -25,114 +25,115 @@
 namespace tarn {
 class CCPFileIO;
 class PresetTree;
-}  // namespace tarn
+} // namespace tarn
 
-class VstInstPresetInterface : public tarn::PresetTreeListener {
- public:
-  static constexpr std::size_t kKeySize = 1024;
-  static constexpr std::size_t kNameBufferSize = 32;
+class VstInstPresetInterface : public tarn::PresetTreeListener
+{
+public:
+    static constexpr std::size_t kKeySize = 1024;
+    static constexpr std::size_t kNameBufferSize = 32;
 
-  // `paths` must be complete: the tree (made by the first instance) copies it.
-  explicit VstInstPresetInterface(const tarn::StoragePaths& paths);
-  ~VstInstPresetInterface() override;
-  VstInstPresetInterface(const VstInstPresetInterface&) = delete;
-  VstInstPresetInterface& operator=(const VstInstPresetInterface&) = delete;
+    // `paths` must be complete: the tree (made by the first instance) copies it.
+    explicit VstInstPresetInterface(const tarn::StoragePaths& paths);
+    ~VstInstPresetInterface() override;
+    VstInstPresetInterface(const VstInstPresetInterface&) = delete;
+    VstInstPresetInterface& operator=(const VstInstPresetInterface&) = delete;
 
-  // Slots 1-3: the position follows the entries by name.
-  void banksChanged() override;
-  void subBanksChanged() override;
-  void presetsChanged() override;
-  // Slots 4-7, implemented by the plug-in object; each returns 0 on success.
-  virtual int selectPreset(int bank, int subBank, int preset) = 0;
-  virtual int selectPresetIndex(int preset) = 0;
-  virtual int selectSubBank(int subBank) = 0;
-  virtual int writeTextPreset() = 0;
+    // Slots 1-3: the position follows the entries by name.
+    void banksChanged() override;
+    void subBanksChanged() override;
+    void presetsChanged() override;
+    // Slots 4-7, implemented by the plug-in object; each returns 0 on success.
+    virtual int selectPreset(int bank, int subBank, int preset) = 0;
+    virtual int selectPresetIndex(int preset) = 0;
+    virtual int selectSubBank(int subBank) = 0;
+    virtual int writeTextPreset() = 0;
 
-  // Releases this instance's share of the tree now (the last share destroys
-  // it, rewriting the name index); later calls do nothing.
-  void releasePresetLibrary();
+    // Releases this instance's share of the tree now (the last share destroys
+    // it, rewriting the name index); later calls do nothing.
+    void releasePresetLibrary();
 
-  // Position and counts.
-  int getCurrentBankIndex() const { return currentBank; }
-  int getCurrentSubBankIndex() const { return currentSubBank; }
-  int getCurrentPresetIndex() const { return currentPreset; }
-  int countBanks() const;
-  int countSubBanks(int bank) const;
-  int countPresets(int bank, int subBank) const;
-  int getSubBankCount() const { return subBankCount; }
-  int getPresetCount() const { return presetCount; }
-  int getBankCount() const { return bankCount; }
-  void getCurrentNames(char* bank, char* subBank, char* preset) const;
+    // Position and counts.
+    int getCurrentBankIndex() const { return currentBank; }
+    int getCurrentSubBankIndex() const { return currentSubBank; }
+    int getCurrentPresetIndex() const { return currentPreset; }
+    int countBanks() const;
+    int countSubBanks(int bank) const;
+    int countPresets(int bank, int subBank) const;
+    int getSubBankCount() const { return subBankCount; }
+    int getPresetCount() const { return presetCount; }
+    int getBankCount() const { return bankCount; }
+    void getCurrentNames(char* bank, char* subBank, char* preset) const;
 
-  // Names into 32-byte buffers. A negative bank (sub-bank) means the current one.
-  void getBankName(char* buffer, int bank) const;
-  void getSubBankName(char* buffer, int subBank, int bank) const;
-  void getPresetName(char* buffer, int preset, int bank, int subBank) const;
-  // The tree's names ("All" for the aggregate bank, "Error" for an invalid
-  // index), valid until the calling thread's next call of the same function.
-  const char* bankNameOf(int bank) const;
-  const char* subBankNameOf(int bank, int subBank) const;
-  const char* presetNameOf(int bank, int subBank, int preset) const;
+    // Names into 32-byte buffers. A negative bank (sub-bank) means the current one.
+    void getBankName(char* buffer, int bank) const;
+    void getSubBankName(char* buffer, int subBank, int bank) const;
+    void getPresetName(char* buffer, int preset, int bank, int subBank) const;
+    // The tree's names ("All" for the aggregate bank, "Error" for an invalid
+    // index), valid until the calling thread's next call of the same function.
+    const char* bankNameOf(int bank) const;
+    const char* subBankNameOf(int bank, int subBank) const;
+    const char* presetNameOf(int bank, int subBank, int preset) const;
 
-  // Tests.
-  bool isUserBank(int bank) const;
-  bool bankExists(const char* name) const;
-  bool subBankExists(const char* name, int bank) const;
-  bool presetExists(const char* name, int bank, int subBank) const;
+    // Tests.
+    bool isUserBank(int bank) const;
+    bool bankExists(const char* name) const;
+    bool subBankExists(const char* name, int bank) const;
+    bool presetExists(const char* name, int bank, int subBank) const;
 
-  // Changes; each returns the tree's result (0 success). Whether the entry is
-  // the current one is decided before the tree changes: the current entry
-  // deleted loads the first entry, any other keeps the loaded preset.
-  int deleteBank(int bank);
-  int deleteSubBank(int bank, int subBank);
-  int deletePreset(int bank, int subBank, int preset);
-  // Write the current bank, sub-bank or preset to a file open for writing:
-  // 0, or 1 for a null file or a failed export. The caller closes the file.
-  int exportBank(tarn::CCPFileIO* file);
-  int exportSubBank(tarn::CCPFileIO* file);
-  int exportPreset(tarn::CCPFileIO* file);
-  // Imports a bank file under a unique bank name; always 0 (a failure leaves
-  // the library as it was). importBankChecked answers the tree's result.
-  int importBank(tarn::CCPFileIO* file);
-  int importBankChecked(tarn::CCPFileIO* file);
+    // Changes; each returns the tree's result (0 success). Whether the entry is
+    // the current one is decided before the tree changes: the current entry
+    // deleted loads the first entry, any other keeps the loaded preset.
+    int deleteBank(int bank);
+    int deleteSubBank(int bank, int subBank);
+    int deletePreset(int bank, int subBank, int preset);
+    // Write the current bank, sub-bank or preset to a file open for writing:
+    // 0, or 1 for a null file or a failed export. The caller closes the file.
+    int exportBank(tarn::CCPFileIO* file);
+    int exportSubBank(tarn::CCPFileIO* file);
+    int exportPreset(tarn::CCPFileIO* file);
+    // Imports a bank file under a unique bank name; always 0 (a failure leaves
+    // the library as it was). importBankChecked answers the tree's result.
+    int importBank(tarn::CCPFileIO* file);
+    int importBankChecked(tarn::CCPFileIO* file);
 
-  // The record of fixed names this instance (and the tree) use.
-  tarn::StoragePaths& getStoragePathsRecord() { return storagePaths; }
-  const tarn::StoragePaths& getStoragePathsRecord() const { return storagePaths; }
-  // The process-wide tree (null only after releasePresetLibrary).
-  tarn::PresetTree* getTree() const { return tree; }
+    // The record of fixed names this instance (and the tree) use.
+    tarn::StoragePaths& getStoragePathsRecord() { return storagePaths; }
+    const tarn::StoragePaths& getStoragePathsRecord() const { return storagePaths; }
+    // The process-wide tree (null only after releasePresetLibrary).
+    tarn::PresetTree* getTree() const { return tree; }
 
-  // Wraps an index into 0..count-1: at or past the count 0, negative count-1
-  // (0 when the list is empty).
-  static int wrapIndex(int index, int count);
-  // Bounded copy: at most capacity-1 bytes, always terminated.
-  static void copyName(char* target, std::size_t capacity, const std::string& source);
+    // Wraps an index into 0..count-1: at or past the count 0, negative count-1
+    // (0 when the list is empty).
+    static int wrapIndex(int index, int count);
+    // Bounded copy: at most capacity-1 bytes, always terminated.
+    static void copyName(char* target, std::size_t capacity, const std::string& source);
 
-  // Re-finds bank, sub-bank and preset by the keys, in that order.
-  void refindPosition();
-  // Copies the working names into the keys.
-  void copyNamesToKeys();
+    // Re-finds bank, sub-bank and preset by the keys, in that order.
+    void refindPosition();
+    // Copies the working names into the keys.
+    void copyNamesToKeys();
 
-  // Position state, written by the plug-in's load and save operations.
-  int32_t bankCount = 0;
-  int32_t subBankCount = 0;
-  int32_t presetCount = 0;
-  int32_t currentPreset = 0;
-  int32_t currentSubBank = 0;
-  int32_t currentBank = 0;
-  char bankKey[kKeySize] = {};
-  char subBankKey[kKeySize] = {};
-  char presetKey[kKeySize] = {};
-  char loadedBankName[kKeySize] = {};
-  char loadedSubBankName[kKeySize] = {};
-  char loadedPresetName[kKeySize] = {};
+    // Position state, written by the plug-in's load and save operations.
+    int32_t bankCount = 0;
+    int32_t subBankCount = 0;
+    int32_t presetCount = 0;
+    int32_t currentPreset = 0;
+    int32_t currentSubBank = 0;
+    int32_t currentBank = 0;
+    char bankKey[kKeySize] = {};
+    char subBankKey[kKeySize] = {};
+    char presetKey[kKeySize] = {};
+    char loadedBankName[kKeySize] = {};
+    char loadedSubBankName[kKeySize] = {};
+    char loadedPresetName[kKeySize] = {};
 
- private:
-  void refindBank();
-  void refindSubBank();
-  void refindPreset();
-  int exportAt(tarn::CCPFileIO* file, int kind);
+private:
+    void refindBank();
+    void refindSubBank();
+    void refindPreset();
+    int exportAt(tarn::CCPFileIO* file, int kind);
 
-  tarn::StoragePaths storagePaths;
-  tarn::PresetTree* tree = nullptr;
+    tarn::StoragePaths storagePaths;
+    tarn::PresetTree* tree = nullptr;
 };

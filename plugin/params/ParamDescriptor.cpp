@@ -45,15 +45,9 @@ void ParamDescriptor::setValue(float value, PresetRecord& record) const
     std::memcpy(reinterpret_cast<unsigned char*>(&record) + offset, &value, sizeof(value));
 }
 
-void ParamDescriptor::copyIdString(char* text, std::size_t size) const
-{
-    copyText(idString, text, size);
-}
+void ParamDescriptor::copyIdString(char* text, std::size_t size) const { copyText(idString, text, size); }
 
-void ParamDescriptor::copyDisplayName(char* text, std::size_t size) const
-{
-    copyText(displayName, text, size);
-}
+void ParamDescriptor::copyDisplayName(char* text, std::size_t size) const { copyText(displayName, text, size); }
 
 void ParamDescriptor::copyName(char* text, std::size_t size) const
 {

@@ -20,19 +20,19 @@ struct ParamDescriptor
     static constexpr int kMatrixOffset = 192;
     static constexpr int kMatrixSlotSize = 12;
 
-    int16_t index = -1;                  // key: 0-47 host, 100-234 internal
-    const char* idString = nullptr;      // text-preset identifier
-    const char* displayName = nullptr;   // editor name
-    int32_t recordOffset = -1;           // float's byte offset; -1 for matrix cells and curves
-    const char* hostName = nullptr;      // name reported to the host (keys 0-47)
-    int16_t slot = -1;                   // matrix slot 0-7, curve number 1-4, else -1
-    int32_t cellOffset = -1;             // 0 destination, 4 source, 8 amount; else -1
-    float stepCount = 1.0f;              // largest value of a whole-number parameter
-    float weight = 0.0f;                 // sound-map feature weight, 0 = unused
-    uint8_t learnable = 0;               // MIDI learn may assign it
-    uint8_t isCurve = 0;                 // stands for a whole motion curve
-    uint8_t continuous = 1;              // 0: stepped, never interpolated
-    uint8_t encodedInText = 0;           // written as four integer lines in text presets
+    int16_t index = -1;                // key: 0-47 host, 100-234 internal
+    const char* idString = nullptr;    // text-preset identifier
+    const char* displayName = nullptr; // editor name
+    int32_t recordOffset = -1;         // float's byte offset; -1 for matrix cells and curves
+    const char* hostName = nullptr;    // name reported to the host (keys 0-47)
+    int16_t slot = -1;                 // matrix slot 0-7, curve number 1-4, else -1
+    int32_t cellOffset = -1;           // 0 destination, 4 source, 8 amount; else -1
+    float stepCount = 1.0f;            // largest value of a whole-number parameter
+    float weight = 0.0f;               // sound-map feature weight, 0 = unused
+    uint8_t learnable = 0;             // MIDI learn may assign it
+    uint8_t isCurve = 0;               // stands for a whole motion curve
+    uint8_t continuous = 1;            // 0: stepped, never interpolated
+    uint8_t encodedInText = 0;         // written as four integer lines in text presets
 
     // Byte offset of the row's float in the record, or -1 for a curve row.
     int valueOffset() const;

@@ -13,10 +13,10 @@ namespace {
 
 enum RowFlag : uint8_t
 {
-    kLearn = 1 << 0,   // learnable
-    kCont = 1 << 1,    // continuous
-    kEnc = 1 << 2,     // encodedInText
-    kCurve = 1 << 3,   // isCurve
+    kLearn = 1 << 0, // learnable
+    kCont = 1 << 1,  // continuous
+    kEnc = 1 << 2,   // encodedInText
+    kCurve = 1 << 3, // isCurve
 };
 
 struct ParamRow
@@ -25,8 +25,8 @@ struct ParamRow
     const char* idString;
     const char* displayName;
     const char* hostName;
-    int32_t recordOffset;   // -1: matrix cell or curve
-    int16_t slot;           // matrix slot, curve number, or -1
+    int32_t recordOffset; // -1: matrix cell or curve
+    int16_t slot;         // matrix slot, curve number, or -1
     int32_t cellOffset;
     float stepCount;
     float weight;
@@ -249,12 +249,12 @@ constexpr bool fieldRow(int key, const char* name, int offset)
 {
     const ParamRow* row = rowOf(key);
     return row != nullptr && (name == nullptr ? row->idString == nullptr : spells(row->idString, name))
-        && row->recordOffset == offset;
+           && row->recordOffset == offset;
 }
 
 // A key named after a record field: the row with that identifier, whose value is that field.
-#define TARN_FIELD_KEY(name) \
-    static_assert(fieldRow(param::name, #name, offsetof(PresetRecord, name)), \
+#define TARN_FIELD_KEY(name)                                                                                           \
+    static_assert(fieldRow(param::name, #name, offsetof(PresetRecord, name)),                                          \
                   #name " is the key of the row " #name " and of the record field " #name)
 TARN_FIELD_KEY(VOLUME);
 TARN_FIELD_KEY(PORTAMENTO);
@@ -431,7 +431,8 @@ constexpr bool curveRows()
             const ParamRow* row = rowOf(param::curve(track, key.offset));
             if (row == nullptr || row->recordOffset != settings + key.settingsOffset)
                 return false;
-            if (key.suffix == nullptr ? row->idString != nullptr : !spells(row->idString, "COURBE", track + 1, key.suffix))
+            if (key.suffix == nullptr ? row->idString != nullptr
+                                      : !spells(row->idString, "COURBE", track + 1, key.suffix))
                 return false;
         }
     }
@@ -460,13 +461,13 @@ constexpr int kRouteSources[] = {0, 1, 2, 8, 9, 11};
 
 // Route weight of each MatrixDestination value 0-33; 0 means no route.
 constexpr float kRouteDestinationWeights[] = {
-    7, 7, 7, 7, 7, 7, 7, 7, 7,      // 0-8: oscillator pitch, width, level
-    6, 0, 6, 6,                     // 9 noise level, 10 none, 11 cutoff, 12 emphasis
-    5, 5, 5, 5, 5, 5, 5, 5,         // 13-20: envelope stages and levels
-    0, 7, 0, 7,                     // 21 none, 22 mix modulation, 23 none, 24 amplifier level
-    5, 5,                           // 25-26: LFO rate and level
-    7, 7, 7, 7, 7,                  // 27-31: grouped oscillator destinations
-    0, 7,                           // 32 off, 33 pan
+    7, 7, 7, 7, 7, 7, 7, 7, 7, // 0-8: oscillator pitch, width, level
+    6, 0, 6, 6,                // 9 noise level, 10 none, 11 cutoff, 12 emphasis
+    5, 5, 5, 5, 5, 5, 5, 5,    // 13-20: envelope stages and levels
+    0, 7, 0, 7,                // 21 none, 22 mix modulation, 23 none, 24 amplifier level
+    5, 5,                      // 25-26: LFO rate and level
+    7, 7, 7, 7, 7,             // 27-31: grouped oscillator destinations
+    0, 7,                      // 32 off, 33 pan
 };
 
 constexpr int kRouteKeyFactor = 1000;
@@ -500,10 +501,7 @@ bool sameId(const char* idString, const char* name)
 
 } // namespace
 
-ParamDescriptorTable::ParamDescriptorTable()
-{
-    std::memset(textBuffer, 0, sizeof(textBuffer));
-}
+ParamDescriptorTable::ParamDescriptorTable() { std::memset(textBuffer, 0, sizeof(textBuffer)); }
 
 void ParamDescriptorTable::build()
 {
@@ -585,9 +583,8 @@ void ParamDescriptorTable::storeValueById(const char* name, float value, PresetR
         row.setValue(value, record);
 }
 
-int ParamDescriptorTable::describeParameter(int number, bool hostRange, const PresetRecord& record,
-                                            int counter, const char*& idText, float& value,
-                                            const char*& label) const
+int ParamDescriptorTable::describeParameter(int number, bool hostRange, const PresetRecord& record, int counter,
+                                            const char*& idText, float& value, const char*& label) const
 {
     label = kNoLabel;
     const int key = hostRange ? number : number + param::kFirstInternal;
@@ -659,16 +656,14 @@ int ParamDescriptorTable::nextKey(int key) const
     return next == rows.end() ? -1 : next->first;
 }
 
-void ParamDescriptorTable::appendParameterFeatures(std::vector<float>& features,
-                                                   const PresetRecord& record) const
+void ParamDescriptorTable::appendParameterFeatures(std::vector<float>& features, const PresetRecord& record) const
 {
     for (const auto& entry : rows)
         if (entry.second.weight > kWeightThreshold)
             features.push_back(entry.second.weight * entry.second.getValue(record));
 }
 
-void ParamDescriptorTable::appendRouteFeatures(std::vector<float>& features,
-                                               const PresetRecord& record) const
+void ParamDescriptorTable::appendRouteFeatures(std::vector<float>& features, const PresetRecord& record) const
 {
     for (const auto& route : routeWeights)
     {
@@ -732,8 +727,8 @@ std::string ParamDescriptorTable::routeWeightLabels() const
         if (!(route.second > kWeightThreshold))
             continue;
         char label[32];
-        std::snprintf(label, sizeof(label), "\"MX_%02d_%02d\"", route.first / kRouteKeyFactor,
-                      route.first % kRouteKeyFactor);
+        std::snprintf(
+            label, sizeof(label), "\"MX_%02d_%02d\"", route.first / kRouteKeyFactor, route.first % kRouteKeyFactor);
         if (!list.empty())
             list += ", ";
         list += label;

@@ -59,8 +59,8 @@ public:
     // `hostRange` is set, else key - 100). Always sets `label` to "None"; sets
     // `idText` (never null) and, when there is one, `value`. Returns 0, 100
     // (encoded row) or 384 (curve row: value is the curve number).
-    int describeParameter(int number, bool hostRange, const PresetRecord& record, int counter,
-                          const char*& idText, float& value, const char*& label) const;
+    int describeParameter(int number, bool hostRange, const PresetRecord& record, int counter, const char*& idText,
+                          float& value, const char*& label) const;
 
     // The row's display name in the shared text buffer; empty when absent or null.
     const char* getDisplayName(int key);

@@ -49,7 +49,7 @@ enum Id : int32_t
     TEMPS_DECAY_VCA = 33,
     LEVEL_SUSTAIN_VCA = 34,
     LFO_RATE = 35,
-    MODULATION01_AMOUNT = 36,  // to MODULATION08_AMOUNT = 43: see matrixAmount
+    MODULATION01_AMOUNT = 36, // to MODULATION08_AMOUNT = 43: see matrixAmount
     FORMANT_LISTENER_X = 44,
     FORMANT_LISTENER_Y = 45,
     FORMANT_DRY_WET = 46,
@@ -68,7 +68,7 @@ enum Id : int32_t
     ARP_OCTAVE = 109,
     ARP_PLAY = 110,
     ARP_REPEAT = 111,
-    FREQ_ECOUT = 112,  // the text presets' counter line; no row, no value
+    FREQ_ECOUT = 112, // the text presets' counter line; no row, no value
     ON_CHORUS = 113,
     TYPE_CHORUS = 114,
     ON_DELAI = 115,
@@ -76,9 +76,9 @@ enum Id : int32_t
     PITCH_BEND_COARSE = 117,
     PITCH_BEND_ACTIF = 118,
     TRAPPE_MODUL = 119,
-    BANK_SELECT = 120,      // record field bankPosition
-    SUB_BANK_SELECT = 121,  // subBankPosition
-    PRESET_SELECT = 122,    // presetPosition
+    BANK_SELECT = 120,     // record field bankPosition
+    SUB_BANK_SELECT = 121, // subBankPosition
+    PRESET_SELECT = 122,   // presetPosition
     RANGE_OSC1 = 123,
     RANGE_OSC2 = 124,
     RANGE_OSC3 = 125,
@@ -124,7 +124,7 @@ enum Id : int32_t
     LFO_WAVE_EXT = 165,
     ON_FORMANT_FILTER = 166,
     ON_MOTION_RECORDER = 167,
-    MODULATION01_OUTPUT = 168,  // to MODULATION08_INPUT = 183: see matrixOutput, matrixInput
+    MODULATION01_OUTPUT = 168, // to MODULATION08_INPUT = 183: see matrixOutput, matrixInput
 };
 
 // The host sees keys 0 to kHostCount - 1; the internal keys run from
@@ -148,7 +148,7 @@ constexpr Id formantY(int32_t point) { return Id(FORMANT_A_Y + 2 * point); }
 // kCurveBase + kCurveStride * k, in this order (COURBE<k+1>_DEST and so on).
 enum CurveOffset : int32_t
 {
-    COURBE_RECORDER = 0,  // stands for the whole curve of points
+    COURBE_RECORDER = 0, // stands for the whole curve of points
     COURBE_DEST = 1,
     COURBE_START = 2,
     COURBE_STOP = 3,

@@ -10,10 +10,10 @@ namespace tarn {
 
 namespace {
 
-constexpr float kAbove = INFINITY;   // upper bound of the last range
+constexpr float kAbove = INFINITY; // upper bound of the last range
 
-constexpr int kNarrowSpan = 24;      // two octaves of coarse tuning
-constexpr int kWideSpan = 96;        // eight octaves in oscillator 3's low ranges
+constexpr int kNarrowSpan = 24; // two octaves of coarse tuning
+constexpr int kWideSpan = 96;   // eight octaves in oscillator 3's low ranges
 
 struct FootageRange
 {
@@ -46,8 +46,8 @@ constexpr FootageRange kOsc3Ranges[] = {
 // How a shape treats the stored width.
 enum class WidthRule
 {
-    ResetOnChange,   // becomes the shape's default when the shape changes (reset on)
-    Forced,          // always the shape's value, no width text
+    ResetOnChange, // becomes the shape's default when the shape changes (reset on)
+    Forced,        // always the shape's value, no width text
 };
 
 struct WaveShape
@@ -119,9 +119,8 @@ const char* rangeSelect(const FootageRange& range, float coarse, EngineCommand& 
 }
 
 template <std::size_t Count>
-const char* waveSelect(const WaveShape (&shapes)[Count], bool setsInversion, float wave, float& width,
-                       bool reset, float previousWave, EngineCommand& command, char* widthText,
-                       std::size_t widthTextSize)
+const char* waveSelect(const WaveShape (&shapes)[Count], bool setsInversion, float wave, float& width, bool reset,
+                       float previousWave, EngineCommand& command, char* widthText, std::size_t widthTextSize)
 {
     const WaveShape& shape = rangeOf(shapes, ParamValueCurves::clampUnit(wave));
     const WaveShape& previous = rangeOf(shapes, ParamValueCurves::clampUnit(previousWave));
@@ -178,19 +177,15 @@ const char* ParamSelectors::osc3RangeSelect(float range, float coarse, EngineCom
 }
 
 const char* ParamSelectors::oscWaveSelect(float wave, float& width, bool reset, float previousWave,
-                                          EngineCommand& command, char* widthText,
-                                          std::size_t widthTextSize)
+                                          EngineCommand& command, char* widthText, std::size_t widthTextSize)
 {
-    return waveSelect(kOscShapes, false, wave, width, reset, previousWave, command, widthText,
-                      widthTextSize);
+    return waveSelect(kOscShapes, false, wave, width, reset, previousWave, command, widthText, widthTextSize);
 }
 
 const char* ParamSelectors::osc3WaveSelect(float wave, float& width, bool reset, float previousWave,
-                                           EngineCommand& command, char* widthText,
-                                           std::size_t widthTextSize)
+                                           EngineCommand& command, char* widthText, std::size_t widthTextSize)
 {
-    return waveSelect(kOsc3Shapes, true, wave, width, reset, previousWave, command, widthText,
-                      widthTextSize);
+    return waveSelect(kOsc3Shapes, true, wave, width, reset, previousWave, command, widthText, widthTextSize);
 }
 
 const char* ParamSelectors::lfoWaveSelect(float wave, EngineCommand& command)

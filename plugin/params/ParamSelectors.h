@@ -34,13 +34,13 @@ public:
     // always forces it to 0.5. The width text ("%.2f ", or "0.0" for shapes
     // without a width) goes into `widthText` when it is not null. Returns the
     // shape text.
-    static const char* oscWaveSelect(float wave, float& width, bool reset, float previousWave,
-                                     EngineCommand& command, char* widthText, std::size_t widthTextSize);
+    static const char* oscWaveSelect(float wave, float& width, bool reset, float previousWave, EngineCommand& command,
+                                     char* widthText, std::size_t widthTextSize);
 
     // Oscillator 3: the same with its own shapes; the two saw shapes force the
     // width to 0 and `enable` carries the inverted-saw flag.
-    static const char* osc3WaveSelect(float wave, float& width, bool reset, float previousWave,
-                                      EngineCommand& command, char* widthText, std::size_t widthTextSize);
+    static const char* osc3WaveSelect(float wave, float& width, bool reset, float previousWave, EngineCommand& command,
+                                      char* widthText, std::size_t widthTextSize);
 
     // LFO wave code 64-70 into `type`. Returns the wave text.
     static const char* lfoWaveSelect(float wave, EngineCommand& command);

@@ -19,27 +19,26 @@ constexpr float kCutoffDisplay[] = {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5};
 constexpr float kLfoRateHz[] = {0.0125f, 0.25f, 1.0f, 4.0f, 25.0f, 50.0f};
 constexpr float kLevelGain[] = {0.0f, 0.45f, 0.85f, 1.0f, 1.5f, 2.0f};
 constexpr float kLevelGainSoftClip[] = {0.0f, 0.45f, 0.85f, 1.0f, 3.0f, 6.0f};
-constexpr float kVcaAttackMs[] = {0.52f, 0.7f, 1.1f, 2.9f, 5.4f, 12, 20, 50, 96, 150, 272,
-                                  400, 688, 1076, 1600, 2263, 3340, 5000, 8000, 10000, 18000};
-constexpr float kVcfAttackMs[] = {0.52f, 2, 5, 8, 10, 40, 65, 150, 230, 500, 830,
-                                  1100, 1500, 2500, 3500, 5000, 7300, 9000, 12000, 18000, 25000};
-constexpr float kVcaDecayMs[] = {0, 5, 10, 16, 40.5f, 90, 135, 250, 400, 900, 1200,
-                                 1800, 2500, 4600, 6668, 9162, 13100, 15000, 18000, 21000, 28000};
-constexpr float kVcfDecayMs[] = {0, 5, 10, 20, 50, 90, 130, 350, 600, 1200, 2100,
+constexpr float kVcaAttackMs[] = {0.52f, 0.7f, 1.1f, 2.9f, 5.4f, 12,   20,   50,   96,    150,  272,
+                                  400,   688,  1076, 1600, 2263, 3340, 5000, 8000, 10000, 18000};
+constexpr float kVcfAttackMs[] = {0.52f, 2,    5,    8,    10,   40,   65,   150,   230,   500,  830,
+                                  1100,  1500, 2500, 3500, 5000, 7300, 9000, 12000, 18000, 25000};
+constexpr float kVcaDecayMs[] = {0,    5,    10,   16,   40.5f, 90,    135,   250,   400,   900,  1200,
+                                 1800, 2500, 4600, 6668, 9162,  13100, 15000, 18000, 21000, 28000};
+constexpr float kVcfDecayMs[] = {0,    5,    10,   20,   50,    90,    130,   350,   600,   1200, 2100,
                                  2600, 3600, 6500, 8500, 12500, 16500, 18000, 21000, 25000, 28000};
-constexpr float kEnvelopeDisplayMs[] = {0, 5, 10, 100, 200, 300, 400, 500, 600, 700, 800,
+constexpr float kEnvelopeDisplayMs[] = {0,   5,    10,   100,  200,  300,   400,   500,   600,   700,  800,
                                         900, 1000, 2500, 5000, 7500, 10000, 12500, 15000, 20000, 25000};
 constexpr float kGlideMs[] = {0, 1.3f, 8, 16, 24, 40, 120, 240, 450, 750, 2000};
 constexpr float kSustain[] = {0, 0, 0, 10.78f, 24.43f, 39.21f, 54.34f, 72.43f, 93.04f, 98, 100};
 constexpr float kTenthsDisplay[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr float kEmphasis[] = {0, 0.1f, 0.2f, 0.5f, 1, 1.3f, 2, 3.2f, 3.9f, 3.95f, 4};
 constexpr float kMatrixAmount[] = {
-    -1, -0.8f, -0.7f, -0.6f, -0.5f, -0.4f, -0.3f, -0.2f, -0.19f, -0.18f, -0.17f, -0.16f, -0.15f,
-    -0.14f, -0.13f, -0.12f, -0.09f, -0.08f, -0.07f, -0.06f, -0.05f, -0.04f, -0.03f, -0.02f,
-    -0.015f, -0.0125f, -0.01f, -0.008f, -0.006f, -0.004f, -0.002f, -0.0005f,
-    0.0005f, 0.002f, 0.004f, 0.006f, 0.008f, 0.01f, 0.0125f, 0.015f, 0.02f, 0.03f, 0.04f, 0.05f,
-    0.06f, 0.07f, 0.08f, 0.09f, 0.12f, 0.13f, 0.14f, 0.15f, 0.16f, 0.17f, 0.18f, 0.19f, 0.2f,
-    0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 1};
+    -1,     -0.8f,   -0.7f,   -0.6f,   -0.5f,   -0.4f,    -0.3f,   -0.2f,  -0.19f, -0.18f, -0.17f, -0.16f,  -0.15f,
+    -0.14f, -0.13f,  -0.12f,  -0.09f,  -0.08f,  -0.07f,   -0.06f,  -0.05f, -0.04f, -0.03f, -0.02f, -0.015f, -0.0125f,
+    -0.01f, -0.008f, -0.006f, -0.004f, -0.002f, -0.0005f, 0.0005f, 0.002f, 0.004f, 0.006f, 0.008f, 0.01f,   0.0125f,
+    0.015f, 0.02f,   0.03f,   0.04f,   0.05f,   0.06f,    0.07f,   0.08f,  0.09f,  0.12f,  0.13f,  0.14f,   0.15f,
+    0.16f,  0.17f,   0.18f,   0.19f,   0.2f,    0.3f,     0.4f,    0.5f,   0.6f,   0.7f,   0.8f,   1};
 
 template <std::size_t Points>
 constexpr std::size_t pointsOf(const float (&)[Points])
@@ -52,11 +51,11 @@ static_assert(pointsOf(kFineTuneUp) == 6 && pointsOf(kFineTuneDown) == 6, "5 seg
 static_assert(pointsOf(kCutoffHz) == 11 && pointsOf(kCutoffDisplay) == 11, "10 segments");
 static_assert(pointsOf(kLfoRateHz) == 6 && pointsOf(kLevelGain) == 6 && pointsOf(kLevelGainSoftClip) == 6,
               "5 segments");
-static_assert(pointsOf(kVcaAttackMs) == 21 && pointsOf(kVcfAttackMs) == 21 && pointsOf(kVcaDecayMs) == 21 &&
-                  pointsOf(kVcfDecayMs) == 21 && pointsOf(kEnvelopeDisplayMs) == 21,
+static_assert(pointsOf(kVcaAttackMs) == 21 && pointsOf(kVcfAttackMs) == 21 && pointsOf(kVcaDecayMs) == 21
+                  && pointsOf(kVcfDecayMs) == 21 && pointsOf(kEnvelopeDisplayMs) == 21,
               "20 segments");
-static_assert(pointsOf(kGlideMs) == 11 && pointsOf(kSustain) == 11 && pointsOf(kTenthsDisplay) == 11 &&
-                  pointsOf(kEmphasis) == 11,
+static_assert(pointsOf(kGlideMs) == 11 && pointsOf(kSustain) == 11 && pointsOf(kTenthsDisplay) == 11
+                  && pointsOf(kEmphasis) == 11,
               "10 segments");
 static_assert(pointsOf(kMatrixAmount) == 64, "63 segments");
 
@@ -88,10 +87,22 @@ constexpr LineSegment kDelayTimeLines[] = {
 };
 
 // Tempo-sync steps: the number of thresholds k/17 (k = 1..16) the input reaches.
-constexpr float kTempoSyncThresholds[] = {
-    0.05882353f, 0.11764706f, 0.1764706f, 0.23529412f, 0.29411766f, 0.3529412f,
-    0.4117647f,  0.47058824f, 0.5294118f, 0.5882353f,  0.64705884f, 0.7058824f,
-    0.7647059f,  0.8235294f,  0.88235295f, 0.9411765f};
+constexpr float kTempoSyncThresholds[] = {0.05882353f,
+                                          0.11764706f,
+                                          0.1764706f,
+                                          0.23529412f,
+                                          0.29411766f,
+                                          0.3529412f,
+                                          0.4117647f,
+                                          0.47058824f,
+                                          0.5294118f,
+                                          0.5882353f,
+                                          0.64705884f,
+                                          0.7058824f,
+                                          0.7647059f,
+                                          0.8235294f,
+                                          0.88235295f,
+                                          0.9411765f};
 constexpr float kTempoSyncRatios[] = {-8, -7, -6, -5, -4, -3, -2.5f, -2, 1, 1.5f, 2, 3, 4, 5, 6, 7, 8};
 constexpr float kTempoSyncRatiosReversed[] = {8, 7, 6, 5, 4, 3, 2, 1.5f, 1, -2, -2.5f, -3, -4, -5, -6, -7, -8};
 
@@ -170,20 +181,14 @@ int tempoSyncStep(float x)
 
 float ParamValueCurves::clampUnit(float value)
 {
-    if (!(value > 0.0f))   // NaN and everything up to 0
+    if (!(value > 0.0f)) // NaN and everything up to 0
         return 0.0f;
     return value < 1.0f ? value : 1.0f;
 }
 
-float ParamValueCurves::masterTuneRatio(float value)
-{
-    return bipolarRatio(kMasterTuneUp, kMasterTuneDown, value);
-}
+float ParamValueCurves::masterTuneRatio(float value) { return bipolarRatio(kMasterTuneUp, kMasterTuneDown, value); }
 
-float ParamValueCurves::fineTuneRatio(float value)
-{
-    return bipolarRatio(kFineTuneUp, kFineTuneDown, value);
-}
+float ParamValueCurves::fineTuneRatio(float value) { return bipolarRatio(kFineTuneUp, kFineTuneDown, value); }
 
 float ParamValueCurves::cutoffCurve(float value, float& display)
 {
@@ -196,25 +201,16 @@ float ParamValueCurves::emphasisCurve(float value, float& display)
     return tableCurve(kEmphasis, value);
 }
 
-float ParamValueCurves::lfoRateCurve(float value)
-{
-    return tableCurve(kLfoRateHz, value);
-}
+float ParamValueCurves::lfoRateCurve(float value) { return tableCurve(kLfoRateHz, value); }
 
 float ParamValueCurves::levelGainCurve(float level, float softClip)
 {
     return softClip >= 0.5f ? tableCurve(kLevelGainSoftClip, level) : tableCurve(kLevelGain, level);
 }
 
-float ParamValueCurves::chorusRateCurve(float value)
-{
-    return lineCurve(kChorusRateLines, value);
-}
+float ParamValueCurves::chorusRateCurve(float value) { return lineCurve(kChorusRateLines, value); }
 
-float ParamValueCurves::delayTimeCurve(float value)
-{
-    return lineCurve(kDelayTimeLines, value);
-}
+float ParamValueCurves::delayTimeCurve(float value) { return lineCurve(kDelayTimeLines, value); }
 
 float ParamValueCurves::glideTimeCurve(float value, float& display)
 {
@@ -246,19 +242,10 @@ float ParamValueCurves::sustainCurve(float value, float& display)
     return twoTableCurve(kSustain, kTenthsDisplay, value, display) * kSustainScale;
 }
 
-float ParamValueCurves::matrixAmountCurve(float value)
-{
-    return tableCurve(kMatrixAmount, value);
-}
+float ParamValueCurves::matrixAmountCurve(float value) { return tableCurve(kMatrixAmount, value); }
 
-float ParamValueCurves::tempoSyncRatio(float value)
-{
-    return kTempoSyncRatios[tempoSyncStep(value)];
-}
+float ParamValueCurves::tempoSyncRatio(float value) { return kTempoSyncRatios[tempoSyncStep(value)]; }
 
-float ParamValueCurves::tempoSyncRatioReversed(float value)
-{
-    return kTempoSyncRatiosReversed[tempoSyncStep(value)];
-}
+float ParamValueCurves::tempoSyncRatioReversed(float value) { return kTempoSyncRatiosReversed[tempoSyncStep(value)]; }
 
 } // namespace tarn

@@ -35,10 +35,10 @@ public:
     // Glide time in ms, 0 .. 2000; display 0 .. 10.
     static float glideTimeCurve(float value, float& display);
     // Envelope stage times in ms for the engine; display time in ms 0 .. 25000.
-    static float vcfAttackCurve(float value, float& displayMs);  // 0.52 .. 25000
-    static float vcaAttackCurve(float value, float& displayMs);  // 0.52 .. 18000
-    static float vcfDecayCurve(float value, float& displayMs);   // 0 .. 28000
-    static float vcaDecayCurve(float value, float& displayMs);   // 0 .. 28000
+    static float vcfAttackCurve(float value, float& displayMs); // 0.52 .. 25000
+    static float vcaAttackCurve(float value, float& displayMs); // 0.52 .. 18000
+    static float vcfDecayCurve(float value, float& displayMs);  // 0 .. 28000
+    static float vcaDecayCurve(float value, float& displayMs);  // 0 .. 28000
     // Sustain level 0 .. 1; display 0 .. 10.
     static float sustainCurve(float value, float& display);
     // Matrix amount -1 .. 1, about 0 at 0.5.

@@ -54,7 +54,7 @@ const char* fiveChoice(const FiveChoices& texts, float v)
 constexpr double kFineDownScale = 1781.71537451;
 constexpr double kFineUpScale = 1681.71537451;
 constexpr int kPitchBendSemitones = 12;
-constexpr float kLowRangesBelow = 0.2857143f;   // oscillator 3's two low ranges
+constexpr float kLowRangesBelow = 0.2857143f; // oscillator 3's two low ranges
 
 void tempoText(Out out, float ratio)
 {
@@ -80,10 +80,7 @@ void wetDryText(Out out, float v)
     print(out, "Wet:%.2f %% Dry:%.2f %% ", wet * 100.0, (1.0 - wet) * 100.0);
 }
 
-void plainText(Out out, float v)
-{
-    print(out, "%.2f ", static_cast<double>(v));
-}
+void plainText(Out out, float v) { print(out, "%.2f ", static_cast<double>(v)); }
 
 void glideText(Out out, float v)
 {
@@ -92,15 +89,9 @@ void glideText(Out out, float v)
     print(out, "%.2f ", static_cast<double>(display));
 }
 
-void tuneText(Out out, float v)
-{
-    print(out, "%.4f ", (static_cast<double>(v) - 0.5) * 10.0);
-}
+void tuneText(Out out, float v) { print(out, "%.4f ", (static_cast<double>(v) - 0.5) * 10.0); }
 
-void chorusRateText(Out out, float v)
-{
-    print(out, "%.2f Hz", static_cast<double>(Curves::chorusRateCurve(v)));
-}
+void chorusRateText(Out out, float v) { print(out, "%.2f Hz", static_cast<double>(Curves::chorusRateCurve(v))); }
 
 void delayText(Out out, float v, const PresetRecord& record)
 {
@@ -110,10 +101,7 @@ void delayText(Out out, float v, const PresetRecord& record)
         tempoText(out, Curves::tempoSyncRatio(v));
 }
 
-void bendText(Out out, float v)
-{
-    print(out, "%.2f ", 2.0 * static_cast<double>(v) - 1.0);
-}
+void bendText(Out out, float v) { print(out, "%.2f ", 2.0 * static_cast<double>(v) - 1.0); }
 
 void modWheelText(Out out, float v)
 {
@@ -142,15 +130,9 @@ void cutoffText(Out out, float v)
     print(out, "%.2f : %.2f Hz", static_cast<double>(display), static_cast<double>(hertz));
 }
 
-void emphasisText(Out out, float v)
-{
-    print(out, "%.2f ", static_cast<double>(v) * 10.0);
-}
+void emphasisText(Out out, float v) { print(out, "%.2f ", static_cast<double>(v) * 10.0); }
 
-void percentText(Out out, float v)
-{
-    print(out, "%.2f %%", static_cast<double>(v) * 100.0);
-}
+void percentText(Out out, float v) { print(out, "%.2f %%", static_cast<double>(v) * 100.0); }
 
 template <float (*curve)(float, float&)>
 void envelopeText(Out out, float v)
@@ -183,10 +165,7 @@ void lfoRateText(Out out, float v, const PresetRecord& record)
         tempoText(out, Curves::tempoSyncRatio(v));
 }
 
-void matrixAmountText(Out out, float v)
-{
-    print(out, "%.4f ", static_cast<double>(Curves::matrixAmountCurve(v)));
-}
+void matrixAmountText(Out out, float v) { print(out, "%.4f ", static_cast<double>(Curves::matrixAmountCurve(v))); }
 
 void arpSpeedText(Out out, float v, const PresetRecord& record)
 {
@@ -269,7 +248,8 @@ void wave2Shape(Out out, float, PresetRecord& r)
 void wave3Shape(Out out, float, PresetRecord& r)
 {
     EngineCommand scratch;
-    print(out, "%s", ParamSelectors::osc3WaveSelect(r.WAVE_OSC3, r.WIDTH_OSC3, false, r.WAVE_OSC3, scratch, nullptr, 0));
+    print(
+        out, "%s", ParamSelectors::osc3WaveSelect(r.WAVE_OSC3, r.WIDTH_OSC3, false, r.WAVE_OSC3, scratch, nullptr, 0));
 }
 
 void range1Text(Out out, float v, PresetRecord&)
@@ -290,15 +270,9 @@ void range3Text(Out out, float v, PresetRecord& r)
     print(out, "%s", ParamSelectors::osc3RangeSelect(v, r.ACCORD_OSC3, scratch));
 }
 
-void accord2Text(Out out, float v, PresetRecord&)
-{
-    semitoneText(out, v, 24);
-}
+void accord2Text(Out out, float v, PresetRecord&) { semitoneText(out, v, 24); }
 
-void accord3Text(Out out, float v, PresetRecord& r)
-{
-    semitoneText(out, v, r.RANGE_OSC3 < kLowRangesBelow ? 96 : 24);
-}
+void accord3Text(Out out, float v, PresetRecord& r) { semitoneText(out, v, r.RANGE_OSC3 < kLowRangesBelow ? 96 : 24); }
 
 void lfoWaveText(Out out, float, PresetRecord& r)
 {
@@ -370,10 +344,7 @@ constexpr TextEntry kTextEntries[] = {
 
 } // namespace
 
-ParamValueText::ParamValueText(const ParamDescriptorTable& descriptors) : table(descriptors)
-{
-    text[0] = '\0';
-}
+ParamValueText::ParamValueText(const ParamDescriptorTable& descriptors) : table(descriptors) { text[0] = '\0'; }
 
 const char* ParamValueText::getParameterValueText(int key, PresetRecord& record)
 {

@@ -129,11 +129,21 @@ constexpr char kDefaultName[] = "defaut";
 
 // Switches that are either off or on.
 constexpr float PresetRecord::*kTwoStateSwitches[] = {
-    &PresetRecord::KEYB_OSC3,    &PresetRecord::MODUL_OSC,       &PresetRecord::SYNCHRO_OSC1,
-    &PresetRecord::ON_OSC1,      &PresetRecord::ON_OSC2,         &PresetRecord::ON_OSC3,
-    &PresetRecord::ON_NOISE,     &PresetRecord::ON_ROSE,         &PresetRecord::MODUL_FILTRE,
-    &PresetRecord::KEYB_FOLLOW1_ON, &PresetRecord::KEYB_FOLLOW2_ON, &PresetRecord::POLY_ON,
-    &PresetRecord::UNISSON_ON,   &PresetRecord::SOFT_DIST,       &PresetRecord::ARP_PLAY,
+    &PresetRecord::KEYB_OSC3,
+    &PresetRecord::MODUL_OSC,
+    &PresetRecord::SYNCHRO_OSC1,
+    &PresetRecord::ON_OSC1,
+    &PresetRecord::ON_OSC2,
+    &PresetRecord::ON_OSC3,
+    &PresetRecord::ON_NOISE,
+    &PresetRecord::ON_ROSE,
+    &PresetRecord::MODUL_FILTRE,
+    &PresetRecord::KEYB_FOLLOW1_ON,
+    &PresetRecord::KEYB_FOLLOW2_ON,
+    &PresetRecord::POLY_ON,
+    &PresetRecord::UNISSON_ON,
+    &PresetRecord::SOFT_DIST,
+    &PresetRecord::ARP_PLAY,
     &PresetRecord::TRAPPE_MODUL,
 };
 
@@ -158,10 +168,7 @@ constexpr float kLegacyLfoWaveScale = 0.14285715f;
 constexpr float kLegacyLfoWaveLimit = 0.85714287f;
 constexpr float kLegacyLfoWaveTop = 0.8471429f;
 
-float quantizeSwitch(float value)
-{
-    return value > 0.5f ? 1.0f : 0.0f;
-}
+float quantizeSwitch(float value) { return value > 0.5f ? 1.0f : 0.0f; }
 
 } // namespace
 

@@ -18,7 +18,7 @@ namespace tarn {
 // touch it; whole-record copies are plain byte copies by the owner.
 struct PresetRecord
 {
-    static constexpr int kMatrixSlotCount = 20;     // 8 with parameters, 12 spare
+    static constexpr int kMatrixSlotCount = 20; // 8 with parameters, 12 spare
     static constexpr int kMotionCurveCount = 4;
     static constexpr int kMotionCurvePoints = 384;
     static constexpr int kCategoryPathSize = 98;
@@ -28,17 +28,17 @@ struct PresetRecord
     // One modulation-matrix slot: whole numbers stored as floats.
     struct MatrixSlot
     {
-        float destination;  // MatrixDestination value 0-35, 32 = off
-        float source;       // MatrixSource value 0-15, 12 = off
-        float amount;       // 0..1
+        float destination; // MatrixDestination value 0-35, 32 = off
+        float source;      // MatrixSource value 0-15, 12 = off
+        float amount;      // 0..1
     };
 
     // The settings that follow each motion curve's points.
     struct MotionCurveSettings
     {
-        float destination;  // MatrixDestination value, 32 = off
-        float start;        // loop start, -1..1
-        float stop;         // loop end, -1..1
+        float destination; // MatrixDestination value, 32 = off
+        float start;       // loop start, -1..1
+        float stop;        // loop end, -1..1
         float spare3;
         float spare4;
         float loop;
@@ -78,14 +78,14 @@ struct PresetRecord
     float MODUL_FILTRE;
     float KEYB_FOLLOW1_ON;
     float KEYB_FOLLOW2_ON;
-    float MODE_ZONE;        // 0, 1 or 2
-    float CANAL_MIDI;       // MIDI channel 0-16, 0 = all
+    float MODE_ZONE;  // 0, 1 or 2
+    float CANAL_MIDI; // MIDI channel 0-16, 0 = all
     float MODE_LEGATO;
     float POLY_ON;
     float UNISSON_ON;
-    float NBR_VOIES;        // 0-9
+    float NBR_VOIES; // 0-9
     float SOFT_DIST;
-    float spareFloat120;    // travels with the record, belongs to no parameter
+    float spareFloat120; // travels with the record, belongs to no parameter
     float MIXE_MODULATION;
     float FINE_OSC2;
     float FINE_OSC3;
@@ -140,14 +140,14 @@ struct PresetRecord
     float TRAPPE_MODUL;
     float PITCH_BEND_COARSE;
     float PITCH_BEND_ACTIF;
-    float bankPosition;     // current bank index / bank count
-    float subBankPosition;  // current sub-bank index / count
-    float presetPosition;   // current preset index / count
+    float bankPosition;    // current bank index / bank count
+    float subBankPosition; // current sub-bank index / count
+    float presetPosition;  // current preset index / count
     float ON_A440;
-    char categoryPath[kCategoryPathSize];  // "bank/sub-bank/preset", byte 97 always 0
-    char name[kNameSize];                  // NUL-terminated
+    char categoryPath[kCategoryPathSize]; // "bank/sub-bank/preset", byte 97 always 0
+    char name[kNameSize];                 // NUL-terminated
     float KEYB_OSC2;
-    float spareSwitch744;   // no parameter; quantized to 0 or 1 with the switches
+    float spareSwitch744; // no parameter; quantized to 0 or 1 with the switches
     float FORMANT_DRY_WET;
     float FORMANT_Q;
     float FORMANT_LISTENER_X;
@@ -169,7 +169,7 @@ struct PresetRecord
     MotionCurve curves[kMotionCurveCount];
     float soundAttributes[kSoundAttributeCount];
     int32_t controlMapId;
-    float LFO_WAVE_EXT;     // negative: derive from LFO_WAVE (fixLegacyLfoWave)
+    float LFO_WAVE_EXT; // negative: derive from LFO_WAVE (fixLegacyLfoWave)
 };
 
 static_assert(sizeof(PresetRecord::MatrixSlot) == 12, "matrix slot is 12 bytes");
@@ -179,7 +179,7 @@ static_assert(sizeof(PresetRecord) == 7188, "the record is 7188 bytes");
 static_assert(std::is_standard_layout<PresetRecord>::value && std::is_trivially_copyable<PresetRecord>::value,
               "the record is copied and addressed as plain bytes");
 
-#define TARN_RECORD_OFFSET(field, offset) \
+#define TARN_RECORD_OFFSET(field, offset)                                                                              \
     static_assert(offsetof(PresetRecord, field) == (offset), #field " sits at byte " #offset)
 TARN_RECORD_OFFSET(RANGE_OSC1, 0);
 TARN_RECORD_OFFSET(RANGE_OSC2, 4);

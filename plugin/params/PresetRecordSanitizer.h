@@ -12,9 +12,10 @@ namespace tarn {
 struct PresetRecord;
 }
 
-class PresetRecordSanitizer {
- public:
-  static constexpr float kHighestMidiChannel = 16.0f;
+class PresetRecordSanitizer
+{
+public:
+    static constexpr float kHighestMidiChannel = 16.0f;
 
-  static void sanitize(tarn::PresetRecord& record);
+    static void sanitize(tarn::PresetRecord& record);
 };

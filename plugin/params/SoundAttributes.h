@@ -12,18 +12,19 @@ namespace tarn {
 struct PresetRecord;
 }
 
-class SoundAttributes {
- public:
-  // Names of the six attributes the features and the text carry.
-  static const char* names();
+class SoundAttributes
+{
+public:
+    // Names of the six attributes the features and the text carry.
+    static const char* names();
 
-  // Fills the ten attribute floats from the record's parameters.
-  static void compute(tarn::PresetRecord& record);
-  // Sum of the stored amounts of the matrix slots routed to `destination`
-  // (a MatrixDestination value) from a source other than "Off".
-  static float matrixAmountForDestination(const tarn::PresetRecord& record, int destination);
-  // Appends the six weighted attributes.
-  static void appendFeatures(const tarn::PresetRecord& record, std::vector<float>& features);
-  // The six weighted attributes times `factor`, "%e" each, joined by ", ".
-  static std::string text(const tarn::PresetRecord& record, float factor);
+    // Fills the ten attribute floats from the record's parameters.
+    static void compute(tarn::PresetRecord& record);
+    // Sum of the stored amounts of the matrix slots routed to `destination`
+    // (a MatrixDestination value) from a source other than "Off".
+    static float matrixAmountForDestination(const tarn::PresetRecord& record, int destination);
+    // Appends the six weighted attributes.
+    static void appendFeatures(const tarn::PresetRecord& record, std::vector<float>& features);
+    // The six weighted attributes times `factor`, "%e" each, joined by ", ".
+    static std::string text(const tarn::PresetRecord& record, float factor);
 };

@@ -2,44 +2,40 @@
 
 #include "engine/CTarn.h"
 
-void TarnEngineControl::send(EngineCommand& command, int32_t type) {
-  engine.handleEngineMessage(command, type);
+void TarnEngineControl::send(EngineCommand& command, int32_t type) { engine.handleEngineMessage(command, type); }
+
+int32_t TarnEngineControl::connect(int32_t source, int32_t destination, int32_t voice)
+{
+    return engine.connect(source, destination, voice);
 }
 
-int32_t TarnEngineControl::connect(int32_t source, int32_t destination, int32_t voice) {
-  return engine.connect(source, destination, voice);
+void TarnEngineControl::disconnect(int32_t destination, int32_t source, int32_t voice)
+{
+    engine.disconnect(destination, source, voice);
 }
 
-void TarnEngineControl::disconnect(int32_t destination, int32_t source, int32_t voice) {
-  engine.disconnect(destination, source, voice);
-}
+void TarnEngineControl::setMotionAmount(int32_t track, float value) { engine.setMotionAmount(track, value); }
 
-void TarnEngineControl::setMotionAmount(int32_t track, float value) {
-  engine.setMotionAmount(track, value);
-}
-
-void TarnEngineControl::setMotionLoopPoint(int32_t track, int32_t which, float value) {
-  engine.setMotionLoopPoint(track, which, value);
+void TarnEngineControl::setMotionLoopPoint(int32_t track, int32_t which, float value)
+{
+    engine.setMotionLoopPoint(track, which, value);
 }
 
 void TarnEngineControl::setMotionLoop(int32_t track, float value) { engine.setMotionLoop(track, value); }
 
-void TarnEngineControl::setMotionQuantize(int32_t track, float steps) {
-  engine.setMotionQuantize(track, steps);
-}
+void TarnEngineControl::setMotionQuantize(int32_t track, float steps) { engine.setMotionQuantize(track, steps); }
 
 void TarnEngineControl::setMotionRead(int32_t track, float value) { engine.setMotionRead(track, value); }
 
 void TarnEngineControl::setMotionSpeed(int32_t track, float value) { engine.setMotionSpeed(track, value); }
 
-void TarnEngineControl::setMotionRecord(int32_t track, float value) {
-  engine.setMotionRecord(track, value);
-}
+void TarnEngineControl::setMotionRecord(int32_t track, float value) { engine.setMotionRecord(track, value); }
 
 void TarnEngineControl::setMotionCurve(int32_t track, float* curve) { engine.setMotionCurve(track, curve); }
 
-void TarnEngineControl::feedMotionRecorders(int32_t parameter, float value) {
-  engine.feedMotionRecorders(parameter, value);
+void TarnEngineControl::feedMotionRecorders(int32_t parameter, float value)
+{
+    engine.feedMotionRecorders(parameter, value);
 }
 
 void TarnEngineControl::setMotionRecorderOn(float value) { engine.setMotionRecorderOn(value); }

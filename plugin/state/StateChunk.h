@@ -10,18 +10,19 @@ namespace tarn {
 struct PresetRecord;
 }
 
-class StateChunk {
- public:
-  static constexpr int32_t kChunkSize = 7188;
+class StateChunk
+{
+public:
+    static constexpr int32_t kChunkSize = 7188;
 
-  // Copies the chunk over the record: the first 7188 bytes, or all of a
-  // shorter chunk (the rest keeps what the record holds, normally the default
-  // sound). Then every value is brought into its domain and a legacy LFO
-  // wave is repaired. A null or empty chunk copies nothing. Returns the
-  // number of bytes copied.
-  static int32_t restore(tarn::PresetRecord& record, const void* data, int32_t size);
+    // Copies the chunk over the record: the first 7188 bytes, or all of a
+    // shorter chunk (the rest keeps what the record holds, normally the default
+    // sound). Then every value is brought into its domain and a legacy LFO
+    // wave is repaired. A null or empty chunk copies nothing. Returns the
+    // number of bytes copied.
+    static int32_t restore(tarn::PresetRecord& record, const void* data, int32_t size);
 
-  // The chunk handed to the host: a copy of the live record, with the id of
-  // the control map in use when it is 0 or more.
-  static void capture(const tarn::PresetRecord& live, tarn::PresetRecord& chunk, int32_t mapId);
+    // The chunk handed to the host: a copy of the live record, with the id of
+    // the control map in use when it is 0 or more.
+    static void capture(const tarn::PresetRecord& live, tarn::PresetRecord& chunk, int32_t mapId);
 };

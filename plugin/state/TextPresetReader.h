@@ -20,34 +20,35 @@ class CCPFileIO;
 class ParamDescriptorTable;
 class Preset;
 struct PresetRecord;
-}  // namespace tarn
+} // namespace tarn
 
-class TextPresetReader {
- public:
-  static constexpr const char* kHeaderToken = "Nom";
-  static constexpr const char* kAttributeToken = "@ATTR";
-  static constexpr const char* kFreqEcoutToken = "PARAM_FREQ_ECOUT";
-  static constexpr int kTokenSize = 256;
+class TextPresetReader
+{
+public:
+    static constexpr const char* kHeaderToken = "Nom";
+    static constexpr const char* kAttributeToken = "@ATTR";
+    static constexpr const char* kFreqEcoutToken = "PARAM_FREQ_ECOUT";
+    static constexpr int kTokenSize = 256;
 
-  TextPresetReader(const tarn::ParamDescriptorTable& table, tarn::PresetRecord& record);
+    TextPresetReader(const tarn::ParamDescriptorTable& table, tarn::PresetRecord& record);
 
-  // Reads to the end of `file`. `attributes` receives the "@ATTR" lines; with
-  // none, such a line ends the header part.
-  void read(tarn::CCPFileIO& file, tarn::Preset* attributes);
+    // Reads to the end of `file`. `attributes` receives the "@ATTR" lines; with
+    // none, such a line ends the header part.
+    void read(tarn::CCPFileIO& file, tarn::Preset* attributes);
 
-  int32_t getFreqEcout() const { return freqEcout; }
-  int getParametersRead() const { return parametersRead; }
+    int32_t getFreqEcout() const { return freqEcout; }
+    int getParametersRead() const { return parametersRead; }
 
- private:
-  bool readToken(char* token);
-  bool readFloat(float& value);
-  bool readInt(int32_t& value);
-  void readCurve(int curveNumber);
-  void readEncoded(int key);
+private:
+    bool readToken(char* token);
+    bool readFloat(float& value);
+    bool readInt(int32_t& value);
+    void readCurve(int curveNumber);
+    void readEncoded(int key);
 
-  const tarn::ParamDescriptorTable& table;
-  tarn::PresetRecord& record;
-  tarn::CCPFileIO* file = nullptr;
-  int32_t freqEcout = 0;
-  int parametersRead = 0;
+    const tarn::ParamDescriptorTable& table;
+    tarn::PresetRecord& record;
+    tarn::CCPFileIO* file = nullptr;
+    int32_t freqEcout = 0;
+    int parametersRead = 0;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "plugin/library/VstInstPresetInterface.h"
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/ParamId.h"
@@ -11,12 +12,11 @@
 #include "plugin/params/PresetRecordSanitizer.h"
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
-#include "plugin/library/VstInstPresetInterface.h"
 #include "presets/library/Bank.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/Preset.h"
 #include "presets/library/PresetTree.h"
+#include "presets/storage/CCPFileIO.h"
 
 namespace {
 
@@ -26,375 +26,448 @@ constexpr std::size_t kKeySize = VstInstPresetInterface::kKeySize;
 
 void setText(char* target, const std::string& text) { VstInstPresetInterface::copyName(target, kKeySize, text); }
 
-}  // namespace
+} // namespace
 
 TextPresetStore::TextPresetStore(VstInstPresetInterface& l, const tarn::ParamDescriptorTable& t, const State& s,
                                  Owner& o)
-    : library(l), table(t), state(s), owner(o) {}
+    : library(l), table(t), state(s), owner(o)
+{}
 
 TextPresetStore::~TextPresetStore() = default;
 
 // ---- positions ------------------------------------------------------------------
 
-void TextPresetStore::storePosition(int id) {
-  int index = 0;
-  int count = 0;
-  switch (id) {
+void TextPresetStore::storePosition(int id)
+{
+    int index = 0;
+    int count = 0;
+    switch (id)
+    {
     case param::BANK_SELECT:
-      index = library.currentBank;
-      count = library.bankCount;
-      break;
+        index = library.currentBank;
+        count = library.bankCount;
+        break;
     case param::SUB_BANK_SELECT:
-      index = library.currentSubBank;
-      count = library.subBankCount;
-      break;
+        index = library.currentSubBank;
+        count = library.subBankCount;
+        break;
     case param::PRESET_SELECT:
-      index = library.currentPreset;
-      count = library.presetCount;
-      break;
-    default:
-      return;
-  }
-  const float position = count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
-  table.setValue(id, position, *state.record);
+        index = library.currentPreset;
+        count = library.presetCount;
+        break;
+    default: return;
+    }
+    const float position = count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
+    table.setValue(id, position, *state.record);
 }
 
-void TextPresetStore::storePositions() {
-  storePosition(param::BANK_SELECT);
-  storePosition(param::SUB_BANK_SELECT);
-  storePosition(param::PRESET_SELECT);
+void TextPresetStore::storePositions()
+{
+    storePosition(param::BANK_SELECT);
+    storePosition(param::SUB_BANK_SELECT);
+    storePosition(param::PRESET_SELECT);
 }
 
-void TextPresetStore::wrapPosition() {
-  tarn::PresetTree* tree = library.getTree();
-  library.bankCount = countOf(tree->getBankCountWithAll());
-  library.currentBank = VstInstPresetInterface::wrapIndex(library.currentBank, library.bankCount);
-  library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-  library.currentSubBank = VstInstPresetInterface::wrapIndex(library.currentSubBank, library.subBankCount);
-  library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-  library.currentPreset = VstInstPresetInterface::wrapIndex(library.currentPreset, library.presetCount);
+void TextPresetStore::wrapPosition()
+{
+    tarn::PresetTree* tree = library.getTree();
+    library.bankCount = countOf(tree->getBankCountWithAll());
+    library.currentBank = VstInstPresetInterface::wrapIndex(library.currentBank, library.bankCount);
+    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
+    library.currentSubBank = VstInstPresetInterface::wrapIndex(library.currentSubBank, library.subBankCount);
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    library.currentPreset = VstInstPresetInterface::wrapIndex(library.currentPreset, library.presetCount);
 }
 
-bool TextPresetStore::resolveSource(int& bank, int& subBank, int& preset) const {
-  tarn::PresetTree* tree = library.getTree();
-  tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-  const tarn::Bank* b = tree->getBank(bank);
-  const tarn::SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
-  const tarn::Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
-  if (p == nullptr) return false;
-  if (bank == tree->getBankCount()) {
-    bank = p->sourceBank;
-    subBank = p->sourceSubBank;
-    preset = p->sourcePreset;
-  }
-  return true;
+bool TextPresetStore::resolveSource(int& bank, int& subBank, int& preset) const
+{
+    tarn::PresetTree* tree = library.getTree();
+    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+    const tarn::Bank* b = tree->getBank(bank);
+    const tarn::SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
+    const tarn::Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
+    if (p == nullptr)
+        return false;
+    if (bank == tree->getBankCount())
+    {
+        bank = p->sourceBank;
+        subBank = p->sourceSubBank;
+        preset = p->sourcePreset;
+    }
+    return true;
 }
 
-void TextPresetStore::readNamesAtPosition() {
-  tarn::PresetTree* tree = library.getTree();
-  setText(library.loadedBankName, tree->getBankName(library.currentBank));
-  setText(library.loadedSubBankName, tree->getSubBankName(library.currentBank, library.currentSubBank));
-  setText(library.loadedPresetName,
-          tree->getPresetName(library.currentBank, library.currentSubBank, library.currentPreset));
+void TextPresetStore::readNamesAtPosition()
+{
+    tarn::PresetTree* tree = library.getTree();
+    setText(library.loadedBankName, tree->getBankName(library.currentBank));
+    setText(library.loadedSubBankName, tree->getSubBankName(library.currentBank, library.currentSubBank));
+    setText(library.loadedPresetName,
+            tree->getPresetName(library.currentBank, library.currentSubBank, library.currentPreset));
 }
 
-void TextPresetStore::buildCategoryPath() {
-  CategoryPath::build(*state.record, library.loadedBankName, library.loadedSubBankName, library.loadedPresetName);
+void TextPresetStore::buildCategoryPath()
+{
+    CategoryPath::build(*state.record, library.loadedBankName, library.loadedSubBankName, library.loadedPresetName);
 }
 
 // ---- load -------------------------------------------------------------------------
 
-int TextPresetStore::readTextPreset() {
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  wrapPosition();
-  // The position parameters name what is loaded, not the index asked for.
-  storePositions();
-  int bank = library.currentBank;
-  int subBank = library.currentSubBank;
-  int preset = library.currentPreset;
-  if (!resolveSource(bank, subBank, preset)) return 1;
-  std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(bank, subBank, preset);
-  if (file == nullptr) return 1;
+int TextPresetStore::readTextPreset()
+{
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    wrapPosition();
+    // The position parameters name what is loaded, not the index asked for.
+    storePositions();
+    int bank = library.currentBank;
+    int subBank = library.currentSubBank;
+    int preset = library.currentPreset;
+    if (!resolveSource(bank, subBank, preset))
+        return 1;
+    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(bank, subBank, preset);
+    if (file == nullptr)
+        return 1;
 
-  owner.resetEngine();
-  *state.freqEcout = 0;
-  tarn::initDefaultPreset(*state.record);
-  readNamesAtPosition();
-  library.copyNamesToKeys();
-  buildCategoryPath();
+    owner.resetEngine();
+    *state.freqEcout = 0;
+    tarn::initDefaultPreset(*state.record);
+    readNamesAtPosition();
+    library.copyNamesToKeys();
+    buildCategoryPath();
 
-  attributes = std::make_unique<tarn::Preset>();
-  TextPresetReader reader(table, *state.record);
-  reader.read(*file, attributes.get());
-  file->close();
+    attributes = std::make_unique<tarn::Preset>();
+    TextPresetReader reader(table, *state.record);
+    reader.read(*file, attributes.get());
+    file->close();
 
-  *state.freqEcout = reader.getFreqEcout();
-  PresetRecordSanitizer::sanitize(*state.record);
-  tarn::fixLegacyLfoWave(*state.record);
-  owner.applyLoadedRecord();
-  return 0;
+    *state.freqEcout = reader.getFreqEcout();
+    PresetRecordSanitizer::sanitize(*state.record);
+    tarn::fixLegacyLfoWave(*state.record);
+    owner.applyLoadedRecord();
+    return 0;
 }
 
 // ---- selection ------------------------------------------------------------------------
 
 namespace {
 
-class ProcessLockHold {
- public:
-  explicit ProcessLockHold(TextPresetStore::Owner& o) : owner(o) { owner.raiseProcessLock(); }
-  ~ProcessLockHold() { owner.lowerProcessLock(); }
-  ProcessLockHold(const ProcessLockHold&) = delete;
-  ProcessLockHold& operator=(const ProcessLockHold&) = delete;
+class ProcessLockHold
+{
+public:
+    explicit ProcessLockHold(TextPresetStore::Owner& o) : owner(o) { owner.raiseProcessLock(); }
+    ~ProcessLockHold() { owner.lowerProcessLock(); }
+    ProcessLockHold(const ProcessLockHold&) = delete;
+    ProcessLockHold& operator=(const ProcessLockHold&) = delete;
 
- private:
-  TextPresetStore::Owner& owner;
+private:
+    TextPresetStore::Owner& owner;
 };
 
-}  // namespace
+} // namespace
 
-int TextPresetStore::selectPreset(int bank, int subBank, int preset) {
-  ProcessLockHold hold(owner);
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  library.bankCount = countOf(tree->getBankCountWithAll());
-  library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
-  library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-  library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
-  library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-  library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
-  storePositions();
-  return readTextPreset();
+int TextPresetStore::selectPreset(int bank, int subBank, int preset)
+{
+    ProcessLockHold hold(owner);
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    library.bankCount = countOf(tree->getBankCountWithAll());
+    library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
+    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
+    library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
+    storePositions();
+    return readTextPreset();
 }
 
-int TextPresetStore::selectPresetIndex(int preset) {
-  ProcessLockHold hold(owner);
-  if (library.getTree() == nullptr) return 1;
-  library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
-  storePositions();
-  return readTextPreset();
+int TextPresetStore::selectPresetIndex(int preset)
+{
+    ProcessLockHold hold(owner);
+    if (library.getTree() == nullptr)
+        return 1;
+    library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
+    storePositions();
+    return readTextPreset();
 }
 
-int TextPresetStore::selectSubBank(int subBank) {
-  ProcessLockHold hold(owner);
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
-  library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-  if (library.currentPreset >= library.presetCount) library.currentPreset = 0;
-  storePositions();
-  return readTextPreset();
+int TextPresetStore::selectSubBank(int subBank)
+{
+    ProcessLockHold hold(owner);
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    if (library.currentPreset >= library.presetCount)
+        library.currentPreset = 0;
+    storePositions();
+    return readTextPreset();
 }
 
-int TextPresetStore::selectBank(int bank) {
-  ProcessLockHold hold(owner);
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
-  library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-  if (library.currentSubBank >= library.subBankCount) library.currentSubBank = 0;
-  library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-  if (library.currentPreset >= library.presetCount) library.currentPreset = 0;
-  storePositions();
-  return readTextPreset();
+int TextPresetStore::selectBank(int bank)
+{
+    ProcessLockHold hold(owner);
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
+    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
+    if (library.currentSubBank >= library.subBankCount)
+        library.currentSubBank = 0;
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    if (library.currentPreset >= library.presetCount)
+        library.currentPreset = 0;
+    storePositions();
+    return readTextPreset();
 }
 
 // ---- save --------------------------------------------------------------------------------
 
-void TextPresetStore::lookUpBank() {
-  tarn::PresetTree* tree = library.getTree();
-  library.bankCount = countOf(tree->getBankCountWithAll());
-  for (int b = 0; b < library.bankCount; ++b) {
-    if (tree->getBankName(b) == library.bankKey) {
-      library.currentBank = b;
-      break;
-    }
-  }
-  library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-}
-
-void TextPresetStore::lookUpSubBank() {
-  tarn::PresetTree* tree = library.getTree();
-  library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-  for (int s = 0; s < library.subBankCount; ++s) {
-    if (tree->getSubBankName(library.currentBank, s) == library.subBankKey) {
-      library.currentSubBank = s;
-      break;
-    }
-  }
-  library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-}
-
-void TextPresetStore::lookUpPreset() {
-  tarn::PresetTree* tree = library.getTree();
-  library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-  for (int p = 0; p < library.presetCount; ++p) {
-    if (tree->getPresetName(library.currentBank, library.currentSubBank, p) == library.presetKey) {
-      library.currentPreset = p;
-      break;
-    }
-  }
-}
-
-int TextPresetStore::writeTextPreset() {
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  auto findIndex = [](int count, auto nameAt, const char* key) {
-    for (int i = 0; i < count; ++i)
-      if (nameAt(i) == key) return i;
-    return -1;
-  };
-
-  if (*state.newBankPending == 0) {
-    const int bankCountWithAll = countOf(tree->getBankCountWithAll());
-    if (findIndex(bankCountWithAll, [&](int b) { return tree->getBankName(b); }, library.bankKey) < 0) {
-      std::string name = library.bankKey;
-      tree->createBank(name, library.subBankKey, library.presetKey);
-      setText(library.bankKey, name);
-    }
-    lookUpBank();
-    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-    if (*state.newSubBankPending == 0) {
-      const int b = library.currentBank;
-      if (findIndex(library.subBankCount, [&](int s) { return tree->getSubBankName(b, s); }, library.subBankKey) < 0) {
-        std::string name = library.subBankKey;
-        tree->createSubBank(name, library.presetKey, b);
-        setText(library.subBankKey, name);
-      }
-      lookUpSubBank();
-      std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
-      if (*state.newPresetPending == 0) {
-        const int s = library.currentSubBank;
-        if (findIndex(library.presetCount, [&](int p) { return tree->getPresetName(b, s, p); }, library.presetKey) <
-            0) {
-          std::string name = library.presetKey;
-          tree->createPreset(name, b, s);
-          setText(library.presetKey, name);
+void TextPresetStore::lookUpBank()
+{
+    tarn::PresetTree* tree = library.getTree();
+    library.bankCount = countOf(tree->getBankCountWithAll());
+    for (int b = 0; b < library.bankCount; ++b)
+    {
+        if (tree->getBankName(b) == library.bankKey)
+        {
+            library.currentBank = b;
+            break;
         }
-        lookUpPreset();
-        std::memcpy(library.loadedPresetName, library.presetKey, kKeySize);
-      }
     }
-  }
-
-  if (*state.newBankPending != 0) {
-    *state.newBankPending = 0;
-    std::string name;
-    if (tree->createBank(name, "", "") != 0) return 1;
-    setText(library.bankKey, name);
-    lookUpBank();
-    library.currentSubBank = 0;
-    library.currentPreset = 0;
-    setText(library.subBankKey, tree->getSubBankName(library.currentBank, 0));
-    setText(library.presetKey, tree->getPresetName(library.currentBank, 0, 0));
-    lookUpSubBank();
-    lookUpPreset();
-  } else if (*state.newSubBankPending != 0) {
-    *state.newSubBankPending = 0;
-    std::string name;
-    if (tree->createSubBank(name, "", library.currentBank) != 0) return 1;
-    setText(library.subBankKey, name);
-    lookUpSubBank();
-    library.currentPreset = 0;
-    setText(library.presetKey, tree->getPresetName(library.currentBank, library.currentSubBank, 0));
-    lookUpPreset();
-  } else if (*state.newPresetPending != 0) {
-    *state.newPresetPending = 0;
-    std::string name;
-    if (tree->createPreset(name, library.currentBank, library.currentSubBank) != 0) return 1;
-    setText(library.presetKey, name);
-    lookUpPreset();
-  }
-
-  // Entries of the aggregate bank are written where they live; the
-  // aggregate bank itself is never renamed.
-  const bool inAll = library.currentBank == tree->getBankCount();
-  int bank = library.currentBank;
-  int subBank = library.currentSubBank;
-  int preset = library.currentPreset;
-  if (!resolveSource(bank, subBank, preset)) return 1;
-  if (!inAll && tree->getBankName(bank) != library.bankKey) tree->renameBank(library.bankKey, bank);
-  if (!inAll) {
-    lookUpBank();
-    bank = library.currentBank;
-  }
-  if (tree->getSubBankName(bank, subBank) != library.subBankKey) tree->renameSubBank(library.subBankKey, bank, subBank);
-  if (!inAll) {
-    lookUpSubBank();
-    subBank = library.currentSubBank;
-  }
-  if (tree->getPresetName(bank, subBank, preset) != library.presetKey)
-    tree->renamePreset(library.presetKey, bank, subBank, preset);
-  if (!inAll) {
-    lookUpPreset();
-    preset = library.currentPreset;
-  } else {
-    bank = library.currentBank;
-    subBank = library.currentSubBank;
-    preset = library.currentPreset;
-    if (!resolveSource(bank, subBank, preset)) return 1;
-  }
-  std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-  std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
-  std::memcpy(library.loadedPresetName, library.presetKey, kKeySize);
-
-  std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(bank, subBank, preset);
-  if (file == nullptr) return 1;
-  const std::string bankName = inAll ? tree->getBankName(bank) : std::string(library.bankKey);
-  TextPresetWriter writer(table, *state.record);
-  const bool written = writer.write(*file, bankName.c_str(), library.subBankKey, library.presetKey,
-                                    attributes.get(), *state.freqEcout);
-  // Only a complete file replaces the stored preset.
-  if (!written) {
-    file->discard();
-    return 1;
-  }
-  if (file->close() != tarn::CCPFileIO::kOk) return 1;
-
-  storePositions();
-  buildCategoryPath();
-  {
-    tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
-    tree->rebuildAllBank();
-  }
-  return 0;
+    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
 }
 
-int TextPresetStore::saveAsNewBank() {
-  *state.newBankPending = 1;
-  const int r = writeTextPreset();
-  storePosition(param::BANK_SELECT);
-  return r;
+void TextPresetStore::lookUpSubBank()
+{
+    tarn::PresetTree* tree = library.getTree();
+    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
+    for (int s = 0; s < library.subBankCount; ++s)
+    {
+        if (tree->getSubBankName(library.currentBank, s) == library.subBankKey)
+        {
+            library.currentSubBank = s;
+            break;
+        }
+    }
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
 }
 
-int TextPresetStore::saveAsNewSubBank(int bank) {
-  *state.newSubBankPending = 1;
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  library.currentBank = bank;
-  library.bankCount = countOf(tree->getBankCountWithAll());
-  setText(library.bankKey, tree->getBankName(bank));
-  std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-  const int r = writeTextPreset();
-  storePosition(param::SUB_BANK_SELECT);
-  return r;
+void TextPresetStore::lookUpPreset()
+{
+    tarn::PresetTree* tree = library.getTree();
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    for (int p = 0; p < library.presetCount; ++p)
+    {
+        if (tree->getPresetName(library.currentBank, library.currentSubBank, p) == library.presetKey)
+        {
+            library.currentPreset = p;
+            break;
+        }
+    }
 }
 
-int TextPresetStore::saveAsNewPreset(int bank, int subBank) {
-  *state.newPresetPending = 1;
-  tarn::PresetTree* tree = library.getTree();
-  if (tree == nullptr) return 1;
-  library.currentBank = bank;
-  library.currentSubBank = subBank;
-  library.bankCount = countOf(tree->getBankCountWithAll());
-  library.subBankCount = countOf(tree->getSubBankCount(bank));
-  setText(library.bankKey, tree->getBankName(bank));
-  std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-  setText(library.subBankKey, tree->getSubBankName(bank, subBank));
-  std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
-  const int r = writeTextPreset();
-  storePosition(param::PRESET_SELECT);
-  storePosition(param::SUB_BANK_SELECT);
-  storePosition(param::BANK_SELECT);
-  return r;
+int TextPresetStore::writeTextPreset()
+{
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    auto findIndex = [](int count, auto nameAt, const char* key) {
+        for (int i = 0; i < count; ++i)
+            if (nameAt(i) == key)
+                return i;
+        return -1;
+    };
+
+    if (*state.newBankPending == 0)
+    {
+        const int bankCountWithAll = countOf(tree->getBankCountWithAll());
+        if (findIndex(
+                bankCountWithAll, [&](int b) { return tree->getBankName(b); }, library.bankKey)
+            < 0)
+        {
+            std::string name = library.bankKey;
+            tree->createBank(name, library.subBankKey, library.presetKey);
+            setText(library.bankKey, name);
+        }
+        lookUpBank();
+        std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
+        if (*state.newSubBankPending == 0)
+        {
+            const int b = library.currentBank;
+            if (findIndex(
+                    library.subBankCount, [&](int s) { return tree->getSubBankName(b, s); }, library.subBankKey)
+                < 0)
+            {
+                std::string name = library.subBankKey;
+                tree->createSubBank(name, library.presetKey, b);
+                setText(library.subBankKey, name);
+            }
+            lookUpSubBank();
+            std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
+            if (*state.newPresetPending == 0)
+            {
+                const int s = library.currentSubBank;
+                if (findIndex(
+                        library.presetCount, [&](int p) { return tree->getPresetName(b, s, p); }, library.presetKey)
+                    < 0)
+                {
+                    std::string name = library.presetKey;
+                    tree->createPreset(name, b, s);
+                    setText(library.presetKey, name);
+                }
+                lookUpPreset();
+                std::memcpy(library.loadedPresetName, library.presetKey, kKeySize);
+            }
+        }
+    }
+
+    if (*state.newBankPending != 0)
+    {
+        *state.newBankPending = 0;
+        std::string name;
+        if (tree->createBank(name, "", "") != 0)
+            return 1;
+        setText(library.bankKey, name);
+        lookUpBank();
+        library.currentSubBank = 0;
+        library.currentPreset = 0;
+        setText(library.subBankKey, tree->getSubBankName(library.currentBank, 0));
+        setText(library.presetKey, tree->getPresetName(library.currentBank, 0, 0));
+        lookUpSubBank();
+        lookUpPreset();
+    }
+    else if (*state.newSubBankPending != 0)
+    {
+        *state.newSubBankPending = 0;
+        std::string name;
+        if (tree->createSubBank(name, "", library.currentBank) != 0)
+            return 1;
+        setText(library.subBankKey, name);
+        lookUpSubBank();
+        library.currentPreset = 0;
+        setText(library.presetKey, tree->getPresetName(library.currentBank, library.currentSubBank, 0));
+        lookUpPreset();
+    }
+    else if (*state.newPresetPending != 0)
+    {
+        *state.newPresetPending = 0;
+        std::string name;
+        if (tree->createPreset(name, library.currentBank, library.currentSubBank) != 0)
+            return 1;
+        setText(library.presetKey, name);
+        lookUpPreset();
+    }
+
+    // Entries of the aggregate bank are written where they live; the
+    // aggregate bank itself is never renamed.
+    const bool inAll = library.currentBank == tree->getBankCount();
+    int bank = library.currentBank;
+    int subBank = library.currentSubBank;
+    int preset = library.currentPreset;
+    if (!resolveSource(bank, subBank, preset))
+        return 1;
+    if (!inAll && tree->getBankName(bank) != library.bankKey)
+        tree->renameBank(library.bankKey, bank);
+    if (!inAll)
+    {
+        lookUpBank();
+        bank = library.currentBank;
+    }
+    if (tree->getSubBankName(bank, subBank) != library.subBankKey)
+        tree->renameSubBank(library.subBankKey, bank, subBank);
+    if (!inAll)
+    {
+        lookUpSubBank();
+        subBank = library.currentSubBank;
+    }
+    if (tree->getPresetName(bank, subBank, preset) != library.presetKey)
+        tree->renamePreset(library.presetKey, bank, subBank, preset);
+    if (!inAll)
+    {
+        lookUpPreset();
+        preset = library.currentPreset;
+    }
+    else
+    {
+        bank = library.currentBank;
+        subBank = library.currentSubBank;
+        preset = library.currentPreset;
+        if (!resolveSource(bank, subBank, preset))
+            return 1;
+    }
+    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
+    std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
+    std::memcpy(library.loadedPresetName, library.presetKey, kKeySize);
+
+    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(bank, subBank, preset);
+    if (file == nullptr)
+        return 1;
+    const std::string bankName = inAll ? tree->getBankName(bank) : std::string(library.bankKey);
+    TextPresetWriter writer(table, *state.record);
+    const bool written = writer.write(
+        *file, bankName.c_str(), library.subBankKey, library.presetKey, attributes.get(), *state.freqEcout);
+    // Only a complete file replaces the stored preset.
+    if (!written)
+    {
+        file->discard();
+        return 1;
+    }
+    if (file->close() != tarn::CCPFileIO::kOk)
+        return 1;
+
+    storePositions();
+    buildCategoryPath();
+    {
+        tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
+        tree->rebuildAllBank();
+    }
+    return 0;
+}
+
+int TextPresetStore::saveAsNewBank()
+{
+    *state.newBankPending = 1;
+    const int r = writeTextPreset();
+    storePosition(param::BANK_SELECT);
+    return r;
+}
+
+int TextPresetStore::saveAsNewSubBank(int bank)
+{
+    *state.newSubBankPending = 1;
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    library.currentBank = bank;
+    library.bankCount = countOf(tree->getBankCountWithAll());
+    setText(library.bankKey, tree->getBankName(bank));
+    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
+    const int r = writeTextPreset();
+    storePosition(param::SUB_BANK_SELECT);
+    return r;
+}
+
+int TextPresetStore::saveAsNewPreset(int bank, int subBank)
+{
+    *state.newPresetPending = 1;
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    library.currentBank = bank;
+    library.currentSubBank = subBank;
+    library.bankCount = countOf(tree->getBankCountWithAll());
+    library.subBankCount = countOf(tree->getSubBankCount(bank));
+    setText(library.bankKey, tree->getBankName(bank));
+    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
+    setText(library.subBankKey, tree->getSubBankName(bank, subBank));
+    std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
+    const int r = writeTextPreset();
+    storePosition(param::PRESET_SELECT);
+    storePosition(param::SUB_BANK_SELECT);
+    storePosition(param::BANK_SELECT);
+    return r;
 }

@@ -24,77 +24,80 @@ namespace tarn {
 class ParamDescriptorTable;
 class Preset;
 struct PresetRecord;
-}  // namespace tarn
+} // namespace tarn
 
-class TextPresetStore {
- public:
-  // What a load needs of the plug-in object around it.
-  class Owner {
-   public:
-    virtual ~Owner() = default;
-    // The preset file is open: stop every note before the record changes.
-    virtual void resetEngine() = 0;
-    // The record holds the new sound: re-apply it and refresh the host.
-    virtual void applyLoadedRecord() = 0;
-    // The process lock around a selection (silence while the sound changes).
-    virtual void raiseProcessLock() = 0;
-    virtual void lowerProcessLock() = 0;
-  };
+class TextPresetStore
+{
+public:
+    // What a load needs of the plug-in object around it.
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        // The preset file is open: stop every note before the record changes.
+        virtual void resetEngine() = 0;
+        // The record holds the new sound: re-apply it and refresh the host.
+        virtual void applyLoadedRecord() = 0;
+        // The process lock around a selection (silence while the sound changes).
+        virtual void raiseProcessLock() = 0;
+        virtual void lowerProcessLock() = 0;
+    };
 
-  struct State {
-    tarn::PresetRecord* record = nullptr;
-    int32_t* freqEcout = nullptr;
-    int32_t* newBankPending = nullptr;
-    int32_t* newSubBankPending = nullptr;
-    int32_t* newPresetPending = nullptr;
-  };
+    struct State
+    {
+        tarn::PresetRecord* record = nullptr;
+        int32_t* freqEcout = nullptr;
+        int32_t* newBankPending = nullptr;
+        int32_t* newSubBankPending = nullptr;
+        int32_t* newPresetPending = nullptr;
+    };
 
-  TextPresetStore(VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table, const State& state,
-                  Owner& owner);
-  ~TextPresetStore();
-  TextPresetStore(const TextPresetStore&) = delete;
-  TextPresetStore& operator=(const TextPresetStore&) = delete;
+    TextPresetStore(VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table, const State& state,
+                    Owner& owner);
+    ~TextPresetStore();
+    TextPresetStore(const TextPresetStore&) = delete;
+    TextPresetStore& operator=(const TextPresetStore&) = delete;
 
-  // 0, or 1 when the preset's file cannot be opened (nothing changed then but
-  // the wrapped position). On the audio thread the caller holds
-  // LibraryLock::TryReadGuard.
-  int readTextPreset();
-  // The "@ATTR" lines of the preset last loaded; written back by the next save.
-  const tarn::Preset* getAttributes() const { return attributes.get(); }
-  // 0, or 1 when the file cannot be opened or written.
-  int writeTextPreset();
+    // 0, or 1 when the preset's file cannot be opened (nothing changed then but
+    // the wrapped position). On the audio thread the caller holds
+    // LibraryLock::TryReadGuard.
+    int readTextPreset();
+    // The "@ATTR" lines of the preset last loaded; written back by the next save.
+    const tarn::Preset* getAttributes() const { return attributes.get(); }
+    // 0, or 1 when the file cannot be opened or written.
+    int writeTextPreset();
 
-  // Each holds the process lock, wraps the indices it is given, stores the
-  // three positions and loads.
-  int selectPreset(int bank, int subBank, int preset);
-  int selectPresetIndex(int preset);
-  int selectSubBank(int subBank);
-  int selectBank(int bank);
+    // Each holds the process lock, wraps the indices it is given, stores the
+    // three positions and loads.
+    int selectPreset(int bank, int subBank, int preset);
+    int selectPresetIndex(int preset);
+    int selectSubBank(int subBank);
+    int selectBank(int bank);
 
-  // Save-as requests of the editor's top bar.
-  int saveAsNewBank();
-  int saveAsNewSubBank(int bank);
-  int saveAsNewPreset(int bank, int subBank);
+    // Save-as requests of the editor's top bar.
+    int saveAsNewBank();
+    int saveAsNewSubBank(int bank);
+    int saveAsNewPreset(int bank, int subBank);
 
-  // Writes index / count of the position into parameters 120-122.
-  void storePositions();
-  void storePosition(int id);
+    // Writes index / count of the position into parameters 120-122.
+    void storePositions();
+    void storePosition(int id);
 
- private:
-  // The file position of the entry at (bank, subBank, preset): the entry's
-  // source for the aggregate bank. False when the entry does not exist.
-  bool resolveSource(int& bank, int& subBank, int& preset) const;
-  void wrapPosition();
-  int countOf(int value) const { return value < 0 ? 0 : value; }
-  void readNamesAtPosition();
-  void buildCategoryPath();
-  void lookUpBank();
-  void lookUpSubBank();
-  void lookUpPreset();
+private:
+    // The file position of the entry at (bank, subBank, preset): the entry's
+    // source for the aggregate bank. False when the entry does not exist.
+    bool resolveSource(int& bank, int& subBank, int& preset) const;
+    void wrapPosition();
+    int countOf(int value) const { return value < 0 ? 0 : value; }
+    void readNamesAtPosition();
+    void buildCategoryPath();
+    void lookUpBank();
+    void lookUpSubBank();
+    void lookUpPreset();
 
-  VstInstPresetInterface& library;
-  const tarn::ParamDescriptorTable& table;
-  State state;
-  Owner& owner;
-  std::unique_ptr<tarn::Preset> attributes;
+    VstInstPresetInterface& library;
+    const tarn::ParamDescriptorTable& table;
+    State state;
+    Owner& owner;
+    std::unique_ptr<tarn::Preset> attributes;
 };

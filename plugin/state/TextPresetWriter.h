@@ -17,24 +17,25 @@ class CCPFileIO;
 class ParamDescriptorTable;
 class Preset;
 struct PresetRecord;
-}  // namespace tarn
+} // namespace tarn
 
-class TextPresetWriter {
- public:
-  static constexpr int kFirstInternalKey = tarn::param::kFirstInternal;
-  static constexpr int kLastInternalKey = tarn::param::kLastInternal;
-  static constexpr int kHostParameterCount = tarn::param::kHostCount;
+class TextPresetWriter
+{
+public:
+    static constexpr int kFirstInternalKey = tarn::param::kFirstInternal;
+    static constexpr int kLastInternalKey = tarn::param::kLastInternal;
+    static constexpr int kHostParameterCount = tarn::param::kHostCount;
 
-  TextPresetWriter(const tarn::ParamDescriptorTable& table, const tarn::PresetRecord& record);
+    TextPresetWriter(const tarn::ParamDescriptorTable& table, const tarn::PresetRecord& record);
 
-  // Writes everything to `file`, open for writing; false when a write failed.
-  // `attributes` may be null.
-  bool write(tarn::CCPFileIO& file, const char* bankName, const char* subBankName, const char* presetName,
-             const tarn::Preset* attributes, int32_t freqEcout);
+    // Writes everything to `file`, open for writing; false when a write failed.
+    // `attributes` may be null.
+    bool write(tarn::CCPFileIO& file, const char* bankName, const char* subBankName, const char* presetName,
+               const tarn::Preset* attributes, int32_t freqEcout);
 
- private:
-  bool line(tarn::CCPFileIO& file, const char* format, ...);
+private:
+    bool line(tarn::CCPFileIO& file, const char* format, ...);
 
-  const tarn::ParamDescriptorTable& table;
-  const tarn::PresetRecord& record;
+    const tarn::ParamDescriptorTable& table;
+    const tarn::PresetRecord& record;
 };

@@ -68,8 +68,7 @@ intptr_t TestAPIDispatcher::dispatchTestCommand(intptr_t value, void* ptr, float
     PresetId id = kNoPresetId;
     switch (op)
     {
-    case kGetTestValue:
-        return bitsOf(getTestValue(ptr));
+    case kGetTestValue: return bitsOf(getTestValue(ptr));
     case kSetTestValue:
     {
         const float f = floatFromLowBits(value);
@@ -77,8 +76,7 @@ intptr_t TestAPIDispatcher::dispatchTestCommand(intptr_t value, void* ptr, float
         int32_t whole = 0;
         return codeOf(f, whole) ? whole : 0;
     }
-    case kNextPresetId:
-        return idOf(value, id) ? nextPresetId(id) : kNoPresetId;
+    case kNextPresetId: return idOf(value, id) ? nextPresetId(id) : kNoPresetId;
     case kLoadPresetId:
         if (idOf(value, id))
             loadPresetId(id);
@@ -89,10 +87,8 @@ intptr_t TestAPIDispatcher::dispatchTestCommand(intptr_t value, void* ptr, float
         else
             copyText(static_cast<char*>(ptr), kTextCapacity, "Error");
         return 0;
-    case kTraceVendorCall:
-        return bitsOf(traceVendorCall(static_cast<const char*>(ptr), floatFromLowBits(value)));
-    default:
-        return 0;
+    case kTraceVendorCall: return bitsOf(traceVendorCall(static_cast<const char*>(ptr), floatFromLowBits(value)));
+    default: return 0;
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "plugin/vendor/ITestAPI.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tarn {

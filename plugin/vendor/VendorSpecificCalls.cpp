@@ -10,7 +10,7 @@ namespace tarn {
 namespace {
 
 // Skin offsets of the editor's bitmap sets.
-constexpr intptr_t kSkins[] = { 0, 100, 200 };
+constexpr intptr_t kSkins[] = {0, 100, 200};
 
 } // namespace
 
@@ -22,8 +22,7 @@ bool VendorSpecificCalls::isKnownSkin(intptr_t skin)
     return false;
 }
 
-intptr_t VendorSpecificCalls::handle(IVendorCallTarget& target, int32_t selector, intptr_t value, void* ptr,
-                                     float opt)
+intptr_t VendorSpecificCalls::handle(IVendorCallTarget& target, int32_t selector, intptr_t value, void* ptr, float opt)
 {
     if (selector == kHostExtensionSelector)
     {
@@ -39,10 +38,8 @@ intptr_t VendorSpecificCalls::handle(IVendorCallTarget& target, int32_t selector
         return target.dispatchTestCommand(value, ptr, opt);
     switch (operation)
     {
-    case kIdentify:
-        return kIdentification;
-    case kInterfaceVersion:
-        return kVersion;
+    case kIdentify: return kIdentification;
+    case kInterfaceVersion: return kVersion;
     case kSwitchSkin:
         if (isKnownSkin(value) && target.storeSkinPreference(std::to_string(value)))
             target.notifySkinChanged();
@@ -52,12 +49,12 @@ intptr_t VendorSpecificCalls::handle(IVendorCallTarget& target, int32_t selector
         if (ptr == nullptr)
             return 0;
         const bool isKey = value >= INT32_MIN && value <= INT32_MAX;
-        TestAPIDispatcher::copyText(static_cast<char*>(ptr), kNameCapacity,
+        TestAPIDispatcher::copyText(static_cast<char*>(ptr),
+                                    kNameCapacity,
                                     isKey ? target.parameterDisplayName(static_cast<int>(value)) : std::string());
         return 1;
     }
-    default:
-        return target.dispatchTestCommand(value, ptr, opt);
+    default: return target.dispatchTestCommand(value, ptr, opt);
     }
 }
 

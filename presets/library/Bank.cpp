@@ -1,8 +1,8 @@
 #include "presets/library/Bank.h"
 
+#include "presets/prompts/PromptService.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/prompts/PromptService.h"
 #include "presets/storage/StoragePaths.h"
 
 #include <algorithm>
@@ -64,23 +64,20 @@ int Bank::removeSubBank(const std::string& bankPath, int i, std::unique_ptr<SubB
     return 0;
 }
 
-void Bank::clearSubBanks()
-{
-    subBanks.clear();
-}
+void Bank::clearSubBanks() { subBanks.clear(); }
 
 int Bank::sortSubBanks(const std::string& bankPath)
 {
-    std::stable_sort(subBanks.begin(), subBanks.end(),
-                     [](const std::unique_ptr<SubBank>& x, const std::unique_ptr<SubBank>& y) {
-                         return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
-                     });
+    std::stable_sort(
+        subBanks.begin(), subBanks.end(), [](const std::unique_ptr<SubBank>& x, const std::unique_ptr<SubBank>& y) {
+            return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
+        });
     // A record without storage paths has no folders to move.
     return FolderStore::renumberFolders(subBanks, storagePaths, bankPath, 'B');
 }
 
-int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subBankName,
-                              const std::string& bankPath, int b)
+int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subBankName, const std::string& bankPath,
+                              int b)
 {
     const std::string folder = FolderStore::subBankFolderPath(bankPath, b);
     auto io = CCPFileIO::createFileIO(&paths);
@@ -90,7 +87,8 @@ int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subB
     int result = io->createFolder(bankPath, "B" + std::to_string(b));
     if (result != 0)
         return result;
-    result = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), subBankName, false);
+    result = FolderStore::writeNameFile(
+        paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), subBankName, false);
     if (result != 0)
         io->deleteFolder(folder);
     return result;
@@ -140,8 +138,9 @@ int Bank::loadFromFolders(CCPFileIO* file, const std::string& bankPath, int kind
         return attached;
     if (storagePaths == nullptr)
         return -1;
-    if (FolderStore::readNameFile(*storagePaths, StoragePaths::join(bankPath, FolderStore::kBankNameFile),
-                                  textBuffer, sizeof(textBuffer)) != 0)
+    if (FolderStore::readNameFile(
+            *storagePaths, StoragePaths::join(bankPath, FolderStore::kBankNameFile), textBuffer, sizeof(textBuffer))
+        != 0)
         return -1;
     name = textBuffer;
     const int count = FolderStore::countSubBankFolders(*storagePaths, bankPath);
@@ -167,8 +166,9 @@ int Bank::loadFromFolders(CCPFileIO* file, const std::string& bankPath, int kind
 int Bank::loadSubBankFromFolders(SubBank& subBank, const std::string& bankPath, int s, int p)
 {
     const std::string folder = FolderStore::subBankFolderPath(bankPath, s);
-    if (FolderStore::readNameFile(*storagePaths, StoragePaths::join(folder, FolderStore::kSubBankNameFile),
-                                  textBuffer, sizeof(textBuffer)) != 0)
+    if (FolderStore::readNameFile(
+            *storagePaths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), textBuffer, sizeof(textBuffer))
+        != 0)
         return -1;
     subBank.setName(textBuffer);
     const int count = FolderStore::countPresetFolders(*storagePaths, bankPath, s);
@@ -194,8 +194,9 @@ int Bank::loadSubBankFromFolders(SubBank& subBank, const std::string& bankPath, 
 int Bank::loadPresetFromFolders(Preset& preset, const std::string& bankPath, int s, int p)
 {
     const std::string folder = FolderStore::presetFolderPath(bankPath, s, p);
-    if (FolderStore::readNameFile(*storagePaths, StoragePaths::join(folder, FolderStore::kPresetNameFile),
-                                  textBuffer, sizeof(textBuffer)) != 0)
+    if (FolderStore::readNameFile(
+            *storagePaths, StoragePaths::join(folder, FolderStore::kPresetNameFile), textBuffer, sizeof(textBuffer))
+        != 0)
         return -1;
     preset.setName(textBuffer);
 
@@ -452,13 +453,15 @@ int Bank::writeToFolders(int& bankNumber)
     if (io->entryExists(StoragePaths::join(paths.getSaveFolder(), target)))
         return -1;
 
-    static std::atomic<unsigned> serial { 0 };
-    const std::string staging = kImportStagingPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    static std::atomic<unsigned> serial{0};
+    const std::string staging =
+        kImportStagingPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
     const std::string stagingPath = StoragePaths::join(paths.getSaveFolder(), staging);
     if (io->entryExists(stagingPath) || io->createFolder(paths.getSaveFolder(), staging) != 0)
         return -1;
 
-    int result = FolderStore::writeNameFile(paths, StoragePaths::join(stagingPath, FolderStore::kBankNameFile), name, false);
+    int result =
+        FolderStore::writeNameFile(paths, StoragePaths::join(stagingPath, FolderStore::kBankNameFile), name, false);
     for (int b = 0; result == 0 && b < getSubBankCount(); ++b)
         result = writeSubBankToFolders(stagingPath, b);
     if (result == 0)
@@ -481,8 +484,9 @@ int Bank::writeSubBankToFolders(const std::string& bankPath, int b)
     if (io->createFolder(bankPath, "B" + std::to_string(b)) != 0)
         return -1;
     const std::string folder = FolderStore::subBankFolderPath(bankPath, b);
-    if (FolderStore::writeNameFile(*storagePaths, StoragePaths::join(folder, FolderStore::kSubBankNameFile),
-                                   subBank->getName(), false) != 0)
+    if (FolderStore::writeNameFile(
+            *storagePaths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), subBank->getName(), false)
+        != 0)
         return -1;
     for (int c = 0; c < subBank->getPresetCount(); ++c)
         if (writePresetToFolders(bankPath, b, c) != 0)
@@ -499,8 +503,9 @@ int Bank::writePresetToFolders(const std::string& bankPath, int b, int c)
     if (io->createFolder(FolderStore::subBankFolderPath(bankPath, b), "I" + std::to_string(c)) != 0)
         return -1;
     const std::string folder = FolderStore::presetFolderPath(bankPath, b, c);
-    if (FolderStore::writeNameFile(*storagePaths, StoragePaths::join(folder, FolderStore::kPresetNameFile),
-                                   preset->getName(), false) != 0)
+    if (FolderStore::writeNameFile(
+            *storagePaths, StoragePaths::join(folder, FolderStore::kPresetNameFile), preset->getName(), false)
+        != 0)
         return -1;
     if (io->open(StoragePaths::join(folder, FolderStore::kParametersFile), "w") != 0)
         return -1;

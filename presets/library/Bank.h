@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/storage/BankChunk.h"
 #include "presets/library/SubBank.h"
+#include "presets/storage/BankChunk.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +31,11 @@ public:
     // Null for an index outside the list.
     SubBank* getSubBank(int i) const;
     int findSubBank(const std::string& name) const;
-    int setName(const std::string& text) { name = text; return 0; }
+    int setName(const std::string& text)
+    {
+        name = text;
+        return 0;
+    }
     const std::string& getName() const { return name; }
 
     // Appends an owned sub-bank (index = count); with createFolder its folder
@@ -83,7 +87,7 @@ public:
     int writePresetToFolders(const std::string& bankPath, int b, int c);
     void showImportFailed();
 
-    char value[4] = { '0', '0', '0', '0' };
+    char value[4] = {'0', '0', '0', '0'};
     int index = -1;
     bool isUser = true;
 
@@ -95,7 +99,7 @@ private:
 
     std::vector<std::unique_ptr<SubBank>> subBanks;
     BankChunk chunk;
-    char textBuffer[kTextSize + 1] {};
+    char textBuffer[kTextSize + 1]{};
     const StoragePaths* storagePaths;
     std::string name = "Bank?";
     int firstWriteError = 0;

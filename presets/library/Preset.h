@@ -22,7 +22,11 @@ public:
     Preset(const Preset&) = delete;
     Preset& operator=(const Preset&) = delete;
 
-    int setName(const std::string& text) { name = text; return 0; }
+    int setName(const std::string& text)
+    {
+        name = text;
+        return 0;
+    }
     const std::string& getName() const { return name; }
 
     int getParameterCount() const { return static_cast<int>(params.size()); }

@@ -1,9 +1,9 @@
 #include "presets/library/PresetTree.h"
 
+#include "presets/library/PresetTreeListener.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/LibraryRepair.h"
-#include "presets/library/PresetTreeListener.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +25,7 @@ std::mutex& treeMutex()
 
 std::atomic<PresetTree*>& treeInstance()
 {
-    static std::atomic<PresetTree*> tree { nullptr };
+    static std::atomic<PresetTree*> tree{nullptr};
     return tree;
 }
 
@@ -100,13 +100,9 @@ void PresetTree::release(PresetTreeListener* listener)
     delete tree;
 }
 
-PresetTree* PresetTree::get()
-{
-    return treeInstance().load();
-}
+PresetTree* PresetTree::get() { return treeInstance().load(); }
 
-PresetTree::PresetTree(const StoragePaths& storagePaths)
-    : paths(storagePaths), allBank(&paths), nameIndex(paths)
+PresetTree::PresetTree(const StoragePaths& storagePaths) : paths(storagePaths), allBank(&paths), nameIndex(paths)
 {
     ownInstanceNumber = countRunningInstances() + 1;
     checkSessionMarker();
@@ -209,10 +205,7 @@ int PresetTree::findBank(const std::string& name) const
     return -1;
 }
 
-std::string PresetTree::getBankFolderPath(int bank) const
-{
-    return FolderStore::bankFolderPath(paths, bank);
-}
+std::string PresetTree::getBankFolderPath(int bank) const { return FolderStore::bankFolderPath(paths, bank); }
 
 // ---- Building blocks -----------------------------------------------------------
 
@@ -255,8 +248,8 @@ int PresetTree::addBank(std::unique_ptr<Bank>& bank, bool createFolder)
             return CCPFileIO::kFailed;
         int r = io->createFolder(paths.getSaveFolder(), "P" + std::to_string(n));
         if (r == 0)
-            r = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kBankNameFile),
-                                           bank->getName(), false);
+            r = FolderStore::writeNameFile(
+                paths, StoragePaths::join(folder, FolderStore::kBankNameFile), bank->getName(), false);
         if (r != 0)
         {
             io->deleteFolder(folder);
@@ -271,8 +264,10 @@ int PresetTree::addBank(std::unique_ptr<Bank>& bank, bool createFolder)
 int PresetTree::writeBankNameFile(const std::string& name, int bank) const
 {
     const bool factory = !isUserBank(bank);
-    return FolderStore::writeNameFile(paths, StoragePaths::join(getBankFolderPath(bank), FolderStore::kBankNameFile),
-                                      factory ? name + " " + FolderStore::kFactoryMark : name, true);
+    return FolderStore::writeNameFile(paths,
+                                      StoragePaths::join(getBankFolderPath(bank), FolderStore::kBankNameFile),
+                                      factory ? name + " " + FolderStore::kFactoryMark : name,
+                                      true);
 }
 
 int PresetTree::sortBanks()
@@ -353,17 +348,14 @@ SubBank* PresetTree::subBankOnDisk(int bank, int subBank) const
     return s != nullptr && subBankMatchesDisk(bank, subBank) ? s : nullptr;
 }
 
-bool PresetTree::bankCountMatchesDisk() const
-{
-    return FolderStore::countBankFolders(paths) == getBankCount();
-}
+bool PresetTree::bankCountMatchesDisk() const { return FolderStore::countBankFolders(paths) == getBankCount(); }
 
 bool PresetTree::bankMatchesDisk(int bank) const
 {
     const Bank* b = banks[static_cast<std::size_t>(bank)].get();
     const std::string folder = getBankFolderPath(bank);
     return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kBankNameFile), b->getName())
-        && FolderStore::countSubBankFolders(paths, folder) == b->getSubBankCount();
+           && FolderStore::countSubBankFolders(paths, folder) == b->getSubBankCount();
 }
 
 bool PresetTree::subBankMatchesDisk(int bank, int subBank) const
@@ -372,7 +364,7 @@ bool PresetTree::subBankMatchesDisk(int bank, int subBank) const
     const std::string bankPath = getBankFolderPath(bank);
     const std::string folder = FolderStore::subBankFolderPath(bankPath, subBank);
     return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), s->getName())
-        && FolderStore::countPresetFolders(paths, bankPath, subBank) == s->getPresetCount();
+           && FolderStore::countPresetFolders(paths, bankPath, subBank) == s->getPresetCount();
 }
 
 bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
@@ -404,8 +396,8 @@ int PresetTree::createBank(std::string& name, const std::string& subBankName, co
     return underWriteLock([&](Changes& changes) { return createBankLocked(name, subBankName, presetName, changes); });
 }
 
-int PresetTree::createBankLocked(std::string& name, const std::string& subBankName,
-                                 const std::string& presetName, Changes& changes)
+int PresetTree::createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
+                                 Changes& changes)
 {
     if (!bankCountMatchesDisk())
         return kErrorResult;
@@ -524,7 +516,7 @@ int PresetTree::deleteBankLocked(int bank)
 int PresetTree::deleteBank(int bank)
 {
     int r = kErrorResult;
-    Changes changes { Change::banks };
+    Changes changes{Change::banks};
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (!bankOnDisk(bank))
@@ -542,7 +534,7 @@ int PresetTree::deleteBank(int bank)
 int PresetTree::renameBank(const std::string& name, int bank)
 {
     int r = kErrorResult;
-    Changes changes { Change::banks };
+    Changes changes{Change::banks};
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (!bankOnDisk(bank))
@@ -564,7 +556,7 @@ template <typename Edit>
 int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
     int r = kErrorResult;
-    Changes changes { Change::subBanks };
+    Changes changes{Change::subBanks};
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
@@ -588,7 +580,7 @@ template <typename Edit>
 int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
     int r = kErrorResult;
-    Changes changes { Change::presets };
+    Changes changes{Change::presets};
     {
         LibraryLock::WriteGuard guard(libraryLock());
         SubBank* owner = subBankOnDisk(bank, subBank);
@@ -630,8 +622,10 @@ int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
 {
     return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
         const int r = FolderStore::writeNameFile(
-            paths, StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank), FolderStore::kSubBankNameFile),
-            name, true);
+            paths,
+            StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank), FolderStore::kSubBankNameFile),
+            name,
+            true);
         if (r == 0)
             owner.getSubBank(subBank)->setName(name);
         return r;
@@ -644,7 +638,8 @@ int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int
         const int r = FolderStore::writeNameFile(
             paths,
             StoragePaths::join(FolderStore::presetFolderPath(bankPath, subBank, preset), FolderStore::kPresetNameFile),
-            name, true);
+            name,
+            true);
         if (r == 0)
             owner.getPreset(preset)->setName(name);
         return r;
@@ -656,7 +651,7 @@ int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int
 int PresetTree::importBank(CCPFileIO* file)
 {
     int r = kErrorResult;
-    Changes changes { Change::banks };
+    Changes changes{Change::banks};
     {
         LibraryLock::WriteGuard guard(libraryLock());
         if (!bankCountMatchesDisk())
@@ -706,8 +701,8 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     if (bank < 0 || bank >= getBankCount())
         return nullptr;
     auto io = CCPFileIO::createFileIO(&paths);
-    const std::string file = StoragePaths::join(
-        FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset), FolderStore::kParametersFile);
+    const std::string file = StoragePaths::join(FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset),
+                                                FolderStore::kParametersFile);
     if (io->open(file, "rt") != 0)
         return nullptr;
     return io;
@@ -722,8 +717,8 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, in
     if (s == nullptr || s->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
         return nullptr;
     auto io = CCPFileIO::createFileIO(&paths);
-    const std::string file = StoragePaths::join(
-        FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset), FolderStore::kParametersFile);
+    const std::string file = StoragePaths::join(FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset),
+                                                FolderStore::kParametersFile);
     if (io->open(file, "wb") != 0)
         return nullptr;
     return io;
@@ -870,7 +865,7 @@ void PresetTree::pollForChanges()
             deleteModifiedMarker(ownInstanceNumber);
     }
     if (reloaded)
-        deliver({ Change::banks, Change::subBanks, Change::presets });
+        deliver({Change::banks, Change::subBanks, Change::presets});
     reloadGuard = false;
 }
 
@@ -884,7 +879,7 @@ void PresetTree::repairLibraryFolders()
             reloaded = reloadFromFolders();
     }
     if (reloaded)
-        deliver({ Change::banks, Change::subBanks, Change::presets });
+        deliver({Change::banks, Change::subBanks, Change::presets});
 }
 
 void PresetTree::checkSessionMarker()

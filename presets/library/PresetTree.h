@@ -122,10 +122,15 @@ public:
     ~PresetTree();
 
 private:
-    enum class Change { banks, subBanks, presets };
+    enum class Change
+    {
+        banks,
+        subBanks,
+        presets
+    };
     using Changes = std::vector<Change>;
     // What a reload of the whole library reports.
-    static inline const Changes kEverything { Change::banks, Change::subBanks, Change::presets };
+    static inline const Changes kEverything{Change::banks, Change::subBanks, Change::presets};
 
     explicit PresetTree(const StoragePaths& paths);
 
@@ -133,7 +138,8 @@ private:
     // the changes it collected; answers what `edit` answers.
     template <typename Edit>
     int underWriteLock(Edit edit);
-    int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName, Changes& changes);
+    int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
+                         Changes& changes);
     int createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes);
     int createPresetLocked(std::string& name, int bank, int subBank, Changes& changes);
     int deleteBankLocked(int bank);
@@ -184,11 +190,11 @@ private:
     std::mutex listenerMutex;
     Bank allBank;
     int ownInstanceNumber = 1;
-    char indexValue[4] = { '0', '0', '0', '0' };
+    char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
     bool rebuildFlag = false;
     bool renumberingFailed = false;
-    std::atomic<bool> reloadGuard { false };
+    std::atomic<bool> reloadGuard{false};
 };
 
 } // namespace tarn

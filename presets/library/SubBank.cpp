@@ -66,7 +66,8 @@ int SubBank::removePreset(const std::string& bankPath, int subBankNumber, int i,
         return -1;
     if (storagePaths != nullptr)
     {
-        const int deleted = deletePresetFolder(*storagePaths, bankPath, subBankNumber, presets[static_cast<std::size_t>(i)]->index);
+        const int deleted =
+            deletePresetFolder(*storagePaths, bankPath, subBankNumber, presets[static_cast<std::size_t>(i)]->index);
         if (deleted != 0)
             return deleted;
     }
@@ -81,12 +82,12 @@ int SubBank::sortPresets(const std::string& bankPath, int subBankNumber)
         return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
     });
     // A record without storage paths has no folders to move.
-    return FolderStore::renumberFolders(presets, storagePaths, FolderStore::subBankFolderPath(bankPath, subBankNumber),
-                                        'I');
+    return FolderStore::renumberFolders(
+        presets, storagePaths, FolderStore::subBankFolderPath(bankPath, subBankNumber), 'I');
 }
 
-int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& presetName,
-                                const std::string& bankPath, int b, int c)
+int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& presetName, const std::string& bankPath,
+                                int b, int c)
 {
     const std::string folder = FolderStore::presetFolderPath(bankPath, b, c);
     auto io = CCPFileIO::createFileIO(&paths);
@@ -99,7 +100,8 @@ int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& pr
         return result;
     result = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kParametersFile), "", false);
     if (result == 0)
-        result = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), presetName, false);
+        result = FolderStore::writeNameFile(
+            paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), presetName, false);
     if (result != 0)
         io->deleteFolder(folder);
     return result;

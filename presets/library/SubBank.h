@@ -26,7 +26,11 @@ public:
     // Null for an index outside the list.
     Preset* getPreset(int i) const;
     int findPreset(const std::string& name) const;
-    int setName(const std::string& text) { name = text; return 0; }
+    int setName(const std::string& text)
+    {
+        name = text;
+        return 0;
+    }
     const std::string& getName() const { return name; }
 
     // Appends an owned preset (index = count). With createFolder its folder
@@ -45,8 +49,8 @@ public:
     // then as before the call (FolderStore::renumberFolders).
     int sortPresets(const std::string& bankPath, int subBankNumber);
 
-    static int createPresetFolder(const StoragePaths& paths, const std::string& presetName,
-                                  const std::string& bankPath, int b, int c);
+    static int createPresetFolder(const StoragePaths& paths, const std::string& presetName, const std::string& bankPath,
+                                  int b, int c);
     static int deletePresetFolder(const StoragePaths& paths, const std::string& bankPath, int b, int c);
 
     int index = -1;

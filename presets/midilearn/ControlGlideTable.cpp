@@ -8,39 +8,33 @@
 namespace tarn {
 
 // 44.1 samples per millisecond at 44100 Hz; the slow glide is eight times longer.
-const float ControlGlideTable::fastCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / 44.1));
-const float ControlGlideTable::slowCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / 352.8));
+const float ControlGlideTable::fastCoefficient = static_cast<float>(1.0 - std::exp(-1.0 / 44.1));
+const float ControlGlideTable::slowCoefficient = static_cast<float>(1.0 - std::exp(-1.0 / 352.8));
 
-float ControlGlideTable::controlGlideStep (float target, float current) noexcept
+float ControlGlideTable::controlGlideStep(float target, float current) noexcept
 {
     const float d = target - current;
-    const float k = std::abs (d) > kFastDistance ? fastCoefficient : slowCoefficient;
+    const float k = std::abs(d) > kFastDistance ? fastCoefficient : slowCoefficient;
     return current + k * d;
 }
 
-void ControlGlideTable::addParameter (int parameter)
-{
-    entries.emplace (parameter, ControlGlideEntry {});
-}
+void ControlGlideTable::addParameter(int parameter) { entries.emplace(parameter, ControlGlideEntry{}); }
 
-void ControlGlideTable::removeParameter (int parameter)
-{
-    entries.erase (parameter);
-}
+void ControlGlideTable::removeParameter(int parameter) { entries.erase(parameter); }
 
-void ControlGlideTable::resetToMap (const ControlMap* map)
+void ControlGlideTable::resetToMap(const ControlMap* map)
 {
     if (map == nullptr)
         return;
 
     entries.clear();
     for (const int parameter : map->getAssignedParameters())
-        entries.emplace (parameter, ControlGlideEntry {});
+        entries.emplace(parameter, ControlGlideEntry{});
 }
 
-void ControlGlideTable::setTarget (int parameter, float x) noexcept
+void ControlGlideTable::setTarget(int parameter, float x) noexcept
 {
-    const auto it = entries.find (parameter);
+    const auto it = entries.find(parameter);
     if (it == entries.end())
         return;
 
@@ -48,16 +42,16 @@ void ControlGlideTable::setTarget (int parameter, float x) noexcept
     it->second.gliding = true;
 }
 
-void ControlGlideTable::stepAll (ControlMapHandler* handler)
+void ControlGlideTable::stepAll(ControlMapHandler* handler)
 {
     for (auto& [parameter, entry] : entries)
     {
-        if (! entry.gliding)
+        if (!entry.gliding)
             continue;
 
-        const float next = controlGlideStep (entry.target, entry.current);
+        const float next = controlGlideStep(entry.target, entry.current);
 
-        if (std::abs (next - entry.target) >= kSnapDistance)
+        if (std::abs(next - entry.target) >= kSnapDistance)
         {
             entry.current = next;
         }
@@ -68,13 +62,13 @@ void ControlGlideTable::stepAll (ControlMapHandler* handler)
         }
 
         if (handler != nullptr)
-            handler->applyControlValue (parameter, entry.current);
+            handler->applyControlValue(parameter, entry.current);
     }
 }
 
-const ControlGlideEntry* ControlGlideTable::find (int parameter) const noexcept
+const ControlGlideEntry* ControlGlideTable::find(int parameter) const noexcept
 {
-    const auto it = entries.find (parameter);
+    const auto it = entries.find(parameter);
     return it == entries.end() ? nullptr : &it->second;
 }
 

@@ -32,28 +32,28 @@ public:
     static constexpr float kSnapDistance = 0.005f;
 
     // One glide step from current toward target.
-    static float controlGlideStep (float target, float current) noexcept;
+    static float controlGlideStep(float target, float current) noexcept;
 
     // UI thread: inserts an idle entry starting at 0.0 unless present.
-    void addParameter (int parameter);
+    void addParameter(int parameter);
     // UI thread.
-    void removeParameter (int parameter);
+    void removeParameter(int parameter);
     // UI thread: an idle entry for every parameter the map drives; a null map
     // leaves the table as it is.
-    void resetToMap (const ControlMap* map);
+    void resetToMap(const ControlMap* map);
 
     // Audio thread: starts a glide of an existing entry toward x.
-    void setTarget (int parameter, float x) noexcept;
+    void setTarget(int parameter, float x) noexcept;
 
     // Audio thread: one step of every gliding entry, in ascending parameter
     // order, each sent to the handler (when given).
-    void stepAll (ControlMapHandler* handler);
+    void stepAll(ControlMapHandler* handler);
 
     // The thread that owns the table at the moment (see above): the entry,
     // or null when absent. For inspection.
-    const ControlGlideEntry* find (int parameter) const noexcept;
-    bool contains (int parameter) const noexcept { return find (parameter) != nullptr; }
-    int size() const noexcept { return static_cast<int> (entries.size()); }
+    const ControlGlideEntry* find(int parameter) const noexcept;
+    bool contains(int parameter) const noexcept { return find(parameter) != nullptr; }
+    int size() const noexcept { return static_cast<int>(entries.size()); }
 
 private:
     std::map<int, ControlGlideEntry> entries;

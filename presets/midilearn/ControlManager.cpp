@@ -19,10 +19,14 @@ juce::Array<ControlManager*> liveManagers;
 // Releases a lock taken with tryEnter.
 struct TryLock
 {
-    explicit TryLock (juce::CriticalSection& l) noexcept : lock (l), held (l.tryEnter()) {}
-    ~TryLock() { if (held) lock.exit(); }
-    TryLock (const TryLock&) = delete;
-    TryLock& operator= (const TryLock&) = delete;
+    explicit TryLock(juce::CriticalSection& l) noexcept : lock(l), held(l.tryEnter()) {}
+    ~TryLock()
+    {
+        if (held)
+            lock.exit();
+    }
+    TryLock(const TryLock&) = delete;
+    TryLock& operator=(const TryLock&) = delete;
 
     juce::CriticalSection& lock;
     const bool held;
@@ -30,323 +34,299 @@ struct TryLock
 
 } // namespace
 
-juce::CriticalSection& ControlManager::getControlLock() noexcept
-{
-    return controlLock;
-}
+juce::CriticalSection& ControlManager::getControlLock() noexcept { return controlLock; }
 
-void ControlManager::forgetMap (const ControlMap* map)
+void ControlManager::forgetMap(const ControlMap* map)
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
 
     for (auto* manager : liveManagers)
-        if (manager->currentMap.load (std::memory_order_relaxed) == map)
-            manager->selectMap (manager->repository->getEmptyMap());
+        if (manager->currentMap.load(std::memory_order_relaxed) == map)
+            manager->selectMap(manager->repository->getEmptyMap());
 }
 
-ControlManager::ControlManager (MidiNRPNListener* listener)
-    : MidiNRPNHandler (listener),
-      repository (RefCountedSingleton<ControlMapRepository>::getInstance())
+ControlManager::ControlManager(MidiNRPNListener* listener)
+    : MidiNRPNHandler(listener), repository(RefCountedSingleton<ControlMapRepository>::getInstance())
 {
-    const juce::ScopedLock sl (controlLock);
-    liveManagers.add (this);
+    const juce::ScopedLock sl(controlLock);
+    liveManagers.add(this);
 }
 
 ControlManager::~ControlManager()
 {
     {
-        const juce::ScopedLock sl (controlLock);
-        liveManagers.removeFirstMatchingValue (this);
-        currentMap.store (nullptr, std::memory_order_release);
+        const juce::ScopedLock sl(controlLock);
+        liveManagers.removeFirstMatchingValue(this);
+        currentMap.store(nullptr, std::memory_order_release);
     }
 
     // The last reference saves every configuration.
     repository.reset();
 }
 
-void ControlManager::learnFromController (int type, int number, float value) noexcept
+void ControlManager::learnFromController(int type, int number, float value) noexcept
 {
-    if (currentMap.load (std::memory_order_acquire) == nullptr)
+    if (currentMap.load(std::memory_order_acquire) == nullptr)
         return;
 
-    const TryLock control (controlLock);
-    if (! control.held)
+    const TryLock control(controlLock);
+    if (!control.held)
         return;
 
-    auto* map = currentMap.load (std::memory_order_acquire);
-    if (map == nullptr || ! isLearning() || learnParameter < 0 || number == learnControllerNumber)
+    auto* map = currentMap.load(std::memory_order_acquire);
+    if (map == nullptr || !isLearning() || learnParameter < 0 || number == learnControllerNumber)
         return;
 
     bool alreadyAssigned = false;
     {
-        const TryLock indexes (ControlMap::getMapLock());
-        if (! indexes.held)
+        const TryLock indexes(ControlMap::getMapLock());
+        if (!indexes.held)
             return;
-        alreadyAssigned = map->isAssignedTo (type, number, learnParameter);
+        alreadyAssigned = map->isAssignedTo(type, number, learnParameter);
     }
 
     if (alreadyAssigned)
         return;
 
-    map->pushAssignmentRequest (type, number, learnParameter, value);
+    map->pushAssignmentRequest(type, number, learnParameter, value);
     learnControllerNumber = number;
     learnControllerType = type;
 }
 
-void ControlManager::dispatchController (int type, int number, float value) noexcept
+void ControlManager::dispatchController(int type, int number, float value) noexcept
 {
-    if (currentMap.load (std::memory_order_acquire) == nullptr)
+    if (currentMap.load(std::memory_order_acquire) == nullptr)
         return;
 
     // Kept first, so a busy lock delays the value instead of losing it.
-    pendingValues.keep (type, number, value);
+    pendingValues.keep(type, number, value);
 
-    const TryLock control (controlLock);
+    const TryLock control(controlLock);
     if (control.held)
         applyPendingValues();
 }
 
 void ControlManager::applyPendingValues() noexcept
 {
-    auto* map = currentMap.load (std::memory_order_acquire);
+    auto* map = currentMap.load(std::memory_order_acquire);
     if (map == nullptr)
         return;
 
-    pendingValues.drain ([this, map] (const PendingControllerValues::Value& v)
-                         { return map->applyControllerValue (&glides, v.type, v.number, v.value); });
+    pendingValues.drain([this, map](const PendingControllerValues::Value& v) {
+        return map->applyControllerValue(&glides, v.type, v.number, v.value);
+    });
 }
 
-void ControlManager::glideParameters (ControlMapHandler* handler)
+void ControlManager::glideParameters(ControlMapHandler* handler)
 {
-    if (currentMap.load (std::memory_order_acquire) == nullptr)
+    if (currentMap.load(std::memory_order_acquire) == nullptr)
         return;
 
-    const TryLock control (controlLock);
-    if (! control.held)
+    const TryLock control(controlLock);
+    if (!control.held)
         return;
 
-    if (! pendingValues.empty())
+    if (!pendingValues.empty())
         applyPendingValues();
-    if (currentMap.load (std::memory_order_acquire) != nullptr)
-        glides.stepAll (handler);
+    if (currentMap.load(std::memory_order_acquire) != nullptr)
+        glides.stepAll(handler);
 }
 
-void ControlManager::selectLearnParameter (int parameter)
+void ControlManager::selectLearnParameter(int parameter)
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     auto* map = getCurrentMap();
     if (map == nullptr)
         return;
 
     learnParameter = parameter;
-    learnControllerNumber = map->getControllerNumber (parameter);
-    learnControllerType = map->getControllerType (parameter);
+    learnControllerNumber = map->getControllerNumber(parameter);
+    learnControllerType = map->getControllerType(parameter);
 }
 
 int ControlManager::getLearnParameter() const
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     return learnParameter;
 }
 
-void ControlManager::assignController (int type, int number, int parameter)
+void ControlManager::assignController(int type, int number, int parameter)
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     auto* map = getCurrentMap();
     if (map == nullptr)
         return;
 
-    map->assign (type, number, parameter);
+    map->assign(type, number, parameter);
     learnControllerNumber = number;
     learnControllerType = type;
 
     // A parameter the map refused gets no glide of its own.
-    if (map->isAssignedTo (type, number, parameter))
-        glides.addParameter (parameter);
+    if (map->isAssignedTo(type, number, parameter))
+        glides.addParameter(parameter);
 }
 
-void ControlManager::unassignController (int parameter)
+void ControlManager::unassignController(int parameter)
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     auto* map = getCurrentMap();
     if (map == nullptr)
         return;
 
-    map->unassign (parameter);
+    map->unassign(parameter);
     learnControllerNumber = -1;
     learnControllerType = 0;
-    glides.removeParameter (parameter);
+    glides.removeParameter(parameter);
 }
 
-int ControlManager::getControllerType (int parameter) const
+int ControlManager::getControllerType(int parameter) const
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const auto* map = getCurrentMap();
-    return map != nullptr ? map->getControllerType (parameter) : ControlMap::kTypeNone;
+    return map != nullptr ? map->getControllerType(parameter) : ControlMap::kTypeNone;
 }
 
-int ControlManager::getControllerNumber (int parameter) const
+int ControlManager::getControllerNumber(int parameter) const
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const auto* map = getCurrentMap();
-    return map != nullptr ? map->getControllerNumber (parameter) : -1;
+    return map != nullptr ? map->getControllerNumber(parameter) : -1;
 }
 
-float ControlManager::getLearnMin (int type, int number, int parameter) const
+float ControlManager::getLearnMin(int type, int number, int parameter) const
 {
-    return getLearnEnd (&ControlMapEntry::rangeLow, type, number, parameter);
+    return getLearnEnd(&ControlMapEntry::rangeLow, type, number, parameter);
 }
 
-float ControlManager::getLearnMax (int type, int number, int parameter) const
+float ControlManager::getLearnMax(int type, int number, int parameter) const
 {
-    return getLearnEnd (&ControlMapEntry::rangeHigh, type, number, parameter);
+    return getLearnEnd(&ControlMapEntry::rangeHigh, type, number, parameter);
 }
 
-void ControlManager::setLearnMin (float x)
-{
-    setLearnEnd (&ControlMapEntry::rangeLow, x);
-}
+void ControlManager::setLearnMin(float x) { setLearnEnd(&ControlMapEntry::rangeLow, x); }
 
-void ControlManager::setLearnMax (float x)
-{
-    setLearnEnd (&ControlMapEntry::rangeHigh, x);
-}
+void ControlManager::setLearnMax(float x) { setLearnEnd(&ControlMapEntry::rangeHigh, x); }
 
-float ControlManager::getLearnEnd (ControlMap::RangeEnd end, int type, int number, int parameter) const
+float ControlManager::getLearnEnd(ControlMap::RangeEnd end, int type, int number, int parameter) const
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const auto* map = getCurrentMap();
     if (map != nullptr && type != ControlMap::kTypeNone && number >= 0 && parameter >= 0)
-        return map->getRangeEnd (end, type, number, parameter);
+        return map->getRangeEnd(end, type, number, parameter);
     return pendingRange.*end;
 }
 
-void ControlManager::setLearnEnd (ControlMap::RangeEnd end, float x)
+void ControlManager::setLearnEnd(ControlMap::RangeEnd end, float x)
 {
-    if (! std::isfinite (x))
+    if (!std::isfinite(x))
         return;
 
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     auto* map = getCurrentMap();
     if (map == nullptr)
         return;
 
     if (learnControllerType != ControlMap::kTypeNone && learnControllerNumber >= 0)
-        map->setRangeEnd (end, learnControllerType, learnControllerNumber, learnParameter, x);
+        map->setRangeEnd(end, learnControllerType, learnControllerNumber, learnParameter, x);
     else
         pendingRange.*end = x;
 }
 
 void ControlManager::processLearnQueue()
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     if (auto* map = getCurrentMap())
-        map->processAssignmentRequests (&glides);
+        map->processAssignmentRequests(&glides);
 }
 
-void ControlManager::loadControlFolder (const juce::File& controlFolder)
+void ControlManager::loadControlFolder(const juce::File& controlFolder) { repository->loadFolder(controlFolder); }
+
+void ControlManager::selectMap(ControlMap* map)
 {
-    repository->loadFolder (controlFolder);
+    const juce::ScopedLock sl(controlLock);
+    currentMap.store(map, std::memory_order_release);
+    glides.resetToMap(map);
 }
 
-void ControlManager::selectMap (ControlMap* map)
+void ControlManager::selectMapByName(const juce::String& name)
 {
-    const juce::ScopedLock sl (controlLock);
-    currentMap.store (map, std::memory_order_release);
-    glides.resetToMap (map);
+    const juce::ScopedLock sl(controlLock);
+    selectMap(repository->findMap(name));
 }
 
-void ControlManager::selectMapByName (const juce::String& name)
+void ControlManager::selectMapById(int id)
 {
-    const juce::ScopedLock sl (controlLock);
-    selectMap (repository->findMap (name));
+    const juce::ScopedLock sl(controlLock);
+    selectMapByName(repository->getNameOfId(id));
 }
 
-void ControlManager::selectMapById (int id)
-{
-    const juce::ScopedLock sl (controlLock);
-    selectMapByName (repository->getNameOfId (id));
-}
+ControlMap* ControlManager::getDefaultMap() { return repository->getCurrentMap(); }
 
-ControlMap* ControlManager::getDefaultMap()
-{
-    return repository->getCurrentMap();
-}
+int ControlManager::getMapCount() { return repository->getMapCount(); }
 
-int ControlManager::getMapCount()
-{
-    return repository->getMapCount();
-}
+juce::StringArray ControlManager::getMapNames() { return repository->getMapNames(); }
 
-juce::StringArray ControlManager::getMapNames()
-{
-    return repository->getMapNames();
-}
+ControlMap* ControlManager::findMap(const juce::String& name) { return repository->findMap(name); }
 
-ControlMap* ControlManager::findMap (const juce::String& name)
+bool ControlManager::isCurrentMap(const ControlMap* map) const
 {
-    return repository->findMap (name);
-}
-
-bool ControlManager::isCurrentMap (const ControlMap* map) const
-{
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const auto* current = getCurrentMap();
     return current != nullptr && map != nullptr && current->id == map->id;
 }
 
 int ControlManager::getCurrentMapId() const
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const auto* current = getCurrentMap();
     return current != nullptr ? current->id : -1;
 }
 
-void ControlManager::createMap (const juce::String& name)
+void ControlManager::createMap(const juce::String& name)
 {
-    ControlMapRepository::checkName (name);
+    ControlMapRepository::checkName(name);
 
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const int id = repository->allocateId();
 
-    if (! repository->contains (name))
-        repository->addMap (name, ControlMap (id, name));
+    if (!repository->contains(name))
+        repository->addMap(name, ControlMap(id, name));
 
-    auto* map = repository->findMap (name);
-    currentMap.store (map, std::memory_order_release);
+    auto* map = repository->findMap(name);
+    currentMap.store(map, std::memory_order_release);
     map->clearAssignments();
-    glides.resetToMap (map);
+    glides.resetToMap(map);
 }
 
-void ControlManager::saveCurrentMapAs (const juce::String& name)
+void ControlManager::saveCurrentMapAs(const juce::String& name)
 {
-    ControlMapRepository::checkName (name);
+    ControlMapRepository::checkName(name);
 
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const int id = repository->allocateId();
 
     const auto* current = getCurrentMap();
-    ControlMap copy = current != nullptr ? *current : ControlMap (-1, {});
+    ControlMap copy = current != nullptr ? *current : ControlMap(-1, {});
     copy.id = id;
-    copy.setName (name);
+    copy.setName(name);
 
-    repository->addMap (name, copy);
-    selectMap (repository->findMap (name));
+    repository->addMap(name, copy);
+    selectMap(repository->findMap(name));
 }
 
 void ControlManager::deleteCurrentMap()
 {
-    const juce::ScopedLock sl (controlLock);
+    const juce::ScopedLock sl(controlLock);
     const auto* map = getCurrentMap();
     if (map == nullptr)
         return;
 
-    repository->removeMap (map->getName());
+    repository->removeMap(map->getName());
 
     if (const auto* next = repository->getCurrentMap())
-        selectMap (repository->findMap (next->getName()));
+        selectMap(repository->findMap(next->getName()));
     else
-        currentMap.store (nullptr, std::memory_order_release);
+        currentMap.store(nullptr, std::memory_order_release);
 }
 
 } // namespace tarn

@@ -38,84 +38,84 @@ public:
 
     // UI thread: moves every manager whose current map is `map` to the
     // repository's empty map. The repository calls it before it frees a map.
-    static void forgetMap (const ControlMap* map);
+    static void forgetMap(const ControlMap* map);
 
     // `listener` receives the parser's NRPN and pitch-bend-range reports.
-    explicit ControlManager (MidiNRPNListener* listener);
+    explicit ControlManager(MidiNRPNListener* listener);
     virtual ~ControlManager();
 
-    ControlManager (const ControlManager&) = delete;
-    ControlManager& operator= (const ControlManager&) = delete;
+    ControlManager(const ControlManager&) = delete;
+    ControlManager& operator=(const ControlManager&) = delete;
 
     // --- audio thread --------------------------------------------------
     // While learn mode is on and a parameter is selected: queues a learn
     // request for a controller that is new to the parameter.
-    void learnFromController (int type, int number, float value) noexcept;
+    void learnFromController(int type, int number, float value) noexcept;
     // Sets the glide targets of every parameter the controller drives (at
     // the next glide step when a lock is busy).
-    void dispatchController (int type, int number, float value) noexcept;
+    void dispatchController(int type, int number, float value) noexcept;
     // Values kept from busy moments first, then one glide step, sent to the
     // handler. Call once per render step.
-    void glideParameters (ControlMapHandler* handler);
+    void glideParameters(ControlMapHandler* handler);
 
     // --- learn mode (any thread; written by the UI) ------------------
-    bool isLearning() const noexcept { return learning.load (std::memory_order_acquire); }
-    void setLearning (bool on) noexcept { learning.store (on, std::memory_order_release); }
+    bool isLearning() const noexcept { return learning.load(std::memory_order_acquire); }
+    void setLearning(bool on) noexcept { learning.store(on, std::memory_order_release); }
 
     // --- UI thread ------------------------------------------------------
-    void selectLearnParameter (int parameter);
+    void selectLearnParameter(int parameter);
     int getLearnParameter() const;
-    void assignController (int type, int number, int parameter);
-    void unassignController (int parameter);
-    int getControllerType (int parameter) const;
-    int getControllerNumber (int parameter) const;
-    float getLearnMin (int type, int number, int parameter) const;
-    float getLearnMax (int type, int number, int parameter) const;
-    void setLearnMin (float x);
-    void setLearnMax (float x);
+    void assignController(int type, int number, int parameter);
+    void unassignController(int parameter);
+    int getControllerType(int parameter) const;
+    int getControllerNumber(int parameter) const;
+    float getLearnMin(int type, int number, int parameter) const;
+    float getLearnMax(int type, int number, int parameter) const;
+    void setLearnMin(float x);
+    void setLearnMax(float x);
     // Carries out the learn requests queued by the audio thread; call at
     // every editor idle.
     void processLearnQueue();
 
     // Reads the control folder into the repository (once per its life).
-    void loadControlFolder (const juce::File& controlFolder);
-    void selectMapByName (const juce::String& name);
+    void loadControlFolder(const juce::File& controlFolder);
+    void selectMapByName(const juce::String& name);
     // An id that no configuration has selects the empty map.
-    void selectMapById (int id);
-    ControlMap* getCurrentMap() const noexcept { return currentMap.load (std::memory_order_acquire); }
+    void selectMapById(int id);
+    ControlMap* getCurrentMap() const noexcept { return currentMap.load(std::memory_order_acquire); }
     // The repository's current configuration (null when it holds none).
     ControlMap* getDefaultMap();
     int getMapCount();
     juce::StringArray getMapNames();
-    ControlMap* findMap (const juce::String& name);
-    bool isCurrentMap (const ControlMap* map) const;
+    ControlMap* findMap(const juce::String& name);
+    bool isCurrentMap(const ControlMap* map) const;
     // The id to store in the state chunk: the current map's id, or -1.
     int getCurrentMapId() const;
 
     // Configuration management. createMap and saveCurrentMapAs throw
     // ControlMapAlreadyExists and std::invalid_argument (unsafe name);
     // deleteCurrentMap throws ControlMapNotFound.
-    void createMap (const juce::String& name);
-    void saveCurrentMapAs (const juce::String& name);
+    void createMap(const juce::String& name);
+    void saveCurrentMapAs(const juce::String& name);
     void deleteCurrentMap();
 
     // For inspection by the owner (hold the control lock or be its thread).
     const ControlGlideTable& getGlides() const noexcept { return glides; }
 
 private:
-    void selectMap (ControlMap* map);
-    float getLearnEnd (ControlMap::RangeEnd end, int type, int number, int parameter) const;
+    void selectMap(ControlMap* map);
+    float getLearnEnd(ControlMap::RangeEnd end, int type, int number, int parameter) const;
     // With the control lock held: hands the kept values to the current map.
     void applyPendingValues() noexcept;
-    void setLearnEnd (ControlMap::RangeEnd end, float x);
+    void setLearnEnd(ControlMap::RangeEnd end, float x);
 
     int learnParameter = -1;
     int learnControllerNumber = -1;
     int learnControllerType = 0;
     // The range the next learnt assignment gets.
     ControlMapEntry pendingRange;
-    std::atomic<ControlMap*> currentMap { nullptr };
-    std::atomic<bool> learning { false };
+    std::atomic<ControlMap*> currentMap{nullptr};
+    std::atomic<bool> learning{false};
     ControlGlideTable glides;
     PendingControllerValues pendingValues; // audio thread only
     ControlMapRepositoryReference repository;

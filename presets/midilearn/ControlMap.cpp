@@ -3,9 +3,9 @@
 #include "presets/midilearn/ControlGlideTable.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -16,11 +16,11 @@ namespace {
 // The process-wide map lock (recursive), created when the library loads.
 juce::CriticalSection mapLock;
 
-std::atomic<ControlMap::ParameterFilter> parameterFilter { nullptr };
+std::atomic<ControlMap::ParameterFilter> parameterFilter{nullptr};
 
 // Controller types as spelled in configuration files, indexed by type.
-const char* const kTypeNames[] = { "none", "cc", "nrpn" };
-constexpr int kTypeNameCount = static_cast<int> (sizeof (kTypeNames) / sizeof (kTypeNames[0]));
+const char* const kTypeNames[] = {"none", "cc", "nrpn"};
+constexpr int kTypeNameCount = static_cast<int>(sizeof(kTypeNames) / sizeof(kTypeNames[0]));
 
 namespace xml {
 const char* const kMapTag = "map";
@@ -38,7 +38,7 @@ const char* const kMax = "max";
 // Configuration files are wrapped at this line length.
 constexpr int kLineWrap = 60;
 
-int typeFromText (const juce::String& text)
+int typeFromText(const juce::String& text)
 {
     for (int type = 1; type < kTypeNameCount; ++type)
         if (text == kTypeNames[type])
@@ -46,70 +46,60 @@ int typeFromText (const juce::String& text)
     return ControlMap::kTypeNone;
 }
 
-const char* textFromType (int type)
+const char* textFromType(int type)
 {
     return type >= 0 && type < kTypeNameCount ? kTypeNames[type] : kTypeNames[ControlMap::kTypeNone];
 }
 
 // Decimal integer attribute, saturated to the int range; the default when absent.
-int intAttribute (const juce::XmlElement& element, const char* attribute, int fallback)
+int intAttribute(const juce::XmlElement& element, const char* attribute, int fallback)
 {
-    if (! element.hasAttribute (attribute))
+    if (!element.hasAttribute(attribute))
         return fallback;
 
-    const auto text = element.getStringAttribute (attribute).toStdString();
-    const long long value = std::strtoll (text.c_str(), nullptr, 10);
-    return static_cast<int> (juce::jlimit<long long> (INT_MIN, INT_MAX, value));
+    const auto text = element.getStringAttribute(attribute).toStdString();
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(juce::jlimit<long long>(INT_MIN, INT_MAX, value));
 }
 
 // Decimal attribute as a float; false when it is not a finite float.
-bool floatAttribute (const juce::XmlElement& element, const char* attribute, float& result)
+bool floatAttribute(const juce::XmlElement& element, const char* attribute, float& result)
 {
-    const double value = element.getDoubleAttribute (attribute, 0.0);
-    if (! std::isfinite (value) || std::abs (value) > static_cast<double> (FLT_MAX))
+    const double value = element.getDoubleAttribute(attribute, 0.0);
+    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(FLT_MAX))
         return false;
 
-    result = static_cast<float> (value);
+    result = static_cast<float>(value);
     return true;
 }
 
 } // namespace
 
-void ControlMap::setParameterFilter (ParameterFilter filter) noexcept
+void ControlMap::setParameterFilter(ParameterFilter filter) noexcept
 {
-    parameterFilter.store (filter, std::memory_order_release);
+    parameterFilter.store(filter, std::memory_order_release);
 }
 
-bool ControlMap::isAssignableParameter (int parameter) noexcept
+bool ControlMap::isAssignableParameter(int parameter) noexcept
 {
     if (parameter < 0)
         return false;
 
-    const auto filter = parameterFilter.load (std::memory_order_acquire);
-    return filter == nullptr || filter (parameter);
+    const auto filter = parameterFilter.load(std::memory_order_acquire);
+    return filter == nullptr || filter(parameter);
 }
 
-juce::CriticalSection& ControlMap::getMapLock() noexcept
-{
-    return mapLock;
-}
+juce::CriticalSection& ControlMap::getMapLock() noexcept { return mapLock; }
 
-ControlMap::ControlMap (int mapId, const juce::String& mapName)
-    : id (mapId), name (mapName)
-{
-}
+ControlMap::ControlMap(int mapId, const juce::String& mapName) : id(mapId), name(mapName) {}
 
-ControlMap::ControlMap (const ControlMap& other)
-    : ControlMapInterface(), SaveableInterface()
-{
-    *this = other;
-}
+ControlMap::ControlMap(const ControlMap& other) : ControlMapInterface(), SaveableInterface() { *this = other; }
 
-ControlMap& ControlMap::operator= (const ControlMap& other)
+ControlMap& ControlMap::operator=(const ControlMap& other)
 {
     if (this != &other)
     {
-        const juce::ScopedLock sl (mapLock);
+        const juce::ScopedLock sl(mapLock);
         byController = other.byController;
         byParameter = other.byParameter;
         id = other.id;
@@ -119,44 +109,44 @@ ControlMap& ControlMap::operator= (const ControlMap& other)
     return *this;
 }
 
-bool ControlMap::assign (int type, int number, int parameter)
+bool ControlMap::assign(int type, int number, int parameter)
 {
-    if (! isAssignableParameter (parameter))
+    if (!isAssignableParameter(parameter))
         return false;
 
-    const juce::ScopedLock sl (mapLock);
-    const ControllerKey key { type, number };
+    const juce::ScopedLock sl(mapLock);
+    const ControllerKey key{type, number};
 
-    if (const auto it = byParameter.find (parameter); it != byParameter.end())
+    if (const auto it = byParameter.find(parameter); it != byParameter.end())
     {
         if (it->second == key)
             return true;
 
         const ControllerKey previous = it->second;
-        eraseAssignment (previous.first, previous.second, parameter);
+        eraseAssignment(previous.first, previous.second, parameter);
     }
 
     // A multimap inserts at the end of equal keys, so entries keep their order.
-    byController.emplace (key, ControlMapEntry { parameter, 0.0f, 1.0f });
+    byController.emplace(key, ControlMapEntry{parameter, 0.0f, 1.0f});
     byParameter[parameter] = key;
     return true;
 }
 
-void ControlMap::unassign (int parameter)
+void ControlMap::unassign(int parameter)
 {
-    const juce::ScopedLock sl (mapLock);
+    const juce::ScopedLock sl(mapLock);
 
-    if (const auto it = byParameter.find (parameter); it != byParameter.end())
+    if (const auto it = byParameter.find(parameter); it != byParameter.end())
     {
         const ControllerKey key = it->second;
-        eraseAssignment (key.first, key.second, parameter);
+        eraseAssignment(key.first, key.second, parameter);
     }
 }
 
-void ControlMap::eraseAssignment (int type, int number, int parameter)
+void ControlMap::eraseAssignment(int type, int number, int parameter)
 {
-    const juce::ScopedLock sl (mapLock);
-    const auto [first, last] = byController.equal_range ({ type, number });
+    const juce::ScopedLock sl(mapLock);
+    const auto [first, last] = byController.equal_range({type, number});
 
     if (parameter >= 0)
     {
@@ -164,8 +154,8 @@ void ControlMap::eraseAssignment (int type, int number, int parameter)
         {
             if (it->second.parameter == parameter)
             {
-                byParameter.erase (parameter);
-                byController.erase (it);
+                byParameter.erase(parameter);
+                byController.erase(it);
                 return;
             }
         }
@@ -173,20 +163,20 @@ void ControlMap::eraseAssignment (int type, int number, int parameter)
     }
 
     for (auto it = first; it != last; ++it)
-        byParameter.erase (it->second.parameter);
-    byController.erase (first, last);
+        byParameter.erase(it->second.parameter);
+    byController.erase(first, last);
 }
 
 void ControlMap::clearAssignments()
 {
-    const juce::ScopedLock sl (mapLock);
+    const juce::ScopedLock sl(mapLock);
     byController.clear();
     byParameter.clear();
 }
 
-const ControlMapEntry* ControlMap::findEntry (int type, int number, int parameter) const noexcept
+const ControlMapEntry* ControlMap::findEntry(int type, int number, int parameter) const noexcept
 {
-    const auto [first, last] = byController.equal_range ({ type, number });
+    const auto [first, last] = byController.equal_range({type, number});
 
     for (auto it = first; it != last; ++it)
         if (parameter < 0 || it->second.parameter == parameter)
@@ -195,131 +185,131 @@ const ControlMapEntry* ControlMap::findEntry (int type, int number, int paramete
     return nullptr;
 }
 
-ControlMapEntry* ControlMap::findEntry (int type, int number, int parameter) noexcept
+ControlMapEntry* ControlMap::findEntry(int type, int number, int parameter) noexcept
 {
-    return const_cast<ControlMapEntry*> (std::as_const (*this).findEntry (type, number, parameter));
+    return const_cast<ControlMapEntry*>(std::as_const(*this).findEntry(type, number, parameter));
 }
 
-float ControlMap::getLearnMin (int type, int number, int parameter) const
+float ControlMap::getLearnMin(int type, int number, int parameter) const
 {
-    return getRangeEnd (&ControlMapEntry::rangeLow, type, number, parameter);
+    return getRangeEnd(&ControlMapEntry::rangeLow, type, number, parameter);
 }
 
-float ControlMap::getLearnMax (int type, int number, int parameter) const
+float ControlMap::getLearnMax(int type, int number, int parameter) const
 {
-    return getRangeEnd (&ControlMapEntry::rangeHigh, type, number, parameter);
+    return getRangeEnd(&ControlMapEntry::rangeHigh, type, number, parameter);
 }
 
-void ControlMap::setLearnMin (int type, int number, int parameter, float x)
+void ControlMap::setLearnMin(int type, int number, int parameter, float x)
 {
-    setRangeEnd (&ControlMapEntry::rangeLow, type, number, parameter, x);
+    setRangeEnd(&ControlMapEntry::rangeLow, type, number, parameter, x);
 }
 
-void ControlMap::setLearnMax (int type, int number, int parameter, float x)
+void ControlMap::setLearnMax(int type, int number, int parameter, float x)
 {
-    setRangeEnd (&ControlMapEntry::rangeHigh, type, number, parameter, x);
+    setRangeEnd(&ControlMapEntry::rangeHigh, type, number, parameter, x);
 }
 
-float ControlMap::getRangeEnd (RangeEnd end, int type, int number, int parameter) const
+float ControlMap::getRangeEnd(RangeEnd end, int type, int number, int parameter) const
 {
-    const juce::ScopedLock sl (mapLock);
-    const auto* entry = findEntry (type, number, parameter);
+    const juce::ScopedLock sl(mapLock);
+    const auto* entry = findEntry(type, number, parameter);
     // Without an entry, the end a new assignment would have.
-    return entry != nullptr ? entry->*end : ControlMapEntry {}.*end;
+    return entry != nullptr ? entry->*end : ControlMapEntry{}.*end;
 }
 
-void ControlMap::setRangeEnd (RangeEnd end, int type, int number, int parameter, float x)
+void ControlMap::setRangeEnd(RangeEnd end, int type, int number, int parameter, float x)
 {
-    if (! std::isfinite (x))
+    if (!std::isfinite(x))
         return;
 
-    const juce::ScopedLock sl (mapLock);
-    if (auto* entry = findEntry (type, number, parameter))
+    const juce::ScopedLock sl(mapLock);
+    if (auto* entry = findEntry(type, number, parameter))
         entry->*end = x;
 }
 
-bool ControlMap::isAssignedTo (int type, int number, int parameter) const noexcept
+bool ControlMap::isAssignedTo(int type, int number, int parameter) const noexcept
 {
-    const auto it = byParameter.find (parameter);
-    return it != byParameter.end() && it->second == ControllerKey { type, number };
+    const auto it = byParameter.find(parameter);
+    return it != byParameter.end() && it->second == ControllerKey{type, number};
 }
 
-int ControlMap::getControllerType (int parameter) const noexcept
+int ControlMap::getControllerType(int parameter) const noexcept
 {
-    const auto it = byParameter.find (parameter);
+    const auto it = byParameter.find(parameter);
     return it != byParameter.end() ? it->second.first : kTypeNone;
 }
 
-int ControlMap::getControllerNumber (int parameter) const noexcept
+int ControlMap::getControllerNumber(int parameter) const noexcept
 {
-    const auto it = byParameter.find (parameter);
+    const auto it = byParameter.find(parameter);
     return it != byParameter.end() ? it->second.second : -1;
 }
 
 std::vector<int> ControlMap::getAssignedParameters() const
 {
-    const juce::ScopedLock sl (mapLock);
+    const juce::ScopedLock sl(mapLock);
     std::vector<int> parameters;
-    parameters.reserve (byParameter.size());
+    parameters.reserve(byParameter.size());
     for (const auto& assignment : byParameter)
-        parameters.push_back (assignment.first);
+        parameters.push_back(assignment.first);
     return parameters;
 }
 
 int ControlMap::getAssignmentCount() const
 {
-    const juce::ScopedLock sl (mapLock);
-    return static_cast<int> (byParameter.size());
+    const juce::ScopedLock sl(mapLock);
+    return static_cast<int>(byParameter.size());
 }
 
-void ControlMap::pushAssignmentRequest (int type, int number, int parameter, float value) noexcept
+void ControlMap::pushAssignmentRequest(int type, int number, int parameter, float value) noexcept
 {
-    requests.push (AssignmentRequest { type, number, parameter, value });
+    requests.push(AssignmentRequest{type, number, parameter, value});
 }
 
-bool ControlMap::applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept
+bool ControlMap::applyControllerValue(ControlGlideTable* glides, int type, int number, float value) noexcept
 {
-    if (type == kTypeNone || ! std::isfinite (value))
+    if (type == kTypeNone || !std::isfinite(value))
         return true;
 
-    if (! mapLock.tryEnter())
+    if (!mapLock.tryEnter())
         return false;
 
     if (glides != nullptr)
     {
-        const auto [first, last] = byController.equal_range ({ type, number });
+        const auto [first, last] = byController.equal_range({type, number});
         for (auto it = first; it != last; ++it)
-            glides->setTarget (it->second.parameter, it->second.valueFor (value));
+            glides->setTarget(it->second.parameter, it->second.valueFor(value));
     }
 
     mapLock.exit();
     return true;
 }
 
-void ControlMap::processAssignmentRequests (ControlGlideTable* glides)
+void ControlMap::processAssignmentRequests(ControlGlideTable* glides)
 {
     AssignmentRequest request;
 
-    while (requests.pop (request))
+    while (requests.pop(request))
     {
-        const bool assigned = assign (request.type, request.number, request.parameter);
-        applyControllerValue (glides, request.type, request.number, request.value);
+        const bool assigned = assign(request.type, request.number, request.parameter);
+        applyControllerValue(glides, request.type, request.number, request.value);
 
         if (assigned && glides != nullptr)
-            glides->addParameter (request.parameter);
+            glides->addParameter(request.parameter);
     }
 }
 
 std::unique_ptr<juce::XmlElement> ControlMap::createXml() const
 {
-    const juce::ScopedLock sl (mapLock);
+    const juce::ScopedLock sl(mapLock);
 
-    auto root = std::make_unique<juce::XmlElement> (xml::kMapTag);
-    root->setAttribute (xml::kName, name);
-    root->setAttribute (xml::kId, id);
+    auto root = std::make_unique<juce::XmlElement>(xml::kMapTag);
+    root->setAttribute(xml::kName, name);
+    root->setAttribute(xml::kId, id);
 
-    auto* inner = root->createNewChildElement (xml::kMapTag);
-    inner->setAttribute (xml::kName, xml::kInnerMapName);
+    auto* inner = root->createNewChildElement(xml::kMapTag);
+    inner->setAttribute(xml::kName, xml::kInnerMapName);
 
     juce::XmlElement* control = nullptr;
     ControllerKey controlKey;
@@ -328,55 +318,55 @@ std::unique_ptr<juce::XmlElement> ControlMap::createXml() const
     {
         if (control == nullptr || key != controlKey)
         {
-            control = inner->createNewChildElement (xml::kControlTag);
-            control->setAttribute (xml::kType, textFromType (key.first));
-            control->setAttribute (xml::kId, key.second);
+            control = inner->createNewChildElement(xml::kControlTag);
+            control->setAttribute(xml::kType, textFromType(key.first));
+            control->setAttribute(xml::kId, key.second);
             controlKey = key;
         }
 
-        auto* element = control->createNewChildElement (xml::kEntryTag);
-        element->setAttribute (xml::kParam, entry.parameter);
-        element->setAttribute (xml::kMin, static_cast<double> (entry.rangeLow));
-        element->setAttribute (xml::kMax, static_cast<double> (entry.rangeHigh));
+        auto* element = control->createNewChildElement(xml::kEntryTag);
+        element->setAttribute(xml::kParam, entry.parameter);
+        element->setAttribute(xml::kMin, static_cast<double>(entry.rangeLow));
+        element->setAttribute(xml::kMax, static_cast<double>(entry.rangeHigh));
     }
 
     return root;
 }
 
-void ControlMap::readXml (const juce::XmlElement& root)
+void ControlMap::readXml(const juce::XmlElement& root)
 {
-    const juce::ScopedLock sl (mapLock);
+    const juce::ScopedLock sl(mapLock);
 
-    if (root.hasAttribute (xml::kName))
-        name = root.getStringAttribute (xml::kName);
-    if (root.hasAttribute (xml::kId))
-        id = intAttribute (root, xml::kId, id);
+    if (root.hasAttribute(xml::kName))
+        name = root.getStringAttribute(xml::kName);
+    if (root.hasAttribute(xml::kId))
+        id = intAttribute(root, xml::kId, id);
 
-    if (! root.hasTagName (xml::kMapTag))
+    if (!root.hasTagName(xml::kMapTag))
         return;
 
-    for (const auto* inner : root.getChildWithTagNameIterator (xml::kMapTag))
+    for (const auto* inner : root.getChildWithTagNameIterator(xml::kMapTag))
     {
-        if (inner->getStringAttribute (xml::kName) != xml::kInnerMapName)
+        if (inner->getStringAttribute(xml::kName) != xml::kInnerMapName)
             continue;
 
-        for (const auto* control : inner->getChildWithTagNameIterator (xml::kControlTag))
+        for (const auto* control : inner->getChildWithTagNameIterator(xml::kControlTag))
         {
-            const int number = intAttribute (*control, xml::kId, 0);
-            const int type = typeFromText (control->getStringAttribute (xml::kType));
+            const int number = intAttribute(*control, xml::kId, 0);
+            const int type = typeFromText(control->getStringAttribute(xml::kType));
 
-            for (const auto* element : control->getChildWithTagNameIterator (xml::kEntryTag))
+            for (const auto* element : control->getChildWithTagNameIterator(xml::kEntryTag))
             {
                 float low = 0.0f;
                 float high = 0.0f;
-                if (! floatAttribute (*element, xml::kMin, low) || ! floatAttribute (*element, xml::kMax, high))
+                if (!floatAttribute(*element, xml::kMin, low) || !floatAttribute(*element, xml::kMax, high))
                     continue;
 
-                const int parameter = intAttribute (*element, xml::kParam, 0);
-                if (! assign (type, number, parameter))
+                const int parameter = intAttribute(*element, xml::kParam, 0);
+                if (!assign(type, number, parameter))
                     continue;
 
-                auto* entry = findEntry (type, number, parameter);
+                auto* entry = findEntry(type, number, parameter);
                 entry->rangeLow = low;
                 entry->rangeHigh = high;
             }
@@ -384,62 +374,62 @@ void ControlMap::readXml (const juce::XmlElement& root)
     }
 }
 
-std::unique_ptr<juce::XmlElement> ControlMap::parseDocument (const juce::File& file)
+std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (!file.loadFileAsData(bytes))
         return {};
 
-    return parseDocument (bytes.getData(), bytes.getSize());
+    return parseDocument(bytes.getData(), bytes.getSize());
 }
 
-std::unique_ptr<juce::XmlElement> ControlMap::parseDocument (const void* data, size_t size)
+std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const void* data, size_t size)
 {
-    auto* text = static_cast<const char*> (data);
-    if (text == nullptr || size > static_cast<size_t> (INT_MAX))
+    auto* text = static_cast<const char*>(data);
+    if (text == nullptr || size > static_cast<size_t>(INT_MAX))
         return {};
 
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark(text))
     {
         text += 3;
         size -= 3;
     }
 
     // The parser stops at the first NUL, so that is where the text ends.
-    size = ::strnlen (text, size);
+    size = ::strnlen(text, size);
 
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size)))
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
         return {};
 
     // JUCE's parser loops forever on a processing instruction followed by
     // text inside an element; no configuration holds one besides the XML
     // declaration, so any other "<?" refuses the document.
-    std::string_view document (text, size);
-    const auto start = document.find_first_not_of (" \t\r\n");
-    if (start != std::string_view::npos && document.compare (start, 2, "<?") == 0)
+    std::string_view document(text, size);
+    const auto start = document.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && document.compare(start, 2, "<?") == 0)
     {
-        const auto declarationEnd = document.find ("?>", start + 2);
+        const auto declarationEnd = document.find("?>", start + 2);
         if (declarationEnd == std::string_view::npos)
             return {};
-        document.remove_prefix (declarationEnd + 2);
+        document.remove_prefix(declarationEnd + 2);
     }
-    if (document.find ("<?") != std::string_view::npos)
+    if (document.find("<?") != std::string_view::npos)
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (size)));
+    return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(size)));
 }
 
-bool ControlMap::load (const juce::File& file)
+bool ControlMap::load(const juce::File& file)
 {
-    const auto root = parseDocument (file);
+    const auto root = parseDocument(file);
     if (root == nullptr)
         return false;
 
-    readXml (*root);
+    readXml(*root);
     return true;
 }
 
-bool ControlMap::save (const juce::File& file)
+bool ControlMap::save(const juce::File& file)
 {
     const auto root = createXml();
 
@@ -451,15 +441,15 @@ bool ControlMap::save (const juce::File& file)
     // Written beside the target and moved over it only when complete, so a
     // failed write never leaves a truncated configuration behind. The ".tmp"
     // suffix keeps a leftover out of the "*.xml" scan.
-    const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp");
+    const auto temporary = file.getSiblingFile(file.getFileName() + ".tmp");
     temporary.deleteFile();
 
     {
-        juce::FileOutputStream out (temporary);
-        if (! out.openedOk())
+        juce::FileOutputStream out(temporary);
+        if (!out.openedOk())
             return false;
 
-        root->writeTo (out, format);
+        root->writeTo(out, format);
         out.flush();
 
         if (out.getStatus().failed())
@@ -469,7 +459,7 @@ bool ControlMap::save (const juce::File& file)
         }
     }
 
-    if (temporary.replaceFileIn (file))
+    if (temporary.replaceFileIn(file))
         return true;
 
     temporary.deleteFile();

@@ -52,21 +52,21 @@ public:
     // Which parameters may be assigned. The plug-in installs its descriptor
     // table's learnable flag once (UI thread, before maps are loaded); until
     // then every parameter index of 0 or more is accepted.
-    using ParameterFilter = bool (*) (int parameter);
-    static void setParameterFilter (ParameterFilter filter) noexcept;
-    static bool isAssignableParameter (int parameter) noexcept;
+    using ParameterFilter = bool (*)(int parameter);
+    static void setParameterFilter(ParameterFilter filter) noexcept;
+    static bool isAssignableParameter(int parameter) noexcept;
 
     // The recursive lock, one for the whole process, that guards the indexes
     // of every map.
     static juce::CriticalSection& getMapLock() noexcept;
 
-    ControlMap (int id, const juce::String& name);
-    ControlMap (const ControlMap& other);
-    ControlMap& operator= (const ControlMap& other);
+    ControlMap(int id, const juce::String& name);
+    ControlMap(const ControlMap& other);
+    ControlMap& operator=(const ControlMap& other);
     ~ControlMap() override = default;
 
     const juce::String& getName() const noexcept { return name; }
-    void setName (const juce::String& newName) { name = newName; }
+    void setName(const juce::String& newName) { name = newName; }
 
     // The configuration id; -1 for a map that has none.
     int id = -1;
@@ -75,29 +75,29 @@ public:
     // 0..1, removing any other controller's assignment of it first; an
     // assignment to this very controller is left as it is (range kept).
     // Returns false (nothing changed) for an unassignable parameter.
-    bool assign (int type, int number, int parameter);
-    void unassign (int parameter);
+    bool assign(int type, int number, int parameter);
+    void unassign(int parameter);
     // A parameter of 0 or more removes that one assignment; a negative one
     // removes every assignment of the controller.
-    void eraseAssignment (int type, int number, int parameter);
+    void eraseAssignment(int type, int number, int parameter);
     void clearAssignments();
 
     // Range of an assignment; 0.0 / 1.0 when there is none. With a negative
     // parameter, the controller's first entry is meant.
-    float getLearnMin (int type, int number, int parameter) const;
-    float getLearnMax (int type, int number, int parameter) const;
+    float getLearnMin(int type, int number, int parameter) const;
+    float getLearnMax(int type, int number, int parameter) const;
     // Changes nothing when there is no such entry or x is not finite.
-    void setLearnMin (int type, int number, int parameter, float x);
-    void setLearnMax (int type, int number, int parameter, float x);
+    void setLearnMin(int type, int number, int parameter, float x);
+    void setLearnMax(int type, int number, int parameter, float x);
     // The same for either end: &ControlMapEntry::rangeLow or ::rangeHigh.
     using RangeEnd = float ControlMapEntry::*;
-    float getRangeEnd (RangeEnd end, int type, int number, int parameter) const;
-    void setRangeEnd (RangeEnd end, int type, int number, int parameter, float x);
+    float getRangeEnd(RangeEnd end, int type, int number, int parameter) const;
+    void setRangeEnd(RangeEnd end, int type, int number, int parameter, float x);
 
     // Any thread holding the map lock, or the owner of the map (no lock taken).
-    bool isAssignedTo (int type, int number, int parameter) const noexcept;
-    int getControllerType (int parameter) const noexcept;
-    int getControllerNumber (int parameter) const noexcept;
+    bool isAssignedTo(int type, int number, int parameter) const noexcept;
+    int getControllerType(int parameter) const noexcept;
+    int getControllerNumber(int parameter) const noexcept;
 
     // UI thread: the parameters that have an assignment, ascending.
     std::vector<int> getAssignedParameters() const;
@@ -105,33 +105,33 @@ public:
     int getAssignmentCount() const;
 
     // ControlMapInterface
-    void pushAssignmentRequest (int type, int number, int parameter, float value) noexcept override;
-    bool applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept override;
-    void processAssignmentRequests (ControlGlideTable* glides) override;
+    void pushAssignmentRequest(int type, int number, int parameter, float value) noexcept override;
+    bool applyControllerValue(ControlGlideTable* glides, int type, int number, float value) noexcept override;
+    void processAssignmentRequests(ControlGlideTable* glides) override;
 
     // SaveableInterface: the configuration's XML file. load adds the file's
     // assignments (unlearnable parameters and non-finite ranges are dropped)
     // and returns false, changing nothing, when the file does not parse. save
     // writes a temporary sibling and moves it over the file.
-    bool load (const juce::File& file) override;
-    bool save (const juce::File& file) override;
+    bool load(const juce::File& file) override;
+    bool save(const juce::File& file) override;
 
     // Parses a configuration (or any XML) document. Null when it does not
     // parse, and for text JUCE's parser cannot take safely: text that is not
     // UTF-8 (it reads past its end) and processing instructions other than
     // the XML declaration (it can loop forever on them). UI thread.
-    static std::unique_ptr<juce::XmlElement> parseDocument (const juce::File& file);
-    static std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size);
+    static std::unique_ptr<juce::XmlElement> parseDocument(const juce::File& file);
+    static std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size);
 
     // The XML document of the map, and reading one; for save and load.
     std::unique_ptr<juce::XmlElement> createXml() const;
-    void readXml (const juce::XmlElement& root);
+    void readXml(const juce::XmlElement& root);
 
 private:
     using ControllerKey = std::pair<int, int>;
 
-    const ControlMapEntry* findEntry (int type, int number, int parameter) const noexcept;
-    ControlMapEntry* findEntry (int type, int number, int parameter) noexcept;
+    const ControlMapEntry* findEntry(int type, int number, int parameter) const noexcept;
+    ControlMapEntry* findEntry(int type, int number, int parameter) noexcept;
 
     std::multimap<ControllerKey, ControlMapEntry> byController;
     std::map<int, ControllerKey> byParameter;

@@ -2,9 +2,7 @@
 
 namespace tarn {
 
-ControlMapAlreadyExists::ControlMapAlreadyExists()
-    : std::runtime_error ("could not add configuration, already exists")
-{
-}
+ControlMapAlreadyExists::ControlMapAlreadyExists() : std::runtime_error("could not add configuration, already exists")
+{}
 
 } // namespace tarn

@@ -12,10 +12,7 @@ struct ControlMapEntry
     float rangeLow = 0.0f;
     float rangeHigh = 1.0f;
 
-    float valueFor (float controllerValue) const noexcept
-    {
-        return rangeLow + (rangeHigh - rangeLow) * controllerValue;
-    }
+    float valueFor(float controllerValue) const noexcept { return rangeLow + (rangeHigh - rangeLow) * controllerValue; }
 };
 
 } // namespace tarn

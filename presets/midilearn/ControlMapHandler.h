@@ -10,7 +10,7 @@ class ControlMapHandler
 public:
     virtual ~ControlMapHandler() = default;
 
-    virtual void applyControlValue (int parameter, float value) = 0;
+    virtual void applyControlValue(int parameter, float value) = 0;
 };
 
 } // namespace tarn

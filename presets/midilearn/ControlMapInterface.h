@@ -11,15 +11,15 @@ public:
     virtual ~ControlMapInterface() = default;
 
     // Audio thread: queues a learn request (dropped when the queue is full).
-    virtual void pushAssignmentRequest (int type, int number, int parameter, float value) noexcept = 0;
+    virtual void pushAssignmentRequest(int type, int number, int parameter, float value) noexcept = 0;
 
     // Audio thread: scales a controller value (0..1) into every parameter the
     // controller drives and sets those glide targets. Never waits: false when
     // the map was busy and nothing was set (the caller keeps the value).
-    virtual bool applyControllerValue (ControlGlideTable* glides, int type, int number, float value) noexcept = 0;
+    virtual bool applyControllerValue(ControlGlideTable* glides, int type, int number, float value) noexcept = 0;
 
     // UI thread: carries out the queued learn requests, oldest first.
-    virtual void processAssignmentRequests (ControlGlideTable* glides) = 0;
+    virtual void processAssignmentRequests(ControlGlideTable* glides) = 0;
 };
 
 } // namespace tarn

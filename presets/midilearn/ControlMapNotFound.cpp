@@ -2,9 +2,6 @@
 
 namespace tarn {
 
-ControlMapNotFound::ControlMapNotFound()
-    : std::runtime_error ("could not remove configuration, does not exists")
-{
-}
+ControlMapNotFound::ControlMapNotFound() : std::runtime_error("could not remove configuration, does not exists") {}
 
 } // namespace tarn

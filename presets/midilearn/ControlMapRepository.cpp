@@ -22,46 +22,40 @@ juce::PropertiesFile::Options propertiesOptions()
 }
 
 // A properties file that JUCE may read: absent, or a document that parses.
-bool isReadablePropertiesFile (const juce::File& file)
+bool isReadablePropertiesFile(const juce::File& file)
 {
-    return ! file.exists() || ControlMap::parseDocument (file) != nullptr;
+    return !file.exists() || ControlMap::parseDocument(file) != nullptr;
 }
 
-bool isControlCharacter (juce::juce_wchar c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+bool isControlCharacter(juce::juce_wchar c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 } // namespace
 
-bool ControlMapRepository::isSafeName (const juce::String& name)
+bool ControlMapRepository::isSafeName(const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == "..")
         return false;
 
-    if (static_cast<int> (name.getNumBytesAsUTF8()) > kMaxNameBytes)
+    if (static_cast<int>(name.getNumBytesAsUTF8()) > kMaxNameBytes)
         return false;
 
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    for (auto p = name.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (isControlCharacter (c) || c == '/' || c == '\\')
+        if (isControlCharacter(c) || c == '/' || c == '\\')
             return false;
     }
 
     return true;
 }
 
-void ControlMapRepository::checkName (const juce::String& name)
+void ControlMapRepository::checkName(const juce::String& name)
 {
-    if (! isSafeName (name))
-        throw std::invalid_argument ("could not add configuration, invalid name");
+    if (!isSafeName(name))
+        throw std::invalid_argument("could not add configuration, invalid name");
 }
 
-ControlMapRepository::ControlMapRepository()
-    : current (maps.end())
-{
-}
+ControlMapRepository::ControlMapRepository() : current(maps.end()) {}
 
 ControlMapRepository::~ControlMapRepository()
 {
@@ -74,25 +68,25 @@ ControlMapRepository::~ControlMapRepository()
         // Shut-down goes on; the files keep what they held before.
     }
 
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     maps.clear();
     current = maps.end();
 }
 
-void ControlMapRepository::loadFolder (const juce::File& controlFolder)
+void ControlMapRepository::loadFolder(const juce::File& controlFolder)
 {
     // loadAll may drop maps that managers use: control lock first.
-    const juce::ScopedLock control (ControlManager::getControlLock());
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock control(ControlManager::getControlLock());
+    const juce::ScopedLock sl(lock);
 
     if (loaded || controlFolder.getFullPathName().isEmpty())
         return;
 
     // A fresh install has no control folder yet; make it so learned maps persist.
-    if (! controlFolder.exists())
+    if (!controlFolder.exists())
         controlFolder.createDirectory();
 
-    if (! controlFolder.isDirectory())
+    if (!controlFolder.isDirectory())
         return;
 
     folder = controlFolder;
@@ -102,154 +96,154 @@ void ControlMapRepository::loadFolder (const juce::File& controlFolder)
 
 juce::File ControlMapRepository::getFolder() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     return folder;
 }
 
 bool ControlMapRepository::isLoaded() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     return loaded;
 }
 
 void ControlMapRepository::loadAll()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
 
     for (auto& entry : maps)
-        ControlManager::forgetMap (&entry.second);
+        ControlManager::forgetMap(&entry.second);
     maps.clear();
     current = maps.end();
     unreadableFiles.clear();
     unreadableNames.clear();
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kMapFileExtension))
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kMapFileExtension))
     {
-        if (! file.hasFileExtension (kMapFileExtension))
+        if (!file.hasFileExtension(kMapFileExtension))
             continue;
 
         const auto name = file.getFileNameWithoutExtension();
-        if (! isSafeName (name))
+        if (!isSafeName(name))
         {
-            unreadableFiles.add (file);
+            unreadableFiles.add(file);
             continue;
         }
 
-        ControlMap map (-1, {});
-        if (! map.load (file))
+        ControlMap map(-1, {});
+        if (!map.load(file))
         {
-            unreadableFiles.add (file);
-            unreadableNames.add (name);
+            unreadableFiles.add(file);
+            unreadableNames.add(name);
             continue;
         }
 
-        bool idTaken = map.id < 0 || reservedIds.count (map.id) != 0;
+        bool idTaken = map.id < 0 || reservedIds.count(map.id) != 0;
         for (const auto& entry : maps)
             idTaken = idTaken || entry.second.id == map.id;
         if (idTaken)
             map.id = allocateId();
 
-        map.setName (name);
-        addMap (name, map);
+        map.setName(name);
+        addMap(name, map);
     }
 
     juce::String defaultName;
-    const auto propertiesFile = folder.getChildFile (kPropertiesFileName);
-    if (isReadablePropertiesFile (propertiesFile))
+    const auto propertiesFile = folder.getChildFile(kPropertiesFileName);
+    if (isReadablePropertiesFile(propertiesFile))
     {
-        juce::PropertiesFile properties (propertiesFile, propertiesOptions());
+        juce::PropertiesFile properties(propertiesFile, propertiesOptions());
         if (properties.isValidFile())
-            defaultName = properties.getValue (kDefaultKey);
+            defaultName = properties.getValue(kDefaultKey);
         else
-            unreadableFiles.add (propertiesFile);
+            unreadableFiles.add(propertiesFile);
     }
     else
     {
-        unreadableFiles.add (propertiesFile);
+        unreadableFiles.add(propertiesFile);
     }
 
-    current = maps.find (defaultName);
+    current = maps.find(defaultName);
     if (current == maps.end())
         current = maps.begin();
 }
 
 void ControlMapRepository::saveAll()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
 
-    if (! loaded || folder.getFullPathName().isEmpty())
+    if (!loaded || folder.getFullPathName().isEmpty())
         return;
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory();
 
     for (const auto& file : removedFiles)
-        if (isInFolder (file) && file.existsAsFile())
+        if (isInFolder(file) && file.existsAsFile())
             file.deleteFile();
 
     for (auto& [name, map] : maps)
     {
-        const auto file = folder.getChildFile (name + kMapFileExtension);
-        if (isSafeName (name) && isInFolder (file))
-            map.save (file);
+        const auto file = folder.getChildFile(name + kMapFileExtension);
+        if (isSafeName(name) && isInFolder(file))
+            map.save(file);
     }
 
     // A properties file that could not be read is left as it is.
-    const auto propertiesFile = folder.getChildFile (kPropertiesFileName);
-    if (! isInFolder (propertiesFile) || ! isReadablePropertiesFile (propertiesFile))
+    const auto propertiesFile = folder.getChildFile(kPropertiesFileName);
+    if (!isInFolder(propertiesFile) || !isReadablePropertiesFile(propertiesFile))
         return;
 
-    juce::PropertiesFile properties (propertiesFile, propertiesOptions());
-    if (! properties.isValidFile())
+    juce::PropertiesFile properties(propertiesFile, propertiesOptions());
+    if (!properties.isValidFile())
         return;
 
     if (current != maps.end())
-        properties.setValue (kDefaultKey, current->first);
+        properties.setValue(kDefaultKey, current->first);
     properties.save();
 }
 
-bool ControlMapRepository::isInFolder (const juce::File& file) const
+bool ControlMapRepository::isInFolder(const juce::File& file) const
 {
     return folder.getFullPathName().isNotEmpty() && file.getParentDirectory() == folder;
 }
 
-ControlMap* ControlMapRepository::findMap (const juce::String& name)
+ControlMap* ControlMapRepository::findMap(const juce::String& name)
 {
-    const juce::ScopedLock sl (lock);
-    const auto it = maps.find (name);
+    const juce::ScopedLock sl(lock);
+    const auto it = maps.find(name);
     return it != maps.end() ? &it->second : &emptyMap;
 }
 
-bool ControlMapRepository::contains (const juce::String& name) const
+bool ControlMapRepository::contains(const juce::String& name) const
 {
-    const juce::ScopedLock sl (lock);
-    return maps.count (name) != 0;
+    const juce::ScopedLock sl(lock);
+    return maps.count(name) != 0;
 }
 
 ControlMap* ControlMapRepository::getCurrentMap()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     return current != maps.end() ? &current->second : nullptr;
 }
 
 juce::StringArray ControlMapRepository::getMapNames() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     juce::StringArray names;
     for (const auto& entry : maps)
-        names.add (entry.first);
+        names.add(entry.first);
     return names;
 }
 
 int ControlMapRepository::getMapCount() const
 {
-    const juce::ScopedLock sl (lock);
-    return static_cast<int> (maps.size());
+    const juce::ScopedLock sl(lock);
+    return static_cast<int>(maps.size());
 }
 
-juce::String ControlMapRepository::getNameOfId (int id) const
+juce::String ControlMapRepository::getNameOfId(int id) const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     for (const auto& entry : maps)
         if (entry.second.id == id)
             return entry.first;
@@ -258,72 +252,72 @@ juce::String ControlMapRepository::getNameOfId (int id) const
 
 int ControlMapRepository::allocateId()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
 
-    std::set<int> used (reservedIds);
+    std::set<int> used(reservedIds);
     for (const auto& entry : maps)
-        used.insert (entry.second.id);
+        used.insert(entry.second.id);
 
     int id = 0;
-    while (used.count (id) != 0)
+    while (used.count(id) != 0)
         ++id;
 
-    reservedIds.insert (id);
+    reservedIds.insert(id);
     return id;
 }
 
-void ControlMapRepository::addMap (const juce::String& name, const ControlMap& map)
+void ControlMapRepository::addMap(const juce::String& name, const ControlMap& map)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
 
-    if (! isSafeName (name))
+    if (!isSafeName(name))
     {
-        reservedIds.erase (map.id);
-        checkName (name);
+        reservedIds.erase(map.id);
+        checkName(name);
     }
 
     // A configuration whose file could not be read still owns its name, so
     // the unreadable file is never overwritten.
-    if (maps.count (name) != 0 || unreadableNames.contains (name))
+    if (maps.count(name) != 0 || unreadableNames.contains(name))
     {
-        reservedIds.erase (map.id);
+        reservedIds.erase(map.id);
         throw ControlMapAlreadyExists();
     }
 
-    const auto inserted = maps.emplace (name, map).first;
-    inserted->second.setName (name);
-    reservedIds.erase (map.id);
+    const auto inserted = maps.emplace(name, map).first;
+    inserted->second.setName(name);
+    reservedIds.erase(map.id);
 }
 
-void ControlMapRepository::removeMap (const juce::String& name)
+void ControlMapRepository::removeMap(const juce::String& name)
 {
-    const juce::ScopedLock control (ControlManager::getControlLock());
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock control(ControlManager::getControlLock());
+    const juce::ScopedLock sl(lock);
 
-    const auto it = maps.find (name);
+    const auto it = maps.find(name);
     if (it == maps.end())
         throw ControlMapNotFound();
 
     if (folder.getFullPathName().isNotEmpty())
-        removedFiles.add (folder.getChildFile (name + kMapFileExtension));
+        removedFiles.add(folder.getChildFile(name + kMapFileExtension));
 
     // No instance may go on using the map once it is freed.
-    ControlManager::forgetMap (&it->second);
+    ControlManager::forgetMap(&it->second);
 
     if (it == current)
     {
-        auto next = std::next (it);
+        auto next = std::next(it);
         if (next == maps.end())
             next = maps.begin();
         current = next == it ? maps.end() : next;
     }
 
-    maps.erase (it);
+    maps.erase(it);
 }
 
 juce::Array<juce::File> ControlMapRepository::getUnreadableFiles() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl(lock);
     return unreadableFiles;
 }
 

@@ -37,9 +37,9 @@ public:
     // True for a name that can safely become a file name in the control
     // folder: not empty, not "." or "..", no "/", "\", NUL or control
     // characters, at most kMaxNameBytes bytes.
-    static bool isSafeName (const juce::String& name);
+    static bool isSafeName(const juce::String& name);
     // Throws std::invalid_argument for a name that isSafeName refuses.
-    static void checkName (const juce::String& name);
+    static void checkName(const juce::String& name);
 
     ControlMapRepository();
     virtual ~ControlMapRepository();
@@ -47,22 +47,22 @@ public:
     // Reads the control folder, creating it when missing, unless a folder was
     // already read in this life. An empty (unknown) folder reads and later
     // writes nothing.
-    void loadFolder (const juce::File& controlFolder);
+    void loadFolder(const juce::File& controlFolder);
 
     // The folder read (empty until loadFolder accepts one).
     juce::File getFolder() const;
     bool isLoaded() const;
 
     // The map of that name, or the empty map (id -1, empty name).
-    ControlMap* findMap (const juce::String& name);
+    ControlMap* findMap(const juce::String& name);
     ControlMap* getEmptyMap() noexcept { return &emptyMap; }
-    bool contains (const juce::String& name) const;
+    bool contains(const juce::String& name) const;
     // Null when there is no current configuration.
     ControlMap* getCurrentMap();
     juce::StringArray getMapNames() const;
     int getMapCount() const;
     // Name of the first map (in name order) with that id; empty when none.
-    juce::String getNameOfId (int id) const;
+    juce::String getNameOfId(int id) const;
 
     // The smallest id from 0 up that no map has and that is not reserved;
     // reserved until a map with it is added (or its addMap fails).
@@ -72,13 +72,13 @@ public:
     // Throws ControlMapAlreadyExists for a taken name (or one whose file could
     // not be read) and std::invalid_argument for an unsafe name, changing
     // nothing but giving the map's id back.
-    void addMap (const juce::String& name, const ControlMap& map);
+    void addMap(const juce::String& name, const ControlMap& map);
 
     // Removes the configuration (its file is deleted at the final save). When
     // it was current, the next one in name order (or the first) becomes
     // current. Every ControlManager using it is moved to the empty map first.
     // Throws ControlMapNotFound when no configuration has the name.
-    void removeMap (const juce::String& name);
+    void removeMap(const juce::String& name);
 
     // Files of the control folder that could not be read at load; they are
     // left untouched.
@@ -89,7 +89,7 @@ public:
 
 private:
     void loadAll();
-    bool isInFolder (const juce::File& file) const;
+    bool isInFolder(const juce::File& file) const;
 
     juce::File folder;
     std::map<juce::String, ControlMap> maps;
@@ -99,11 +99,11 @@ private:
     juce::CriticalSection lock;
     bool loaded = false;
 
-    ControlMap emptyMap { -1, {} };
+    ControlMap emptyMap{-1, {}};
     juce::Array<juce::File> unreadableFiles;
     juce::StringArray unreadableNames;
 
-    JUCE_DECLARE_NON_COPYABLE (ControlMapRepository)
+    JUCE_DECLARE_NON_COPYABLE(ControlMapRepository)
 };
 
 // The process-wide repository: RefCountedSingleton<ControlMapRepository>::

@@ -19,49 +19,39 @@ enum Controller
     kRpnMsb = 101
 };
 
-std::uint8_t toByte (int value) noexcept
-{
-    return static_cast<std::uint8_t> (value & 0x7F);
-}
+std::uint8_t toByte(int value) noexcept { return static_cast<std::uint8_t>(value & 0x7F); }
 
 } // namespace
 
-MidiNRPNHandler::MidiNRPNHandler (MidiNRPNListener* listenerToUse) noexcept
-    : listener (listenerToUse)
-{
-}
+MidiNRPNHandler::MidiNRPNHandler(MidiNRPNListener* listenerToUse) noexcept : listener(listenerToUse) {}
 
-bool MidiNRPNHandler::handleController (int controller, int value) noexcept
+bool MidiNRPNHandler::handleController(int controller, int value) noexcept
 {
     switch (controller)
     {
-        case kRpnMsb:
-            rpnMsb = toByte (value);
-            nrpnMsb = nrpnLsb = kNullByte;
-            return true;
-        case kRpnLsb:
-            rpnLsb = toByte (value);
-            nrpnMsb = nrpnLsb = kNullByte;
-            return true;
-        case kNrpnMsb:
-            nrpnMsb = toByte (value);
-            rpnMsb = rpnLsb = kNullByte;
-            return true;
-        case kNrpnLsb:
-            nrpnLsb = toByte (value);
-            rpnMsb = rpnLsb = kNullByte;
-            return true;
-        case kDataEntry:
-            dataEntry (value);
-            return true;
-        case kDataEntryFine:
-            return true;
-        default:
-            return false;
+    case kRpnMsb:
+        rpnMsb = toByte(value);
+        nrpnMsb = nrpnLsb = kNullByte;
+        return true;
+    case kRpnLsb:
+        rpnLsb = toByte(value);
+        nrpnMsb = nrpnLsb = kNullByte;
+        return true;
+    case kNrpnMsb:
+        nrpnMsb = toByte(value);
+        rpnMsb = rpnLsb = kNullByte;
+        return true;
+    case kNrpnLsb:
+        nrpnLsb = toByte(value);
+        rpnMsb = rpnLsb = kNullByte;
+        return true;
+    case kDataEntry: dataEntry(value); return true;
+    case kDataEntryFine: return true;
+    default: return false;
     }
 }
 
-void MidiNRPNHandler::dataEntry (int value) noexcept
+void MidiNRPNHandler::dataEntry(int value) noexcept
 {
     const bool rpnNull = rpnMsb == kNullByte && rpnLsb == kNullByte;
 
@@ -69,8 +59,8 @@ void MidiNRPNHandler::dataEntry (int value) noexcept
     {
         const bool nrpnNull = nrpnMsb == kNullByte && nrpnLsb == kNullByte;
 
-        if (! nrpnNull && listener != nullptr)
-            listener->nrpnReceived (nrpnMsb * 128 + nrpnLsb, value);
+        if (!nrpnNull && listener != nullptr)
+            listener->nrpnReceived(nrpnMsb * 128 + nrpnLsb, value);
         return;
     }
 
@@ -78,7 +68,7 @@ void MidiNRPNHandler::dataEntry (int value) noexcept
     if (rpnMsb == 0 && rpnLsb == 0 && listener != nullptr)
     {
         const int semitones = value < 0 ? 0 : (value > kMaxBendSemitones ? kMaxBendSemitones : value);
-        listener->pitchBendRangeReceived (semitones);
+        listener->pitchBendRangeReceived(semitones);
     }
 }
 

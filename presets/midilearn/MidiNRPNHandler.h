@@ -21,14 +21,14 @@ public:
     static constexpr std::uint8_t kNullByte = 127;
 
     // `listener` is not owned and may be null (nothing is then reported).
-    explicit MidiNRPNHandler (MidiNRPNListener* listener) noexcept;
+    explicit MidiNRPNHandler(MidiNRPNListener* listener) noexcept;
 
     // Feeds one control change (controller 0..127, value 0..127). Returns true
     // when the message was consumed; the caller then does nothing else with it.
-    bool handleController (int controller, int value) noexcept;
+    bool handleController(int controller, int value) noexcept;
 
 private:
-    void dataEntry (int value) noexcept;
+    void dataEntry(int value) noexcept;
 
     MidiNRPNListener* listener;
     std::uint8_t rpnMsb = kNullByte;

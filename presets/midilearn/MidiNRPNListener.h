@@ -12,10 +12,10 @@ public:
 
     // A data entry for NRPN `number` (MSB * 128 + LSB, 0..16383) with the
     // 7-bit data-entry value as received (0..127).
-    virtual void nrpnReceived (int number, int value) = 0;
+    virtual void nrpnReceived(int number, int value) = 0;
 
     // A data entry for RPN 0/0 (pitch-bend sensitivity), clamped to 0..96.
-    virtual void pitchBendRangeReceived (int semitones) = 0;
+    virtual void pitchBendRangeReceived(int semitones) = 0;
 };
 
 } // namespace tarn

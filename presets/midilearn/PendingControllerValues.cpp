@@ -2,7 +2,7 @@
 
 namespace tarn {
 
-bool PendingControllerValues::keep (int type, int number, float value) noexcept
+bool PendingControllerValues::keep(int type, int number, float value) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
@@ -16,7 +16,7 @@ bool PendingControllerValues::keep (int type, int number, float value) noexcept
     if (count == kCapacity)
         return false;
 
-    values[count++] = { type, number, value };
+    values[count++] = {type, number, value};
     return true;
 }
 

@@ -23,15 +23,15 @@ public:
 
     // Keeps `value` as the controller's latest. False only when the
     // controller is not pending yet and the store is full.
-    bool keep (int type, int number, float value) noexcept;
+    bool keep(int type, int number, float value) noexcept;
 
     // Hands the values to `apply` in order until it answers false (the map
     // is busy again); those it took are forgotten.
     template <typename Apply>
-    void drain (Apply apply) noexcept
+    void drain(Apply apply) noexcept
     {
         int taken = 0;
-        while (taken < count && apply (values[taken]))
+        while (taken < count && apply(values[taken]))
             ++taken;
         for (int i = taken; i < count; ++i)
             values[i - taken] = values[i];

@@ -20,11 +20,11 @@ public:
     {
     public:
         Reference() noexcept = default;
-        Reference (const Reference& other) noexcept : holder (other.holder) { acquire (holder); }
-        Reference (Reference&& other) noexcept : holder (other.holder) { other.holder = nullptr; }
-        Reference& operator= (Reference other) noexcept
+        Reference(const Reference& other) noexcept : holder(other.holder) { acquire(holder); }
+        Reference(Reference&& other) noexcept : holder(other.holder) { other.holder = nullptr; }
+        Reference& operator=(Reference other) noexcept
         {
-            std::swap (holder, other.holder);
+            std::swap(holder, other.holder);
             return *this;
         }
         ~Reference() { reset(); }
@@ -34,7 +34,7 @@ public:
         {
             auto* old = holder;
             holder = nullptr;
-            release (old);
+            release(old);
         }
 
         Object* get() const noexcept { return holder != nullptr ? &holder->object : nullptr; }
@@ -44,7 +44,7 @@ public:
 
     private:
         friend class RefCountedSingleton;
-        explicit Reference (RefCountedSingleton* h) noexcept : holder (h) {}
+        explicit Reference(RefCountedSingleton* h) noexcept : holder(h) {}
         RefCountedSingleton* holder = nullptr;
     };
 
@@ -53,9 +53,9 @@ public:
     // construction throws reaches the caller, and the next call tries again.
     static Reference getInstance()
     {
-        const juce::ScopedLock sl (creationLock);
+        const juce::ScopedLock sl(creationLock);
 
-        if (instance == nullptr && ! constructing)
+        if (instance == nullptr && !constructing)
         {
             // Cleared on every way out, so a construction that throws does
             // not bar every later one.
@@ -71,34 +71,34 @@ public:
             return {};
 
         instance->incReferenceCount();
-        return Reference (instance);
+        return Reference(instance);
     }
 
     // Whether the object exists at the moment.
     static bool exists()
     {
-        const juce::ScopedLock sl (creationLock);
+        const juce::ScopedLock sl(creationLock);
         return instance != nullptr;
     }
 
 private:
     RefCountedSingleton() = default;
 
-    static void acquire (RefCountedSingleton* holder)
+    static void acquire(RefCountedSingleton* holder)
     {
         if (holder == nullptr)
             return;
 
-        const juce::ScopedLock sl (creationLock);
+        const juce::ScopedLock sl(creationLock);
         holder->incReferenceCount();
     }
 
-    static void release (RefCountedSingleton* holder)
+    static void release(RefCountedSingleton* holder)
     {
         if (holder == nullptr)
             return;
 
-        const juce::ScopedLock sl (creationLock);
+        const juce::ScopedLock sl(creationLock);
         if (holder->decReferenceCountWithoutDeleting())
         {
             if (instance == holder)

@@ -18,52 +18,53 @@
 
 class jucePreferencesManagerImplementation : public juce::PropertySet,
                                              public juce::ChangeBroadcaster,
-                                             private juce::Timer {
- public:
-  static constexpr int kSaveDelayMs = 300;
-  static constexpr int kReadBufferSize = 2048;
-  static constexpr int kWriteBufferSize = 32768;
-  static constexpr const char* kSkinKey = "skin";
+                                             private juce::Timer
+{
+public:
+    static constexpr int kSaveDelayMs = 300;
+    static constexpr int kReadBufferSize = 2048;
+    static constexpr int kWriteBufferSize = 32768;
+    static constexpr const char* kSkinKey = "skin";
 
-  // The store of the process, created on first use.
-  static jucePreferencesManagerImplementation& getInstance();
-  // The store, or null when none exists.
-  static jucePreferencesManagerImplementation* getInstanceWithoutCreating();
-  // Destroys the store (writing unsaved changes); a later getInstance makes a new one.
-  static void destroyInstance();
+    // The store of the process, created on first use.
+    static jucePreferencesManagerImplementation& getInstance();
+    // The store, or null when none exists.
+    static jucePreferencesManagerImplementation* getInstanceWithoutCreating();
+    // Destroys the store (writing unsaved changes); a later getInstance makes a new one.
+    static void destroyInstance();
 
-  jucePreferencesManagerImplementation();
-  ~jucePreferencesManagerImplementation() override;
+    jucePreferencesManagerImplementation();
+    ~jucePreferencesManagerImplementation() override;
 
-  // Remembers the file and reads it into the store (creating it empty when
-  // missing); values read mark nothing dirty.
-  void load(const juce::File& file);
-  // The key's value; a missing key is stored with the default first.
-  juce::String getValueWithDefault(const juce::String& key, const juce::String& defaultValue);
-  // Stores the value; an empty key is ignored, an equal value changes nothing.
-  void setValue(const juce::String& key, const juce::String& value);
-  // Writes the file when something is unsaved; true when nothing was due or
-  // the write succeeded. The change stays unsaved after a failure.
-  bool save();
+    // Remembers the file and reads it into the store (creating it empty when
+    // missing); values read mark nothing dirty.
+    void load(const juce::File& file);
+    // The key's value; a missing key is stored with the default first.
+    juce::String getValueWithDefault(const juce::String& key, const juce::String& defaultValue);
+    // Stores the value; an empty key is ignored, an equal value changes nothing.
+    void setValue(const juce::String& key, const juce::String& value);
+    // Writes the file when something is unsaved; true when nothing was due or
+    // the write succeeded. The change stays unsaved after a failure.
+    bool save();
 
-  juce::File getFile() const;
-  bool isDirty() const;
-  bool isSavePending() const { return isTimerRunning(); }
-  // Successful writes so far (for inspection).
-  int getSaveCount() const;
+    juce::File getFile() const;
+    bool isDirty() const;
+    bool isSavePending() const { return isTimerRunning(); }
+    // Successful writes so far (for inspection).
+    int getSaveCount() const;
 
- protected:
-  void propertyChanged() override;
+protected:
+    void propertyChanged() override;
 
- private:
-  void timerCallback() override;
-  static void reportSaveFailure();
+private:
+    void timerCallback() override;
+    static void reportSaveFailure();
 
-  juce::File file;
-  int saveDelay = kSaveDelayMs;
-  bool dirty = false;
-  int saveCount = 0;
-  bool loading = false;
+    juce::File file;
+    int saveDelay = kSaveDelayMs;
+    bool dirty = false;
+    int saveCount = 0;
+    bool loading = false;
 
-  JUCE_DECLARE_NON_COPYABLE(jucePreferencesManagerImplementation)
+    JUCE_DECLARE_NON_COPYABLE(jucePreferencesManagerImplementation)
 };

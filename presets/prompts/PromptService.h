@@ -25,17 +25,16 @@ public:
     };
 
     // Open dialog. Returns false when left without a choice.
-    virtual bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
-                                  const std::string& pattern, std::string& chosenPath) = 0;
+    virtual bool chooseFileToOpen(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                                  std::string& chosenPath) = 0;
 
     // Save dialog, with the dialog's own overwrite warning off.
-    virtual bool chooseFileToSave(const std::string& title, const std::string& startFolder,
-                                  const std::string& pattern, std::string& chosenPath) = 0;
+    virtual bool chooseFileToSave(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                                  std::string& chosenPath) = 0;
 
     // Question box; true when the first (confirming) button was pressed.
-    virtual bool askQuestion(const std::string& title, const std::string& message,
-                             const std::string& confirmButton, const std::string& cancelButton,
-                             Icon icon = Icon::question) = 0;
+    virtual bool askQuestion(const std::string& title, const std::string& message, const std::string& confirmButton,
+                             const std::string& cancelButton, Icon icon = Icon::question) = 0;
 
     // Warning box with a single default button.
     virtual void showWarning(const std::string& title, const std::string& message) = 0;

@@ -18,9 +18,9 @@ public:
     {
         std::string kind; // "open", "save", "question", "warning" or "message"
         std::string title;
-        std::string message; // message, or the pattern for choosers
-        Icon icon = Icon::none;  // questions and messages
-        std::string buttons;     // questions and messages: their button texts, '|' between two
+        std::string message;    // message, or the pattern for choosers
+        Icon icon = Icon::none; // questions and messages
+        std::string buttons;    // questions and messages: their button texts, '|' between two
     };
 
     // Scripted answers. An empty chooser answer means "left without a choice".
@@ -31,12 +31,12 @@ public:
     std::vector<Prompt> prompts() const;
     void clear();
 
-    bool chooseFileToOpen(const std::string& title, const std::string& startFolder,
-                          const std::string& pattern, std::string& chosenPath) override;
-    bool chooseFileToSave(const std::string& title, const std::string& startFolder,
-                          const std::string& pattern, std::string& chosenPath) override;
-    bool askQuestion(const std::string& title, const std::string& message,
-                     const std::string& confirmButton, const std::string& cancelButton, Icon icon) override;
+    bool chooseFileToOpen(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                          std::string& chosenPath) override;
+    bool chooseFileToSave(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                          std::string& chosenPath) override;
+    bool askQuestion(const std::string& title, const std::string& message, const std::string& confirmButton,
+                     const std::string& cancelButton, Icon icon) override;
     void showWarning(const std::string& title, const std::string& message) override;
     void showMessage(const std::string& title, const std::string& message, const std::string& button,
                      Icon icon) override;

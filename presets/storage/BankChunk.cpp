@@ -68,7 +68,7 @@ int BankChunk::readChunk(const char* expectedTag)
     if (io->read(scratch, 1, 4) != 4)
         return kShortRead;
     std::memcpy(tag, scratch, 4);
-    uint8_t expected[4] {};
+    uint8_t expected[4]{};
     for (int i = 0; i < 4 && expectedTag[i] != '\0'; ++i)
         expected[i] = static_cast<uint8_t>(expectedTag[i]);
     tagMatched = std::memcmp(tag, expected, 4) == 0;

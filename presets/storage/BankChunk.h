@@ -48,12 +48,12 @@ public:
     void flush();
 
 private:
-    uint8_t tag[4] {};
+    uint8_t tag[4]{};
     uint16_t length = 0;
-    uint8_t scratch[kMaxPayload] {};
+    uint8_t scratch[kMaxPayload]{};
     CCPFileIO* io = nullptr;
     bool tagMatched = false;
-    uint8_t payload[kMaxPayload + 1] {};
+    uint8_t payload[kMaxPayload + 1]{};
 };
 
 } // namespace tarn

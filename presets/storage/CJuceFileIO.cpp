@@ -1,7 +1,7 @@
 #include "presets/storage/CJuceFileIO.h"
 
-#include "presets/storage/DecimalText.h"
 #include "presets/prompts/PromptService.h"
+#include "presets/storage/DecimalText.h"
 #include "presets/storage/StoragePaths.h"
 
 #include <juce_core/juce_core.h>
@@ -25,10 +25,10 @@ bool hasLetter(const char* mode, char letter) { return mode != nullptr && std::s
 
 fs::path temporarySibling(const fs::path& target)
 {
-    static std::atomic<unsigned> counter { 0 };
+    static std::atomic<unsigned> counter{0};
     return target.parent_path()
-        / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-"
-           + std::to_string(counter.fetch_add(1)));
+           / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-"
+              + std::to_string(counter.fetch_add(1)));
 }
 
 // Removes a folder tree without following symbolic links: a link is removed
@@ -108,13 +108,15 @@ bool CJuceFileIO::resolve(const std::string& relative, fs::path& result, bool al
 
 int CJuceFileIO::openImportFile(const char* extension)
 {
-    std::string pattern = extension != nullptr ? extension
-                        : storagePaths != nullptr ? storagePaths->getBankExtension() : std::string();
+    std::string pattern = extension != nullptr      ? extension
+                          : storagePaths != nullptr ? storagePaths->getBankExtension()
+                                                    : std::string();
     if (!pattern.empty() && pattern[0] == '.')
         pattern = "*" + pattern;
     if (!pattern.empty() && pattern.back() == '2')
         pattern += ";" + pattern.substr(0, pattern.size() - 1);
-    const std::string home = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
+    const std::string home =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
     std::string chosen;
     if (!PromptService::get().chooseFileToOpen("Please select the file you want to import...", home, pattern, chosen))
         return kFailed;
@@ -123,9 +125,11 @@ int CJuceFileIO::openImportFile(const char* extension)
 
 int CJuceFileIO::openExportFile(const char* extension)
 {
-    const std::string ext = extension != nullptr ? extension
-                          : storagePaths != nullptr ? storagePaths->getBankExtension() : std::string();
-    const std::string home = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
+    const std::string ext = extension != nullptr      ? extension
+                            : storagePaths != nullptr ? storagePaths->getBankExtension()
+                                                      : std::string();
+    const std::string home =
+        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
     std::string chosen;
     if (!PromptService::get().chooseFileToSave("Please select the file you want to export...", home, ext, chosen))
         return kFailed;
@@ -136,9 +140,11 @@ int CJuceFileIO::openExportFile(const char* extension)
     if (file.exists())
     {
         const std::string title = file.getFileName().toStdString() + " already exists. Do you want to replace it ?";
-        if (!PromptService::get().askQuestion(title,
+        if (!PromptService::get().askQuestion(
+                title,
                 "A file or folder with the same name already exists. Replacing it will overwrite its contents.",
-                "Replace", "Cancel"))
+                "Replace",
+                "Cancel"))
             return kFailed;
     }
     return openAbsolute(file.getFullPathName().toStdString(), "wb");
@@ -261,10 +267,7 @@ int CJuceFileIO::read(void* buffer, std::size_t size, std::size_t count)
     return static_cast<int>(std::min<std::size_t>(count, INT32_MAX));
 }
 
-bool CJuceFileIO::isAtEnd()
-{
-    return input == nullptr || input->isExhausted();
-}
+bool CJuceFileIO::isAtEnd() { return input == nullptr || input->isExhausted(); }
 
 int CJuceFileIO::deleteFile(const std::string& relativePath)
 {
@@ -299,8 +302,7 @@ int CJuceFileIO::deleteFolder(const std::string& relativePath)
     return removeTree(p) ? kOk : kFailed;
 }
 
-int CJuceFileIO::renameEntry(const std::string& relativeFolder, const std::string& oldName,
-                             const std::string& newName)
+int CJuceFileIO::renameEntry(const std::string& relativeFolder, const std::string& oldName, const std::string& newName)
 {
     fs::path from, to;
     if (!resolve(StoragePaths::join(relativeFolder, oldName), from, false)
@@ -436,8 +438,7 @@ void CJuceFileIO::flush()
         outputFailed = true;
 }
 
-int CJuceFileIO::list(const std::string& relativeFolder, EntryKind kind, int maximum,
-                      char (*names)[kListNameSize])
+int CJuceFileIO::list(const std::string& relativeFolder, EntryKind kind, int maximum, char (*names)[kListNameSize])
 {
     fs::path p;
     if (!resolve(relativeFolder, p, false))
@@ -451,8 +452,9 @@ int CJuceFileIO::list(const std::string& relativeFolder, EntryKind kind, int max
         const fs::file_status st = it->symlink_status(ec);
         const bool isFile = fs::is_regular_file(st);
         const bool isFolder = fs::is_directory(st);
-        const bool wanted = kind == EntryKind::both ? (isFile || isFolder)
-                          : kind == EntryKind::files ? isFile : isFolder;
+        const bool wanted = kind == EntryKind::both    ? (isFile || isFolder)
+                            : kind == EntryKind::files ? isFile
+                                                       : isFolder;
         if (!wanted)
             continue;
         if (names != nullptr)
@@ -509,9 +511,6 @@ bool CJuceFileIO::entryExists(const std::string& relativePath)
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-void CJuceFileIO::getRootPath(std::string& target)
-{
-    target = getRootFolder().string();
-}
+void CJuceFileIO::getRootPath(std::string& target) { target = getRootFolder().string(); }
 
 } // namespace tarn

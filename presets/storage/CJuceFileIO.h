@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace juce { class InputStream; }
+namespace juce {
+class InputStream;
+}
 
 namespace tarn {
 
@@ -35,8 +37,7 @@ public:
     int deleteFile(const std::string& relativePath) override;
     int createFolder(const std::string& relativeParent, const std::string& name) override;
     int deleteFolder(const std::string& relativePath) override;
-    int renameEntry(const std::string& relativeFolder, const std::string& oldName,
-                    const std::string& newName) override;
+    int renameEntry(const std::string& relativeFolder, const std::string& oldName, const std::string& newName) override;
     int noOperation() override;
     int copyFolder(const std::string& source, const std::string& target) override;
     int readLine(int bufferSize, char* buffer) override;
@@ -58,7 +59,12 @@ public:
     const std::string& getLastLine() const override { return lastLine; }
 
 private:
-    enum class EntryKind { files, folders, both };
+    enum class EntryKind
+    {
+        files,
+        folders,
+        both
+    };
 
     bool resolve(const std::string& relative, boost::filesystem::path& result, bool allowFinalLink) const;
     int readTokenInto(char* buffer, std::size_t capacity);

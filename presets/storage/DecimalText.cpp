@@ -10,8 +10,8 @@ bool DecimalText::parseInt(const char* text, std::size_t length, int32_t& value)
         return false;
     std::size_t i = 0;
     while (i < length && text[i] != '\0'
-           && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'
-               || text[i] == '\v' || text[i] == '\f'))
+           && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '\v'
+               || text[i] == '\f'))
         ++i;
     bool negative = false;
     if (i < length && (text[i] == '+' || text[i] == '-'))

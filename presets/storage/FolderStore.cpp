@@ -29,7 +29,7 @@ bool canOpen(const StoragePaths& paths, const std::string& relativePath)
 
 std::atomic<int>& renamesUntilFailure()
 {
-    static std::atomic<int> n { 0 };
+    static std::atomic<int> n{0};
     return n;
 }
 } // namespace
@@ -39,18 +39,14 @@ int FolderStore::renameChild(const StoragePaths& paths, const std::string& folde
 {
     int pending = renamesUntilFailure().load();
     while (pending > 0 && !renamesUntilFailure().compare_exchange_weak(pending, pending - 1))
-    {
-    }
+    {}
     if (pending == 1)
         return CCPFileIO::kFailed;
     auto io = CCPFileIO::createFileIO(&paths);
     return io->renameEntry(folder, from, to);
 }
 
-void FolderStore::failRenameForTesting(int n)
-{
-    renamesUntilFailure().store(n > 0 ? n : 0);
-}
+void FolderStore::failRenameForTesting(int n) { renamesUntilFailure().store(n > 0 ? n : 0); }
 
 std::string FolderStore::bankFolderPath(const StoragePaths& paths, int a)
 {
@@ -120,8 +116,8 @@ int FolderStore::readNameFile(const StoragePaths& paths, const std::string& rela
     return CCPFileIO::kOk;
 }
 
-int FolderStore::writeNameFile(const StoragePaths& paths, const std::string& relativePath,
-                               const std::string& name, bool terminated)
+int FolderStore::writeNameFile(const StoragePaths& paths, const std::string& relativePath, const std::string& name,
+                               bool terminated)
 {
     auto io = CCPFileIO::createFileIO(&paths);
     const int opened = io->open(relativePath, terminated ? "wb" : "w");
@@ -141,7 +137,10 @@ int FolderStore::writeNameFile(const StoragePaths& paths, const std::string& rel
 std::string FolderStore::storedForm(const std::string& name)
 {
     std::size_t begin = 0;
-    auto isToken = [](char c) { const auto u = static_cast<unsigned char>(c); return u >= 0x21 && u <= 0x7A; };
+    auto isToken = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x21 && u <= 0x7A;
+    };
     while (begin < name.size() && name[begin] != '\0' && !isToken(name[begin]))
         ++begin;
     std::size_t end = begin;
@@ -158,8 +157,8 @@ bool FolderStore::nameFileHolds(const StoragePaths& paths, const std::string& re
     return storedForm(name).substr(0, sizeof(stored) - 1) == stored;
 }
 
-int FolderStore::renamePresetFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
-                                               int b, int oldC, int newC)
+int FolderStore::renamePresetFolderToTemporary(const StoragePaths& paths, const std::string& bankPath, int b, int oldC,
+                                               int newC)
 {
     return renameChild(paths, subBankFolderPath(bankPath, b), "I" + std::to_string(oldC), std::to_string(newC));
 }
@@ -169,8 +168,8 @@ int FolderStore::renameTemporaryToPresetFolder(const StoragePaths& paths, const 
     return renameChild(paths, subBankFolderPath(bankPath, b), std::to_string(c), "I" + std::to_string(c));
 }
 
-int FolderStore::renameSubBankFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
-                                                int oldB, int newB)
+int FolderStore::renameSubBankFolderToTemporary(const StoragePaths& paths, const std::string& bankPath, int oldB,
+                                                int newB)
 {
     return renameChild(paths, bankPath, "B" + std::to_string(oldB), std::to_string(newB));
 }

@@ -35,28 +35,26 @@ public:
 
     // Reads the first token of a name file (cut to capacity - 1 bytes) and,
     // when `second` is given, the second token. 0, or the file layer's code.
-    static int readNameFile(const StoragePaths& paths, const std::string& relativePath,
-                            char* name, std::size_t capacity, char* second = nullptr,
-                            std::size_t secondCapacity = 0);
+    static int readNameFile(const StoragePaths& paths, const std::string& relativePath, char* name,
+                            std::size_t capacity, char* second = nullptr, std::size_t secondCapacity = 0);
     // Writes a name file; with `terminated` the name is followed by a zero
     // byte. The old file stays when writing fails.
-    static int writeNameFile(const StoragePaths& paths, const std::string& relativePath,
-                             const std::string& name, bool terminated);
+    static int writeNameFile(const StoragePaths& paths, const std::string& relativePath, const std::string& name,
+                             bool terminated);
 
     // Whether the first token of a name file equals the first token of
     // `name` (what reading that name back from disk would give).
-    static bool nameFileHolds(const StoragePaths& paths, const std::string& relativePath,
-                              const std::string& name);
+    static bool nameFileHolds(const StoragePaths& paths, const std::string& relativePath, const std::string& name);
 
     // First token of a name, as the name file would give it back.
     static std::string storedForm(const std::string& name);
 
     // Renumbering renames; 0 or the file layer's code.
-    static int renamePresetFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
-                                             int b, int oldC, int newC);
+    static int renamePresetFolderToTemporary(const StoragePaths& paths, const std::string& bankPath, int b, int oldC,
+                                             int newC);
     static int renameTemporaryToPresetFolder(const StoragePaths& paths, const std::string& bankPath, int b, int c);
-    static int renameSubBankFolderToTemporary(const StoragePaths& paths, const std::string& bankPath,
-                                              int oldB, int newB);
+    static int renameSubBankFolderToTemporary(const StoragePaths& paths, const std::string& bankPath, int oldB,
+                                              int newB);
     static int renameTemporaryToSubBankFolder(const StoragePaths& paths, const std::string& bankPath, int b);
     static int renameBankFolderToTemporary(const StoragePaths& paths, int oldA, int newA);
     static int renameTemporaryToBankFolder(const StoragePaths& paths, int a);
@@ -98,7 +96,7 @@ public:
             if (r != 0)
                 result = r;
             else
-                done.push_back({ from, to });
+                done.push_back({from, to});
         };
         const std::string prefix(1, letter);
         std::vector<int> moved;

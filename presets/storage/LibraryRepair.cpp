@@ -32,8 +32,7 @@ bool isPatchFile(const std::string& name)
 
 bool isDigits(const std::string& text)
 {
-    return !text.empty()
-        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The letter followed by an optional minus sign and digits: a name that
@@ -46,10 +45,7 @@ bool looksNumbered(const std::string& name, char letter)
     return isDigits(name.substr(start));
 }
 
-std::string childName(char letter, int number)
-{
-    return std::string(1, letter) + std::to_string(number);
-}
+std::string childName(char letter, int number) { return std::string(1, letter) + std::to_string(number); }
 
 } // namespace
 
@@ -65,7 +61,7 @@ struct LibraryRepair::Level
     bool keepPatchFiles;
     DefaultFile defaults[2];
     bool defaultsOnlyWhenEmpty;
-    char childLetter;  // 0: the level has no children; every subfolder goes
+    char childLetter; // 0: the level has no children; every subfolder goes
     void (LibraryRepair::*repairChild)(const std::string& folder);
 };
 
@@ -74,32 +70,43 @@ namespace {
 using Level = LibraryRepair::Level;
 
 const Level kStoreLevel = {
-    { "controlMidi", "presetCache.dat", "mapBackground.png" }, false,
-    { { "controlMidi", "" }, { nullptr, nullptr } }, true,
-    'P', &LibraryRepair::repairBankFolder,
+    {"controlMidi", "presetCache.dat", "mapBackground.png"},
+    false,
+    {{"controlMidi", ""}, {nullptr, nullptr}},
+    true,
+    'P',
+    &LibraryRepair::repairBankFolder,
 };
 const Level kBankLevel = {
-    { "NomPreset", nullptr, nullptr }, false,
-    { { "NomPreset", "Default_Bank" }, { nullptr, nullptr } }, false,
-    'B', &LibraryRepair::repairSubBankFolder,
+    {"NomPreset", nullptr, nullptr},
+    false,
+    {{"NomPreset", "Default_Bank"}, {nullptr, nullptr}},
+    false,
+    'B',
+    &LibraryRepair::repairSubBankFolder,
 };
 const Level kSubBankLevel = {
-    { "NomBanque", nullptr, nullptr }, false,
-    { { "NomBanque", "Default_SubBank" }, { nullptr, nullptr } }, false,
-    'I', &LibraryRepair::repairPresetFolder,
+    {"NomBanque", nullptr, nullptr},
+    false,
+    {{"NomBanque", "Default_SubBank"}, {nullptr, nullptr}},
+    false,
+    'I',
+    &LibraryRepair::repairPresetFolder,
 };
 const Level kPresetLevel = {
-    { "NomInstrument", "Parametres", nullptr }, true,
-    { { "NomInstrument", "Default_Preset" }, { "Parametres", "" } }, false,
-    0, nullptr,
+    {"NomInstrument", "Parametres", nullptr},
+    true,
+    {{"NomInstrument", "Default_Preset"}, {"Parametres", ""}},
+    false,
+    0,
+    nullptr,
 };
 
 } // namespace
 
 LibraryRepair::LibraryRepair(const StoragePaths& storagePaths)
     : paths(storagePaths), io(CCPFileIO::createFileIO(&storagePaths))
-{
-}
+{}
 
 LibraryRepair::~LibraryRepair() = default;
 

@@ -43,7 +43,7 @@ int NameIndex::readIndexStream(CCPFileIO& file, std::vector<std::unique_ptr<Bank
     r = chunk.readChunk(paths.getProductTag().c_str());
     if (r != 0)
         return r;
-    char value[4] = { '0', '0', '0', '0' };
+    char value[4] = {'0', '0', '0', '0'};
     std::memcpy(value, chunk.getPayload(), std::min<std::size_t>(4, chunk.getLength()));
     int32_t count = 0;
     r = readCount(count);
@@ -177,7 +177,7 @@ int NameIndex::writeLibraryCache(const char indexValue[4], std::vector<std::uniq
 
 int NameIndex::writeIndexStream(const char indexValue[4], std::vector<std::unique_ptr<Bank>>* built)
 {
-    const char value[5] = { indexValue[0], indexValue[1], indexValue[2], indexValue[3], '\0' };
+    const char value[5] = {indexValue[0], indexValue[1], indexValue[2], indexValue[3], '\0'};
     writeText(paths.getProductTag().c_str(), value);
     const int count = FolderStore::countBankFolders(paths);
     writeCount("NBBK", count);
@@ -194,8 +194,8 @@ int NameIndex::writeIndexBank(int a, std::vector<std::unique_ptr<Bank>>* built)
 {
     const std::string bankPath = FolderStore::bankFolderPath(paths, a);
     char second[BankChunk::kMaxPayload + 1];
-    const int r = FolderStore::readNameFile(paths, StoragePaths::join(bankPath, FolderStore::kBankNameFile),
-                                            text, sizeof(text), second, sizeof(second));
+    const int r = FolderStore::readNameFile(
+        paths, StoragePaths::join(bankPath, FolderStore::kBankNameFile), text, sizeof(text), second, sizeof(second));
     if (r != 0)
         return r;
     std::unique_ptr<Bank> bank;
@@ -229,8 +229,8 @@ int NameIndex::writeIndexSubBank(Bank* bank, int a, int b)
 {
     const std::string bankPath = FolderStore::bankFolderPath(paths, a);
     const std::string folder = FolderStore::subBankFolderPath(bankPath, b);
-    const int r = FolderStore::readNameFile(paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile),
-                                            text, sizeof(text));
+    const int r =
+        FolderStore::readNameFile(paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), text, sizeof(text));
     if (r != 0)
         return r;
     std::unique_ptr<SubBank> subBank;
@@ -257,8 +257,8 @@ int NameIndex::writeIndexPreset(SubBank* subBank, int a, int b, int c)
 {
     const std::string bankPath = FolderStore::bankFolderPath(paths, a);
     const std::string folder = FolderStore::presetFolderPath(bankPath, b, c);
-    const int r = FolderStore::readNameFile(paths, StoragePaths::join(folder, FolderStore::kPresetNameFile),
-                                            text, sizeof(text));
+    const int r =
+        FolderStore::readNameFile(paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), text, sizeof(text));
     if (r != 0)
         return r;
     writeText("PRST", text);

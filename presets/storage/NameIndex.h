@@ -49,7 +49,7 @@ private:
 
     const StoragePaths& paths;
     BankChunk chunk;
-    char text[BankChunk::kMaxPayload + 1] {};
+    char text[BankChunk::kMaxPayload + 1]{};
     int writeError = 0;
 };
 

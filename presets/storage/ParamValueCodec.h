@@ -14,8 +14,8 @@ public:
     // WARNING: these constants are a file format. Presets written with them
     // exist on users' disks; changing any of them makes those presets decode
     // to different values. Never change them.
-    static constexpr std::array<int32_t, 4> kMultipliers { 7, 13, 5, 11 };
-    static constexpr std::array<int32_t, 4> kOffsets { 7 * 409, 13 * 251, 5 * 1019, 11 * 337 };
+    static constexpr std::array<int32_t, 4> kMultipliers{7, 13, 5, 11};
+    static constexpr std::array<int32_t, 4> kOffsets{7 * 409, 13 * 251, 5 * 1019, 11 * 337};
 
     static const ParamValueCodec& instance();
 

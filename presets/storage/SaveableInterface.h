@@ -1,6 +1,8 @@
 #pragma once
 
-namespace juce { class File; }
+namespace juce {
+class File;
+}
 
 namespace tarn {
 
@@ -12,10 +14,10 @@ public:
     virtual ~SaveableInterface() = default;
 
     // True when the file was read (parsed) successfully.
-    virtual bool load (const juce::File& file) = 0;
+    virtual bool load(const juce::File& file) = 0;
 
     // True when the file was written completely.
-    virtual bool save (const juce::File& file) = 0;
+    virtual bool save(const juce::File& file) = 0;
 };
 
 } // namespace tarn

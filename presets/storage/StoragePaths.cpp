@@ -35,16 +35,12 @@ StoragePaths::StoragePaths(const std::string& productFolderName, const std::stri
       runningPrefix("running"),
       modifiedPrefix("modified"),
       productTag(tag)
-{
-}
+{}
 
 void StoragePaths::setRegistryKey(const std::string& key) { registryKey = key; }
 void StoragePaths::setBankFileType(const std::string& extension) { bankExtension = extension; }
 
-fs::path StoragePaths::dataFolder(bool createFolders) const
-{
-    return locateDataFolder(registryKey, createFolders);
-}
+fs::path StoragePaths::dataFolder(bool createFolders) const { return locateDataFolder(registryKey, createFolders); }
 
 fs::path StoragePaths::locateDataFolder(const std::string& key, bool createFolders)
 {
@@ -122,9 +118,6 @@ bool StoragePaths::joinRelative(const fs::path& root, const std::string& relativ
     return true;
 }
 
-std::string StoragePaths::join(const std::string& a, const std::string& b)
-{
-    return a + "\\" + b;
-}
+std::string StoragePaths::join(const std::string& a, const std::string& b) { return a + "\\" + b; }
 
 } // namespace tarn

@@ -1,8 +1,8 @@
 // The map background: the glow of each preset in its type's colour, the
 // normalisation onto 40..255, the table-driven glow against the plain
 // per-pixel formula, and the PNG written through the file layer.
-#include "browser/InstrumentTypeColours.h"
 #include "browser/MapBackground.h"
+#include "browser/InstrumentTypeColours.h"
 #include "browser/VeltrixFileOutputStream.h"
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/FakeSoundMap.h"
@@ -71,7 +71,9 @@ juce::Image plainBackground(const std::vector<PresetMapRecord>& records)
         for (int i = 0; i < size; ++i)
         {
             const float* cell = &cells[(static_cast<std::size_t>(j) * size + i) * 3];
-            const auto byte = [&](int ch) { return static_cast<juce::uint8>(static_cast<int>((cell[ch] - lowest) * scale + 40.0f)); };
+            const auto byte = [&](int ch) {
+                return static_cast<juce::uint8>(static_cast<int>((cell[ch] - lowest) * scale + 40.0f));
+            };
             image.setPixelAt(i, j, juce::Colour(byte(0), byte(1), byte(2)));
         }
     return image;
@@ -95,8 +97,10 @@ int largestDifference(const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const juce::Colour ca = pa.getPixelColour(x, y), cb = pb.getPixelColour(x, y);
-            largest = std::max({ largest, std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
-                                 std::abs(ca.getBlue() - cb.getBlue()) });
+            largest = std::max({largest,
+                                std::abs(ca.getRed() - cb.getRed()),
+                                std::abs(ca.getGreen() - cb.getGreen()),
+                                std::abs(ca.getBlue() - cb.getBlue())});
         }
     return largest;
 }
@@ -123,21 +127,21 @@ TEST(MapBackground, EmptyMapIsTheBackdropAlone)
 
 TEST(MapBackground, GlowOfOnePresetFadesWithDistance)
 {
-    const juce::Image red = renderMapBackground({ placed(3, 512.0f, 512.0f) });
+    const juce::Image red = renderMapBackground({placed(3, 512.0f, 512.0f)});
     expectPixelNear(red, 512, 512, 255, 78, 77);
     expectPixelNear(red, 600, 512, 151, 60, 59);
     expectPixelNear(red, 812, 512, 40, 41, 40);
     // Beyond the radius only the backdrop is left.
     expectPixelNear(red, 1000, 1000, 40, 41, 40);
 
-    const juce::Image corner = renderMapBackground({ placed(1, 0.0f, 0.0f) });
+    const juce::Image corner = renderMapBackground({placed(1, 0.0f, 0.0f)});
     expectPixelNear(corner, 0, 0, 61, 255, 61);
 }
 
 TEST(MapBackground, TypeOutsideTheTablesGlowsAsTypeZero)
 {
-    EXPECT_EQ(largestDifference(renderMapBackground({ placed(99, 300.0f, 700.0f) }),
-                                renderMapBackground({ placed(0, 300.0f, 700.0f) })),
+    EXPECT_EQ(largestDifference(renderMapBackground({placed(99, 300.0f, 700.0f)}),
+                                renderMapBackground({placed(0, 300.0f, 700.0f)})),
               0);
 }
 
@@ -163,12 +167,12 @@ TEST(MapBackground, SavedAsPngThroughTheFileLayer)
     data.makeFolder("save");
     StoragePaths paths = TempDataFolder::libraryPaths();
     FakeSoundMap support(&paths);
-    const std::vector<PresetMapRecord> records { placed(3, 100.0f, 200.0f), placed(9, 900.0f, 800.0f) };
+    const std::vector<PresetMapRecord> records{placed(3, 100.0f, 200.0f), placed(9, 900.0f, 800.0f)};
 
     ASSERT_TRUE(saveMapBackground(records, support));
     ASSERT_TRUE(data.exists(kBackgroundFile));
-    const juce::Image loaded = juce::ImageFileFormat::loadFrom(
-        juce::File(juce::String(support.getMapBackgroundPath(true))));
+    const juce::Image loaded =
+        juce::ImageFileFormat::loadFrom(juce::File(juce::String(support.getMapBackgroundPath(true))));
     ASSERT_TRUE(loaded.isValid());
     EXPECT_EQ(largestDifference(loaded, renderMapBackground(records)), 0);
 }
@@ -183,7 +187,7 @@ TEST(MapBackground, FailedWriteKeepsTheOldImage)
     bool saved = true;
     {
         tarn::test::FileSizeLimit full(512);
-        saved = saveMapBackground({ placed(3, 100.0f, 200.0f) }, support);
+        saved = saveMapBackground({placed(3, 100.0f, 200.0f)}, support);
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(data.readFile(kBackgroundFile), "old image");

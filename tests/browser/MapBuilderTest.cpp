@@ -42,7 +42,7 @@ protected:
 
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
-    FakeSoundMap support { &paths };
+    FakeSoundMap support{&paths};
     std::vector<PresetMapBuilder::Step> steps;
     std::function<void(PresetMapBuilder::Step)> recordSteps = [this](PresetMapBuilder::Step s) { steps.push_back(s); };
 };
@@ -54,8 +54,8 @@ TEST_F(MapBuilder, RebuildWritesTheCacheAndTheBackground)
     writeOldFiles();
     EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}, recordSteps));
 
-    const std::vector<PresetMapBuilder::Step> all { PresetMapBuilder::analysing, PresetMapBuilder::placing,
-                                                    PresetMapBuilder::drawing, PresetMapBuilder::completed };
+    const std::vector<PresetMapBuilder::Step> all{
+        PresetMapBuilder::analysing, PresetMapBuilder::placing, PresetMapBuilder::drawing, PresetMapBuilder::completed};
     EXPECT_EQ(steps, all);
     std::vector<PresetMapRecord> records;
     ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
@@ -65,8 +65,8 @@ TEST_F(MapBuilder, RebuildWritesTheCacheAndTheBackground)
         EXPECT_EQ(records[std::size_t(i)].presetId, makePresetId(0, 0, i));
         EXPECT_EQ(records[std::size_t(i)].instrumentType, i % 4);
     }
-    const juce::Image background = juce::ImageFileFormat::loadFrom(
-        juce::File(juce::String(support.getMapBackgroundPath(true))));
+    const juce::Image background =
+        juce::ImageFileFormat::loadFrom(juce::File(juce::String(support.getMapBackgroundPath(true))));
     EXPECT_EQ(background.getWidth(), 1024);
     EXPECT_EQ(support.getCount(), 0);
 }
@@ -84,7 +84,8 @@ TEST_F(MapBuilder, StepTextsAndProgress)
 TEST_F(MapBuilder, StopBeforeTheRunDoesNothing)
 {
     writeOldFiles();
-    EXPECT_FALSE(PresetMapBuilder::rebuild(support, [] { return true; }, recordSteps));
+    EXPECT_FALSE(PresetMapBuilder::rebuild(
+        support, [] { return true; }, recordSteps));
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(support.loads.empty());
     EXPECT_EQ(data.readFile(kCacheFile), "old cache");
@@ -94,17 +95,18 @@ TEST_F(MapBuilder, StopBeforeTheRunDoesNothing)
 TEST_F(MapBuilder, StopDuringTheWalkEndsItAndWritesNothing)
 {
     writeOldFiles();
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     support.onLoad = [&](PresetId id) {
         if (id == makePresetId(0, 0, 4))
             stop = true;
     };
-    EXPECT_FALSE(PresetMapBuilder::rebuild(support, [&] { return stop.load(); }, recordSteps));
+    EXPECT_FALSE(PresetMapBuilder::rebuild(
+        support, [&] { return stop.load(); }, recordSteps));
     // Presets 0-4 loaded, none after (no restore either: the fake had no
     // preset loaded before).
     EXPECT_EQ(support.loads.size(), 5u);
     EXPECT_EQ(support.getCount(), 0);
-    EXPECT_EQ(steps, std::vector<PresetMapBuilder::Step> { PresetMapBuilder::analysing });
+    EXPECT_EQ(steps, std::vector<PresetMapBuilder::Step>{PresetMapBuilder::analysing});
     EXPECT_EQ(data.readFile(kCacheFile), "old cache");
     EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
 }
@@ -117,7 +119,8 @@ TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
         steps.push_back(s);
         stop = s == PresetMapBuilder::placing;
     };
-    EXPECT_FALSE(PresetMapBuilder::rebuild(support, [&] { return stop; }, stopWhenPlacing));
+    EXPECT_FALSE(PresetMapBuilder::rebuild(
+        support, [&] { return stop; }, stopWhenPlacing));
     EXPECT_NE(data.readFile(kCacheFile), "old cache");
     EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
     std::vector<PresetMapRecord> records;

@@ -54,8 +54,10 @@ int largestDifference(const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const juce::Colour p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            largest = std::max({ largest, std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
-                                 std::abs(p.getBlue() - q.getBlue()) });
+            largest = std::max({largest,
+                                std::abs(p.getRed() - q.getRed()),
+                                std::abs(p.getGreen() - q.getGreen()),
+                                std::abs(p.getBlue() - q.getBlue())});
         }
     return largest;
 }
@@ -92,8 +94,12 @@ TEST_F(MapButton, SizeAndShapeFollowTheType)
         int shape;
         juce::Rectangle<float> bounds;
     } bounds[] = {
-        { 0, { 0, 0, 16, 16 } }, { 1, { 0, 0, 16, 16 } }, { 2, { 0, 0, 16, 16 } },
-        { 3, { 0, 0, 16, 16 } }, { 4, { 0, 0, 16, 16 } }, { 5, { 0, 5, 16, 11 } },
+        {0, {0, 0, 16, 16}},
+        {1, {0, 0, 16, 16}},
+        {2, {0, 0, 16, 16}},
+        {3, {0, 0, 16, 16}},
+        {4, {0, 0, 16, 16}},
+        {5, {0, 5, 16, 11}},
     };
     for (const auto& b : bounds)
         EXPECT_EQ(kTypeShapes[static_cast<std::size_t>(b.shape)].getBounds(), b.bounds) << b.shape;
@@ -135,14 +141,14 @@ TEST_F(MapButton, RimAndFillShowTheState)
     const juce::Colour lightOverWhite(0xff000000u | overWhite(InstrumentTypeColours::light, 1));
     const juce::Colour baseOverWhite(0xff000000u | overWhite(InstrumentTypeColours::base, 1));
     const float along = std::hypot(4.5f, 4.5f) / std::hypot(9.6f, 9.6f);
-    EXPECT_TRUE(ImageProbe::near(ImageProbe::rgbAt(off, 12, 12),
-                                 lightOverWhite.interpolatedWith(baseOverWhite, along).getARGB() & 0xffffffu, 4))
+    EXPECT_TRUE(ImageProbe::near(
+        ImageProbe::rgbAt(off, 12, 12), lightOverWhite.interpolatedWith(baseOverWhite, along).getARGB() & 0xffffffu, 4))
         << std::hex << ImageProbe::rgbAt(off, 12, 12);
 
     // Held: the shape's top-left corner moves in by 1.5 pixels.
     const juce::Image held = paintButton(1, 16, false, true, false);
-    EXPECT_EQ(ImageProbe::inkBounds(off, ImageProbe::whole(off), kWhite), (PixelBox { 0, 0, 15, 15 }));
-    EXPECT_EQ(ImageProbe::inkBounds(held, ImageProbe::whole(held), kWhite), (PixelBox { 1, 1, 15, 15 }));
+    EXPECT_EQ(ImageProbe::inkBounds(off, ImageProbe::whole(off), kWhite), (PixelBox{0, 0, 15, 15}));
+    EXPECT_EQ(ImageProbe::inkBounds(held, ImageProbe::whole(held), kWhite), (PixelBox{1, 1, 15, 15}));
     EXPECT_EQ(ImageProbe::rgbAt(held, 0, 8), kWhite);
     EXPECT_EQ(ImageProbe::rgbAt(held, 2, 8), kGrey);
 
@@ -168,7 +174,7 @@ TEST_F(MapButton, TypeSixIsAnEllipseInItsOwnColours)
     EXPECT_TRUE(ImageProbe::near(ImageProbe::rgbAt(six, 7, 7), overWhite(InstrumentTypeColours::light, 6), 12))
         << std::hex << ImageProbe::rgbAt(six, 7, 7);
     // The same outline as type 0, other colours inside.
-    for (const auto& p : { juce::Point<int>(1, 1), juce::Point<int>(1, 7), juce::Point<int>(8, 1) })
+    for (const auto& p : {juce::Point<int>(1, 1), juce::Point<int>(1, 7), juce::Point<int>(8, 1)})
         EXPECT_EQ(ImageProbe::rgbAt(six, p.x, p.y), ImageProbe::rgbAt(zero, p.x, p.y));
     EXPECT_NE(ImageProbe::rgbAt(six, 7, 7), ImageProbe::rgbAt(zero, 7, 7));
     tarn::test::TestOutput::savePng(six.rescaled(128, 128, juce::Graphics::lowResamplingQuality), "map-button-type6");
@@ -178,7 +184,7 @@ TEST_F(MapButton, CachedShapesMatchDirectDrawing)
 {
     PresetShapeCache cache;
     for (int type = 0; type < 12; ++type)
-        for (int side : { 8, 9, 16, 32 })
+        for (int side : {8, 9, 16, 32})
             for (int state = 0; state < 8; ++state)
             {
                 const bool over = state & 1, down = state & 2, on = state & 4;

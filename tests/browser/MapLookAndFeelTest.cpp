@@ -51,7 +51,7 @@ protected:
 // How many pixels of row y differ from the background.
 int inkInRow(const juce::Image& image, int y, uint32_t background)
 {
-    return image.getWidth() - ImageProbe::count(image, { 0, y, image.getWidth(), y + 1 }, background);
+    return image.getWidth() - ImageProbe::count(image, {0, y, image.getWidth(), y + 1}, background);
 }
 
 } // namespace
@@ -65,18 +65,14 @@ TEST_F(MapLookAndFeel, ColourTableReadsBack)
         int id;
         uint32_t argb;
     } expected[] = {
-        { 0x1000100, 0x00000000 },           { 0x1000101, 0xff000000 | kBrightDark },
-        { 0x1000103, 0xff000000 | kBrightLight }, { 0x1000102, 0xff000000 | kLight },
-        { 0x1000202, 0xff000000 | kBrightDark }, { 0x1001b00, 0xff777779 },
-        { 0x1001c00, 0xff000000 | kLight },  { 0x1000400, 0xff000000 | kLight },
-        { 0x1000300, 0xff000000 | kDark },   { 0x1000b00, 0xff000000 | kDark },
-        { 0x1000c00, 0xff000000 | kLight },  { 0x1000d00, 0xff000000 | kLight },
-        { 0x1000a00, 0xff000000 | kLight },  { 0x1002800, 0xff000000 | kDark },
-        { 0x1002810, 0xff000000 | kLight },  { 0x1002820, 0xff000000 | kLight },
-        { 0x1000600, 0xff000000 | kLight },  { 0x1000700, 0xff000000 | kDark },
-        { 0x1000800, 0xff000000 | kLight },  { 0x1000900, 0xff000000 | kBrightDark },
-        { 0x1001800, 0xff000000 | kDark },   { 0x1001810, 0xff000000 | kLight },
-        { 0x1001820, 0xff000000 | kLight },  { 0x1001310, 0xff808080 },
+        {0x1000100, 0x00000000},          {0x1000101, 0xff000000 | kBrightDark}, {0x1000103, 0xff000000 | kBrightLight},
+        {0x1000102, 0xff000000 | kLight}, {0x1000202, 0xff000000 | kBrightDark}, {0x1001b00, 0xff777779},
+        {0x1001c00, 0xff000000 | kLight}, {0x1000400, 0xff000000 | kLight},      {0x1000300, 0xff000000 | kDark},
+        {0x1000b00, 0xff000000 | kDark},  {0x1000c00, 0xff000000 | kLight},      {0x1000d00, 0xff000000 | kLight},
+        {0x1000a00, 0xff000000 | kLight}, {0x1002800, 0xff000000 | kDark},       {0x1002810, 0xff000000 | kLight},
+        {0x1002820, 0xff000000 | kLight}, {0x1000600, 0xff000000 | kLight},      {0x1000700, 0xff000000 | kDark},
+        {0x1000800, 0xff000000 | kLight}, {0x1000900, 0xff000000 | kBrightDark}, {0x1001800, 0xff000000 | kDark},
+        {0x1001810, 0xff000000 | kLight}, {0x1001820, 0xff000000 | kLight},      {0x1001310, 0xff808080},
     };
     ASSERT_EQ(CMapLookAndFeel::colourTable().size(), std::size(expected));
     for (const auto& e : expected)
@@ -92,14 +88,14 @@ TEST_F(MapLookAndFeel, TickBoxFollowsTheButtonsHeight)
         int height;
         PixelBox box;
     } cases[] = {
-        { 20, { 4, 6, 12, 14 } },  // 8 pixels: the height less 12
-        { 40, { 4, 12, 19, 27 } }, // at most 15
+        {20, {4, 6, 12, 14}},  // 8 pixels: the height less 12
+        {40, {4, 12, 19, 27}}, // at most 15
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.height);
         // Only the box lies left of the text, which starts 9 pixels after it.
-        const PixelBox left { 0, 0, c.box.x1 + 4, c.height };
+        const PixelBox left{0, 0, c.box.x1 + 4, c.height};
         const juce::Image off = toggle(c.height, false);
         EXPECT_EQ(ImageProbe::inkBounds(off, left, 0x000000), c.box);
         const int side = c.box.x1 - c.box.x0;
@@ -107,7 +103,7 @@ TEST_F(MapLookAndFeel, TickBoxFollowsTheButtonsHeight)
 
         const juce::Image on = toggle(c.height, true);
         EXPECT_EQ(ImageProbe::inkBounds(on, left, 0x000000), c.box);
-        const PixelBox inner { c.box.x0 + 3, c.box.y0 + 3, c.box.x1 - 3, c.box.y1 - 3 };
+        const PixelBox inner{c.box.x0 + 3, c.box.y0 + 3, c.box.x1 - 3, c.box.y1 - 3};
         EXPECT_EQ(ImageProbe::count(on, inner, 0xffffff), (side - 6) * (side - 6)) << "filled inside";
         EXPECT_EQ(ImageProbe::rgbAt(on, c.box.x0 + 1, c.box.y0 + 1), 0x000000u) << "a gap inside the outline";
     }
@@ -122,14 +118,15 @@ TEST_F(MapLookAndFeel, SortTrianglePointsUpForwardsAndDownBackwards)
     const juce::Image forwards = column(h, Header::sortedForwards);
     const juce::Image backwards = column(h, Header::sortedBackwards);
     const PixelBox all = ImageProbe::whole(forwards);
-    EXPECT_EQ(ImageProbe::inkBounds(forwards, all, 0x123456), (PixelBox { 71, 14, 91, 26 }));
-    EXPECT_EQ(ImageProbe::inkBounds(backwards, all, 0x123456), (PixelBox { 71, 14, 91, 26 }));
+    EXPECT_EQ(ImageProbe::inkBounds(forwards, all, 0x123456), (PixelBox{71, 14, 91, 26}));
+    EXPECT_EQ(ImageProbe::inkBounds(backwards, all, 0x123456), (PixelBox{71, 14, 91, 26}));
     EXPECT_LT(inkInRow(forwards, 14, 0x123456), 4) << "apex on top";
     EXPECT_GT(inkInRow(forwards, 25, 0x123456), 16) << "base below";
     EXPECT_LT(inkInRow(backwards, 25, 0x123456), 4) << "apex below";
     EXPECT_GT(inkInRow(backwards, 14, 0x123456), 16) << "base on top";
     // Black at 0x99 over the header.
-    EXPECT_EQ(ImageProbe::rgbAt(forwards, 81, 22), juce::Colour(0xff123456).overlaidWith(juce::Colour(0x99000000)).getARGB() & 0xffffffu);
+    EXPECT_EQ(ImageProbe::rgbAt(forwards, 81, 22),
+              juce::Colour(0xff123456).overlaidWith(juce::Colour(0x99000000)).getARGB() & 0xffffffu);
 }
 
 TEST_F(MapLookAndFeel, ColumnFillFollowsTheMouse)
@@ -154,8 +151,8 @@ TEST_F(MapLookAndFeel, HeaderBackgroundIsDarkWithThinDividers)
     }
     const uint32_t line = juce::Colour(0xff000000 | kDark).overlaidWith(juce::Colour(0x33ffffff)).getARGB() & 0xffffffu;
     EXPECT_EQ(ImageProbe::rgbAt(image, 10, 5), kDark);
-    EXPECT_EQ(ImageProbe::countNear(image, { 0, 19, 100, 20 }, line, 1), 100) << "bottom edge";
-    EXPECT_EQ(ImageProbe::countNear(image, { 49, 0, 50, 19 }, line, 1), 19) << "first divider";
-    EXPECT_EQ(ImageProbe::countNear(image, { 79, 0, 80, 19 }, line, 1), 19) << "second divider";
-    EXPECT_EQ(ImageProbe::countNear(image, { 0, 0, 100, 19 }, line, 1), 38);
+    EXPECT_EQ(ImageProbe::countNear(image, {0, 19, 100, 20}, line, 1), 100) << "bottom edge";
+    EXPECT_EQ(ImageProbe::countNear(image, {49, 0, 50, 19}, line, 1), 19) << "first divider";
+    EXPECT_EQ(ImageProbe::countNear(image, {79, 0, 80, 19}, line, 1), 19) << "second divider";
+    EXPECT_EQ(ImageProbe::countNear(image, {0, 0, 100, 19}, line, 1), 38);
 }

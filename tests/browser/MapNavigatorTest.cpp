@@ -42,11 +42,11 @@ class MapNavigator : public ::testing::Test
 protected:
     void SetUp() override
     {
-        records = { rig.addPreset("Corner", 4, 1023.0f, 0.0f), rig.addPreset("Middle", 2, 500.0f, 500.0f) };
+        records = {rig.addPreset("Corner", 4, 1023.0f, 0.0f), rig.addPreset("Middle", 2, 500.0f, 500.0f)};
         rig.writeCache(records);
         juce::Image picture(juce::Image::RGB, 1024, 1024, true);
-        picture.clear({ 0, 0, 1024, 1024 }, juce::Colour(40, 120, 90));
-        picture.clear({ 0, 0, 512, 512 }, juce::Colour(200, 180, 60));
+        picture.clear({0, 0, 1024, 1024}, juce::Colour(40, 120, 90));
+        picture.clear({0, 0, 512, 512}, juce::Colour(200, 180, 60));
         rig.writeBackground(picture);
 
         map = std::make_unique<CPresetMapComponent>(&rig.support);
@@ -76,7 +76,7 @@ protected:
     SoundMapViewRig rig;
     std::vector<PresetMapRecord> records;
     std::unique_ptr<CPresetMapComponent> map;
-    juce::ObservableViewport viewport { "map viewport" };
+    juce::ObservableViewport viewport{"map viewport"};
     juce::CMapNavigator navigator;
 };
 
@@ -106,9 +106,9 @@ TEST_F(MapNavigator, AtHalfZoomTheFrameCoversTheNavigatorAndADragChangesNothing)
     map->setZoom(0.5f);
     EXPECT_EQ(navigator.getVisibleFractions(), juce::Rectangle<float>(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_TRUE(navigator.isInsideVisibleArea(0.0f, 0.0f) && navigator.isInsideVisibleArea(128.0f, 128.0f));
-    drag({ 64.0f, 64.0f }, { 40.0f, 30.0f });
+    drag({64.0f, 64.0f}, {40.0f, 30.0f});
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
-    drag({ 64.0f, 64.0f }, { -40.0f, -30.0f });
+    drag({64.0f, 64.0f}, {-40.0f, -30.0f});
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
 }
 
@@ -117,12 +117,12 @@ TEST_F(MapNavigator, FrameDragsScrollAndStopAtTheEdges)
     // Zoom 1: 498 of 1024 pixels visible, the frame 62.25 navigator pixels.
     const float visible = 498.0f / 1024.0f;
     EXPECT_FLOAT_EQ(navigator.getVisibleFractions().getWidth(), visible);
-    drag({ 10.0f, 10.0f }, { 32.0f, 16.0f });
+    drag({10.0f, 10.0f}, {32.0f, 16.0f});
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(256, 128)) << "a quarter and an eighth of the map";
     EXPECT_FLOAT_EQ(navigator.getVisibleFractions().getX(), 0.25f) << "the frame follows the viewport";
 
     // Far to the right and up: the frame's right edge on the navigator's.
-    drag({ 40.0f, 20.0f }, { 500.0f, -100.0f });
+    drag({40.0f, 20.0f}, {500.0f, -100.0f});
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(static_cast<int>(1024.0f * (1.0f - visible)), 0));
     const juce::Rectangle<float> frame = navigator.getVisibleFractions();
     EXPECT_FLOAT_EQ(frame.getRight(), 1.0f);
@@ -130,25 +130,25 @@ TEST_F(MapNavigator, FrameDragsScrollAndStopAtTheEdges)
 
 TEST_F(MapNavigator, PressOutsideTheFrameNeverScrolls)
 {
-    drag({ 120.0f, 120.0f }, { -100.0f, -100.0f });
+    drag({120.0f, 120.0f}, {-100.0f, -100.0f});
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
-    drag({ 120.0f, 20.0f }, { -60.0f, 0.0f });
+    drag({120.0f, 20.0f}, {-60.0f, 0.0f});
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
     // Inside the frame, but with the right button.
-    drag({ 10.0f, 10.0f }, { 30.0f, 30.0f }, juce::ModifierKeys::rightButtonModifier);
+    drag({10.0f, 10.0f}, {30.0f, 30.0f}, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
     // A drag that began outside stays dead when it crosses the frame.
-    navigator.mouseDown(SoundMapViewRig::mouseAt(navigator, { 120.0f, 120.0f }));
-    navigator.mouseDrag(SoundMapViewRig::mouseAt(navigator, { 30.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier,
-                                                 { 120.0f, 120.0f }));
+    navigator.mouseDown(SoundMapViewRig::mouseAt(navigator, {120.0f, 120.0f}));
+    navigator.mouseDrag(
+        SoundMapViewRig::mouseAt(navigator, {30.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier, {120.0f, 120.0f}));
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
 }
 
 TEST_F(MapNavigator, CursorIsAHandInsideTheFrame)
 {
-    navigator.mouseMove(SoundMapViewRig::mouseAt(navigator, { 20.0f, 20.0f }, {}));
+    navigator.mouseMove(SoundMapViewRig::mouseAt(navigator, {20.0f, 20.0f}, {}));
     EXPECT_TRUE(navigator.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::DraggingHandCursor));
-    navigator.mouseMove(SoundMapViewRig::mouseAt(navigator, { 100.0f, 100.0f }, {}));
+    navigator.mouseMove(SoundMapViewRig::mouseAt(navigator, {100.0f, 100.0f}, {}));
     EXPECT_TRUE(navigator.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }
 
@@ -178,7 +178,7 @@ TEST_F(MapNavigator, ThumbnailComesAfterLayoutAndFollowsEveryZoomStep)
     EXPECT_EQ(navigator.getThumbnail().getBounds(), juce::Rectangle<int>(0, 0, 512, 512)) << "at most 512 a side";
 
     // Every zoom step retakes it at once, bounded, showing the same map.
-    for (float zoom : { 5.0f, 2.5f, 0.5f })
+    for (float zoom : {5.0f, 2.5f, 0.5f})
     {
         SCOPED_TRACE(zoom);
         const juce::Image before = navigator.getThumbnail();

@@ -85,7 +85,7 @@ protected:
     void rightClick()
     {
         CPresetMapComponent* map = view.get();
-        map->mouseDown(SoundMapViewRig::mouseAt(*map, { 300.0f, 300.0f }, juce::ModifierKeys::rightButtonModifier));
+        map->mouseDown(SoundMapViewRig::mouseAt(*map, {300.0f, 300.0f}, juce::ModifierKeys::rightButtonModifier));
     }
 
     // Loudness of the plug-in's output over 4096 frames with a note held.
@@ -93,10 +93,10 @@ protected:
     {
         plugin->playNote(60, 100, 0);
         std::vector<float> left(4096), right(4096);
-        float* outputs[2] = { left.data(), right.data() };
+        float* outputs[2] = {left.data(), right.data()};
         for (int block = 0; block < 4; ++block)
         {
-            float* at[2] = { outputs[0] + block * 1024, outputs[1] + block * 1024 };
+            float* at[2] = {outputs[0] + block * 1024, outputs[1] + block * 1024};
             plugin->processReplacing(nullptr, at, 1024);
         }
         plugin->playNote(60, 0, 0);
@@ -118,7 +118,7 @@ TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
 {
     makePlugin(1, 4, 5);
     openMap();
-    popups.pick({ "Rebuild map..." });
+    popups.pick({"Rebuild map..."});
     rig.prompts->setQuestionAnswer(true);
 
     bool sawWindow = false;
@@ -139,15 +139,16 @@ TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
     EXPECT_EQ(progressWindow(), nullptr) << "and went";
     EXPECT_EQ(view, nullptr) << "the browser closed";
     EXPECT_EQ(selector.closeRequests, 1);
-    EXPECT_EQ(selector.calls, std::vector<std::string> { "close" });
+    EXPECT_EQ(selector.calls, std::vector<std::string>{"close"});
 
     const auto prompts = rig.prompts->prompts();
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0].title, "Rebuild Preset Map");
     EXPECT_EQ(prompts[1].kind, "message");
     EXPECT_EQ(prompts[1].title, "Rebuild complete");
-    EXPECT_EQ(prompts[1].message, "The Preset Map window will close now, and the updated map will be available next "
-                                  "time you open the Preset Map.");
+    EXPECT_EQ(prompts[1].message,
+              "The Preset Map window will close now, and the updated map will be available next "
+              "time you open the Preset Map.");
     EXPECT_EQ(prompts[1].buttons, "OK");
     EXPECT_EQ(prompts[1].icon, PromptService::Icon::none);
     EXPECT_EQ(promptsAtClose, 2u) << "the close request came last";
@@ -172,7 +173,7 @@ TEST_F(MapRebuildWindow, CancelDuringTheWalkChangesNoFileAndLeavesTheAudioPlayin
     rig.data.writeFile(kCacheFile, "old cache");
     rig.data.writeFile(kBackgroundFile, "old background");
     openMap();
-    popups.pick({ "Rebuild map..." });
+    popups.pick({"Rebuild map..."});
     rig.prompts->setQuestionAnswer(true);
 
     // The user presses Cancel while the walk holds the process lock.
@@ -182,7 +183,8 @@ TEST_F(MapRebuildWindow, CancelDuringTheWalkChangesNoFileAndLeavesTheAudioPlayin
         if (pressed || window == nullptr || plugin->getProcessLock()->getCount() == 0)
             return;
         for (juce::Component* child : window->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getButtonText() == "Cancel")
+            if (auto* button = dynamic_cast<juce::TextButton*>(child);
+                button != nullptr && button->getButtonText() == "Cancel")
             {
                 button->triggerClick();
                 pressed = true;

@@ -13,7 +13,7 @@ using namespace tarn;
 TEST(SoundMapWeightsByKey, KeysReachTheirWeightsAndNothingElse)
 {
     SoundMapWeights weights;
-    const std::pair<const char*, float> initial[] = { { "Inst", 1.0f }, { "Att", 10.0f }, { "Par", 7.0f }, { "Matx", 2.0f } };
+    const std::pair<const char*, float> initial[] = {{"Inst", 1.0f}, {"Att", 10.0f}, {"Par", 7.0f}, {"Matx", 2.0f}};
     for (const auto& [key, value] : initial)
     {
         float got = -1.0f;
@@ -41,8 +41,8 @@ TEST(InstrumentTypeColoursTable, EntriesAndTypesOutsideTheTable)
     const juce::Colour c = InstrumentTypeColours::colour(InstrumentTypeColours::light, 1);
     EXPECT_EQ(c.getGreen(), 255);
     EXPECT_NEAR(c.getFloatAlpha(), 0.7f, 0.005f);
-    for (int type : { -1, 12, 99, -2147483647 - 1 })
-        for (auto shade : { InstrumentTypeColours::base, InstrumentTypeColours::light })
+    for (int type : {-1, 12, 99, -2147483647 - 1})
+        for (auto shade : {InstrumentTypeColours::base, InstrumentTypeColours::light})
             EXPECT_EQ(InstrumentTypeColours::colour(shade, type), InstrumentTypeColours::colour(shade, 0)) << type;
     const auto floats = InstrumentTypeColours::baseAsFloats(2);
     EXPECT_FLOAT_EQ(floats[2], 106.0f / 255.0f);

@@ -27,9 +27,12 @@ protected:
     void SetUp() override
     {
         records = {
-            rig.addPreset("Alpha", 1, 100.7f, 200.2f, 0.1f), rig.addPreset("Beta", 2, 300.0f, 300.0f, 0.2f),
-            rig.addPreset("Gamma", 6, 512.0f, 512.0f, 0.3f), rig.addPreset("Delta", 3, 800.9f, 100.5f, 0.4f),
-            rig.addPreset("Eps", 5, 900.0f, 900.0f, 0.5f),   rig.addPreset("Zeta", 1, 300.0f, 300.0f, 0.6f),
+            rig.addPreset("Alpha", 1, 100.7f, 200.2f, 0.1f),
+            rig.addPreset("Beta", 2, 300.0f, 300.0f, 0.2f),
+            rig.addPreset("Gamma", 6, 512.0f, 512.0f, 0.3f),
+            rig.addPreset("Delta", 3, 800.9f, 100.5f, 0.4f),
+            rig.addPreset("Eps", 5, 900.0f, 900.0f, 0.5f),
+            rig.addPreset("Zeta", 1, 300.0f, 300.0f, 0.6f),
         };
         rig.writeCache(records);
     }
@@ -89,8 +92,12 @@ TEST_F(MapView, ButtonsStandAtTheTruncatedCachePositions)
     EXPECT_EQ(map.getBounds(), juce::Rectangle<int>(0, 0, 1024, 1024));
     ASSERT_EQ(map.getButtons().size(), records.size());
     ASSERT_EQ(map.getRecords().size(), records.size());
-    const juce::Rectangle<int> expected[] = { { 100, 200, 17, 17 }, { 300, 300, 17, 17 }, { 512, 512, 17, 17 },
-                                              { 800, 100, 17, 17 }, { 900, 900, 17, 12 }, { 300, 300, 17, 17 } };
+    const juce::Rectangle<int> expected[] = {{100, 200, 17, 17},
+                                             {300, 300, 17, 17},
+                                             {512, 512, 17, 17},
+                                             {800, 100, 17, 17},
+                                             {900, 900, 17, 12},
+                                             {300, 300, 17, 17}};
     for (std::size_t i = 0; i < records.size(); ++i)
     {
         PresetMapButton& b = *map.getButtons()[i];
@@ -115,7 +122,7 @@ TEST_F(MapView, ZoomPlacesButtonsAndSizesTheView)
         float zoom;
         int side;
         int view;
-    } cases[] = { { 0.5f, 8, 512 }, { 1.0f, 16, 1024 }, { 1.7f, 27, 1740 }, { 3.0f, 32, 3072 }, { 5.0f, 32, 5120 } };
+    } cases[] = {{0.5f, 8, 512}, {1.0f, 16, 1024}, {1.7f, 27, 1740}, {3.0f, 32, 3072}, {5.0f, 32, 5120}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.zoom);
@@ -125,8 +132,9 @@ TEST_F(MapView, ZoomPlacesButtonsAndSizesTheView)
         for (const auto& b : map.getButtons())
         {
             const PresetMapRecord& r = *b->getRecord();
-            EXPECT_EQ(b->getBounds(), juce::Rectangle<int>(static_cast<int>(c.zoom * r.x), static_cast<int>(c.zoom * r.y),
-                                                           c.side, c.side));
+            EXPECT_EQ(
+                b->getBounds(),
+                juce::Rectangle<int>(static_cast<int>(c.zoom * r.x), static_cast<int>(c.zoom * r.y), c.side, c.side));
             EXPECT_EQ(b->getZoom(), c.zoom);
         }
     }
@@ -142,11 +150,11 @@ TEST_F(MapView, TypeFilterShowsExactlyTheTypesOfTheMask)
         int mask;
         Names visible;
     } cases[] = {
-        { 0xfff, { "Alpha", "Beta", "Gamma", "Delta", "Eps", "Zeta" } },
-        { 1 << 1, { "Alpha", "Zeta" } },
-        { 1 << 6, { "Gamma" } },
-        { (1 << 5) | (1 << 3), { "Delta", "Eps" } },
-        { 0, {} },
+        {0xfff, {"Alpha", "Beta", "Gamma", "Delta", "Eps", "Zeta"}},
+        {1 << 1, {"Alpha", "Zeta"}},
+        {1 << 6, {"Gamma"}},
+        {(1 << 5) | (1 << 3), {"Delta", "Eps"}},
+        {0, {}},
     };
     for (const auto& c : cases)
     {
@@ -159,7 +167,7 @@ TEST_F(MapView, TypeFilterShowsExactlyTheTypesOfTheMask)
     }
 
     // Nothing visible: a press finds nothing and does nothing.
-    press({ 310.0f, 310.0f });
+    press({310.0f, 310.0f});
     EXPECT_TRUE(rig.support.loads.empty());
     EXPECT_TRUE(selector.calls.empty());
     EXPECT_TRUE(onButtons().empty());
@@ -168,7 +176,7 @@ TEST_F(MapView, TypeFilterShowsExactlyTheTypesOfTheMask)
 
     // One visible button is not enough either.
     map.setTypeFilter(1 << 6);
-    press({ 510.0f, 510.0f });
+    press({510.0f, 510.0f});
     EXPECT_TRUE(rig.support.loads.empty());
     EXPECT_FALSE(map.isDragging());
 }
@@ -177,9 +185,14 @@ TEST_F(MapView, NearestPresetsTable)
 {
     // Eight presets around (500, 500); at zoom 1 the buttons are 17 wide,
     // so a preset at (x, y) has its centre at (x + 8, y + 8).
-    records = { rig.addPreset("A", 1, 500, 500), rig.addPreset("B", 1, 600, 500), rig.addPreset("C", 1, 400, 500),
-                rig.addPreset("D", 1, 500, 600), rig.addPreset("E", 1, 500, 400), rig.addPreset("F", 2, 500, 450),
-                rig.addPreset("G", 3, 700, 700), rig.addPreset("H", 3, 700, 700) };
+    records = {rig.addPreset("A", 1, 500, 500),
+               rig.addPreset("B", 1, 600, 500),
+               rig.addPreset("C", 1, 400, 500),
+               rig.addPreset("D", 1, 500, 600),
+               rig.addPreset("E", 1, 500, 400),
+               rig.addPreset("F", 2, 500, 450),
+               rig.addPreset("G", 3, 700, 700),
+               rig.addPreset("H", 3, 700, 700)};
     rig.writeCache(records);
     CPresetMapComponent& map = makeView();
     const struct
@@ -193,12 +206,16 @@ TEST_F(MapView, NearestPresetsTable)
     } cases[] = {
         // A, B, C, D fill the slots; E is exactly as far as B, C and D and
         // replaces none; F is nearer and replaces the lowest of the three.
-        { "press on A's centre", 1.0f, { 508, 508 }, {}, { "A", "F", "C", "D" }, { 508, 508 } },
-        { "hidden buttons are skipped", 1.0f, { 508, 508 }, { "F" }, { "A", "B", "C", "D" }, { 508, 508 } },
-        { "two presets on one spot", 1.0f, { 708, 708 }, {}, { "H", "B", "G", "D" }, { 708, 708 } },
-        { "zoom 2: the same in map units", 2.0f, { 1016, 1016 }, {}, { "A", "F", "C", "D" }, { 1016, 1016 } },
-        { "a single visible button", 1.0f, { 0, 0 }, { "B", "C", "D", "E", "F", "G", "H" }, { "A", "-", "-", "-" },
-          { 508, 508 } },
+        {"press on A's centre", 1.0f, {508, 508}, {}, {"A", "F", "C", "D"}, {508, 508}},
+        {"hidden buttons are skipped", 1.0f, {508, 508}, {"F"}, {"A", "B", "C", "D"}, {508, 508}},
+        {"two presets on one spot", 1.0f, {708, 708}, {}, {"H", "B", "G", "D"}, {708, 708}},
+        {"zoom 2: the same in map units", 2.0f, {1016, 1016}, {}, {"A", "F", "C", "D"}, {1016, 1016}},
+        {"a single visible button",
+         1.0f,
+         {0, 0},
+         {"B", "C", "D", "E", "F", "G", "H"},
+         {"A", "-", "-", "-"},
+         {508, 508}},
     };
     for (const auto& c : cases)
     {
@@ -206,8 +223,8 @@ TEST_F(MapView, NearestPresetsTable)
         map.setZoom(c.zoom);
         for (const auto& b : map.getButtons())
             b->setVisible(std::find(c.hidden.begin(), c.hidden.end(), b->getRecord()->name) == c.hidden.end());
-        std::array<PresetMapRecord*, kNearestPresetCount> found {};
-        std::array<juce::Point<float>, kNearestPresetCount> centres {};
+        std::array<PresetMapRecord*, kNearestPresetCount> found{};
+        std::array<juce::Point<float>, kNearestPresetCount> centres{};
         const int count = findNearestPresets(map, c.at.x, c.at.y, found, centres);
         EXPECT_EQ(namesOf(found), c.expected);
         EXPECT_EQ(count, c.hidden.size() == 7 ? 1 : 4);
@@ -222,13 +239,13 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
 {
     CPresetMapComponent& map = makeView();
     // Beta and Zeta are nearest; Delta, found fourth, gives way to Zeta.
-    press({ 310.0f, 310.0f });
-    const Names nearest { "Alpha", "Beta", "Gamma", "Zeta" };
+    press({310.0f, 310.0f});
+    const Names nearest{"Alpha", "Beta", "Gamma", "Zeta"};
     ASSERT_EQ(namesOf(map.snapshotRecords), nearest);
-    const std::vector<PresetId> loads { records[0].presetId, records[1].presetId, records[2].presetId,
-                                        records[5].presetId };
+    const std::vector<PresetId> loads{
+        records[0].presetId, records[1].presetId, records[2].presetId, records[5].presetId};
     EXPECT_EQ(rig.support.loads, loads);
-    const float portamento[] = { 0.1f, 0.2f, 0.3f, 0.6f };
+    const float portamento[] = {0.1f, 0.2f, 0.3f, 0.6f};
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ(rig.support.getParameterValue(kPortamento, map.snapshotImages[std::size_t(k)]), portamento[k]);
     EXPECT_EQ(map.snapshotPositions[1], juce::Point<float>(308.0f, 308.0f)) << "button centres in view pixels";
@@ -238,16 +255,16 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
     EXPECT_EQ(onButtons(), nearest);
     EXPECT_EQ(selector.selectedNames(), nearest);
     // The blend became the plug-in's preset once, under the process lock.
-    EXPECT_EQ(rig.support.lockCountAtSetCurrent, std::vector<int32_t> { 1 });
+    EXPECT_EQ(rig.support.lockCountAtSetCurrent, std::vector<int32_t>{1});
     EXPECT_TRUE(map.isDragging());
     EXPECT_TRUE(map.getOverlay()->isVisible());
 
     // A drag onto Gamma's centre moves the live parameters to Gamma.
-    view->mouseDrag(tarn::test::SoundMapViewRig::mouseAt(map, { 520.0f, 520.0f }, juce::ModifierKeys::leftButtonModifier,
-                                                         { 310.0f, 310.0f }));
+    view->mouseDrag(tarn::test::SoundMapViewRig::mouseAt(
+        map, {520.0f, 520.0f}, juce::ModifierKeys::leftButtonModifier, {310.0f, 310.0f}));
     ASSERT_FALSE(rig.support.liveChanges.empty());
     EXPECT_NEAR(rig.support.getParameterValue(kPortamento, rig.support.current), 0.3f, 1e-4f);
-    view->mouseUp(tarn::test::SoundMapViewRig::mouseAt(map, { 520.0f, 520.0f }));
+    view->mouseUp(tarn::test::SoundMapViewRig::mouseAt(map, {520.0f, 520.0f}));
     EXPECT_FALSE(map.isDragging());
     EXPECT_TRUE(map.isShowingGesture());
     EXPECT_FALSE(map.getOverlay()->isVisible());
@@ -256,17 +273,17 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
     // The next press elsewhere: every button that changes reports, those
     // turned off included.
     selector.selected.clear();
-    press({ 910.0f, 910.0f });
-    EXPECT_EQ(namesOf(map.snapshotRecords), (Names { "Eps", "Beta", "Gamma", "Delta" }));
-    EXPECT_EQ(selector.selectedNames(), (Names { "Alpha", "Delta", "Eps", "Zeta" }));
-    EXPECT_EQ(onButtons(), (Names { "Beta", "Gamma", "Delta", "Eps" }));
+    press({910.0f, 910.0f});
+    EXPECT_EQ(namesOf(map.snapshotRecords), (Names{"Eps", "Beta", "Gamma", "Delta"}));
+    EXPECT_EQ(selector.selectedNames(), (Names{"Alpha", "Delta", "Eps", "Zeta"}));
+    EXPECT_EQ(onButtons(), (Names{"Beta", "Gamma", "Delta", "Eps"}));
 }
 
 TEST_F(MapView, HiddenPresetsTakeNoSlot)
 {
     CPresetMapComponent& map = makeView();
     map.setTypeFilter(0xfff & ~(1 << 6));
-    press({ 520.0f, 520.0f });
+    press({520.0f, 520.0f});
     EXPECT_EQ(std::find(map.snapshotRecords.begin(), map.snapshotRecords.end(), record("Gamma")),
               map.snapshotRecords.end())
         << "a hidden preset takes no slot";
@@ -282,12 +299,12 @@ TEST_F(MapView, CurrentRecordsToggleWithNotification)
     PresetMapRecord* delta = record("Delta");
 
     map.setCurrentRecords(&gamma, 1, false);
-    EXPECT_EQ(onButtons(), Names { "Gamma" });
-    EXPECT_EQ(selector.selectedNames(), Names { "Gamma" });
+    EXPECT_EQ(onButtons(), Names{"Gamma"});
+    EXPECT_EQ(selector.selectedNames(), Names{"Gamma"});
 
     map.setCurrentRecords(&beta, 1, false);
-    EXPECT_EQ(onButtons(), Names { "Beta" });
-    EXPECT_EQ(selector.selectedNames(), (Names { "Gamma", "Beta", "Gamma" })) << "Beta on, Gamma off, in button order";
+    EXPECT_EQ(onButtons(), Names{"Beta"});
+    EXPECT_EQ(selector.selectedNames(), (Names{"Gamma", "Beta", "Gamma"})) << "Beta on, Gamma off, in button order";
 
     // Revealed although the filter hides its type.
     map.setTypeFilter(0);
@@ -304,7 +321,7 @@ TEST_F(MapView, CurrentRecordsToggleWithNotification)
     PresetMapRecord stray = records[0];
     PresetMapButton other(&stray, 0);
     map.buttonClicked(&other);
-    EXPECT_EQ(selector.selectedNames(), Names { "Eps" });
+    EXPECT_EQ(selector.selectedNames(), Names{"Eps"});
 }
 
 TEST_F(MapView, RebuildQuestionAnsweredCancelChangesNothing)
@@ -314,15 +331,15 @@ TEST_F(MapView, RebuildQuestionAnsweredCancelChangesNothing)
     tarn::test::PopupRecorder popups;
 
     // The menu dismissed: no question.
-    press({ 100.0f, 100.0f }, juce::ModifierKeys::rightButtonModifier);
+    press({100.0f, 100.0f}, juce::ModifierKeys::rightButtonModifier);
     ASSERT_EQ(popups.popups(), 1);
     ASSERT_EQ(popups.lastPopup().size(), 1u);
     EXPECT_EQ(popups.lastPopup()[0].title, "Rebuild map...");
     EXPECT_TRUE(rig.prompts->prompts().empty());
 
-    popups.pick({ "Rebuild map..." });
+    popups.pick({"Rebuild map..."});
     rig.prompts->setQuestionAnswer(false);
-    press({ 100.0f, 100.0f }, juce::ModifierKeys::rightButtonModifier);
+    press({100.0f, 100.0f}, juce::ModifierKeys::rightButtonModifier);
     const auto prompts = rig.prompts->prompts();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].kind, "question");
@@ -355,8 +372,8 @@ TEST_F(MapView, GroundAndBackground)
     // A background, scaled onto the whole view: left half red, right half
     // blue.
     juce::Image picture(juce::Image::RGB, 1024, 1024, true);
-    picture.clear({ 0, 0, 512, 1024 }, juce::Colour(200, 30, 30));
-    picture.clear({ 512, 0, 512, 1024 }, juce::Colour(30, 30, 200));
+    picture.clear({0, 0, 512, 1024}, juce::Colour(200, 30, 30));
+    picture.clear({512, 0, 512, 1024}, juce::Colour(30, 30, 200));
     rig.writeBackground(picture);
     makeView();
     ASSERT_TRUE(view->getBackground().isValid());

@@ -33,12 +33,15 @@ class MorphPad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (int key = rig.support.getNextParameter(-1); key >= 0 && stepped < 0; key = rig.support.getNextParameter(key))
+        for (int key = rig.support.getNextParameter(-1); key >= 0 && stepped < 0;
+             key = rig.support.getNextParameter(key))
             if (rig.support.isParameterStepped(key))
                 stepped = key;
         ASSERT_GE(stepped, 0);
-        records = { rig.addPreset("Warm", 1, 100.0f, 100.0f, 0.2f), rig.addPreset("Cold", 9, 400.0f, 500.0f, 0.6f),
-                    rig.addPreset("Hard", 3, 700.0f, 100.0f, 0.9f), rig.addPreset("Soft", 11, 100.0f, 500.0f, 0.4f) };
+        records = {rig.addPreset("Warm", 1, 100.0f, 100.0f, 0.2f),
+                   rig.addPreset("Cold", 9, 400.0f, 500.0f, 0.6f),
+                   rig.addPreset("Hard", 3, 700.0f, 100.0f, 0.9f),
+                   rig.addPreset("Soft", 11, 100.0f, 500.0f, 0.4f)};
         rig.support.setValue(rig.support.presets[0], stepped, 1.0f);
         rig.support.setValue(rig.support.presets[1], stepped, 0.0f);
         pad = std::make_unique<CMorpherComponent>(&rig.support);
@@ -67,11 +70,11 @@ protected:
 TEST_F(MorphPad, CornersStartEmpty)
 {
     EXPECT_EQ(pad->getBounds(), juce::Rectangle<int>(0, 0, 512, 512));
-    const juce::Point<float> positions[] = { { 256, 32 }, { 480, 256 }, { 256, 480 }, { 32, 256 } };
-    const juce::Rectangle<int> labels[] = { { 272, 72, 104, 16 }, { 360, 296, 104, 16 }, { 128, 440, 104, 16 },
-                                            { 40, 224, 104, 16 } };
-    const juce::Rectangle<int> buttons[] = { { 240, 33, 32, 32 }, { 447, 240, 32, 32 }, { 240, 447, 32, 32 },
-                                             { 34, 240, 32, 32 } };
+    const juce::Point<float> positions[] = {{256, 32}, {480, 256}, {256, 480}, {32, 256}};
+    const juce::Rectangle<int> labels[] = {
+        {272, 72, 104, 16}, {360, 296, 104, 16}, {128, 440, 104, 16}, {40, 224, 104, 16}};
+    const juce::Rectangle<int> buttons[] = {
+        {240, 33, 32, 32}, {447, 240, 32, 32}, {240, 447, 32, 32}, {34, 240, 32, 32}};
     for (int k = 0; k < 4; ++k)
     {
         SCOPED_TRACE(k);
@@ -120,12 +123,12 @@ TEST_F(MorphPad, CornerIconsSendTheirTags)
 {
     ActionRecorder recorder;
     pad->addActionListener(&recorder);
-    for (int k : { 3, 0, 2, 1 })
+    for (int k : {3, 0, 2, 1})
         pad->buttonClicked(&pad->getCornerButton(k));
     juce::TextButton stranger;
     pad->buttonClicked(&stranger);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    EXPECT_EQ(recorder.messages, juce::StringArray({ "FW", "FN", "FS", "FE" }));
+    EXPECT_EQ(recorder.messages, juce::StringArray({"FW", "FN", "FS", "FE"}));
     pad->removeActionListener(&recorder);
 }
 
@@ -133,17 +136,17 @@ TEST_F(MorphPad, TwoCornersMorphAtTheCentre)
 {
     store(0, 0);
     store(1, 2);
-    pad->mouseDown(SoundMapViewRig::mouseAt(*pad, { 256.0f, 256.0f }));
+    pad->mouseDown(SoundMapViewRig::mouseAt(*pad, {256.0f, 256.0f}));
     // Both 224 pixels away: continuous parameters at the mean, stepped ones
     // from the lower slot.
     EXPECT_NEAR(rig.support.getParameterValue(kPortamento, rig.support.current), 0.4f, 1e-6f);
     EXPECT_EQ(rig.support.getParameterValue(stepped, rig.support.current), 1.0f);
-    EXPECT_EQ(rig.support.lockCountAtSetCurrent, std::vector<int32_t> { 1 });
+    EXPECT_EQ(rig.support.lockCountAtSetCurrent, std::vector<int32_t>{1});
     EXPECT_EQ(pad->getOverlay()->getSlotMask(), 0b0101);
-    pad->mouseDrag(SoundMapViewRig::mouseAt(*pad, { 256.0f, 470.0f }, juce::ModifierKeys::leftButtonModifier,
-                                            { 256.0f, 256.0f }));
+    pad->mouseDrag(
+        SoundMapViewRig::mouseAt(*pad, {256.0f, 470.0f}, juce::ModifierKeys::leftButtonModifier, {256.0f, 256.0f}));
     EXPECT_NEAR(rig.support.getParameterValue(kPortamento, rig.support.current), 0.6f, 0.02f);
-    pad->mouseUp(SoundMapViewRig::mouseAt(*pad, { 256.0f, 470.0f }));
+    pad->mouseUp(SoundMapViewRig::mouseAt(*pad, {256.0f, 470.0f}));
     EXPECT_TRUE(pad->isShowingGesture());
     tarn::test::TestOutput::savePng(SoundMapViewRig::paint(*pad), "morph-pad-gesture");
 }
@@ -158,12 +161,14 @@ TEST_F(MorphPad, CompareReportListsEveryFilledPair)
     EXPECT_EQ(pad->comparisonReport(), "\n\n\nCouple, Dist. carte\nNorth-West, 500\n");
 
     pad->storeSnapshot(&records[2], 1); // (700, 100)
-    EXPECT_EQ(pad->comparisonReport(), "\n\n\nCouple, Dist. carte\nNorth-East, 600\nNorth-West, 500\n"
-                                       "East-West, 500\n");
+    EXPECT_EQ(pad->comparisonReport(),
+              "\n\n\nCouple, Dist. carte\nNorth-East, 600\nNorth-West, 500\n"
+              "East-West, 500\n");
 
     pad->storeSnapshot(&records[3], 2); // (100, 500)
-    EXPECT_EQ(pad->comparisonReport(), "\n\n\nCouple, Dist. carte\nNorth-East, 600\nNorth-South, 400\n"
-                                       "North-West, 500\nEast-South, 721.11\nEast-West, 500\nSouth-West, 300\n");
+    EXPECT_EQ(pad->comparisonReport(),
+              "\n\n\nCouple, Dist. carte\nNorth-East, 600\nNorth-South, 400\n"
+              "North-West, 500\nEast-South, 721.11\nEast-West, 500\nSouth-West, 300\n");
     records[3].x = 99.5f;
     EXPECT_EQ(pad->comparisonReport().fromFirstOccurrenceOf("South-West, ", false, false), "300.5\n");
     records[3].x = 12345.678f;

@@ -51,16 +51,16 @@ TEST(MorphBlend, RuleOfEachKind)
         float expected;
     };
     const Case cases[] = {
-        { "equidistant pair: mean", E::continuous, { 0.2f, 0.6f, 9.0f, 9.0f }, { 0.5f, 0.5f, 0, 0 }, 0.4f },
-        { "weighted mean", E::continuous, { 1.0f, 0.0f, 0, 0 }, { 3.0f, 1.0f, 0, 0 }, 0.75f },
-        { "equidistant pair: stepped takes the lower slot", E::stepped, { 2.0f, 5.0f, 0, 0 }, { 0.5f, 0.5f, 0, 0 }, 2.0f },
-        { "stepped: the heaviest", E::stepped, { 2.0f, 5.0f, 7.0f, 1.0f }, { 0.1f, 0.2f, 0.4f, 0.3f }, 7.0f },
-        { "stepped: no weight", E::stepped, { 2.0f, 5.0f, 7.0f, 1.0f }, { 0, 0, 0, 0 }, 0.0f },
-        { "rounded: a half goes up", E::rounded, { 2.0f, 3.0f, 0, 0 }, { 1.0f, 1.0f, 0, 0 }, 3.0f },
-        { "rounded: just below a half", E::rounded, { 2.4999f, 0, 0, 0 }, { 1.0f, 0, 0, 0 }, 2.0f },
-        { "rounded: -0.5", E::rounded, { -0.5f, 0, 0, 0 }, { 1.0f, 0, 0, 0 }, 0.0f },
-        { "unknown kind", 7, { 2.0f, 3.0f, 0, 0 }, { 1.0f, 1.0f, 0, 0 }, 0.0f },
-        { "no filled slot", E::continuous, { 2.0f, 3.0f, 0, 0 }, { 0, 0, 0, 0 }, 0.0f },
+        {"equidistant pair: mean", E::continuous, {0.2f, 0.6f, 9.0f, 9.0f}, {0.5f, 0.5f, 0, 0}, 0.4f},
+        {"weighted mean", E::continuous, {1.0f, 0.0f, 0, 0}, {3.0f, 1.0f, 0, 0}, 0.75f},
+        {"equidistant pair: stepped takes the lower slot", E::stepped, {2.0f, 5.0f, 0, 0}, {0.5f, 0.5f, 0, 0}, 2.0f},
+        {"stepped: the heaviest", E::stepped, {2.0f, 5.0f, 7.0f, 1.0f}, {0.1f, 0.2f, 0.4f, 0.3f}, 7.0f},
+        {"stepped: no weight", E::stepped, {2.0f, 5.0f, 7.0f, 1.0f}, {0, 0, 0, 0}, 0.0f},
+        {"rounded: a half goes up", E::rounded, {2.0f, 3.0f, 0, 0}, {1.0f, 1.0f, 0, 0}, 3.0f},
+        {"rounded: just below a half", E::rounded, {2.4999f, 0, 0, 0}, {1.0f, 0, 0, 0}, 2.0f},
+        {"rounded: -0.5", E::rounded, {-0.5f, 0, 0, 0}, {1.0f, 0, 0, 0}, 0.0f},
+        {"unknown kind", 7, {2.0f, 3.0f, 0, 0}, {1.0f, 1.0f, 0, 0}, 0.0f},
+        {"no filled slot", E::continuous, {2.0f, 3.0f, 0, 0}, {0, 0, 0, 0}, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(CMorphEngine::blendValue(c.kind, c.values, c.weights, 4), c.expected, 1e-6f) << c.what;
@@ -69,7 +69,7 @@ TEST(MorphBlend, RuleOfEachKind)
 TEST(MorphBlend, EveryParameterOfTheTableIsBlended)
 {
     FakeSoundMap support;
-    PresetRecord a = support.getDefaultPreset(), b = a, out {};
+    PresetRecord a = support.getDefaultPreset(), b = a, out{};
     const int stepped = firstSteppedKey(support);
     ASSERT_GE(stepped, 0);
     support.table.setValue(kPortamento, 0.2f, a);
@@ -78,14 +78,14 @@ TEST(MorphBlend, EveryParameterOfTheTableIsBlended)
     support.table.setValue(150, 1.0f, b);
     support.table.setValue(stepped, 1.0f, a);
     support.table.setValue(stepped, 0.0f, b);
-    const PresetRecord images[4] = { a, b, a, a };
-    const float weights[4] = { 0.5f, 0.5f, 0.0f, 0.0f };
+    const PresetRecord images[4] = {a, b, a, a};
+    const float weights[4] = {0.5f, 0.5f, 0.0f, 0.0f};
     CMorphEngine engine;
     engine.setSupport(&support);
     engine.blendPresets(out, images, weights, 4);
     EXPECT_FLOAT_EQ(support.table.getValue(kPortamento, out), 0.4f);
-    EXPECT_FLOAT_EQ(support.table.getValue(150, out), 0.5f);          // internal parameters too
-    EXPECT_FLOAT_EQ(support.table.getValue(stepped, out), 1.0f);      // slot 0 wins the tie
+    EXPECT_FLOAT_EQ(support.table.getValue(150, out), 0.5f);     // internal parameters too
+    EXPECT_FLOAT_EQ(support.table.getValue(stepped, out), 1.0f); // slot 0 wins the tie
 }
 
 class Morph : public ::testing::Test
@@ -105,13 +105,13 @@ protected:
         {
             surface.snapshotRecords[std::size_t(k)] = &records[k];
             surface.snapshotImages[std::size_t(k)] = support.presets[std::size_t(k)].record;
-            surface.snapshotPositions[std::size_t(k)] = { 256.0f, k == 0 ? 32.0f : 480.0f };
+            surface.snapshotPositions[std::size_t(k)] = {256.0f, k == 0 ? 32.0f : 480.0f};
         }
     }
 
     FakeSoundMap support;
     PresetMapRecord records[2];
-    Surface surface { support };
+    Surface surface{support};
 };
 
 TEST_F(Morph, AttachEmptiesTheSlotsAndHidesTheOverlay)
@@ -127,7 +127,7 @@ TEST_F(Morph, AttachEmptiesTheSlotsAndHidesTheOverlay)
 
 TEST_F(Morph, PointBetweenTwoSnapshotsTakesTheMean)
 {
-    surface.computeMorphWeights({ 256.0f, 256.0f });
+    surface.computeMorphWeights({256.0f, 256.0f});
     EXPECT_FLOAT_EQ(support.table.getValue(kPortamento, surface.morphedImage), 0.4f);
     EXPECT_FLOAT_EQ(support.table.getValue(150, surface.morphedImage), 0.5f);
     // The rest comes from the lowest filled slot.
@@ -136,7 +136,7 @@ TEST_F(Morph, PointBetweenTwoSnapshotsTakesTheMean)
 
 TEST_F(Morph, PointOnASnapshotTakesItsValues)
 {
-    surface.computeMorphWeights({ 256.0f, 480.0f });
+    surface.computeMorphWeights({256.0f, 480.0f});
     EXPECT_NEAR(support.table.getValue(kPortamento, surface.morphedImage), 0.6f, 1e-5f);
     EXPECT_NEAR(support.table.getValue(150, surface.morphedImage), 0.9f, 1e-5f);
 }

@@ -47,7 +47,7 @@ protected:
 
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
-    FakeSoundMap support { &paths };
+    FakeSoundMap support{&paths};
 };
 
 } // namespace
@@ -71,22 +71,30 @@ TEST_F(PresetCache, WrittenRecordsComeBackAsTheFormatAllows)
     struct Case
     {
         PresetMapRecord written;
-        const char* line;     // as written
-        const char* name;     // as read back
+        const char* line; // as written
+        const char* name; // as read back
         const char* bankName;
     };
     PresetMapRecord flagged = record(2003004, 11, 0.0f, 1023.0f, "Lead", "User");
     flagged.flagA = true;
     const Case cases[] = {
-        { record(1001001, 3, 250.0f, 70.0f, "Pad", "Factory"), "1001001,3,2.500000e+02,7.000000e+01,0,0,Pad,Factory\n",
-          "Pad", "Factory" },
-        { record(1001002, 2, 12.25f, 1000.5f, "Fat Bass", "Factory"),
-          "1001002,2,1.225000e+01,1.000500e+03,0,0,Fat Bass,Factory\n", "Fat", "" },
-        { record(1001003, 0, 1.0f, 2.0f, "Thirty characters in this name", "Factory"),
-          "1001003,0,1.000000e+00,2.000000e+00,0,0,Thirty characters in th,Factory\n", "Thirty", "" },
-        { record(1001004, 5, 3.0f, 4.0f, "Abcdefghijklmnopqrstuvwxyz0123", "Bank"),
-          "1001004,5,3.000000e+00,4.000000e+00,0,0,Abcdefghijklmnopqrstuvw,Bank\n", "Abcdefghijklmnopqrstuvw", "Bank" },
-        { flagged, "2003004,11,0.000000e+00,1.023000e+03,1,0,Lead,User\n", "Lead", "User" },
+        {record(1001001, 3, 250.0f, 70.0f, "Pad", "Factory"),
+         "1001001,3,2.500000e+02,7.000000e+01,0,0,Pad,Factory\n",
+         "Pad",
+         "Factory"},
+        {record(1001002, 2, 12.25f, 1000.5f, "Fat Bass", "Factory"),
+         "1001002,2,1.225000e+01,1.000500e+03,0,0,Fat Bass,Factory\n",
+         "Fat",
+         ""},
+        {record(1001003, 0, 1.0f, 2.0f, "Thirty characters in this name", "Factory"),
+         "1001003,0,1.000000e+00,2.000000e+00,0,0,Thirty characters in th,Factory\n",
+         "Thirty",
+         ""},
+        {record(1001004, 5, 3.0f, 4.0f, "Abcdefghijklmnopqrstuvwxyz0123", "Bank"),
+         "1001004,5,3.000000e+00,4.000000e+00,0,0,Abcdefghijklmnopqrstuvw,Bank\n",
+         "Abcdefghijklmnopqrstuvw",
+         "Bank"},
+        {flagged, "2003004,11,0.000000e+00,1.023000e+03,1,0,Lead,User\n", "Lead", "User"},
     };
     std::vector<PresetMapRecord> written;
     CBasicScalerEngine::Coordinates coordinates;
@@ -94,7 +102,7 @@ TEST_F(PresetCache, WrittenRecordsComeBackAsTheFormatAllows)
     for (const Case& c : cases)
     {
         PresetMapRecord r = c.written;
-        coordinates.push_back({ r.x, r.y });
+        coordinates.push_back({r.x, r.y});
         r.x = r.y = -1.0f; // the writer fills them from the coordinates
         written.push_back(r);
         expectedFile += c.line;
@@ -140,24 +148,25 @@ TEST_F(PresetCache, DamagedInputGivesItsValidRecordsOnly)
         float x = -1.0f;           // of the last record, when checked
     };
     const Case cases[] = {
-        { "empty file", "", {} },
-        { "300-byte token cut, not overflowing", good + longToken, { 1001001, 1001002 } },
-        { "nan", good + "1001002,1,nan,2.0,0,0,A,B\n", { 1001001 } },
-        { "inf", good + "1001002,1,1.0,inf,0,0,A,B\n", { 1001001 } },
-        { "x beyond float", "1001002,1,1e300,2.0,0,0,A,B\n", {} },
-        { "x 1e30 clamped", "1001002,1,1e30,2.0,0,0,A,B\n", { 1001002 }, 1, 1023.0f },
-        { "x negative clamped", "1001002,1,-5.5,2.0,0,0,A,B\n", { 1001002 }, 1, 0.0f },
-        { "type 99", "1001002,99,1.0,2.0,0,0,A,B\n", { 1001002 }, 0 },
-        { "type -1", "1001002,-1,1.0,2.0,0,0,A,B\n", { 1001002 }, 0 },
-        { "20-digit id", "12345678901234567890,1,1.0,2.0,0,0,A,B\n" + good, { 1001001 } },
-        { "20-digit flag", "1001002,1,1.0,2.0,99999999999999999999,0,A,B\n" + good, { 1001001 } },
-        { "largest and smallest ints", "2147483647,1,1,2,0,0,A,B\n-2147483648,1,1,2,0,0,A,B\n2147483648,1,1,2,0,0,A,B\n",
-          { 2147483647, -2147483647 - 1 } },
-        { "missing text field", "1001002,1,1.0,2.0,0,0,\n" + good, { 1001001 } },
-        { "missing fields", "1001002,1,1.0\n" + good, { 1001001 } },
-        { "a NUL inside a line", good + std::string("1001002,1,1.0,2.0,0,0,A\0B,C\n", 28), { 1001001, 1001002 } },
-        { "scanf's other float forms", "1001002,1,0x1p4,+2.5E1,0,0,A,B\n", { 1001002 }, 1, 16.0f },
-        { "bytes above z separate tokens", good + "\xff\xfe{|}~" + good, { 1001001, 1001001 } },
+        {"empty file", "", {}},
+        {"300-byte token cut, not overflowing", good + longToken, {1001001, 1001002}},
+        {"nan", good + "1001002,1,nan,2.0,0,0,A,B\n", {1001001}},
+        {"inf", good + "1001002,1,1.0,inf,0,0,A,B\n", {1001001}},
+        {"x beyond float", "1001002,1,1e300,2.0,0,0,A,B\n", {}},
+        {"x 1e30 clamped", "1001002,1,1e30,2.0,0,0,A,B\n", {1001002}, 1, 1023.0f},
+        {"x negative clamped", "1001002,1,-5.5,2.0,0,0,A,B\n", {1001002}, 1, 0.0f},
+        {"type 99", "1001002,99,1.0,2.0,0,0,A,B\n", {1001002}, 0},
+        {"type -1", "1001002,-1,1.0,2.0,0,0,A,B\n", {1001002}, 0},
+        {"20-digit id", "12345678901234567890,1,1.0,2.0,0,0,A,B\n" + good, {1001001}},
+        {"20-digit flag", "1001002,1,1.0,2.0,99999999999999999999,0,A,B\n" + good, {1001001}},
+        {"largest and smallest ints",
+         "2147483647,1,1,2,0,0,A,B\n-2147483648,1,1,2,0,0,A,B\n2147483648,1,1,2,0,0,A,B\n",
+         {2147483647, -2147483647 - 1}},
+        {"missing text field", "1001002,1,1.0,2.0,0,0,\n" + good, {1001001}},
+        {"missing fields", "1001002,1,1.0\n" + good, {1001001}},
+        {"a NUL inside a line", good + std::string("1001002,1,1.0,2.0,0,0,A\0B,C\n", 28), {1001001, 1001002}},
+        {"scanf's other float forms", "1001002,1,0x1p4,+2.5E1,0,0,A,B\n", {1001002}, 1, 16.0f},
+        {"bytes above z separate tokens", good + "\xff\xfe{|}~" + good, {1001001, 1001001}},
     };
     for (const Case& c : cases)
     {
@@ -200,7 +209,7 @@ TEST_F(PresetCache, RandomBytesNeverBreakTheReader)
 
 TEST_F(PresetCache, MissingFileLeavesTheListUntouched)
 {
-    std::vector<PresetMapRecord> records { record(1, 1, 1.0f, 1.0f, "Kept", "") };
+    std::vector<PresetMapRecord> records{record(1, 1, 1.0f, 1.0f, "Kept", "")};
     EXPECT_FALSE(readPresetCache(records, support.getPresetCachePath(), &paths));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_STREQ(records[0].name, "Kept");
@@ -210,7 +219,7 @@ TEST_F(PresetCache, FailedWriteKeepsTheOldFile)
 {
     data.writeFile(kCacheFile, "old cache\n");
     std::vector<PresetMapRecord> records(200, record(1001001, 1, 0.0f, 0.0f, "Name", "Bank"));
-    CBasicScalerEngine::Coordinates coordinates(records.size(), { 5.0f, 6.0f });
+    CBasicScalerEngine::Coordinates coordinates(records.size(), {5.0f, 6.0f});
     bool written = true;
     {
         tarn::test::FileSizeLimit full(1024);

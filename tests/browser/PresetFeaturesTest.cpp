@@ -14,8 +14,8 @@ using tarn::test::FakeSoundMap;
 
 namespace {
 
-constexpr int kPortamento = 1;  // weight 6
-constexpr int kDetune = 3;      // weight 2
+constexpr int kPortamento = 1; // weight 6
+constexpr int kDetune = 3;     // weight 2
 constexpr int kFeatureLength = 12 + 179;
 
 // Restores the process-wide weights after a test that changes them.
@@ -35,11 +35,11 @@ TEST(PresetFeatures, VectorBlocksFollowTheTypeAndTheWeights)
         int typeSlot; // -1: twelve zeros
     };
     const Case cases[] = {
-        { 3, 1.0f, 7.0f, 2.0f, 3 },      // the initial weights
-        { 0, 0.0f, 1.0f, 2.0f, 0 },      // inst 0 removes the type
-        { 11, 2.5f, 0.0f, 2.0f, 11 },    // par 0 empties the parameter block's values
-        { 12, 1.0f, 7.0f, 2.0f, -1 },    // outside 0..11
-        { 65536 + 5, 1.0f, 7.0f, 2.0f, 5 }, // the category is taken as 16 bits
+        {3, 1.0f, 7.0f, 2.0f, 3},         // the initial weights
+        {0, 0.0f, 1.0f, 2.0f, 0},         // inst 0 removes the type
+        {11, 2.5f, 0.0f, 2.0f, 11},       // par 0 empties the parameter block's values
+        {12, 1.0f, 7.0f, 2.0f, -1},       // outside 0..11
+        {65536 + 5, 1.0f, 7.0f, 2.0f, 5}, // the category is taken as 16 bits
     };
     WeightsGuard restore;
     for (const Case& c : cases)

@@ -35,8 +35,12 @@ class PresetList : public ::testing::Test
 protected:
     void SetUp() override
     {
-        records = { makeRecord("alpha", 1, "Nora"), makeRecord("Zeta", 2, "Abe"),   makeRecord("Pad2", 1, "Kim"),
-                    makeRecord("Pad", 3, "Kim"),    makeRecord("Mid", 6, "Zed"),    makeRecord("Bass", 2, "Abe") };
+        records = {makeRecord("alpha", 1, "Nora"),
+                   makeRecord("Zeta", 2, "Abe"),
+                   makeRecord("Pad2", 1, "Kim"),
+                   makeRecord("Pad", 3, "Kim"),
+                   makeRecord("Mid", 6, "Zed"),
+                   makeRecord("Bass", 2, "Abe")};
         list.setLookAndFeel(&getMapLookAndFeel());
         list.setSelector(&selector);
         list.setSnapshotSlots(slots.data());
@@ -72,7 +76,7 @@ protected:
 
     tarn::test::SoundMapViewRig rig;
     std::vector<PresetMapRecord> records;
-    std::array<PresetMapRecord*, 4> slots {};
+    std::array<PresetMapRecord*, 4> slots{};
     tarn::test::RecordingPresetSelector selector;
     CPresetListComponent list;
 };
@@ -96,7 +100,7 @@ TEST_F(PresetList, FourSortableColumns)
     {
         const char* title;
         int width;
-    } columns[] = { { "Name", 235 }, { "Instrument", 80 }, { "Author", 125 }, { "Snap", 60 } };
+    } columns[] = {{"Name", 235}, {"Instrument", 80}, {"Author", 125}, {"Snap", 60}};
     for (int id = 1; id <= 4; ++id)
     {
         EXPECT_EQ(header.getColumnName(id), columns[id - 1].title);
@@ -106,7 +110,7 @@ TEST_F(PresetList, FourSortableColumns)
         header.setColumnWidth(id, 2000);
         EXPECT_EQ(header.getColumnWidth(id), 2000) << "no maximum";
     }
-    EXPECT_EQ(rowNames(), (Names { "alpha", "Zeta", "Pad2", "Pad", "Mid", "Bass" })) << "record order unsorted";
+    EXPECT_EQ(rowNames(), (Names{"alpha", "Zeta", "Pad2", "Pad", "Mid", "Bass"})) << "record order unsorted";
     EXPECT_STREQ(CPresetListComponent::typeName(7), "Perc.");
     EXPECT_STREQ(CPresetListComponent::typeName(11), "Keyboard");
 }
@@ -122,33 +126,33 @@ TEST_F(PresetList, RowOrderOfEachColumn)
         const char* b;
         int expected;
     } cases[] = {
-        { "upper-case Z before lower-case a", 1, "Zeta", "alpha", -1 },
-        { "a prefix first", 1, "Pad", "Pad2", -1 },
-        { "descending negates", -1, "Pad", "Pad2", 1 },
-        { "equal names", 1, "Pad2", "Pad2", 0 },
-        { "types as numbers", 2, "Pad2", "Zeta", -1 },
-        { "authors by bytes", 3, "Zeta", "Pad", -1 },
-        { "authors descending", -3, "Zeta", "Pad", 1 },
-        { "any other column", 5, "Zeta", "alpha", 0 },
-        { "no column", 0, "Zeta", "alpha", 0 },
+        {"upper-case Z before lower-case a", 1, "Zeta", "alpha", -1},
+        {"a prefix first", 1, "Pad", "Pad2", -1},
+        {"descending negates", -1, "Pad", "Pad2", 1},
+        {"equal names", 1, "Pad2", "Pad2", 0},
+        {"types as numbers", 2, "Pad2", "Zeta", -1},
+        {"authors by bytes", 3, "Zeta", "Pad", -1},
+        {"authors descending", -3, "Zeta", "Pad", 1},
+        {"any other column", 5, "Zeta", "alpha", 0},
+        {"no column", 0, "Zeta", "alpha", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PresetRowOrder(list, c.sortKey).compare(find(c.a), find(c.b)), c.expected) << c.what;
     EXPECT_EQ(PresetRowOrder(list, 1).compare(&accented, find("alpha")), 1) << "bytes are unsigned";
 
     // Snapshot memories: N is #2, E #4, S #3, W #1.
-    slots = { find("Zeta"), find("Bass"), find("Mid"), find("Pad") };
-    const Names none { "alpha", "Pad2" };
+    slots = {find("Zeta"), find("Bass"), find("Mid"), find("Pad")};
+    const Names none{"alpha", "Pad2"};
     list.sortOrderChanged(CPresetListComponent::snapColumn, true);
     Names ascending = rowNames();
-    EXPECT_EQ(Names(ascending.begin() + 2, ascending.end()), (Names { "Pad", "Zeta", "Mid", "Bass" }));
+    EXPECT_EQ(Names(ascending.begin() + 2, ascending.end()), (Names{"Pad", "Zeta", "Mid", "Bass"}));
     list.sortOrderChanged(CPresetListComponent::snapColumn, false);
     Names descending = rowNames();
-    EXPECT_EQ(Names(descending.begin(), descending.begin() + 4), (Names { "Bass", "Mid", "Zeta", "Pad" }));
+    EXPECT_EQ(Names(descending.begin(), descending.begin() + 4), (Names{"Bass", "Mid", "Zeta", "Pad"}));
     EXPECT_EQ(list.getSortKey(), -4);
 
     list.sortOrderChanged(CPresetListComponent::nameColumn, true);
-    EXPECT_EQ(rowNames(), (Names { "Bass", "Mid", "Pad", "Pad2", "Zeta", "alpha" }));
+    EXPECT_EQ(rowNames(), (Names{"Bass", "Mid", "Pad", "Pad2", "Zeta", "alpha"}));
     list.sortOrderChanged(CPresetListComponent::instrumentColumn, true);
     EXPECT_EQ(list.getRows().front()->instrumentType, 1);
     EXPECT_EQ(list.getRows().back()->instrumentType, 6);
@@ -157,13 +161,13 @@ TEST_F(PresetList, RowOrderOfEachColumn)
 TEST_F(PresetList, SnapshotRankPrefersNThenEThenSThenW)
 {
     PresetMapRecord* pad = find("Pad");
-    slots = { nullptr, nullptr, nullptr, pad };
+    slots = {nullptr, nullptr, nullptr, pad};
     EXPECT_EQ(list.snapshotRank(pad), 1);
-    slots = { nullptr, nullptr, pad, pad };
+    slots = {nullptr, nullptr, pad, pad};
     EXPECT_EQ(list.snapshotRank(pad), 3);
-    slots = { nullptr, pad, pad, pad };
+    slots = {nullptr, pad, pad, pad};
     EXPECT_EQ(list.snapshotRank(pad), 4);
-    slots = { pad, pad, pad, pad };
+    slots = {pad, pad, pad, pad};
     EXPECT_EQ(list.snapshotRank(pad), 2);
     EXPECT_EQ(list.snapshotRank(find("Mid")), 0);
     list.setSnapshotSlots(nullptr);
@@ -177,10 +181,10 @@ TEST_F(PresetList, TypeMaskFiltersRows)
         int mask;
         Names rows;
     } cases[] = {
-        { 0xfff, { "alpha", "Zeta", "Pad2", "Pad", "Mid", "Bass" } },
-        { 1 << 1, { "alpha", "Pad2" } },
-        { (1 << 2) | (1 << 6), { "Zeta", "Mid", "Bass" } },
-        { 0, {} },
+        {0xfff, {"alpha", "Zeta", "Pad2", "Pad", "Mid", "Bass"}},
+        {1 << 1, {"alpha", "Pad2"}},
+        {(1 << 2) | (1 << 6), {"Zeta", "Mid", "Bass"}},
+        {0, {}},
     };
     for (const auto& c : cases)
     {
@@ -201,10 +205,10 @@ TEST_F(PresetList, ChoosingARowSelectsItsPresetOnce)
     EXPECT_TRUE(selector.selected.empty()) << "rows out of range select nothing";
 
     list.getTable().selectRow(rowOf("Pad"));
-    EXPECT_EQ(selector.selectedNames(), Names { "Pad" });
+    EXPECT_EQ(selector.selectedNames(), Names{"Pad"});
     EXPECT_EQ(list.getCurrent(), find("Pad"));
     list.selectedRowsChanged(rowOf("Pad"));
-    EXPECT_EQ(selector.selectedNames(), Names { "Pad" }) << "the current row selects nothing";
+    EXPECT_EQ(selector.selectedNames(), Names{"Pad"}) << "the current row selects nothing";
 
     // The browser shows another preset: its row is selected, nothing asked.
     list.selectRecord(find("Mid"));
@@ -220,7 +224,7 @@ TEST_F(PresetList, ChoosingARowSelectsItsPresetOnce)
     ASSERT_NE(rowOf("Mid"), before);
     const std::string moved = list.getRows()[static_cast<std::size_t>(before)]->name;
     list.getTable().selectRow(before);
-    EXPECT_EQ(selector.selectedNames(), (Names { "Pad", moved }));
+    EXPECT_EQ(selector.selectedNames(), (Names{"Pad", moved}));
 }
 
 TEST_F(PresetList, CurrentRowIsDrawnInverted)
@@ -229,7 +233,7 @@ TEST_F(PresetList, CurrentRowIsDrawnInverted)
     list.getTable().updateContent();
     const auto rowArea = [this](const char* name) {
         const juce::Rectangle<int> r = list.getTable().getRowPosition(rowOf(name), true);
-        return tarn::test::PixelBox { r.getX() + 1, r.getY(), r.getRight() - 1, r.getBottom() };
+        return tarn::test::PixelBox{r.getX() + 1, r.getY(), r.getRight() - 1, r.getBottom()};
     };
     const auto check = [&](const char* what) {
         SCOPED_TRACE(what);
@@ -259,15 +263,18 @@ TEST_F(PresetList, CurrentRowIsDrawnInverted)
 
 TEST_F(PresetList, CellTexts)
 {
-    slots = { find("Zeta"), find("Bass"), find("Mid"), find("Pad") };
+    slots = {find("Zeta"), find("Bass"), find("Mid"), find("Pad")};
     const struct
     {
         const char* name;
         const char* type;
         const char* author;
         const char* snap;
-    } rows[] = { { "Zeta", "Bass", "Abe", "*2" }, { "Bass", "Bass", "Abe", "*4" }, { "Mid", "Brass", "Zed", "*3" },
-                 { "Pad", "Lead", "Kim", "*1" },  { "alpha", "Pad", "Nora", "  " } };
+    } rows[] = {{"Zeta", "Bass", "Abe", "*2"},
+                {"Bass", "Bass", "Abe", "*4"},
+                {"Mid", "Brass", "Zed", "*3"},
+                {"Pad", "Lead", "Kim", "*1"},
+                {"alpha", "Pad", "Nora", "  "}};
     for (const auto& r : rows)
     {
         const PresetMapRecord& record = *find(r.name);

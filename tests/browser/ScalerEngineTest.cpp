@@ -73,8 +73,8 @@ Coordinates denseReference(const FeatureVectors& features)
     const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(b);
     Coordinates c(static_cast<std::size_t>(n));
     for (Eigen::Index i = 0; i < n; ++i)
-        c[std::size_t(i)] = { float(std::sqrt(solver.eigenvalues()(n - 1)) * solver.eigenvectors()(i, n - 1)),
-                              float(std::sqrt(solver.eigenvalues()(n - 2)) * solver.eigenvectors()(i, n - 2)) };
+        c[std::size_t(i)] = {float(std::sqrt(solver.eigenvalues()(n - 1)) * solver.eigenvectors()(i, n - 1)),
+                             float(std::sqrt(solver.eigenvalues()(n - 2)) * solver.eigenvectors()(i, n - 2))};
     RawMds().CBasicScalerEngine::normalizeCoordinates(c);
     return c;
 }
@@ -84,7 +84,7 @@ Coordinates denseReference(const FeatureVectors& features)
 float largestGapUpToMirroring(const Coordinates& a, const Coordinates& b)
 {
     float gap = 0.0f;
-    for (auto axis : { &CBasicScalerEngine::Point::x, &CBasicScalerEngine::Point::y })
+    for (auto axis : {&CBasicScalerEngine::Point::x, &CBasicScalerEngine::Point::y})
     {
         float same = 0.0f, mirrored = 0.0f;
         for (std::size_t i = 0; i < a.size(); ++i)
@@ -112,8 +112,8 @@ Eigen::MatrixXd randomRotation(int d, std::mt19937& random)
 
 TEST(ScalerEngine, ThreePointsFillBothAxes)
 {
-    const FeatureVectors features { { 0.0f, 0.0f }, { 3.0f, 0.0f }, { 0.0f, 4.0f } };
-    for (const Coordinates& c : { placed(features), densePipeline(features) })
+    const FeatureVectors features{{0.0f, 0.0f}, {3.0f, 0.0f}, {0.0f, 4.0f}};
+    for (const Coordinates& c : {placed(features), densePipeline(features)})
     {
         ASSERT_EQ(c.size(), 3u);
         expectOnMap(c);
@@ -171,7 +171,7 @@ TEST(ScalerEngine, AgreesWithTheDenseReferenceOnClusteredPresets)
     std::normal_distribution<float> noise(0.0f, 0.15f);
     std::uniform_int_distribution<int> pick(0, kDims - 1);
     FeatureVectors features;
-    const float spread[] = { 9.0f, 5.0f, 2.5f };
+    const float spread[] = {9.0f, 5.0f, 2.5f};
     for (int i = 0; i < 300; ++i)
     {
         std::vector<float> f(kDims);
@@ -224,24 +224,26 @@ TEST(ScalerEngine, DegenerateLibrariesStayOnTheMap)
         std::vector<CBasicScalerEngine::Point> expected; // empty: only checked to be on the map
     };
     const Case cases[] = {
-        { "no preset", {}, {} },
-        { "one preset", { same }, { { 511.5f, 511.5f } } },
-        { "identical presets", { same, same, same }, { { 511.5f, 511.5f }, { 511.5f, 511.5f }, { 511.5f, 511.5f } } },
-        { "two presets: a line", { { 0.0f, 0.0f }, { 2.0f, 1.0f } }, { { 0.0f, 511.5f }, { 1023.0f, 511.5f } } },
-        { "three on a line", { { 0.0f }, { 1.0f }, { 3.0f } }, { { 0.0f, 511.5f }, { 341.0f, 511.5f }, { 1023.0f, 511.5f } } },
-        { "empty vectors", { {}, {} }, { { 511.5f, 511.5f }, { 511.5f, 511.5f } } },
+        {"no preset", {}, {}},
+        {"one preset", {same}, {{511.5f, 511.5f}}},
+        {"identical presets", {same, same, same}, {{511.5f, 511.5f}, {511.5f, 511.5f}, {511.5f, 511.5f}}},
+        {"two presets: a line", {{0.0f, 0.0f}, {2.0f, 1.0f}}, {{0.0f, 511.5f}, {1023.0f, 511.5f}}},
+        {"three on a line", {{0.0f}, {1.0f}, {3.0f}}, {{0.0f, 511.5f}, {341.0f, 511.5f}, {1023.0f, 511.5f}}},
+        {"empty vectors", {{}, {}}, {{511.5f, 511.5f}, {511.5f, 511.5f}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        for (const Coordinates& got : { placed(c.features), densePipeline(c.features) })
+        for (const Coordinates& got : {placed(c.features), densePipeline(c.features)})
         {
             ASSERT_EQ(got.size(), c.features.size());
             expectOnMap(got);
             for (std::size_t i = 0; i < c.expected.size(); ++i)
             {
                 // A line may come out mirrored on its axis.
-                EXPECT_NEAR(std::min(got[i].x, 1023.0f - got[i].x), std::min(c.expected[i].x, 1023.0f - c.expected[i].x), 0.01f);
+                EXPECT_NEAR(std::min(got[i].x, 1023.0f - got[i].x),
+                            std::min(c.expected[i].x, 1023.0f - c.expected[i].x),
+                            0.01f);
                 EXPECT_NEAR(got[i].y, c.expected[i].y, 0.01f);
             }
         }
@@ -252,14 +254,14 @@ TEST(ScalerEngine, BasicPipelineAloneGivesNoCoordinates)
 {
     CBasicScalerEngine engine;
     Coordinates c;
-    engine.run(c, { { 1.0f }, { 2.0f } });
+    engine.run(c, {{1.0f}, {2.0f}});
     EXPECT_TRUE(c.empty());
 }
 
 TEST(ScalerEngine, NormalisationScalesEachAxisOnItsOwn)
 {
     CBasicScalerEngine engine;
-    Coordinates c { { -2.0f, 10.0f }, { 0.0f, 10.0f }, { 2.0f, 10.0f }, { 1.0f, std::nanf("") } };
+    Coordinates c{{-2.0f, 10.0f}, {0.0f, 10.0f}, {2.0f, 10.0f}, {1.0f, std::nanf("")}};
     engine.normalizeCoordinates(c);
     EXPECT_FLOAT_EQ(c[0].x, 0.0f);
     EXPECT_FLOAT_EQ(c[1].x, 511.5f);

@@ -93,7 +93,8 @@ TEST_F(SoundMapPlugin, ParameterBlockIsValueTimesWeightTimesParInKeyOrder)
         ASSERT_EQ(features[i].size(), 191u);
         std::size_t at = 12;
         for (int key = plugin->getNextParameter(-1); key >= 0; key = plugin->getNextParameter(key), ++at)
-            EXPECT_FLOAT_EQ(features[i][at], plugin->getParameterValue(key, normalised) * plugin->getParameterWeight(key) * par)
+            EXPECT_FLOAT_EQ(features[i][at],
+                            plugin->getParameterValue(key, normalised) * plugin->getParameterWeight(key) * par)
                 << "key " << key;
         EXPECT_EQ(records[i].instrumentType, plugin->getCategoryById(records[i].presetId));
     }
@@ -134,9 +135,9 @@ TEST_F(SoundMapPlugin, DamagedCacheLoadsWhatIsValid)
     ASSERT_TRUE(PresetMapBuilder::rebuild(*plugin, {}));
     std::string cache = data.readFile(kCacheFile);
     const std::size_t secondLine = cache.find('\n') + 1;
-    cache[secondLine + 2] = 'x';                          // the second record's id no longer parses
+    cache[secondLine + 2] = 'x'; // the second record's id no longer parses
     cache.insert(cache.find('\n', secondLine) + 1, std::string(400, '7') + "\n\xff\x01garbage\n");
-    cache.resize(cache.size() - 30);                      // the last line cut short
+    cache.resize(cache.size() - 30); // the last line cut short
     data.writeFile(kCacheFile, cache);
     const std::vector<PresetMapRecord> records = readCache();
     const std::size_t all = kBanks * kSubBanks * kPresets;
@@ -158,7 +159,7 @@ TEST_F(SoundMapPlugin, MorphReachesThePlugin)
         plugin->loadPresetById(records[std::size_t(k)].presetId);
         surface.snapshotRecords[std::size_t(k)] = &records[std::size_t(k)];
         surface.snapshotImages[std::size_t(k)] = plugin->getCurrentPreset();
-        surface.snapshotPositions[std::size_t(k)] = { 100.0f + 300.0f * k, 200.0f };
+        surface.snapshotPositions[std::size_t(k)] = {100.0f + 300.0f * k, 200.0f};
     }
     const float a = plugin->getParameterValue(kPortamento, surface.snapshotImages[0]);
     const float b = plugin->getParameterValue(kPortamento, surface.snapshotImages[1]);

@@ -21,187 +21,216 @@ using testhost::EditorWindow;
 
 namespace {
 
-class FrameInTestWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no display";
-    juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    std::string error;
-    window = EditorWindow::create(320, 200, 60, 60, &error);
-    ASSERT_NE(window, nullptr) << error;
-    frame = new CFrame(CRect(0, 0, 320, 200), reinterpret_cast<void*>(window->window()), nullptr);
-    ASSERT_TRUE(frame->isWindowed());
-    left = new RecordingView(CRect(10, 10, 110, 90), 0xc03020);
-    panel = new CViewContainer(CRect(150, 20, 310, 190));
-    panel->setBackgroundColor(MakeCColor(20, 40, 160));
-    inner = new RecordingView(CRect(20, 30, 120, 130), 0x30c060);
-    panel->addView(inner);
-    frame->addView(left);
-    frame->addView(panel);
-    idles(3);
-  }
-  void TearDown() override {
-    if (frame != nullptr) frame->forget();
-    window.reset();
-    juceInit.reset();
-  }
-  // The host's idle: the window's events, then the frame's drawing.
-  void idles(int count) {
-    window->runIdles(
-        [this] {
-          JuceEnvironment::dispatchPendingMessages();
-          frame->idle();
-        },
-        count, 5);
-  }
-  bool screenShowsTheFrame() const {
-    const testhost::Screenshot shot = window->grab();
-    const juce::Image& image = frame->getImage();
-    for (int y = 0; y < shot.height; ++y)
-      for (int x = 0; x < shot.width; ++x)
-        if ((shot.at(x, y) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(image, x, y)) return false;
-    return true;
-  }
+class FrameInTestWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "no display";
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        std::string error;
+        window = EditorWindow::create(320, 200, 60, 60, &error);
+        ASSERT_NE(window, nullptr) << error;
+        frame = new CFrame(CRect(0, 0, 320, 200), reinterpret_cast<void*>(window->window()), nullptr);
+        ASSERT_TRUE(frame->isWindowed());
+        left = new RecordingView(CRect(10, 10, 110, 90), 0xc03020);
+        panel = new CViewContainer(CRect(150, 20, 310, 190));
+        panel->setBackgroundColor(MakeCColor(20, 40, 160));
+        inner = new RecordingView(CRect(20, 30, 120, 130), 0x30c060);
+        panel->addView(inner);
+        frame->addView(left);
+        frame->addView(panel);
+        idles(3);
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->forget();
+        window.reset();
+        juceInit.reset();
+    }
+    // The host's idle: the window's events, then the frame's drawing.
+    void idles(int count)
+    {
+        window->runIdles(
+            [this] {
+                JuceEnvironment::dispatchPendingMessages();
+                frame->idle();
+            },
+            count,
+            5);
+    }
+    bool screenShowsTheFrame() const
+    {
+        const testhost::Screenshot shot = window->grab();
+        const juce::Image& image = frame->getImage();
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if ((shot.at(x, y) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(image, x, y))
+                    return false;
+        return true;
+    }
 
-  std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-  std::unique_ptr<EditorWindow> window;
-  CFrame* frame = nullptr;
-  RecordingView* left = nullptr;
-  CViewContainer* panel = nullptr;
-  RecordingView* inner = nullptr;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+    std::unique_ptr<EditorWindow> window;
+    CFrame* frame = nullptr;
+    RecordingView* left = nullptr;
+    CViewContainer* panel = nullptr;
+    RecordingView* inner = nullptr;
 };
 
-TEST_F(FrameInTestWindow, TheScreenShowsTheFramesImage) {
-  EXPECT_TRUE(screenShowsTheFrame());
-  left->setColour(0xe0e0a0);
-  left->invalid();
-  idles(1);
-  EXPECT_TRUE(screenShowsTheFrame()) << "one idle brings the window up to date";
-  const testhost::Screenshot shot = window->grab();
-  EXPECT_EQ(shot.at(50, 50) & 0xffffffu, 0xe0e0a0u);
-  const juce::File file = tarn::test::TestOutput::folder().getChildFile("frame-in-test-window.png");
-  EXPECT_TRUE(shot.writePng(file.getFullPathName().toStdString()));
-  CCoord x = 0;
-  CCoord y = 0;
-  ASSERT_TRUE(frame->getPosition(x, y));
-  EXPECT_EQ(x, 60);
-  EXPECT_EQ(y, 60);
-}
-
-TEST_F(FrameInTestWindow, AClickReachesTheViewUnderItAtItsPoint) {
-  window->click(200, 100);
-  idles(2);
-  ASSERT_GE(inner->events.size(), 2u);
-  const RecordingView::Event* down = nullptr;
-  const RecordingView::Event* up = nullptr;
-  for (const auto& e : inner->events) {
-    if (e.kind == "down") down = &e;
-    if (e.kind == "up") up = &e;
-  }
-  ASSERT_NE(down, nullptr);
-  ASSERT_NE(up, nullptr);
-  EXPECT_EQ(down->where, CPoint(50, 80)) << "in the panel's coordinates";
-  EXPECT_EQ(down->buttons & kLButton, kLButton);
-  for (const auto& e : left->events) EXPECT_NE(e.kind, "down");
-
-  window->click(60, 50, 3);
-  idles(2);
-  bool rightDown = false;
-  for (const auto& e : left->events) rightDown = rightDown || (e.kind == "down" && e.buttons == kRButton);
-  EXPECT_TRUE(rightDown);
-}
-
-TEST_F(FrameInTestWindow, WheelAndKeysReachTheViews) {
-  window->wheel(40, 40, 1);
-  window->wheel(40, 40, -2);
-  idles(2);
-  std::vector<float> turns;
-  for (const auto& e : left->events)
-    if (e.kind == "wheel") turns.push_back(e.distance);
-  EXPECT_EQ(turns, (std::vector<float>{1.0f, -1.0f, -1.0f}));
-
-  frame->setFocusView(left);
-  window->click(40, 40);  // the window takes the keyboard with a click
-  idles(2);
-  window->typeKey(XK_z, true);
-  idles(2);
-  ASSERT_FALSE(left->keys.empty());
-  EXPECT_EQ(left->keys.back().character, 'z');
-  EXPECT_EQ(left->keys.back().modifier & vst::MODIFIER_CONTROL, vst::MODIFIER_CONTROL);
-}
-
-TEST_F(FrameInTestWindow, AMenuPopsUpOverTheWindowUntilDismissed) {
-  struct Listener : CControlListener {
-    int changes = 0;
-    void valueChanged(CControl*) override { ++changes; }
-  } listener;
-  auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3, nullptr, nullptr, COptionMenu::kCheckStyle);
-  for (const char* title : {"Alpha", "Beta", "-", "Gamma"}) menu->addEntry(title);
-  menu->setCurrent(1);
-  frame->addView(menu);
-  idles(1);
-
-  // While the popup runs its modal loop, look at the screen, then close it.
-  testhost::Screenshot during;
-  juce::Timer::callAfterDelay(400, [&] {
-    during = window->grab();
-    juce::PopupMenu::dismissAllActiveMenus();
-  });
-  EXPECT_FALSE(menu->takeFocus());
-  EXPECT_EQ(menu->getCurrentIndex(true), 1);
-  EXPECT_EQ(listener.changes, 0);
-
-  ASSERT_EQ(during.width, 320);
-  int changed = 0;
-  for (int y = 116; y < 200; ++y)
-    for (int x = 20; x < 200; ++x)
-      if ((during.at(x, y) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(frame->getImage(), x, y)) ++changed;
-  EXPECT_GT(changed, 1000) << "the popup shows below the menu";
-  const juce::File file = tarn::test::TestOutput::folder().getChildFile("option-menu-popup.png");
-  EXPECT_TRUE(during.writePng(file.getFullPathName().toStdString()));
-  // JUCE deletes the closed popup's window at a later message; the idle
-  // after that shows what lay under it.
-  int idlesToClear = 0;
-  while (!screenShowsTheFrame() && idlesToClear < 5) {
+TEST_F(FrameInTestWindow, TheScreenShowsTheFramesImage)
+{
+    EXPECT_TRUE(screenShowsTheFrame());
+    left->setColour(0xe0e0a0);
+    left->invalid();
     idles(1);
-    ++idlesToClear;
-  }
-  EXPECT_LT(idlesToClear, 5) << "the popup is gone";
-}
-
-TEST_F(FrameInTestWindow, AClickInThePopupPicksTheEntry) {
-  struct Listener : CControlListener {
-    std::vector<float> values;
-    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-  } listener;
-  auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
-  for (const char* title : {"Alpha", "Beta", "-", "Gamma"}) menu->addEntry(title);
-  frame->addView(menu);
-  idles(1);
-
-  // The last entry is the popup's lowest row: click just above its bottom.
-  juce::Timer::callAfterDelay(400, [&] {
+    EXPECT_TRUE(screenShowsTheFrame()) << "one idle brings the window up to date";
     const testhost::Screenshot shot = window->grab();
-    int bottom = 116;
-    while (bottom + 1 < shot.height &&
-           (shot.at(60, bottom + 1) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(frame->getImage(), 60, bottom + 1))
-      ++bottom;
-    window->movePointer(60, bottom - 10);
-    juce::Timer::callAfterDelay(150, [this, bottom] { window->click(60, bottom - 10); });
-  });
-  // Should the click miss, the popup closes anyway and the test fails.
-  struct Safety : juce::Timer {
-    void timerCallback() override {
-      stopTimer();
-      juce::PopupMenu::dismissAllActiveMenus();
-    }
-  } safety;
-  safety.startTimer(3000);
-  EXPECT_TRUE(menu->takeFocus());
-  ASSERT_EQ(listener.values.size(), 1u);
-  EXPECT_EQ(listener.values[0], 3.0f) << "Gamma, separators counted";
+    EXPECT_EQ(shot.at(50, 50) & 0xffffffu, 0xe0e0a0u);
+    const juce::File file = tarn::test::TestOutput::folder().getChildFile("frame-in-test-window.png");
+    EXPECT_TRUE(shot.writePng(file.getFullPathName().toStdString()));
+    CCoord x = 0;
+    CCoord y = 0;
+    ASSERT_TRUE(frame->getPosition(x, y));
+    EXPECT_EQ(x, 60);
+    EXPECT_EQ(y, 60);
 }
 
-}  // namespace
+TEST_F(FrameInTestWindow, AClickReachesTheViewUnderItAtItsPoint)
+{
+    window->click(200, 100);
+    idles(2);
+    ASSERT_GE(inner->events.size(), 2u);
+    const RecordingView::Event* down = nullptr;
+    const RecordingView::Event* up = nullptr;
+    for (const auto& e : inner->events)
+    {
+        if (e.kind == "down")
+            down = &e;
+        if (e.kind == "up")
+            up = &e;
+    }
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(down->where, CPoint(50, 80)) << "in the panel's coordinates";
+    EXPECT_EQ(down->buttons & kLButton, kLButton);
+    for (const auto& e : left->events)
+        EXPECT_NE(e.kind, "down");
+
+    window->click(60, 50, 3);
+    idles(2);
+    bool rightDown = false;
+    for (const auto& e : left->events)
+        rightDown = rightDown || (e.kind == "down" && e.buttons == kRButton);
+    EXPECT_TRUE(rightDown);
+}
+
+TEST_F(FrameInTestWindow, WheelAndKeysReachTheViews)
+{
+    window->wheel(40, 40, 1);
+    window->wheel(40, 40, -2);
+    idles(2);
+    std::vector<float> turns;
+    for (const auto& e : left->events)
+        if (e.kind == "wheel")
+            turns.push_back(e.distance);
+    EXPECT_EQ(turns, (std::vector<float>{1.0f, -1.0f, -1.0f}));
+
+    frame->setFocusView(left);
+    window->click(40, 40); // the window takes the keyboard with a click
+    idles(2);
+    window->typeKey(XK_z, true);
+    idles(2);
+    ASSERT_FALSE(left->keys.empty());
+    EXPECT_EQ(left->keys.back().character, 'z');
+    EXPECT_EQ(left->keys.back().modifier & vst::MODIFIER_CONTROL, vst::MODIFIER_CONTROL);
+}
+
+TEST_F(FrameInTestWindow, AMenuPopsUpOverTheWindowUntilDismissed)
+{
+    struct Listener : CControlListener
+    {
+        int changes = 0;
+        void valueChanged(CControl*) override { ++changes; }
+    } listener;
+    auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3, nullptr, nullptr, COptionMenu::kCheckStyle);
+    for (const char* title : {"Alpha", "Beta", "-", "Gamma"})
+        menu->addEntry(title);
+    menu->setCurrent(1);
+    frame->addView(menu);
+    idles(1);
+
+    // While the popup runs its modal loop, look at the screen, then close it.
+    testhost::Screenshot during;
+    juce::Timer::callAfterDelay(400, [&] {
+        during = window->grab();
+        juce::PopupMenu::dismissAllActiveMenus();
+    });
+    EXPECT_FALSE(menu->takeFocus());
+    EXPECT_EQ(menu->getCurrentIndex(true), 1);
+    EXPECT_EQ(listener.changes, 0);
+
+    ASSERT_EQ(during.width, 320);
+    int changed = 0;
+    for (int y = 116; y < 200; ++y)
+        for (int x = 20; x < 200; ++x)
+            if ((during.at(x, y) & 0xffffffu) != tarn::test::ImageProbe::rgbAt(frame->getImage(), x, y))
+                ++changed;
+    EXPECT_GT(changed, 1000) << "the popup shows below the menu";
+    const juce::File file = tarn::test::TestOutput::folder().getChildFile("option-menu-popup.png");
+    EXPECT_TRUE(during.writePng(file.getFullPathName().toStdString()));
+    // JUCE deletes the closed popup's window at a later message; the idle
+    // after that shows what lay under it.
+    int idlesToClear = 0;
+    while (!screenShowsTheFrame() && idlesToClear < 5)
+    {
+        idles(1);
+        ++idlesToClear;
+    }
+    EXPECT_LT(idlesToClear, 5) << "the popup is gone";
+}
+
+TEST_F(FrameInTestWindow, AClickInThePopupPicksTheEntry)
+{
+    struct Listener : CControlListener
+    {
+        std::vector<float> values;
+        void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
+    } listener;
+    auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
+    for (const char* title : {"Alpha", "Beta", "-", "Gamma"})
+        menu->addEntry(title);
+    frame->addView(menu);
+    idles(1);
+
+    // The last entry is the popup's lowest row: click just above its bottom.
+    juce::Timer::callAfterDelay(400, [&] {
+        const testhost::Screenshot shot = window->grab();
+        int bottom = 116;
+        while (bottom + 1 < shot.height
+               && (shot.at(60, bottom + 1) & 0xffffffu)
+                      != tarn::test::ImageProbe::rgbAt(frame->getImage(), 60, bottom + 1))
+            ++bottom;
+        window->movePointer(60, bottom - 10);
+        juce::Timer::callAfterDelay(150, [this, bottom] { window->click(60, bottom - 10); });
+    });
+    // Should the click miss, the popup closes anyway and the test fails.
+    struct Safety : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+    } safety;
+    safety.startTimer(3000);
+    EXPECT_TRUE(menu->takeFocus());
+    ASSERT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.values[0], 3.0f) << "Gamma, separators counted";
+}
+
+} // namespace

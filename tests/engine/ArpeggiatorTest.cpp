@@ -7,8 +7,7 @@
 
 using tarn::test::EngineHarness;
 
-namespace
-{
+namespace {
 constexpr float kPeriodMs = 10.0f;
 
 struct ArpSettings

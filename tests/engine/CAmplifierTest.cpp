@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "engine/modules/CAmplifier.h"
-#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/ModuleRig.h"
 
 using namespace audiomeasure;
 
-namespace
-{
+namespace {
 constexpr double kRate = 44100.0;
 
 struct AmpRig
@@ -36,7 +35,8 @@ struct AmpRig
         message.value = 1.0f;
         amp.params(message, 102);
     }
-    template <typename Source> void run(int blocks, Source source, std::vector<float>* outA, std::vector<float>* outB = nullptr)
+    template <typename Source>
+    void run(int blocks, Source source, std::vector<float>* outA, std::vector<float>* outB = nullptr)
     {
         int n = 0;
         for (int i = 0; i < blocks; ++i)
@@ -61,7 +61,8 @@ TEST(CAmplifier, DcBlockerRemovesAConstantInput)
 {
     AmpRig rig;
     std::vector<float> y;
-    rig.run(1000, [](int) { return 0.5f; }, &y);
+    rig.run(
+        1000, [](int) { return 0.5f; }, &y);
     EXPECT_GT(y[100], 0.3f);
     EXPECT_LT(std::fabs(y.back()), 1e-4f);
 }

@@ -8,8 +8,7 @@
 #include "engine/modules/CChorus.h"
 #include "tests/support/AudioMeasure.h"
 
-namespace
-{
+namespace {
 constexpr float kRate = 44100.0f;
 
 class ChorusTest : public ::testing::Test

@@ -8,8 +8,7 @@
 #include "engine/modules/CDelay.h"
 #include "tests/support/AudioMeasure.h"
 
-namespace
-{
+namespace {
 constexpr float kRate = 44100.0f;
 
 class DelayTest : public ::testing::Test
@@ -138,8 +137,12 @@ TEST_F(DelayTest, TempoSyncTimes)
         float tempo;
         float ratio;
         float ms;
-    } cases[] = {{120.0f, 0.5f, 250.0f}, {120.0f, -2.0f, 250.0f}, {60.0f, -2.0f, 500.0f}, {120.0f, 2.0f, 1000.0f},
-                 {120.0f, 20.0f, 5000.0f}, {100.0f, 1.0f, 600.0f}};
+    } cases[] = {{120.0f, 0.5f, 250.0f},
+                 {120.0f, -2.0f, 250.0f},
+                 {60.0f, -2.0f, 500.0f},
+                 {120.0f, 2.0f, 1000.0f},
+                 {120.0f, 20.0f, 5000.0f},
+                 {100.0f, 1.0f, 600.0f}};
     for (const auto& c : cases)
     {
         side(CDelay::kCodeLeft, 77.0f, 0.0f, 1, c.tempo, c.ratio);

@@ -7,8 +7,7 @@
 #include "engine/modules/CEnvelope.h"
 #include "tests/support/ModuleRig.h"
 
-namespace
-{
+namespace {
 constexpr float kRate = 44100.0f;
 
 double rateOf(double ms) { return 1.0 - std::exp(-1.0 / (ms * kRate * 0.001)); }
@@ -88,7 +87,8 @@ TEST(CEnvelope, StageTimesFollowTheOnePoleFormulas)
         int32_t number;
         float attack, decay, sustain;
     };
-    const Case cases[] = {{2, 10.0f, 200.0f, 0.5f}, {2, 0.0f, 50.0f, 0.2f}, {1, 30.0f, 400.0f, 0.7f}, {2, 100.0f, 2.0f, 0.0f}};
+    const Case cases[] = {
+        {2, 10.0f, 200.0f, 0.5f}, {2, 0.0f, 50.0f, 0.2f}, {1, 30.0f, 400.0f, 0.7f}, {2, 100.0f, 2.0f, 0.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "envelope " << c.number << " attack " << c.attack << " decay " << c.decay);
@@ -97,7 +97,8 @@ TEST(CEnvelope, StageTimesFollowTheOnePoleFormulas)
         rig.gate.gate = 1;
         rig.blocks(1);
         const size_t start = rig.samples.size();
-        const int total = static_cast<int>((4.0f * c.attack + 12.0f * std::max(c.decay, 3.5f)) * 44.1f / kBlockLength) + 4;
+        const int total =
+            static_cast<int>((4.0f * c.attack + 12.0f * std::max(c.decay, 3.5f)) * 44.1f / kBlockLength) + 4;
         rig.blocks(total);
 
         const double overshoot = c.number == 1 ? 1.5 : 1.05;
@@ -155,7 +156,8 @@ TEST(CEnvelope, ReleaseSwitchOffUsesTheShortRelease)
         rig.blocks(200);
         const int zero = rig.firstIndex(from, [](float v) { return v == 0.0f; });
         ASSERT_GE(zero, 0);
-        EXPECT_NEAR(zero - static_cast<int>(from), samplesToReach(1.0, -0.2, 0.001, rateOf(c.releaseMs)), kBlockLength + 2);
+        EXPECT_NEAR(
+            zero - static_cast<int>(from), samplesToReach(1.0, -0.2, 0.001, rateOf(c.releaseMs)), kBlockLength + 2);
     }
 }
 
@@ -209,7 +211,8 @@ TEST(CEnvelope, ModulationInputsScaleSustainAndLevel)
     };
     // Sustain 0.5: S = -1 silences it; L = 1 clamps the level factor at 4 (peak 4,
     // decay lands on 4 x sustain); L = -0.5 clamps it at 0.1.
-    const Case cases[] = {{CEnvelope::kModSustain, -1.0f, 1.0f, 0.0f}, {CEnvelope::kModLevel, 1.0f, 4.0f, 2.0f},
+    const Case cases[] = {{CEnvelope::kModSustain, -1.0f, 1.0f, 0.0f},
+                          {CEnvelope::kModLevel, 1.0f, 4.0f, 2.0f},
                           {CEnvelope::kModLevel, -0.5f, 0.1f, 0.05f}};
     for (const Case& c : cases)
     {
@@ -222,8 +225,9 @@ TEST(CEnvelope, ModulationInputsScaleSustainAndLevel)
         rig.gate.gate = 1;
         rig.blocks(40);
         // The decay lands exactly on the scaled sustain (the sustain stage then follows the unscaled one).
-        const auto landing = std::find_if(rig.samples.begin() + 2 * kBlockLength, rig.samples.end(),
-                                          [&](float v) { return std::fabs(v - c.expectedLanding) < 1e-6f; });
+        const auto landing = std::find_if(rig.samples.begin() + 2 * kBlockLength, rig.samples.end(), [&](float v) {
+            return std::fabs(v - c.expectedLanding) < 1e-6f;
+        });
         ASSERT_NE(landing, rig.samples.end());
         EXPECT_FLOAT_EQ(*std::max_element(rig.samples.begin(), landing), c.expectedPeak);
     }

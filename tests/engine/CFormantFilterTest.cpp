@@ -8,8 +8,7 @@
 #include "engine/tables/VowelTable.h"
 #include "tests/support/AudioMeasure.h"
 
-namespace
-{
+namespace {
 constexpr double kRate = 44100.0;
 constexpr int32_t kCursor = 5;
 
@@ -66,8 +65,8 @@ TEST(FormantFilter, NoiseThroughVowelAPeaksAtTheBlendedFormants)
         EXPECT_NEAR(peak, expected[k], expected[k] * 0.01) << "band " << k;
         // Each peak stands well above the valley below it.
         const double valley = (previous + expected[k]) * 0.5;
-        const double ratio = audiomeasure::bandMagnitude(spectrum, kRate, peak - 3.0, peak + 3.0) /
-                             audiomeasure::bandMagnitude(spectrum, kRate, valley - 10.0, valley + 10.0);
+        const double ratio = audiomeasure::bandMagnitude(spectrum, kRate, peak - 3.0, peak + 3.0)
+                             / audiomeasure::bandMagnitude(spectrum, kRate, valley - 10.0, valley + 10.0);
         EXPECT_GT(audiomeasure::toDb(ratio), 12.0) << "band " << k;
         previous = expected[k];
     }

@@ -6,13 +6,12 @@
 
 #include "engine/modules/CLadderFilter.h"
 #include "engine/modules/FastAtan.h"
-#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/ModuleRig.h"
 
 using namespace audiomeasure;
 
-namespace
-{
+namespace {
 constexpr double kRate = 44100.0;
 
 struct FilterRig
@@ -43,7 +42,8 @@ struct FilterRig
         message.emphasis = emphasis;
         filter.params(message, 3);
     }
-    template <typename Source> std::vector<float> run(int blocks, Source source)
+    template <typename Source>
+    std::vector<float> run(int blocks, Source source)
     {
         std::vector<float> y;
         int n = 0;
@@ -97,8 +97,13 @@ TEST(CLadderFilter, ResponseFallsLikeAFourPoleLowPass)
 TEST(CLadderFilter, SelfOscillatesAtTheCutoffAndTracksTheKeyboard)
 {
     // Cutoff 1000 Hz tracked one to one from note 41, and the cutoff knob alone.
-    const float cutoffs[] = {1000.0f * std::pow(2.0f, -12.0f / 12.0f), 1000.0f, 1000.0f * std::pow(2.0f, 12.0f / 12.0f),
-                             1000.0f * std::pow(2.0f, 24.0f / 12.0f), 300.0f, 650.0f, 5000.0f};
+    const float cutoffs[] = {1000.0f * std::pow(2.0f, -12.0f / 12.0f),
+                             1000.0f,
+                             1000.0f * std::pow(2.0f, 12.0f / 12.0f),
+                             1000.0f * std::pow(2.0f, 24.0f / 12.0f),
+                             300.0f,
+                             650.0f,
+                             5000.0f};
     for (float cutoff : cutoffs)
     {
         SCOPED_TRACE(cutoff);
@@ -169,9 +174,14 @@ TEST(LadderTables, TellingValuesAndLookupRules)
     {
         float hz, emphasis, cutoff;
     };
-    const Case cases[] = {{15000.0f, 0.0f, 15500.0f}, {1000.0f, 1.0f, 1015.0f}, {10000.0f, 1.0f, 10600.0f},
-                          {20000.0f, 2.0f, 27000.0f}, {1000.0f, 4.0f, 1020.0f}, {8000.0f, 4.0f, 9200.0f},
-                          {400.0f, 4.0f, 400.0f},     {5.0f, 4.0f, 5.0f}};
+    const Case cases[] = {{15000.0f, 0.0f, 15500.0f},
+                          {1000.0f, 1.0f, 1015.0f},
+                          {10000.0f, 1.0f, 10600.0f},
+                          {20000.0f, 2.0f, 27000.0f},
+                          {1000.0f, 4.0f, 1020.0f},
+                          {8000.0f, 4.0f, 9200.0f},
+                          {400.0f, 4.0f, 400.0f},
+                          {5.0f, 4.0f, 5.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(t.cutoffFor(c.hz, c.emphasis), c.cutoff, c.cutoff * 0.003f) << c.hz << " " << c.emphasis;
     EXPECT_FLOAT_EQ(t.feedbackFor(50.0f, 0.4f), 1.0f);

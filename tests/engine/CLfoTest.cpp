@@ -8,8 +8,7 @@
 #include "engine/modules/CLfo.h"
 #include "tests/support/AudioMeasure.h"
 
-namespace
-{
+namespace {
 constexpr float kRate = 44100.0f;
 constexpr double kBlockRate = 44100.0 / 44.0;
 
@@ -179,7 +178,8 @@ struct SyncCase
 
 TEST_F(LfoTest, TempoSyncFollowsTheHostTempo)
 {
-    const SyncCase cases[] = {{120.0f, 1.0f, 2.0}, {120.0f, -4.0f, 0.5}, {90.0f, 2.0f, 3.0}, {140.0f, 0.25f, 140.0 / 240.0}};
+    const SyncCase cases[] = {
+        {120.0f, 1.0f, 2.0}, {120.0f, -4.0f, 0.5}, {90.0f, 2.0f, 3.0}, {140.0f, 0.25f, 140.0 / 240.0}};
     for (const SyncCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.tempo << " bpm ratio " << c.ratio);

@@ -6,8 +6,7 @@
 #include "engine/modules/CMixer.h"
 #include "tests/support/ModuleRig.h"
 
-namespace
-{
+namespace {
 struct MixerRig
 {
     CMixer mixer;

@@ -7,12 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/modules/CMotionTrack.h"
 #include "engine/CTarn.h"
+#include "engine/modules/CMotionTrack.h"
 #include "tests/support/AudioMeasure.h"
 
-namespace
-{
+namespace {
 constexpr int32_t kPoints = CMotionTrack::kCurvePoints;
 constexpr float kPointsPerBlock = 0.024f;
 constexpr float kCanary = 1234.5f;
@@ -58,7 +57,8 @@ protected:
     bool guardsIntact() const
     {
         for (int32_t i = 0; i < kGuard; ++i)
-            if (storage[static_cast<size_t>(i)] != kCanary || storage[storage.size() - 1 - static_cast<size_t>(i)] != kCanary)
+            if (storage[static_cast<size_t>(i)] != kCanary
+                || storage[storage.size() - 1 - static_cast<size_t>(i)] != kCanary)
                 return false;
         return true;
     }

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "engine/modules/CNoise.h"
-#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/ModuleRig.h"
 
 using namespace audiomeasure;
 
-namespace
-{
+namespace {
 struct NoiseRig
 {
     CNoise noise;

@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "engine/tables/BlepTable.h"
-#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/ModuleRig.h"
 
 using namespace audiomeasure;
 using modulerig::OscillatorRig;
 using modulerig::Waves;
 
-namespace
-{
+namespace {
 // Skips the start so every measurement sees the settled waveform.
 std::vector<float> settled(std::vector<float> x, size_t skip)
 {
@@ -29,8 +28,10 @@ TEST(BlepTable, BandTablesMatchTheirMeasuredShape)
         int32_t phases, length, crossing;
         int32_t quarter;
     };
-    const Case cases[] = {{44100.0f, 512, 16384, 8279, 8}, {48000.0f, 1024, 34950, 16565, 8},
-                          {48001.0f, 2048, 40400, 17083, 4}, {96000.0f, 2048, 40400, 17083, 4}};
+    const Case cases[] = {{44100.0f, 512, 16384, 8279, 8},
+                          {48000.0f, 1024, 34950, 16565, 8},
+                          {48001.0f, 2048, 40400, 17083, 4},
+                          {96000.0f, 2048, 40400, 17083, 4}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.rate);
@@ -40,7 +41,8 @@ TEST(BlepTable, BandTablesMatchTheirMeasuredShape)
         EXPECT_EQ(t.quarter(), c.quarter);
         EXPECT_NEAR(t.data[0], 0.0f, 1e-4f);
         EXPECT_NEAR(t.data[t.length - 1], 1.0f, 0.02f);
-        const int32_t crossing = static_cast<int32_t>(std::find_if(t.data, t.data + t.length, [](float v) { return v >= 0.5f; }) - t.data);
+        const int32_t crossing =
+            static_cast<int32_t>(std::find_if(t.data, t.data + t.length, [](float v) { return v >= 0.5f; }) - t.data);
         EXPECT_NEAR(crossing, c.crossing, c.phases / 16);
         const float lo = *std::min_element(t.data, t.data + t.length);
         const float hi = *std::max_element(t.data, t.data + t.length);
@@ -89,7 +91,8 @@ TEST(COscillator, WaveformsHaveTheirHarmonicSeries)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "pulse " << c.waves.pulse << " tri " << c.waves.triangle << " width " << c.width);
+        SCOPED_TRACE(testing::Message() << "pulse " << c.waves.pulse << " tri " << c.waves.triangle << " width "
+                                        << c.width);
         OscillatorRig rig(44100.0f, c.waves);
         rig.frequency = f0;
         rig.width = c.width;
@@ -292,7 +295,7 @@ TEST(COscillator, PlaysInTuneAfterARateOfOneHertz)
             rig.render(100);
             rig.osc.setSampleRate(44100.0f);
             const std::vector<float> x = settled(rig.render(500), 8820);
-            const float level = number == 3 && w.pulse != 0 ? -0.5f : 0.0f;  // the third pulse is unipolar
+            const float level = number == 3 && w.pulse != 0 ? -0.5f : 0.0f; // the third pulse is unipolar
             EXPECT_NEAR(crossingFrequency(x, level, 44100.0), 440.0, 0.5);
         }
 }

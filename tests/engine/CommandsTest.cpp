@@ -33,8 +33,22 @@ TEST(Commands, UnknownCodesAndOutOfRangeFieldsAreHarmless)
     h.command.footage = 99;
     h.command.tuneIndex = 5000;
     h.command.slot = -3;
-    for (int32_t type : std::initializer_list<int32_t>{0, 10, 19, 99, 255, 277, 100000, -1, CMD_OSC1_RANGE, CMD_OSC3_RANGE, CMD_ENVELOPE,
-                         CMD_MATRIX_AMOUNT, CMD_MIXER_LEVEL, CMD_SOFT_CLIP, CMD_OSC_SYNC, CMD_VOICE_PARAM_276})
+    for (int32_t type : std::initializer_list<int32_t>{0,
+                                                       10,
+                                                       19,
+                                                       99,
+                                                       255,
+                                                       277,
+                                                       100000,
+                                                       -1,
+                                                       CMD_OSC1_RANGE,
+                                                       CMD_OSC3_RANGE,
+                                                       CMD_ENVELOPE,
+                                                       CMD_MATRIX_AMOUNT,
+                                                       CMD_MIXER_LEVEL,
+                                                       CMD_SOFT_CLIP,
+                                                       CMD_OSC_SYNC,
+                                                       CMD_VOICE_PARAM_276})
         h.send(type);
     h.command.tuneIndex = -5000;
     h.send(CMD_OSC2_RANGE);

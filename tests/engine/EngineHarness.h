@@ -11,14 +11,12 @@
 
 #include "engine/CTarn.h"
 
-namespace tarn::test
-{
+namespace tarn::test {
 
 class EngineHarness
 {
 public:
-    explicit EngineHarness(int32_t channels = 2, float sampleRate = 44100.0f)
-        : engine(std::make_unique<CTarn>())
+    explicit EngineHarness(int32_t channels = 2, float sampleRate = 44100.0f) : engine(std::make_unique<CTarn>())
     {
         command.count = channels;
         initResult = engine->init(command);
@@ -92,7 +90,8 @@ public:
     // Every voice: oscillator 1 saw (width 0.5) at sawLevel and noise at
     // noiseLevel into the mixer, the filter at cutoff and emphasis, both
     // envelopes 1 ms attack, 200 ms decay, full sustain.
-    void plainPatch(float sawLevel = 1.0f, float noiseLevel = 0.0f, float cutoffHz = 12000.0f, float emphasisValue = 0.0f)
+    void plainPatch(float sawLevel = 1.0f, float noiseLevel = 0.0f, float cutoffHz = 12000.0f,
+                    float emphasisValue = 0.0f)
     {
         voiceMode(KBD_POLY);
         for (int32_t v = 0; v < kMaxVoices; ++v)

@@ -14,8 +14,7 @@
 
 using tarn::test::EngineHarness;
 
-namespace
-{
+namespace {
 constexpr double kRate = 44100.0;
 
 // Pitch by zero crossings in consecutive windows of `window` samples.
@@ -24,7 +23,8 @@ std::vector<double> pitchTrack(const std::vector<float>& x, size_t window)
     std::vector<double> track;
     for (size_t start = 0; start + window <= x.size(); start += window)
     {
-        const std::vector<float> part(x.begin() + static_cast<long>(start), x.begin() + static_cast<long>(start + window));
+        const std::vector<float> part(x.begin() + static_cast<long>(start),
+                                      x.begin() + static_cast<long>(start + window));
         track.push_back(audiomeasure::crossingFrequency(part, 0.0f, kRate));
     }
     return track;
@@ -118,7 +118,8 @@ TEST(EngineIntegration, FilterContourAndKeyboardFollowMoveTheCutoff)
                           {12.0, 53, 12.0f, 2000.0}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "contour " << c.contourSemitones << " note " << c.note << " follow " << c.followAmount);
+        SCOPED_TRACE(testing::Message() << "contour " << c.contourSemitones << " note " << c.note << " follow "
+                                        << c.followAmount);
         EngineHarness h;
         h.plainPatch(0.0f, 0.0f, 500.0f, 4.0f);
         for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -203,7 +204,8 @@ TEST(EngineIntegration, ArpeggiatorPlaysThroughTheVoiceChainAtItsStepTime)
     for (size_t k = 0; k < 9; ++k)
     {
         const size_t start = k * 4410 + 1323;
-        const std::vector<float> part(out.begin() + static_cast<long>(start), out.begin() + static_cast<long>(start + 2205));
+        const std::vector<float> part(out.begin() + static_cast<long>(start),
+                                      out.begin() + static_cast<long>(start + 2205));
         const double expected = k % 2 == 0 ? 261.62 : 392.0;
         EXPECT_NEAR(audiomeasure::crossingFrequency(part, 0.0f, kRate), expected, 0.01 * expected) << "step " << k;
     }
@@ -268,7 +270,8 @@ TEST(EngineIntegration, EffectsSwitchedOnByCommandsChangeTheOutput)
              h.command.enable = 1;
              h.send(CMD_CHORUS);
          },
-         882 + 70, 80},
+         882 + 70,
+         80},
         // Full wet, 100 ms both sides, no feedback.
         {"delay",
          [](EngineHarness& h) {
@@ -281,7 +284,8 @@ TEST(EngineIntegration, EffectsSwitchedOnByCommandsChangeTheOutput)
              h.command.enable = 1;
              h.send(CMD_DELAY_MIX);
          },
-         4410, 1},
+         4410,
+         1},
     };
     for (const Case& c : cases)
     {
@@ -296,7 +300,8 @@ TEST(EngineIntegration, EffectsSwitchedOnByCommandsChangeTheOutput)
         if (c.tolerance == 0)
             EXPECT_EQ(first, 0);
         else
-            EXPECT_NEAR(static_cast<double>(first), static_cast<double>(c.firstSoundAfter), static_cast<double>(c.tolerance));
+            EXPECT_NEAR(
+                static_cast<double>(first), static_cast<double>(c.firstSoundAfter), static_cast<double>(c.tolerance));
         EXPECT_GT(audiomeasure::rmsDb(out, out.size() / 2), -20.0);
     }
 }
@@ -327,8 +332,8 @@ TEST(EngineIntegration, FormantFilterSwitchedOnShapesTheVoices)
         {
             EXPECT_NEAR(audiomeasure::peakFrequency(spectrum, kRate, 600.0, 900.0), 737.6, 7.0);
         }
-        peakOverValley[on] = audiomeasure::toDb(audiomeasure::bandMagnitude(spectrum, kRate, 700.0, 780.0) /
-                                                audiomeasure::bandMagnitude(spectrum, kRate, 900.0, 1000.0));
+        peakOverValley[on] = audiomeasure::toDb(audiomeasure::bandMagnitude(spectrum, kRate, 700.0, 780.0)
+                                                / audiomeasure::bandMagnitude(spectrum, kRate, 900.0, 1000.0));
     }
     EXPECT_NEAR(peakOverValley[0], 0.0, 2.0);
     EXPECT_GT(peakOverValley[1], peakOverValley[0] + 10.0);
@@ -340,15 +345,25 @@ TEST(EngineIntegration, HotAndNonFiniteInputThroughEveryModulationStaysFinite)
     // oscillators' pitch and width, the cutoff, pan and the vocal cursor, with
     // every effect on; huge and non-finite input samples must neither hang the
     // block nor reach the output as anything but finite values.
-    const float hot[] = {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const float hot[] = {
+        1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
     for (float value : hot)
     {
         SCOPED_TRACE(value);
         EngineHarness h;
         h.plainPatch(1.0f, 1.0f, 2000.0f, 3.5f);
         const int32_t sources[] = {SRC_EXT_IN, SRC_AMP, SRC_VCA_OUT, SRC_LFO};
-        const int32_t destinations[] = {DST_LFO_FM, DST_LFO_AM, DST_OSC123_FM, DST_OSC123_PWM, DST_FILTER_CUTOFF,
-                                        DST_FILTER_EMPHASIS, DST_PAN, DST_FORMANT_X, DST_FORMANT_Y, DST_AMP_AM, DST_GLIDE};
+        const int32_t destinations[] = {DST_LFO_FM,
+                                        DST_LFO_AM,
+                                        DST_OSC123_FM,
+                                        DST_OSC123_PWM,
+                                        DST_FILTER_CUTOFF,
+                                        DST_FILTER_EMPHASIS,
+                                        DST_PAN,
+                                        DST_FORMANT_X,
+                                        DST_FORMANT_Y,
+                                        DST_AMP_AM,
+                                        DST_GLIDE};
         for (int32_t v = 0; v < kMaxVoices; ++v)
         {
             h.command.voice = v;

@@ -3,8 +3,7 @@
 #include "engine/InputSlots.h"
 #include "tests/support/ModuleRig.h"
 
-namespace
-{
+namespace {
 struct SlotsRig
 {
     InputSlots slots;

@@ -57,8 +57,14 @@ Factors runOn(VectorPath::Kind kind, const Group& g)
     const ScopedVectorPath path(kind);
     Factors f;
     const int32_t count = static_cast<int32_t>(g.lanes.size());
-    LadderLookup::run(LadderTables::standard(), g.semitoneTable.data() + 120, g.lanes.data(), count, kSamples,
-                      f.cutoffs.data(), f.feedbacks.data(), f.gains.data());
+    LadderLookup::run(LadderTables::standard(),
+                      g.semitoneTable.data() + 120,
+                      g.lanes.data(),
+                      count,
+                      kSamples,
+                      f.cutoffs.data(),
+                      f.feedbacks.data(),
+                      f.gains.data());
     return f;
 }
 } // namespace

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/queues/AKMessageQueue.h"
 #include "engine/modules/RandomPair.h"
+#include "engine/queues/AKMessageQueue.h"
 #include "tests/engine/EngineHarness.h"
 
 using tarn::test::EngineHarness;

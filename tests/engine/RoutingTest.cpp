@@ -6,8 +6,7 @@
 
 using tarn::test::EngineHarness;
 
-namespace
-{
+namespace {
 int32_t slotsHolding(CTarn& engine, int32_t destination, int32_t voice, int32_t source)
 {
     int32_t n = 0;
@@ -34,7 +33,8 @@ TEST(Routing, DefaultRoutesWireTheVoiceChainForEveryVoice)
         {SRC_GATE, DST_MOTION1_GATE},   {SRC_GATE, DST_MOTION2_GATE},   {SRC_GATE, DST_MOTION3_GATE},
         {SRC_GATE, DST_MOTION4_GATE},   {SRC_EG_VCF, DST_FILTER_EG},    {SRC_EG_VCA, DST_AMP_EG},
         // clang-format on
-        {SRC_OSC1_SYNC, DST_OSC2_SYNC}, {SRC_OSC1_SYNC, DST_OSC3_SYNC},
+        {SRC_OSC1_SYNC, DST_OSC2_SYNC},
+        {SRC_OSC1_SYNC, DST_OSC3_SYNC},
     };
     for (int32_t v : {0, 17, 31})
         for (const Route& r : defaults)
@@ -50,13 +50,19 @@ TEST(Routing, SlotCountsPerDestination)
         int32_t destination;
         int32_t slots;
     };
-    const Case cases[] = {{DST_OSC1_MOD, 1},   {DST_OSC1_FM, 6},      {DST_OSC2_PWM, 6}, {DST_OSC3_SYNC, 1},
+    const Case cases[] = {{DST_OSC1_MOD, 1},
+                          {DST_OSC1_FM, 6},
+                          {DST_OSC2_PWM, 6},
+                          {DST_OSC3_SYNC, 1},
                           // clang-format off
                           {DST_FILTER_IN, 1},  {DST_FILTER_CUTOFF, 6}, {DST_MIX_EXT, 1},  {DST_EXT_AM, 6},
                           {DST_AMP_AM, 6},     {DST_EG_VCA_GATE, 1},  {DST_EG_VCA_LEVEL, 6}, {DST_MATRIX8, 1},
                           {DST_GLIDE, 6},      {DST_OSC12_AM, 6},     {DST_PAN, 6},      {DST_MOTION4_GATE, 1},
                           // clang-format on
-                          {DST_FORMANT_Y, 6},  {-1, 0},               {69, 0},           {1000, 0}};
+                          {DST_FORMANT_Y, 6},
+                          {-1, 0},
+                          {69, 0},
+                          {1000, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CTarn::slotsPerDestination(c.destination), c.slots) << c.destination;
 }

@@ -191,8 +191,8 @@ TEST(SoftClipperEquivalence, EveryPathMatchesThePlainFormBeyondMinus100Db)
                 EXPECT_LT(db, -100.0);
                 EXPECT_LT(e.worst, 1e-5);
                 if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
-                    std::printf("%s, path %d, %zu sizes: %.1f dB, worst %.2e\n", c.name, kind, blocks.size(), db,
-                                e.worst);
+                    std::printf(
+                        "%s, path %d, %zu sizes: %.1f dB, worst %.2e\n", c.name, kind, blocks.size(), db, e.worst);
             }
     }
 }

@@ -7,8 +7,7 @@
 
 using tarn::test::EngineHarness;
 
-namespace
-{
+namespace {
 // The voice that plays note, or -1.
 int32_t voiceOf(CTarn& engine, int32_t note, int32_t voices)
 {
@@ -96,7 +95,6 @@ TEST(VoiceAssignment, FirstFreeAndReuse)
     h.noteOn(65); // none free: the last voice
     h->flushNoteQueue();
     EXPECT_EQ(voiceOf(*h, 65, 3), 2);
-
 }
 
 TEST(VoiceAssignment, ReuseTakesTheVoiceThatLastPlayedTheNote)
@@ -339,7 +337,7 @@ TEST(Glide, ConstantRateInSemitones)
     h.blocks(1);
     h.noteOff(60);
     h.blocks(250); // a new chord starts after the chord window
-    h.noteOn(72); // glides from the previous chord's first note, 60
+    h.noteOn(72);  // glides from the previous chord's first note, 60
     h.blocks(1);
     const int32_t v = voiceOf(*h, 72, 32);
     ASSERT_GE(v, 0);

@@ -13,21 +13,25 @@
 #include "engine/modules/CNoise.h"
 #include "engine/modules/COscillator.h"
 #include "engine/modules/SoftClipper.h"
-#include "tests/support/ModuleRig.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/ModuleRig.h"
 
 using audiomeasure::allFinite;
 using modulerig::TestPort;
 
-namespace
-{
-const float kBadValues[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 1e-40f, 0.0f};
+namespace {
+const float kBadValues[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            1e30f,
+                            -1e30f,
+                            1e-40f,
+                            0.0f};
 
 bool portFinite(const SignalPort* port)
 {
-    return port != nullptr && port->data != nullptr &&
-           allFinite(port->data - port->historyLength, static_cast<size_t>(port->historyLength + port->blockLength));
+    return port != nullptr && port->data != nullptr
+           && allFinite(port->data - port->historyLength, static_cast<size_t>(port->historyLength + port->blockLength));
 }
 } // namespace
 

@@ -9,13 +9,11 @@
 #include "tests/engine/EngineHarness.h"
 #include "tests/support/AudioMeasure.h"
 
-namespace
-{
+namespace {
 // A saw through an open filter at full level on every voice.
 struct EngineRig : tarn::test::EngineHarness
 {
-    explicit EngineRig(float rate)
-        : EngineHarness(2, rate)
+    explicit EngineRig(float rate) : EngineHarness(2, rate)
     {
         EXPECT_EQ(initResult, 0);
         plainPatch();
@@ -32,12 +30,16 @@ TEST(VoiceChainEndToEnd, RangeCoarseFineAndMasterTuneScaleThePitch)
         int32_t tuneIndex; // semitones
         float fine;
         float masterTune;
-        double hz;         // for note 69
+        double hz; // for note 69
     };
-    const Case cases[] = {{3, 0, 1.0f, 1.0f, 440.0},         {4, 0, 1.0f, 1.0f, 880.0},
-                          {2, 0, 1.0f, 1.0f, 220.0},         {3, 7, 1.0f, 1.0f, 440.0 * std::pow(2.0, 7.0 / 12.0)},
-                          {3, -12, 1.0f, 1.0f, 220.0},       {3, 0, 1.01f, 1.0f, 444.4},
-                          {3, 0, 1.0f, 0.98f, 431.2},        {1, 12, 1.0f, 1.0f, 220.0}};
+    const Case cases[] = {{3, 0, 1.0f, 1.0f, 440.0},
+                          {4, 0, 1.0f, 1.0f, 880.0},
+                          {2, 0, 1.0f, 1.0f, 220.0},
+                          {3, 7, 1.0f, 1.0f, 440.0 * std::pow(2.0, 7.0 / 12.0)},
+                          {3, -12, 1.0f, 1.0f, 220.0},
+                          {3, 0, 1.01f, 1.0f, 444.4},
+                          {3, 0, 1.0f, 0.98f, 431.2},
+                          {1, 12, 1.0f, 1.0f, 220.0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "footage " << c.footage << " coarse " << c.tuneIndex << " fine " << c.fine
@@ -70,7 +72,12 @@ TEST(VoiceChainEndToEnd, NoteOnPlaysItsPitch)
         int32_t note;
         double hz;
     };
-    const Case cases[] = {{44100.0f, 69, 440.0}, {44100.0f, 60, 261.62}, {48000.0f, 81, 880.0}, {96000.0f, 45, 110.0}, {44100.0f, 21, 27.5}, {44100.0f, 12, 27.5}};
+    const Case cases[] = {{44100.0f, 69, 440.0},
+                          {44100.0f, 60, 261.62},
+                          {48000.0f, 81, 880.0},
+                          {96000.0f, 45, 110.0},
+                          {44100.0f, 21, 27.5},
+                          {44100.0f, 12, 27.5}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rate << " note " << c.note);

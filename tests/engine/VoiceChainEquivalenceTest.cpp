@@ -34,8 +34,12 @@ struct VoiceSetting
 // Emphasis 0, in between, and at full self-oscillation; contours up and down;
 // one idle voice so the active ones do not line up with the groups.
 const VoiceSetting kSettings[kVoices] = {
-    {true, 300.0f, 0.0f, 0.4f, 110.0}, {true, 1200.0f, 2.5f, -0.3f, 220.0}, {false, 800.0f, 1.0f, 0.2f, 330.0},
-    {true, 80.0f, 4.0f, 0.6f, 55.0},   {true, 5000.0f, 3.9f, 0.1f, 440.0},  {true, 15000.0f, 0.7f, -0.5f, 1760.0},
+    {true, 300.0f, 0.0f, 0.4f, 110.0},
+    {true, 1200.0f, 2.5f, -0.3f, 220.0},
+    {false, 800.0f, 1.0f, 0.2f, 330.0},
+    {true, 80.0f, 4.0f, 0.6f, 55.0},
+    {true, 5000.0f, 3.9f, 0.1f, 440.0},
+    {true, 15000.0f, 0.7f, -0.5f, 1760.0},
     {true, 600.0f, 3.2f, 0.25f, 82.5},
 };
 
@@ -139,7 +143,8 @@ private:
             // Four sub-samples from a cubic through the last three inputs.
             const double sub[4] = {(0.875 * s.p1 + 0.28125 * s.p2 - 0.03125 * u) * e,
                                    (1.5 * s.p1 + 0.125 * s.p2 - 0.125 * u) * e,
-                                   (2.375 * s.p1 + 0.03125 * s.p2 - 0.25125 * u) * e, u * e};
+                                   (2.375 * s.p1 + 0.03125 * s.p2 - 0.25125 * u) * e,
+                                   u * e};
             s.p2 = s.p1;
             s.p1 = u;
             double sum = 0.0;

@@ -2,31 +2,41 @@
 // case-sensitive comparisons; an empty product counts as Logic.
 #include <gtest/gtest.h>
 
-#include "tests/support/DirectHost.h"
 #include "plugin/params/ParamId.h"
+#include "tests/support/DirectHost.h"
 
 namespace param = tarn::param;
 
 namespace {
 
-enum class Check { Fxpansion, ProTools, DigitalPerformer, Logic, OwnAuWrapper };
-
-struct HostCase {
-  const char* vendor;
-  const char* product;
-  Check check;
-  bool expected;
+enum class Check
+{
+    Fxpansion,
+    ProTools,
+    DigitalPerformer,
+    Logic,
+    OwnAuWrapper
 };
 
-bool run(TarnBromV& plugin, Check check) {
-  switch (check) {
+struct HostCase
+{
+    const char* vendor;
+    const char* product;
+    Check check;
+    bool expected;
+};
+
+bool run(TarnBromV& plugin, Check check)
+{
+    switch (check)
+    {
     case Check::Fxpansion: return plugin.isHostFxpansion();
     case Check::ProTools: return plugin.isHostProTools();
     case Check::DigitalPerformer: return plugin.isHostDigitalPerformer();
     case Check::Logic: return plugin.isHostLogic();
     case Check::OwnAuWrapper: return plugin.isHostOwnAuWrapper();
-  }
-  return false;
+    }
+    return false;
 }
 
 const HostCase kCases[] = {
@@ -49,48 +59,52 @@ const HostCase kCases[] = {
     {"ProToolsProToolsProToolsProToolsProToolsProToolsProToolsProTool", "x", Check::ProTools, false},
 };
 
-}  // namespace
+} // namespace
 
-TEST(HostChecks, ExactCaseSensitiveComparisons) {
-  for (const HostCase& c : kCases) {
-    testhost::HostConfig config;
-    config.vendor = c.vendor;
-    config.product = c.product;
-    tarntest::DirectHost host(config);
+TEST(HostChecks, ExactCaseSensitiveComparisons)
+{
+    for (const HostCase& c : kCases)
+    {
+        testhost::HostConfig config;
+        config.vendor = c.vendor;
+        config.product = c.product;
+        tarntest::DirectHost host(config);
+        auto plugin = host.create();
+        EXPECT_EQ(run(*plugin, c.check), c.expected) << "'" << c.vendor << "' / '" << c.product << "'";
+    }
+}
+
+TEST(HostChecks, OwnSlotsGiveTheirFixedAnswers)
+{
+    tarntest::DirectHost host;
     auto plugin = host.create();
-    EXPECT_EQ(run(*plugin, c.check), c.expected) << "'" << c.vendor << "' / '" << c.product << "'";
-  }
+    EXPECT_EQ(plugin->reservedIntHook(), -1);
+    EXPECT_FALSE(plugin->reservedBoolHook());
+    EXPECT_FALSE(plugin->wantsEditorOffset());
+    EXPECT_FALSE(plugin->isMidiLearnActive());
+    EXPECT_EQ(plugin->getLearnMin(0, 1, 2), 0.0f);
+    // No controller is learned: the range pending for the next learn, 0..1.
+    EXPECT_EQ(plugin->getLearnMax(0, 1, 2), 1.0f);
+    plugin->setViewPosition(12, 34);
+    int32_t x = 0, y = 0;
+    plugin->getViewPosition(x, y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
 }
 
-TEST(HostChecks, OwnSlotsGiveTheirFixedAnswers) {
-  tarntest::DirectHost host;
-  auto plugin = host.create();
-  EXPECT_EQ(plugin->reservedIntHook(), -1);
-  EXPECT_FALSE(plugin->reservedBoolHook());
-  EXPECT_FALSE(plugin->wantsEditorOffset());
-  EXPECT_FALSE(plugin->isMidiLearnActive());
-  EXPECT_EQ(plugin->getLearnMin(0, 1, 2), 0.0f);
-  // No controller is learned: the range pending for the next learn, 0..1.
-  EXPECT_EQ(plugin->getLearnMax(0, 1, 2), 1.0f);
-  plugin->setViewPosition(12, 34);
-  int32_t x = 0, y = 0;
-  plugin->getViewPosition(x, y);
-  EXPECT_EQ(x, 12);
-  EXPECT_EQ(y, 34);
-}
-
-TEST(HostChecks, AutomationAndEditNotificationsReachTheHost) {
-  tarntest::DirectHost host;
-  auto plugin = host.create();
-  host.calls.clear();
-  plugin->beginEdit(5);
-  plugin->setParameterAutomated(param::DEPTH_CHORUS, 0.25f);
-  plugin->endEdit(5);
-  ASSERT_EQ(host.calls.size(), 3u);
-  EXPECT_EQ(host.calls[0].opcode, vst::audioMasterBeginEdit);
-  EXPECT_EQ(host.calls[0].index, 5);
-  EXPECT_EQ(host.calls[1].opcode, vst::audioMasterAutomate);
-  EXPECT_EQ(host.calls[1].index, 5);
-  EXPECT_EQ(host.calls[1].opt, 0.25f);
-  EXPECT_EQ(host.calls[2].opcode, vst::audioMasterEndEdit);
+TEST(HostChecks, AutomationAndEditNotificationsReachTheHost)
+{
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    host.calls.clear();
+    plugin->beginEdit(5);
+    plugin->setParameterAutomated(param::DEPTH_CHORUS, 0.25f);
+    plugin->endEdit(5);
+    ASSERT_EQ(host.calls.size(), 3u);
+    EXPECT_EQ(host.calls[0].opcode, vst::audioMasterBeginEdit);
+    EXPECT_EQ(host.calls[0].index, 5);
+    EXPECT_EQ(host.calls[1].opcode, vst::audioMasterAutomate);
+    EXPECT_EQ(host.calls[1].index, 5);
+    EXPECT_EQ(host.calls[1].opt, 0.25f);
+    EXPECT_EQ(host.calls[2].opcode, vst::audioMasterEndEdit);
 }

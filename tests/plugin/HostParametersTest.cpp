@@ -7,14 +7,14 @@
 #include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-
 TEST(HostParameters, EveryHostParameterHasANameAndKeepsItsValue)
 {
     auto plugin = tarntest::loadInstrument();
     ASSERT_NE(plugin, nullptr);
 
     EXPECT_EQ(plugin->dispatchString(vst::effGetParamName, 0), "Volume");
-    for (int32_t index = 0; index < 48; ++index) {
+    for (int32_t index = 0; index < 48; ++index)
+    {
         EXPECT_FALSE(plugin->dispatchString(vst::effGetParamName, index).empty()) << index;
         const float value = 0.25f + index / 200.0f;
         plugin->setParameter(index, value);

@@ -120,32 +120,24 @@ TEST(ParamCurvesTest, RangeSelection)
         int footage, offset, lowMono;
         const char* text;
     } cases[] = {
-        {false, 0.0f, 0.5f, 0, 0, 0, "Low"},
-        {false, 0.2f, 0.5f, 1, 0, 0, "32'"},
-        {false, 0.4f, 0.5f, 2, 0, 0, "16'"},
-        {false, 0.5f, 0.5f, 3, 0, 0, "8'"},
-        {false, 0.7f, 0.5f, 4, 0, 0, "4'"},
-        {false, 0.9f, 0.5f, 5, 0, 0, "2'"},
-        {false, 0.5f, 0.0f, 3, -12, 0, "8'"},
-        {false, 0.5f, 1.0f, 3, 12, 0, "8'"},
+        {false, 0.0f, 0.5f, 0, 0, 0, "Low"},      {false, 0.2f, 0.5f, 1, 0, 0, "32'"},
+        {false, 0.4f, 0.5f, 2, 0, 0, "16'"},      {false, 0.5f, 0.5f, 3, 0, 0, "8'"},
+        {false, 0.7f, 0.5f, 4, 0, 0, "4'"},       {false, 0.9f, 0.5f, 5, 0, 0, "2'"},
+        {false, 0.5f, 0.0f, 3, -12, 0, "8'"},     {false, 0.5f, 1.0f, 3, 12, 0, "8'"},
         {false, 0.5f, 0.52f, 3, 0, 0, "8'"},    // 0.48 rounds to 0
         {false, 0.5f, 0.5625f, 3, 2, 0, "8'"},  // 1.5 rounds away from zero
         {false, 0.5f, 0.4375f, 3, -2, 0, "8'"}, // -1.5 likewise
-        {true, 0.1f, 0.0f, 0, -48, 1, "LowMono"},
-        {true, 0.1f, 1.0f, 0, 48, 1, "LowMono"},
-        {true, 0.2f, 0.75f, 0, 24, 0, "Low"},
-        {true, 0.3f, 0.0f, 1, -12, 0, "32'"},
-        {true, 0.5f, 0.5f, 2, 0, 0, "16'"},
-        {true, 0.6f, 0.5f, 3, 0, 0, "8'"},
-        {true, 0.8f, 0.5f, 4, 0, 0, "4'"},
-        {true, 0.9f, 1.0f, 5, 12, 0, "2'"},
+        {true, 0.1f, 0.0f, 0, -48, 1, "LowMono"}, {true, 0.1f, 1.0f, 0, 48, 1, "LowMono"},
+        {true, 0.2f, 0.75f, 0, 24, 0, "Low"},     {true, 0.3f, 0.0f, 1, -12, 0, "32'"},
+        {true, 0.5f, 0.5f, 2, 0, 0, "16'"},       {true, 0.6f, 0.5f, 3, 0, 0, "8'"},
+        {true, 0.8f, 0.5f, 4, 0, 0, "4'"},        {true, 0.9f, 1.0f, 5, 12, 0, "2'"},
     };
     for (const auto& c : cases)
     {
         EngineCommand command;
         command.enable = 7;
-        const char* text = c.osc3 ? S::osc3RangeSelect(c.range, c.coarse, command)
-                                  : S::oscRangeSelect(c.range, c.coarse, command);
+        const char* text =
+            c.osc3 ? S::osc3RangeSelect(c.range, c.coarse, command) : S::oscRangeSelect(c.range, c.coarse, command);
         const std::string what = std::to_string(c.range) + " / " + std::to_string(c.coarse);
         EXPECT_STREQ(text, c.text) << what;
         EXPECT_EQ(command.footage, c.footage) << what;
@@ -190,11 +182,11 @@ TEST(ParamCurvesTest, WaveSelectionSetsShapeAndWidth)
         command.enable = 7;
         float width = c.width;
         char widthText[32] = "unset";
-        const char* shape = c.osc3
-            ? S::osc3WaveSelect(c.wave, width, c.reset, c.previous, command, widthText, sizeof(widthText))
-            : S::oscWaveSelect(c.wave, width, c.reset, c.previous, command, widthText, sizeof(widthText));
-        const std::string what = std::string(c.osc3 ? "osc3 " : "osc ") + std::to_string(c.wave) +
-                                 " from " + std::to_string(c.previous);
+        const char* shape =
+            c.osc3 ? S::osc3WaveSelect(c.wave, width, c.reset, c.previous, command, widthText, sizeof(widthText))
+                   : S::oscWaveSelect(c.wave, width, c.reset, c.previous, command, widthText, sizeof(widthText));
+        const std::string what =
+            std::string(c.osc3 ? "osc3 " : "osc ") + std::to_string(c.wave) + " from " + std::to_string(c.previous);
         EXPECT_STREQ(shape, c.shape) << what;
         EXPECT_EQ(command.sawSwitch, c.saw) << what;
         EXPECT_EQ(command.pulseSwitch, c.pulse) << what;
@@ -217,9 +209,15 @@ TEST(ParamCurvesTest, LfoWaveCodes)
         int code;
         const char* text;
     } cases[] = {
-        {0.0f, 64, "sine"},      {0.2f, 67, "saw down"}, {0.3f, 66, "saw up"},
-        {0.5f, 65, "square"},    {0.6f, 69, "noise"},    {0.8f, 70, "randS&H"},
-        {0.8471429f, 70, "randS&H"}, {0.9f, 68, "triangle"}, {1.0f, 68, "triangle"},
+        {0.0f, 64, "sine"},
+        {0.2f, 67, "saw down"},
+        {0.3f, 66, "saw up"},
+        {0.5f, 65, "square"},
+        {0.6f, 69, "noise"},
+        {0.8f, 70, "randS&H"},
+        {0.8471429f, 70, "randS&H"},
+        {0.9f, 68, "triangle"},
+        {1.0f, 68, "triangle"},
     };
     for (const auto& c : cases)
     {
@@ -264,9 +262,15 @@ TEST(ParamCurvesTest, HostileInputsStayInRange)
         {"tempo reversed", C::tempoSyncRatioReversed, -8.0f, 8.0f},
     };
     const float inf = std::numeric_limits<float>::infinity();
-    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, -1.0f, 2.0f,
-                             std::nextafter(1.0f, 0.0f), std::numeric_limits<float>::max(),
-                             -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                             inf,
+                             -inf,
+                             -1.0f,
+                             2.0f,
+                             std::nextafter(1.0f, 0.0f),
+                             std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::denorm_min()};
     for (const Range& range : ranges)
     {
         for (float x : hostile)

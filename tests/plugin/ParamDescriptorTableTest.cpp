@@ -1,6 +1,6 @@
 #include "plugin/params/ParamDescriptorTable.h"
-#include "plugin/params/PresetRecord.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PresetRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -231,8 +231,14 @@ std::vector<ExpectedRow> expectedRows()
         EXPECT_EQ(cells.size(), 8u) << line;
         if (cells.size() != 8)
             continue;
-        rows.push_back({std::stoi(cells[0]), cells[1], cells[2], cells[3], cells[4],
-                        std::stof(cells[5]), std::stof(cells[6]), cells[7]});
+        rows.push_back({std::stoi(cells[0]),
+                        cells[1],
+                        cells[2],
+                        cells[3],
+                        cells[4],
+                        std::stof(cells[5]),
+                        std::stof(cells[6]),
+                        cells[7]});
     }
     return rows;
 }
@@ -314,10 +320,14 @@ TEST_F(ParamDescriptorTableTest, EveryRowHoldsItsTableValues)
 TEST_F(ParamDescriptorTableTest, IterationRunsThroughTheKeyBlocks)
 {
     std::vector<int> want;
-    for (int key = 0; key <= 47; ++key) want.push_back(key);
-    for (int key = 100; key <= 111; ++key) want.push_back(key);
-    for (int key = 113; key <= 183; ++key) want.push_back(key);
-    for (int key = 187; key <= 234; ++key) want.push_back(key);
+    for (int key = 0; key <= 47; ++key)
+        want.push_back(key);
+    for (int key = 100; key <= 111; ++key)
+        want.push_back(key);
+    for (int key = 113; key <= 183; ++key)
+        want.push_back(key);
+    for (int key = 187; key <= 234; ++key)
+        want.push_back(key);
     std::vector<int> got;
     for (const auto& entry : table.getRows())
         got.push_back(entry.first);
@@ -449,7 +459,7 @@ TEST_F(ParamDescriptorTableTest, LookupsByIdentifier)
     {
         const char* name;
         int result;
-        int index;   // -7: left untouched
+        int index; // -7: left untouched
     };
     const Case cases[] = {
         {"VOLUME", -1, 0},
@@ -494,7 +504,7 @@ TEST_F(ParamDescriptorTableTest, DescribeParameter)
         int number;
         bool hostRange;
         const char* id;
-        float value;   // -99: not written
+        float value; // -99: not written
         int result;
     };
     const Case cases[] = {
@@ -506,7 +516,7 @@ TEST_F(ParamDescriptorTableTest, DescribeParameter)
         {123, false, "COURBE4_RECORDER", 4.0f, 384},
         {0, true, "VOLUME", 0.25f, 0},
         {42, true, "MODULATION07_AMOUNT", 0.375f, 100},
-        {20, false, "", 0.0f, 0},   // key 120 has no identifier
+        {20, false, "", 0.0f, 0}, // key 120 has no identifier
         {48, true, "", -99.0f, 0},
     };
     for (const Case& c : cases)
@@ -514,8 +524,7 @@ TEST_F(ParamDescriptorTableTest, DescribeParameter)
         const char* id = "unset";
         const char* label = "unset";
         float value = -99.0f;
-        EXPECT_EQ(table.describeParameter(c.number, c.hostRange, record, 7, id, value, label), c.result)
-            << c.number;
+        EXPECT_EQ(table.describeParameter(c.number, c.hostRange, record, 7, id, value, label), c.result) << c.number;
         EXPECT_STREQ(id, c.id) << c.number;
         EXPECT_EQ(value, c.value) << c.number;
         EXPECT_STREQ(label, "None") << c.number;
@@ -558,15 +567,16 @@ TEST_F(ParamDescriptorTableTest, FeaturesFollowWeightsAndMatrix)
     // Slots 2 and 5 both route LFO (8) to cutoff (11).
     record.matrix[2] = {11.0f, 8.0f, 0.25f};
     record.matrix[5] = {11.0f, 8.0f, 0.5f};
-    record.matrix[9] = {11.0f, 8.0f, 0.5f};   // spare slot: not part of the matrix
+    record.matrix[9] = {11.0f, 8.0f, 0.5f}; // spare slot: not part of the matrix
     std::vector<float> routes;
     record.TRAPPE_MODUL = 1.0f;
     table.appendRouteFeatures(routes, record);
     ASSERT_EQ(routes.size(), 180u);
-    const int lfoToCutoff = 3 * 30 + 10;   // fourth source, eleventh kept destination
+    const int lfoToCutoff = 3 * 30 + 10; // fourth source, eleventh kept destination
     EXPECT_FLOAT_EQ(routes[lfoToCutoff], 0.75f);
     float total = 0.0f;
-    for (float r : routes) total += r;
+    for (float r : routes)
+        total += r;
     EXPECT_FLOAT_EQ(total, 0.75f);
 
     routes.clear();

@@ -21,7 +21,7 @@ class PresetRecordTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::memset(&record, 0x5a, sizeof(record));   // recognisable "not set" bytes
+        std::memset(&record, 0x5a, sizeof(record)); // recognisable "not set" bytes
         initDefaultPreset(record);
     }
 
@@ -43,12 +43,10 @@ TEST_F(PresetRecordTest, DefaultsWriteTheDefaultSound)
         int offset;
         float value;
     } byOffset[] = {
-        {0, 0.5f}, {44, 0.0f}, {56, 1.0f}, {60, 1.0f}, {64, 0.0f}, {112, 1.0f}, {124, 0.0f},
-        {156, 0.5f}, {160, 0.0f}, {432, 0.5f}, {444, 0.5f}, {512, 0.0f}, {516, 1.0f},
-        {524, 0.5f}, {568, 1.0f}, {572, 1.0f}, {588, 0.0f}, {740, 1.0f}, {744, 0.0f},
-        {764, 0.5f}, {768, 0.1f}, {772, 0.8f}, {776, 0.4f}, {780, 0.7f}, {784, 0.7f},
-        {788, 0.3f}, {792, 0.7f}, {796, 0.2f}, {800, 0.4f}, {812, 1.0f}, {816, 0.0f},
-        {7184, -1.0f},
+        {0, 0.5f},   {44, 0.0f},  {56, 1.0f},  {60, 1.0f},  {64, 0.0f},  {112, 1.0f}, {124, 0.0f}, {156, 0.5f},
+        {160, 0.0f}, {432, 0.5f}, {444, 0.5f}, {512, 0.0f}, {516, 1.0f}, {524, 0.5f}, {568, 1.0f}, {572, 1.0f},
+        {588, 0.0f}, {740, 1.0f}, {744, 0.0f}, {764, 0.5f}, {768, 0.1f}, {772, 0.8f}, {776, 0.4f}, {780, 0.7f},
+        {784, 0.7f}, {788, 0.3f}, {792, 0.7f}, {796, 0.2f}, {800, 0.4f}, {812, 1.0f}, {816, 0.0f}, {7184, -1.0f},
     };
     for (const auto& entry : byOffset)
         EXPECT_EQ(floatAt(record, entry.offset), entry.value) << "byte " << entry.offset;
@@ -78,7 +76,7 @@ TEST_F(PresetRecordTest, DefaultsLeaveTheUnsetFieldsAlone)
     std::memset(unset, 0x5a, sizeof(unset));
     for (int offset : {96, 120, 576, 580, 584, 592, 689, 7140, 7176})
         EXPECT_EQ(std::memcmp(reinterpret_cast<unsigned char*>(&record) + offset, unset, 1), 0) << offset;
-    EXPECT_EQ(static_cast<unsigned char>(record.name[7]), 0x5a);   // after the name's NUL
+    EXPECT_EQ(static_cast<unsigned char>(record.name[7]), 0x5a); // after the name's NUL
 }
 
 TEST_F(PresetRecordTest, LegacyLfoWave)
@@ -110,14 +108,14 @@ TEST_F(PresetRecordTest, SwitchesAreQuantizedAndCoupledWithLevels)
     record.LEVEL_OSC3 = 0.005f;
     record.ON_NOISE = 0.4f;
     record.LEVEL_NOISE = 0.8f;
-    record.ON_OSC1 = 0.5f;        // exactly 0.5 is off
+    record.ON_OSC1 = 0.5f; // exactly 0.5 is off
     record.LEVEL_OSC1 = 0.9f;
     record.ON_OSC2 = 0.9f;
     record.LEVEL_OSC2 = 0.6f;
     record.POLY_ON = 0.51f;
     record.TRAPPE_MODUL = 0.2f;
     record.ON_EXT = 0.1f;
-    record.LEVEL_EXT = 0.0f;      // not coupled
+    record.LEVEL_EXT = 0.0f; // not coupled
     normalizeSwitches(record);
     EXPECT_EQ(record.ON_OSC3, 0.0f);
     EXPECT_EQ(record.LEVEL_OSC3, 0.005f);
@@ -149,7 +147,7 @@ TEST_F(PresetRecordTest, NormalizeRecordAlsoQuantizesTheExtraSwitches)
     record.KEYB_OSC2 = 0.6f;
     record.spareSwitch744 = 0.5f;
     record.SOFT_DIST = 0.8f;
-    record.NBR_VOIES = 5.0f;      // a count, not a switch
+    record.NBR_VOIES = 5.0f; // a count, not a switch
     normalizePresetRecord(record);
     EXPECT_EQ(record.KEYB_OSC2, 1.0f);
     EXPECT_EQ(record.spareSwitch744, 0.0f);
@@ -166,7 +164,7 @@ TEST_F(PresetRecordTest, CurveHasPoints)
     EXPECT_FALSE(curveHasPoints(record, 3));
     record.curves[3].points[0] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(curveHasPoints(record, 3));
-    record.curves[0].settings.destination = 5.0f;   // the settings are not points
+    record.curves[0].settings.destination = 5.0f; // the settings are not points
     EXPECT_FALSE(curveHasPoints(record, 0));
 }
 
@@ -174,9 +172,11 @@ TEST_F(PresetRecordTest, ProgramNamesFitTheirBuffers)
 {
     char host[kHostProgramNameSize + 4];
     std::memset(host, '#', sizeof(host));
-    storeProgramNameFromHost(record, "A name that is much longer than the host's twenty-four bytes and the record's fifty");
+    storeProgramNameFromHost(record,
+                             "A name that is much longer than the host's twenty-four bytes and the record's fifty");
     EXPECT_EQ(std::strlen(record.name), 49u);
-    EXPECT_EQ(std::string(record.name), std::string("A name that is much longer than the host's twenty-four bytes").substr(0, 49));
+    EXPECT_EQ(std::string(record.name),
+              std::string("A name that is much longer than the host's twenty-four bytes").substr(0, 49));
 
     copyProgramNameToHost(record, host);
     EXPECT_STREQ(host, "A name that is much lon");

@@ -12,14 +12,14 @@
 #include <new>
 
 #include "plugin/host/EffectFactory.h"
-#include "plugin/library/LibraryAllocationScope.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/library/LibraryAllocationScope.h"
 #include "tests/support/DirectHost.h"
 
 namespace {
 
 bool armed = false;
-long allocationsUntilFailure = -1;  // -1: never fail
+long allocationsUntilFailure = -1; // -1: never fail
 long liveAllocations = 0;
 
 // The blocks counted while armed, so that a block is counted out only when it
@@ -27,55 +27,70 @@ long liveAllocations = 0;
 constexpr std::size_t kTrackedSlots = 1 << 16;
 void* tracked[kTrackedSlots];
 
-std::size_t slotOf(void* memory) {
-  return (reinterpret_cast<std::uintptr_t>(memory) >> 4) & (kTrackedSlots - 1);
-}
+std::size_t slotOf(void* memory) { return (reinterpret_cast<std::uintptr_t>(memory) >> 4) & (kTrackedSlots - 1); }
 
-void track(void* memory) {
-  for (std::size_t i = slotOf(memory);; i = (i + 1) & (kTrackedSlots - 1)) {
-    if (tracked[i] == nullptr || tracked[i] == reinterpret_cast<void*>(1)) {
-      tracked[i] = memory;
-      ++liveAllocations;
-      return;
+void track(void* memory)
+{
+    for (std::size_t i = slotOf(memory);; i = (i + 1) & (kTrackedSlots - 1))
+    {
+        if (tracked[i] == nullptr || tracked[i] == reinterpret_cast<void*>(1))
+        {
+            tracked[i] = memory;
+            ++liveAllocations;
+            return;
+        }
     }
-  }
 }
 
-void untrack(void* memory) {
-  for (std::size_t i = slotOf(memory), n = 0; tracked[i] != nullptr && n < kTrackedSlots;
-       i = (i + 1) & (kTrackedSlots - 1), ++n) {
-    if (tracked[i] == memory) {
-      tracked[i] = reinterpret_cast<void*>(1);  // a tombstone keeps later probes going
-      --liveAllocations;
-      return;
+void untrack(void* memory)
+{
+    for (std::size_t i = slotOf(memory), n = 0; tracked[i] != nullptr && n < kTrackedSlots;
+         i = (i + 1) & (kTrackedSlots - 1), ++n)
+    {
+        if (tracked[i] == memory)
+        {
+            tracked[i] = reinterpret_cast<void*>(1); // a tombstone keeps later probes going
+            --liveAllocations;
+            return;
+        }
     }
-  }
 }
 
-void resetTracking() {
-  for (void*& slot : tracked) slot = nullptr;
-  liveAllocations = 0;
+void resetTracking()
+{
+    for (void*& slot : tracked)
+        slot = nullptr;
+    liveAllocations = 0;
 }
 
-void* allocate(std::size_t size) {
-  const bool counted = armed && !LibraryAllocationScope::active();
-  if (counted) {
-    if (allocationsUntilFailure == 0) throw std::bad_alloc();
-    if (allocationsUntilFailure > 0) --allocationsUntilFailure;
-  }
-  void* memory = std::malloc(size == 0 ? 1 : size);
-  if (memory == nullptr) throw std::bad_alloc();
-  if (counted) track(memory);
-  return memory;
+void* allocate(std::size_t size)
+{
+    const bool counted = armed && !LibraryAllocationScope::active();
+    if (counted)
+    {
+        if (allocationsUntilFailure == 0)
+            throw std::bad_alloc();
+        if (allocationsUntilFailure > 0)
+            --allocationsUntilFailure;
+    }
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    if (counted)
+        track(memory);
+    return memory;
 }
 
-void release(void* memory) {
-  if (memory == nullptr) return;
-  if (liveAllocations > 0) untrack(memory);
-  std::free(memory);
+void release(void* memory)
+{
+    if (memory == nullptr)
+        return;
+    if (liveAllocations > 0)
+        untrack(memory);
+    std::free(memory);
 }
 
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
@@ -83,56 +98,69 @@ void operator delete(void* memory) noexcept { release(memory); }
 void operator delete[](void* memory) noexcept { release(memory); }
 void operator delete(void* memory, std::size_t) noexcept { release(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing) {
-  tarntest::DirectHost host;
-  // A first instance keeps the process-wide services up, so each attempt
-  // builds only what an instance of its own needs.
-  std::unique_ptr<TarnBromV> first = host.create();
-  long failAt = 0;
-  for (;; ++failAt) {
-    ASSERT_LT(failAt, 10000) << "creation never succeeded";
-    host.calls.clear();
-    host.calls.reserve(4096);  // the host's own records are not the plug-in's allocations
-    resetTracking();
-    allocationsUntilFailure = failAt;
-    armed = true;
-    TarnBromV* plugin = createEffectInstance(host.callback());
-    armed = false;
-    const long liveAfterCreation = liveAllocations;
-    if (plugin != nullptr) delete plugin;
-    const long liveAfterAll = liveAllocations;
-    EXPECT_EQ(liveAfterAll, 0) << "failing allocation " << failAt;
-    if (plugin != nullptr) {
-      EXPECT_GT(liveAfterCreation, 0);
-      break;
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate(size);
     }
-  }
-  EXPECT_GT(failAt, 1);  // construction allocates editor, record and engine buffers
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
-TEST(AllocationFailure, EntryRecordIsNullWhenCreationFails) {
-  tarntest::DirectHost host;
-  host.calls.reserve(4096);
-  resetTracking();
-  allocationsUntilFailure = 0;
-  armed = true;
-  vst::AEffect* effect = createEffectRecord(host.callback());
-  armed = false;
-  EXPECT_EQ(effect, nullptr);
-  EXPECT_EQ(liveAllocations, 0);
+TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
+{
+    tarntest::DirectHost host;
+    // A first instance keeps the process-wide services up, so each attempt
+    // builds only what an instance of its own needs.
+    std::unique_ptr<TarnBromV> first = host.create();
+    long failAt = 0;
+    for (;; ++failAt)
+    {
+        ASSERT_LT(failAt, 10000) << "creation never succeeded";
+        host.calls.clear();
+        host.calls.reserve(4096); // the host's own records are not the plug-in's allocations
+        resetTracking();
+        allocationsUntilFailure = failAt;
+        armed = true;
+        TarnBromV* plugin = createEffectInstance(host.callback());
+        armed = false;
+        const long liveAfterCreation = liveAllocations;
+        if (plugin != nullptr)
+            delete plugin;
+        const long liveAfterAll = liveAllocations;
+        EXPECT_EQ(liveAfterAll, 0) << "failing allocation " << failAt;
+        if (plugin != nullptr)
+        {
+            EXPECT_GT(liveAfterCreation, 0);
+            break;
+        }
+    }
+    EXPECT_GT(failAt, 1); // construction allocates editor, record and engine buffers
+}
+
+TEST(AllocationFailure, EntryRecordIsNullWhenCreationFails)
+{
+    tarntest::DirectHost host;
+    host.calls.reserve(4096);
+    resetTracking();
+    allocationsUntilFailure = 0;
+    armed = true;
+    vst::AEffect* effect = createEffectRecord(host.callback());
+    armed = false;
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(liveAllocations, 0);
 }

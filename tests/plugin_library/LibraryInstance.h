@@ -5,79 +5,85 @@
 
 #include <cstring>
 
+#include "plugin/library/VstInstInterface.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/state/TextPresetStore.h"
-#include "plugin/library/VstInstInterface.h"
 
 namespace tarn::test {
 
-class LibraryInstance : public VstInstInterface, public TextPresetStore::Owner {
- public:
-  LibraryInstance() : store(*this, table, makeState(), *this) {
-    std::memset(&record, 0, sizeof record);
-    initDefaultPreset(record);
-    table.build();
-  }
+class LibraryInstance : public VstInstInterface, public TextPresetStore::Owner
+{
+public:
+    LibraryInstance() : store(*this, table, makeState(), *this)
+    {
+        std::memset(&record, 0, sizeof record);
+        initDefaultPreset(record);
+        table.build();
+    }
 
-  int selectPreset(int b, int s, int p) override { return store.selectPreset(b, s, p); }
-  int selectPresetIndex(int p) override { return store.selectPresetIndex(p); }
-  int selectSubBank(int s) override { return store.selectSubBank(s); }
-  int writeTextPreset() override { return store.writeTextPreset(); }
+    int selectPreset(int b, int s, int p) override { return store.selectPreset(b, s, p); }
+    int selectPresetIndex(int p) override { return store.selectPresetIndex(p); }
+    int selectSubBank(int s) override { return store.selectSubBank(s); }
+    int writeTextPreset() override { return store.writeTextPreset(); }
 
-  void setParameter(int32_t index, float value) override { table.setValue(index, value, record); }
-  void setParameterAutomated(int32_t index, float value) override { setParameter(index, value); }
-  float getParameter(int32_t index) override { return table.getValue(index, record); }
-  void playNote(int32_t, int32_t, int32_t) override {}
-  const char* getParameterValueText(int32_t) override { return ""; }
-  const char* getParameterId(int32_t) override { return ""; }
-  void selectLearnParameter(int32_t) override {}
-  bool isParameterLearnable(int32_t) override { return false; }
-  bool beginEdit(int32_t) override { return true; }
-  bool endEdit(int32_t) override { return true; }
-  bool sizeWindow(int32_t, int32_t) override { return false; }
-  bool getVendorString(char* text) override {
-    std::strcpy(text, "Veltrix");
-    return true;
-  }
-  bool getHostVendorString(char* text) override {
-    text[0] = '\0';
-    return false;
-  }
-  void nrpnReceived(int, int) override {}
-  void pitchBendRangeReceived(int) override {}
+    void setParameter(int32_t index, float value) override { table.setValue(index, value, record); }
+    void setParameterAutomated(int32_t index, float value) override { setParameter(index, value); }
+    float getParameter(int32_t index) override { return table.getValue(index, record); }
+    void playNote(int32_t, int32_t, int32_t) override {}
+    const char* getParameterValueText(int32_t) override { return ""; }
+    const char* getParameterId(int32_t) override { return ""; }
+    void selectLearnParameter(int32_t) override {}
+    bool isParameterLearnable(int32_t) override { return false; }
+    bool beginEdit(int32_t) override { return true; }
+    bool endEdit(int32_t) override { return true; }
+    bool sizeWindow(int32_t, int32_t) override { return false; }
+    bool getVendorString(char* text) override
+    {
+        std::strcpy(text, "Veltrix");
+        return true;
+    }
+    bool getHostVendorString(char* text) override
+    {
+        text[0] = '\0';
+        return false;
+    }
+    void nrpnReceived(int, int) override {}
+    void pitchBendRangeReceived(int) override {}
 
-  // TextPresetStore::Owner
-  void resetEngine() override { ++engineResets; }
-  void applyLoadedRecord() override { ++applied; }
-  void raiseProcessLock() override {
-    ++lockDepth;
-    ++lockRaises;
-  }
-  void lowerProcessLock() override { --lockDepth; }
+    // TextPresetStore::Owner
+    void resetEngine() override { ++engineResets; }
+    void applyLoadedRecord() override { ++applied; }
+    void raiseProcessLock() override
+    {
+        ++lockDepth;
+        ++lockRaises;
+    }
+    void lowerProcessLock() override { --lockDepth; }
 
-  PresetRecord record{};
-  ParamDescriptorTable table;
-  int32_t freqEcout = 0;
-  int32_t newBankPending = 0;
-  int32_t newSubBankPending = 0;
-  int32_t newPresetPending = 0;
-  int engineResets = 0;
-  int applied = 0;
-  int lockDepth = 0;
-  int lockRaises = 0;
-  TextPresetStore store;
+    PresetRecord record{};
+    ParamDescriptorTable table;
+    int32_t freqEcout = 0;
+    int32_t newBankPending = 0;
+    int32_t newSubBankPending = 0;
+    int32_t newPresetPending = 0;
+    int engineResets = 0;
+    int applied = 0;
+    int lockDepth = 0;
+    int lockRaises = 0;
+    TextPresetStore store;
 
- private:
-  TextPresetStore::State makeState() {
-    TextPresetStore::State s;
-    s.record = &record;
-    s.freqEcout = &freqEcout;
-    s.newBankPending = &newBankPending;
-    s.newSubBankPending = &newSubBankPending;
-    s.newPresetPending = &newPresetPending;
-    return s;
-  }
+private:
+    TextPresetStore::State makeState()
+    {
+        TextPresetStore::State s;
+        s.record = &record;
+        s.freqEcout = &freqEcout;
+        s.newBankPending = &newBankPending;
+        s.newSubBankPending = &newSubBankPending;
+        s.newPresetPending = &newPresetPending;
+        return s;
+    }
 };
 
-}  // namespace tarn::test
+} // namespace tarn::test

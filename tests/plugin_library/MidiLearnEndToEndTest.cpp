@@ -21,96 +21,103 @@ namespace {
 constexpr int32_t kCutoff = 26;
 constexpr int32_t kGlideBlock = 44;
 
-struct Host {
-  explicit Host(TarnBromV& plugin) : effect(plugin.getAeffect()) {
-    effect->dispatcher(effect, vst::effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    effect->dispatcher(effect, vst::effSetBlockSize, 0, kGlideBlock, nullptr, 0.0f);
-    effect->dispatcher(effect, vst::effMainsChanged, 0, 1, nullptr, 0.0f);
-  }
+struct Host
+{
+    explicit Host(TarnBromV& plugin) : effect(plugin.getAeffect())
+    {
+        effect->dispatcher(effect, vst::effOpen, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        effect->dispatcher(effect, vst::effSetBlockSize, 0, kGlideBlock, nullptr, 0.0f);
+        effect->dispatcher(effect, vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
 
-  void controller(uint8_t number, uint8_t value) {
-    tarntest::MidiEventList midi;
-    midi.add(0, 0xB0, number, value);
-    effect->dispatcher(effect, vst::effProcessEvents, 0, 0, midi.events(), 0.0f);
-  }
+    void controller(uint8_t number, uint8_t value)
+    {
+        tarntest::MidiEventList midi;
+        midi.add(0, 0xB0, number, value);
+        effect->dispatcher(effect, vst::effProcessEvents, 0, 0, midi.events(), 0.0f);
+    }
 
-  // Renders blocks of 44 samples; the parameter afterwards.
-  float cutoffAfter(int blocks) {
-    std::vector<float> in(kGlideBlock), left(kGlideBlock), right(kGlideBlock);
-    float* inputs[2] = {in.data(), in.data()};
-    float* outputs[2] = {left.data(), right.data()};
-    for (int i = 0; i < blocks; ++i) effect->processReplacing(effect, inputs, outputs, kGlideBlock);
-    return effect->getParameter(effect, kCutoff);
-  }
+    // Renders blocks of 44 samples; the parameter afterwards.
+    float cutoffAfter(int blocks)
+    {
+        std::vector<float> in(kGlideBlock), left(kGlideBlock), right(kGlideBlock);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {left.data(), right.data()};
+        for (int i = 0; i < blocks; ++i)
+            effect->processReplacing(effect, inputs, outputs, kGlideBlock);
+        return effect->getParameter(effect, kCutoff);
+    }
 
-  void editorIdle() { effect->dispatcher(effect, vst::effEditIdle, 0, 0, nullptr, 0.0f); }
+    void editorIdle() { effect->dispatcher(effect, vst::effEditIdle, 0, 0, nullptr, 0.0f); }
 
-  std::vector<unsigned char> chunk() {
-    void* data = nullptr;
-    const auto size = effect->dispatcher(effect, vst::effGetChunk, 0, 0, &data, 0.0f);
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    return std::vector<unsigned char>(bytes, bytes + size);
-  }
+    std::vector<unsigned char> chunk()
+    {
+        void* data = nullptr;
+        const auto size = effect->dispatcher(effect, vst::effGetChunk, 0, 0, &data, 0.0f);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        return std::vector<unsigned char>(bytes, bytes + size);
+    }
 
-  vst::AEffect* effect;
+    vst::AEffect* effect;
 };
 
-}  // namespace
+} // namespace
 
-TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife) {
-  TempDataFolder data;
-  tarntest::DirectHost host;
-  std::vector<unsigned char> saved;
-  int liveId = -1;
-  {
+TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife)
+{
+    TempDataFolder data;
+    tarntest::DirectHost host;
+    std::vector<unsigned char> saved;
+    int liveId = -1;
+    {
+        auto plugin = host.create();
+        Host driver(*plugin);
+        // What the learn menu does: a configuration, learn mode, the parameter.
+        tarn::ControlManager& learn = plugin->getControlManager();
+        learn.createMap("Live");
+        liveId = learn.getCurrentMapId();
+        learn.setLearning(true);
+        plugin->selectLearnParameter(kCutoff);
+
+        driver.controller(74, 64);
+        const float before = driver.cutoffAfter(2);
+        EXPECT_EQ(learn.getControllerNumber(kCutoff), -1) << "the audio thread only queues the request";
+        driver.editorIdle();
+        EXPECT_EQ(learn.getControllerType(kCutoff), tarn::ControlMap::kTypeCC);
+        EXPECT_EQ(learn.getControllerNumber(kCutoff), 74);
+        EXPECT_EQ(driver.cutoffAfter(2), before) << "the learning value itself moves nothing";
+        learn.setLearning(false);
+
+        driver.controller(74, 127);
+        EXPECT_NEAR(driver.cutoffAfter(1), 0.0224f, 0.0005f);
+        EXPECT_EQ(driver.cutoffAfter(5000), 1.0f);
+
+        saved = driver.chunk();
+        int32_t storedId = -2;
+        std::memcpy(&storedId, saved.data() + 7180, sizeof storedId);
+        EXPECT_EQ(storedId, liveId);
+        learn.createMap("Other");
+    }
+    // The last instance saved every configuration.
+    EXPECT_TRUE(data.exists("control/Live.xml"));
+    EXPECT_TRUE(data.exists("control/Other.xml"));
+
     auto plugin = host.create();
     Host driver(*plugin);
-    // What the learn menu does: a configuration, learn mode, the parameter.
     tarn::ControlManager& learn = plugin->getControlManager();
-    learn.createMap("Live");
-    liveId = learn.getCurrentMapId();
-    learn.setLearning(true);
-    plugin->selectLearnParameter(kCutoff);
+    EXPECT_EQ(learn.getCurrentMapId(), liveId) << "the repository's default";
+    learn.selectMapByName("Other");
+    ASSERT_NE(learn.getCurrentMapId(), liveId);
+    driver.controller(74, 0);
+    EXPECT_EQ(driver.cutoffAfter(3), 0.5f) << "Other assigns nothing";
 
-    driver.controller(74, 64);
-    const float before = driver.cutoffAfter(2);
-    EXPECT_EQ(learn.getControllerNumber(kCutoff), -1) << "the audio thread only queues the request";
-    driver.editorIdle();
-    EXPECT_EQ(learn.getControllerType(kCutoff), tarn::ControlMap::kTypeCC);
+    plugin->getAeffect()->dispatcher(
+        plugin->getAeffect(), vst::effSetChunk, 0, static_cast<intptr_t>(saved.size()), saved.data(), 0.0f);
+    EXPECT_EQ(learn.getCurrentMapId(), liveId);
     EXPECT_EQ(learn.getControllerNumber(kCutoff), 74);
-    EXPECT_EQ(driver.cutoffAfter(2), before) << "the learning value itself moves nothing";
-    learn.setLearning(false);
-
+    EXPECT_EQ(driver.cutoffAfter(1), 1.0f) << "the chunk's sound";
     driver.controller(74, 127);
-    EXPECT_NEAR(driver.cutoffAfter(1), 0.0224f, 0.0005f);
+    EXPECT_NEAR(driver.cutoffAfter(1), 0.0224f, 0.0005f) << "a new glide table starts from 0.0";
     EXPECT_EQ(driver.cutoffAfter(5000), 1.0f);
-
-    saved = driver.chunk();
-    int32_t storedId = -2;
-    std::memcpy(&storedId, saved.data() + 7180, sizeof storedId);
-    EXPECT_EQ(storedId, liveId);
-    learn.createMap("Other");
-  }
-  // The last instance saved every configuration.
-  EXPECT_TRUE(data.exists("control/Live.xml"));
-  EXPECT_TRUE(data.exists("control/Other.xml"));
-
-  auto plugin = host.create();
-  Host driver(*plugin);
-  tarn::ControlManager& learn = plugin->getControlManager();
-  EXPECT_EQ(learn.getCurrentMapId(), liveId) << "the repository's default";
-  learn.selectMapByName("Other");
-  ASSERT_NE(learn.getCurrentMapId(), liveId);
-  driver.controller(74, 0);
-  EXPECT_EQ(driver.cutoffAfter(3), 0.5f) << "Other assigns nothing";
-
-  plugin->getAeffect()->dispatcher(plugin->getAeffect(), vst::effSetChunk, 0, static_cast<intptr_t>(saved.size()),
-                                   saved.data(), 0.0f);
-  EXPECT_EQ(learn.getCurrentMapId(), liveId);
-  EXPECT_EQ(learn.getControllerNumber(kCutoff), 74);
-  EXPECT_EQ(driver.cutoffAfter(1), 1.0f) << "the chunk's sound";
-  driver.controller(74, 127);
-  EXPECT_NEAR(driver.cutoffAfter(1), 0.0224f, 0.0005f) << "a new glide table starts from 0.0";
-  EXPECT_EQ(driver.cutoffAfter(5000), 1.0f);
 }

@@ -16,244 +16,269 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
+#include "presets/storage/CCPFileIO.h"
+#include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/LoadedInstrument.h"
-#include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/TestLibrary.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestLibrary.h"
 #include "tools/testhost/LoadedPlugin.h"
-#include "plugin/params/ParamId.h"
 
 namespace param = tarn::param;
 
 using tarn::test::TempDataFolder;
 using tarn::test::where;
 
-TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  {
-    // Keys goes to the autoload folder as a bank file and leaves the library.
-    tarn::test::LibraryInstance library;
-    data.makeFolder("autoload");
-    ASSERT_EQ(library.selectPreset(0, 0, 0), 0);
-    auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
-    ASSERT_EQ(out->openAbsolute(data.path("autoload/Dropped.tarnbank").string(), "wb"), 0);
-    ASSERT_EQ(library.exportBank(out.get()), 0);
-    ASSERT_EQ(out->close(), 0);
-    ASSERT_EQ(library.deleteBank(0), 0);
-    ASSERT_EQ(library.countBanks(), 2);
-  }
-  auto plugin = tarntest::loadStartedInstrument();
-  ASSERT_NE(plugin, nullptr);
-  // The start preset comes from the imported bank: All / Pads / P0.
-  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
-  char name[256] = {};
-  plugin->dispatch(vst::effGetProgramName, 0, 0, name);
-  EXPECT_STREQ(name, "defaut");
+TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds)
+{
+    TempDataFolder data;
+    tarn::test::writeTestLibrary(data);
+    {
+        // Keys goes to the autoload folder as a bank file and leaves the library.
+        tarn::test::LibraryInstance library;
+        data.makeFolder("autoload");
+        ASSERT_EQ(library.selectPreset(0, 0, 0), 0);
+        auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
+        ASSERT_EQ(out->openAbsolute(data.path("autoload/Dropped.tarnbank").string(), "wb"), 0);
+        ASSERT_EQ(library.exportBank(out.get()), 0);
+        ASSERT_EQ(out->close(), 0);
+        ASSERT_EQ(library.deleteBank(0), 0);
+        ASSERT_EQ(library.countBanks(), 2);
+    }
+    auto plugin = tarntest::loadStartedInstrument();
+    ASSERT_NE(plugin, nullptr);
+    // The start preset comes from the imported bank: All / Pads / P0.
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
+    char name[256] = {};
+    plugin->dispatch(vst::effGetProgramName, 0, 0, name);
+    EXPECT_STREQ(name, "defaut");
 
-  std::vector<float> left, right;
-  plugin->sendMidi({{0, {0xC0, 2, 0}}});
-  plugin->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
-  plugin->sendMidi({{0, {0xC0, 1, 0}}});
-  plugin->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 1));
+    std::vector<float> left, right;
+    plugin->sendMidi({{0, {0xC0, 2, 0}}});
+    plugin->processReplacing(256, left, right);
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
+    plugin->sendMidi({{0, {0xC0, 1, 0}}});
+    plugin->processReplacing(256, left, right);
+    EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 1));
 }
 
-TEST(TestHostLibrary, EditorIdleRunsTheMessageLoopThatSavesPreferences) {
-  TempDataFolder data;
-  tarntest::DirectHost host;
-  auto plugin = host.create();
-  jucePreferencesManagerImplementation::getInstance().setValue("skin", "5");
-  // Only the host's editor idle runs JUCE's messages, the save timer's among them.
-  bool saved = false;
-  for (int i = 0; i < 500 && !saved; ++i) {
-    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
-    saved = data.readFile("Tarn.prefs") == "skin:5\n";
-    if (!saved) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(saved);
-  EXPECT_FALSE(jucePreferencesManagerImplementation::getInstance().isDirty());
+TEST(TestHostLibrary, EditorIdleRunsTheMessageLoopThatSavesPreferences)
+{
+    TempDataFolder data;
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    jucePreferencesManagerImplementation::getInstance().setValue("skin", "5");
+    // Only the host's editor idle runs JUCE's messages, the save timer's among them.
+    bool saved = false;
+    for (int i = 0; i < 500 && !saved; ++i)
+    {
+        plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
+        saved = data.readFile("Tarn.prefs") == "skin:5\n";
+        if (!saved)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(jucePreferencesManagerImplementation::getInstance().isDirty());
 }
 
 namespace {
 
 constexpr int32_t kCutoff = 26;
 
-float cutoffAfterBlocks(testhost::LoadedPlugin& plugin, int blocks) {
-  std::vector<float> left, right;
-  for (int i = 0; i < blocks; ++i) plugin.processReplacing(44, left, right);
-  return plugin.getParameter(kCutoff);
-}
-
-}  // namespace
-
-TEST(TestHostLibrary, AControlMapFileMovesTheCutoffWithItsGlide) {
-  TempDataFolder data;
-  data.writeFile("control/Filter.xml",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Filter\" id=\"3\"><map name=\"map\">"
-                 "<control type=\"cc\" id=\"74\"><entry param=\"26\" min=\"0.2\" max=\"0.8\"/></control></map></map>\n");
-  data.writeFile("control/configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Filter\"/></PROPERTIES>");
-  auto plugin = tarntest::loadInstrument();
-  ASSERT_NE(plugin, nullptr);
-  plugin->start(44100.0f, 44);
-  EXPECT_FLOAT_EQ(plugin->getParameter(kCutoff), 0.5f);
-
-  // cc74 at 127 aims at the top of the range, 0.8; the glide starts from its
-  // table's 0.0 and takes one step per 44 samples.
-  plugin->sendMidi({{0, {0xB0, 74, 127}}});
-  const float first = cutoffAfterBlocks(*plugin, 1);
-  EXPECT_NEAR(first, 0.8f * 0.0224f, 0.0005f);
-  float last = first;
-  int blocks = 1;
-  while (last != 0.8f && blocks < 5000) {
-    const float next = cutoffAfterBlocks(*plugin, 1);
-    EXPECT_GE(next, last);
-    last = next;
-    ++blocks;
-  }
-  EXPECT_EQ(last, 0.8f);
-  EXPECT_GT(blocks, 50);  // a glide, not a jump
-  // cc74 at 0 glides down to the bottom of the range.
-  plugin->sendMidi({{0, {0xB0, 74, 0}}});
-  EXPECT_LT(cutoffAfterBlocks(*plugin, 1), 0.8f);
-  EXPECT_EQ(cutoffAfterBlocks(*plugin, 5000), 0.2f);
-}
-
-TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  {
-    // A bank file of Keys, made before any plug-in runs.
-    tarn::test::LibraryInstance library;
-    ASSERT_EQ(library.selectPreset(0, 0, 0), 0);
-    auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
-    ASSERT_EQ(out->openAbsolute(data.path("Dropped.tarnbank").string(), "wb"), 0);
-    ASSERT_EQ(library.exportBank(out.get()), 0);
-    ASSERT_EQ(out->close(), 0);
-  }
-  auto first = tarntest::loadStartedInstrument();
-  ASSERT_NE(first, nullptr);
-  std::vector<float> left, right;
-  // Banks Keys, Synths, All: Keys / Leads / L3.
-  first->sendMidi({{0, {0xB0, 0, 1}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 3, 0}}});
-  first->processReplacing(256, left, right);
-  EXPECT_FLOAT_EQ(first->getParameter(param::VOLUME), where(0, 0, 3));
-
-  // Dropped into "autoload": the next instance imports it into the one tree
-  // the live instance uses.
-  data.makeFolder("autoload");
-  boost::filesystem::rename(data.path("Dropped.tarnbank"), data.path("autoload/Dropped.tarnbank"));
-  auto second = tarntest::loadStartedInstrument();
-  ASSERT_NE(second, nullptr);
-  first->sendMidi({{0, {0xB0, 0, 2}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 4, 0}}});
-  first->processReplacing(256, left, right);
-  // The second bank is the imported copy of Keys; without the import it
-  // would be Synths, whose Bass holds only Sub.
-  EXPECT_FLOAT_EQ(first->getParameter(param::VOLUME), where(0, 0, 4)) << "the imported copy of Leads plays L4";
-}
-
-TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome) {
-  TempDataFolder data;
-  tarn::test::ScopedEnvironment environment;
-  environment.unset("TARN_DATA_DIR");
-  environment.set("XDG_DATA_HOME", data.path("xdg").string());
-  const std::string folder = "xdg/Veltrix/Tarn V2/";
-  {
-    auto plugin = tarntest::loadStartedInstrument();
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_TRUE(data.exists(folder + "control"));
-    EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, 200, nullptr,
-                               static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
-              0);
-  }
-  EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n");
-  EXPECT_TRUE(data.exists(folder + "ambt.dat"));
-  { auto again = tarntest::loadStartedInstrument(); }
-  EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n") << "preferences persist";
-  EXPECT_FALSE(data.exists("Tarn.prefs"));
-}
-
-TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays) {
-  TempDataFolder data;
-  tarn::test::ScopedEnvironment environment;
-  environment.unset("TARN_DATA_DIR");
-  environment.unset("XDG_DATA_HOME");
-  environment.unset("HOME");
-  const boost::filesystem::path before = boost::filesystem::current_path();
-  boost::filesystem::current_path(data.root());
-  {
-    auto plugin = tarntest::loadStartedInstrument();
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, 100, nullptr,
-                               static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
-              0);
-    plugin->sendMidi({{0, {0x90, 60, 100}}});
+float cutoffAfterBlocks(testhost::LoadedPlugin& plugin, int blocks)
+{
     std::vector<float> left, right;
-    plugin->processReplacing(4410, left, right);
-    plugin->processReplacing(4410, left, right);
-    float peak = 0.0f;
-    for (float v : left) peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 0.001f) << "the default sound plays";
-  }
-  boost::filesystem::current_path(before);
-  EXPECT_EQ(data.listing(), "") << "nothing in the working folder";
+    for (int i = 0; i < blocks; ++i)
+        plugin.processReplacing(44, left, right);
+    return plugin.getParameter(kCutoff);
 }
 
-TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks) {
-  TempDataFolder data;
-  tarn::test::writeTestLibrary(data);
-  {
-    tarn::test::LibraryInstance library;
-    // First holds Synths, Second Keys.
-    for (int bank : {1, 0}) {
-      ASSERT_EQ(library.selectPreset(bank, 0, 0), 0);
-      auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
-      ASSERT_EQ(out->openAbsolute(data.path(bank == 1 ? "First.tarnbank" : "Second.tarnbank").string(), "wb"), 0);
-      ASSERT_EQ(library.exportBank(out.get()), 0);
-      ASSERT_EQ(out->close(), 0);
+} // namespace
+
+TEST(TestHostLibrary, AControlMapFileMovesTheCutoffWithItsGlide)
+{
+    TempDataFolder data;
+    data.writeFile(
+        "control/Filter.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Filter\" id=\"3\"><map name=\"map\">"
+        "<control type=\"cc\" id=\"74\"><entry param=\"26\" min=\"0.2\" max=\"0.8\"/></control></map></map>\n");
+    data.writeFile("control/configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Filter\"/></PROPERTIES>");
+    auto plugin = tarntest::loadInstrument();
+    ASSERT_NE(plugin, nullptr);
+    plugin->start(44100.0f, 44);
+    EXPECT_FLOAT_EQ(plugin->getParameter(kCutoff), 0.5f);
+
+    // cc74 at 127 aims at the top of the range, 0.8; the glide starts from its
+    // table's 0.0 and takes one step per 44 samples.
+    plugin->sendMidi({{0, {0xB0, 74, 127}}});
+    const float first = cutoffAfterBlocks(*plugin, 1);
+    EXPECT_NEAR(first, 0.8f * 0.0224f, 0.0005f);
+    float last = first;
+    int blocks = 1;
+    while (last != 0.8f && blocks < 5000)
+    {
+        const float next = cutoffAfterBlocks(*plugin, 1);
+        EXPECT_GE(next, last);
+        last = next;
+        ++blocks;
     }
-  }
-  data.makeFolder("autoload");
-  std::string error;
-  auto instrument = tarntest::loadStartedInstrument();
-  ASSERT_NE(instrument, nullptr);
-  // The effect build has a tree of its own; it imports First behind the
-  // instrument's back.
-  boost::filesystem::rename(data.path("First.tarnbank"), data.path("autoload/First.tarnbank"));
-  auto effect = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
-  ASSERT_NE(effect, nullptr) << error;
-  // A second instrument imports Second into the instrument's tree, which
-  // does not know of the effect's import.
-  boost::filesystem::rename(data.path("Second.tarnbank"), data.path("autoload/Second.tarnbank"));
-  auto another = tarntest::loadStartedInstrument();
-  ASSERT_NE(another, nullptr);
-  another.reset();
-  effect.reset();
-  instrument.reset();
+    EXPECT_EQ(last, 0.8f);
+    EXPECT_GT(blocks, 50); // a glide, not a jump
+    // cc74 at 0 glides down to the bottom of the range.
+    plugin->sendMidi({{0, {0xB0, 74, 0}}});
+    EXPECT_LT(cutoffAfterBlocks(*plugin, 1), 0.8f);
+    EXPECT_EQ(cutoffAfterBlocks(*plugin, 5000), 0.2f);
+}
 
-  // The refused import of Second is tried again by the next start.
-  auto later = tarntest::loadStartedInstrument();
-  ASSERT_NE(later, nullptr);
-  later.reset();
+TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne)
+{
+    TempDataFolder data;
+    tarn::test::writeTestLibrary(data);
+    {
+        // A bank file of Keys, made before any plug-in runs.
+        tarn::test::LibraryInstance library;
+        ASSERT_EQ(library.selectPreset(0, 0, 0), 0);
+        auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
+        ASSERT_EQ(out->openAbsolute(data.path("Dropped.tarnbank").string(), "wb"), 0);
+        ASSERT_EQ(library.exportBank(out.get()), 0);
+        ASSERT_EQ(out->close(), 0);
+    }
+    auto first = tarntest::loadStartedInstrument();
+    ASSERT_NE(first, nullptr);
+    std::vector<float> left, right;
+    // Banks Keys, Synths, All: Keys / Leads / L3.
+    first->sendMidi({{0, {0xB0, 0, 1}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 3, 0}}});
+    first->processReplacing(256, left, right);
+    EXPECT_FLOAT_EQ(first->getParameter(param::VOLUME), where(0, 0, 3));
 
-  tarn::test::LibraryInstance library;
-  std::vector<std::string> names;
-  for (int b = 0; b < library.countBanks(); ++b) {
-    char name[32] = {};
-    library.getBankName(name, b);
-    names.push_back(name);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"Keys", "Keys0", "Synths", "Synths0", "All"}));
-  for (int a = 0; a < 4; ++a) {
-    const std::string bank = "save/P" + std::to_string(a);
-    EXPECT_EQ(data.readFile(bank + "/NomPreset"), names[static_cast<size_t>(a)]) << a;
-    EXPECT_TRUE(data.exists(bank + "/B0/I0/Parametres")) << a;
-  }
-  EXPECT_FALSE(data.exists("save/P4"));
+    // Dropped into "autoload": the next instance imports it into the one tree
+    // the live instance uses.
+    data.makeFolder("autoload");
+    boost::filesystem::rename(data.path("Dropped.tarnbank"), data.path("autoload/Dropped.tarnbank"));
+    auto second = tarntest::loadStartedInstrument();
+    ASSERT_NE(second, nullptr);
+    first->sendMidi({{0, {0xB0, 0, 2}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 4, 0}}});
+    first->processReplacing(256, left, right);
+    // The second bank is the imported copy of Keys; without the import it
+    // would be Synths, whose Bass holds only Sub.
+    EXPECT_FLOAT_EQ(first->getParameter(param::VOLUME), where(0, 0, 4)) << "the imported copy of Leads plays L4";
+}
+
+TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome)
+{
+    TempDataFolder data;
+    tarn::test::ScopedEnvironment environment;
+    environment.unset("TARN_DATA_DIR");
+    environment.set("XDG_DATA_HOME", data.path("xdg").string());
+    const std::string folder = "xdg/Veltrix/Tarn V2/";
+    {
+        auto plugin = tarntest::loadStartedInstrument();
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_TRUE(data.exists(folder + "control"));
+        EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific,
+                                   tarn::VendorSpecificCalls::kMakerSelector,
+                                   200,
+                                   nullptr,
+                                   static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
+                  0);
+    }
+    EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n");
+    EXPECT_TRUE(data.exists(folder + "ambt.dat"));
+    {
+        auto again = tarntest::loadStartedInstrument();
+    }
+    EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n") << "preferences persist";
+    EXPECT_FALSE(data.exists("Tarn.prefs"));
+}
+
+TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays)
+{
+    TempDataFolder data;
+    tarn::test::ScopedEnvironment environment;
+    environment.unset("TARN_DATA_DIR");
+    environment.unset("XDG_DATA_HOME");
+    environment.unset("HOME");
+    const boost::filesystem::path before = boost::filesystem::current_path();
+    boost::filesystem::current_path(data.root());
+    {
+        auto plugin = tarntest::loadStartedInstrument();
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific,
+                                   tarn::VendorSpecificCalls::kMakerSelector,
+                                   100,
+                                   nullptr,
+                                   static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
+                  0);
+        plugin->sendMidi({{0, {0x90, 60, 100}}});
+        std::vector<float> left, right;
+        plugin->processReplacing(4410, left, right);
+        plugin->processReplacing(4410, left, right);
+        float peak = 0.0f;
+        for (float v : left)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.001f) << "the default sound plays";
+    }
+    boost::filesystem::current_path(before);
+    EXPECT_EQ(data.listing(), "") << "nothing in the working folder";
+}
+
+TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks)
+{
+    TempDataFolder data;
+    tarn::test::writeTestLibrary(data);
+    {
+        tarn::test::LibraryInstance library;
+        // First holds Synths, Second Keys.
+        for (int bank : {1, 0})
+        {
+            ASSERT_EQ(library.selectPreset(bank, 0, 0), 0);
+            auto out = tarn::CCPFileIO::createFileIO(library.getStoragePaths());
+            ASSERT_EQ(out->openAbsolute(data.path(bank == 1 ? "First.tarnbank" : "Second.tarnbank").string(), "wb"), 0);
+            ASSERT_EQ(library.exportBank(out.get()), 0);
+            ASSERT_EQ(out->close(), 0);
+        }
+    }
+    data.makeFolder("autoload");
+    std::string error;
+    auto instrument = tarntest::loadStartedInstrument();
+    ASSERT_NE(instrument, nullptr);
+    // The effect build has a tree of its own; it imports First behind the
+    // instrument's back.
+    boost::filesystem::rename(data.path("First.tarnbank"), data.path("autoload/First.tarnbank"));
+    auto effect = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
+    ASSERT_NE(effect, nullptr) << error;
+    // A second instrument imports Second into the instrument's tree, which
+    // does not know of the effect's import.
+    boost::filesystem::rename(data.path("Second.tarnbank"), data.path("autoload/Second.tarnbank"));
+    auto another = tarntest::loadStartedInstrument();
+    ASSERT_NE(another, nullptr);
+    another.reset();
+    effect.reset();
+    instrument.reset();
+
+    // The refused import of Second is tried again by the next start.
+    auto later = tarntest::loadStartedInstrument();
+    ASSERT_NE(later, nullptr);
+    later.reset();
+
+    tarn::test::LibraryInstance library;
+    std::vector<std::string> names;
+    for (int b = 0; b < library.countBanks(); ++b)
+    {
+        char name[32] = {};
+        library.getBankName(name, b);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Keys", "Keys0", "Synths", "Synths0", "All"}));
+    for (int a = 0; a < 4; ++a)
+    {
+        const std::string bank = "save/P" + std::to_string(a);
+        EXPECT_EQ(data.readFile(bank + "/NomPreset"), names[static_cast<size_t>(a)]) << a;
+        EXPECT_TRUE(data.exists(bank + "/B0/I0/Parametres")) << a;
+    }
+    EXPECT_FALSE(data.exists("save/P4"));
 }

@@ -26,102 +26,117 @@ constexpr int32_t kCallsPerProgramChange = 8;
 // Runs on the audio thread until `done`: each call brings a note, its off,
 // with `controllers` a bend and the modulation wheel, every few calls a
 // program change, then renders.
-class AudioThread {
- public:
-  explicit AudioThread(TarnBromV& plugin, bool controllers = true)
-      : thread([this, &plugin, controllers] {
-          float left[kFrames], right[kFrames];
-          float* outputs[2] = {left, right};
-          for (int32_t call = 0; !done.load(); ++call) {
-            const auto note = static_cast<uint8_t>(60 + call % 12);
-            tarntest::MidiEventList midi;
-            if (call % kCallsPerProgramChange == 0)
-              midi.add(0, 0xC0, static_cast<uint8_t>(call / kCallsPerProgramChange % 5));
-            midi.add(5, 0x90, note, 100).add(40, 0x80, note, 0);
-            if (controllers)
-              midi.add(20, 0xE0, 0, static_cast<uint8_t>(call % 128)).add(30, 0xB0, 1, static_cast<uint8_t>(call % 128));
-            plugin.processEvents(midi.events());
-            plugin.processReplacing(nullptr, outputs, kFrames);
-            for (float x : left) finite = finite && std::isfinite(x);
-          }
-        }) {}
-  ~AudioThread() { stop(); }
+class AudioThread
+{
+public:
+    explicit AudioThread(TarnBromV& plugin, bool controllers = true)
+        : thread([this, &plugin, controllers] {
+              float left[kFrames], right[kFrames];
+              float* outputs[2] = {left, right};
+              for (int32_t call = 0; !done.load(); ++call)
+              {
+                  const auto note = static_cast<uint8_t>(60 + call % 12);
+                  tarntest::MidiEventList midi;
+                  if (call % kCallsPerProgramChange == 0)
+                      midi.add(0, 0xC0, static_cast<uint8_t>(call / kCallsPerProgramChange % 5));
+                  midi.add(5, 0x90, note, 100).add(40, 0x80, note, 0);
+                  if (controllers)
+                      midi.add(20, 0xE0, 0, static_cast<uint8_t>(call % 128))
+                          .add(30, 0xB0, 1, static_cast<uint8_t>(call % 128));
+                  plugin.processEvents(midi.events());
+                  plugin.processReplacing(nullptr, outputs, kFrames);
+                  for (float x : left)
+                      finite = finite && std::isfinite(x);
+              }
+          })
+    {}
+    ~AudioThread() { stop(); }
 
-  void stop() {
-    done = true;
-    if (thread.joinable()) thread.join();
-  }
-  bool allFinite() const { return finite; }
+    void stop()
+    {
+        done = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    bool allFinite() const { return finite; }
 
- private:
-  std::atomic<bool> done{false};
-  bool finite = true;
-  std::thread thread;
+private:
+    std::atomic<bool> done{false};
+    bool finite = true;
+    std::thread thread;
 };
 
-void render(TarnBromV& plugin) {
-  float left[kFrames], right[kFrames];
-  float* outputs[2] = {left, right};
-  plugin.processReplacing(nullptr, outputs, kFrames);
+void render(TarnBromV& plugin)
+{
+    float left[kFrames], right[kFrames];
+    float* outputs[2] = {left, right};
+    plugin.processReplacing(nullptr, outputs, kFrames);
 }
 
-TEST(PresetChangeConcurrency, UiSelectionsAgainstMidiProgramChanges) {
-  tarn::test::PluginOnTestLibrary library;
-  auto& plugin = library.plugin;
-  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
+TEST(PresetChangeConcurrency, UiSelectionsAgainstMidiProgramChanges)
+{
+    tarn::test::PluginOnTestLibrary library;
+    auto& plugin = library.plugin;
+    ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
 
-  AudioThread audio(*plugin);
-  for (int32_t i = 0; i < kUiChanges; ++i) plugin->selectPreset(0, i % 2, i % 3);
-  audio.stop();
-  render(*plugin);  // what the audio thread held back is taken now
+    AudioThread audio(*plugin);
+    for (int32_t i = 0; i < kUiChanges; ++i)
+        plugin->selectPreset(0, i % 2, i % 3);
+    audio.stop();
+    render(*plugin); // what the audio thread held back is taken now
 
-  EXPECT_TRUE(audio.allFinite());
-  const PresetPosition& at = plugin->getPresetPosition();
-  EXPECT_FLOAT_EQ(plugin->getParameter(0), where(at.bank, at.subBank, at.preset))
-      << "the record is not the preset at the position";
+    EXPECT_TRUE(audio.allFinite());
+    const PresetPosition& at = plugin->getPresetPosition();
+    EXPECT_FLOAT_EQ(plugin->getParameter(0), where(at.bank, at.subBank, at.preset))
+        << "the record is not the preset at the position";
 }
 
-TEST(PresetChangeConcurrency, UiSavesAgainstMidiProgramChanges) {
-  tarn::test::PluginOnTestLibrary library;
-  auto& plugin = library.plugin;
-  ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
+TEST(PresetChangeConcurrency, UiSavesAgainstMidiProgramChanges)
+{
+    tarn::test::PluginOnTestLibrary library;
+    auto& plugin = library.plugin;
+    ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
 
-  // A save reads the record the way the editor does, while controllers
-  // from MIDI may change single values; only the position and the loads
-  // are kept apart.
-  AudioThread audio(*plugin, false);
-  for (int32_t i = 0; i < kUiChanges / 2; ++i) {
-    plugin->saveAsNewPreset(0, 1);  // the library grows: every instance finds its place again
-    plugin->writeTextPreset();
-  }
-  audio.stop();
-  render(*plugin);
+    // A save reads the record the way the editor does, while controllers
+    // from MIDI may change single values; only the position and the loads
+    // are kept apart.
+    AudioThread audio(*plugin, false);
+    for (int32_t i = 0; i < kUiChanges / 2; ++i)
+    {
+        plugin->saveAsNewPreset(0, 1); // the library grows: every instance finds its place again
+        plugin->writeTextPreset();
+    }
+    audio.stop();
+    render(*plugin);
 
-  EXPECT_TRUE(audio.allFinite());
-  EXPECT_EQ(plugin->getPresetCount(), 3 + kUiChanges / 2);
+    EXPECT_TRUE(audio.allFinite());
+    EXPECT_EQ(plugin->getPresetCount(), 3 + kUiChanges / 2);
 }
 
-TEST(PresetChangeConcurrency, ChunkRestoresAgainstRendering) {
-  tarntest::DirectHost host;
-  auto plugin = host.create();
-  tarn::PresetRecord sounds[2];
-  for (int32_t k = 0; k < 2; ++k) {
-    tarn::initDefaultPreset(sounds[k]);
-    sounds[k].CANAL_MIDI = 0.0f;
-    sounds[k].VOLUME = 0.25f + 0.5f * static_cast<float>(k);
-    sounds[k].NBR_VOIES = k == 0 ? 2.0f : 8.0f;  // a routing and voice change each time
-  }
+TEST(PresetChangeConcurrency, ChunkRestoresAgainstRendering)
+{
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    tarn::PresetRecord sounds[2];
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        tarn::initDefaultPreset(sounds[k]);
+        sounds[k].CANAL_MIDI = 0.0f;
+        sounds[k].VOLUME = 0.25f + 0.5f * static_cast<float>(k);
+        sounds[k].NBR_VOIES = k == 0 ? 2.0f : 8.0f; // a routing and voice change each time
+    }
 
-  AudioThread audio(*plugin);
-  for (int32_t i = 0; i < kUiChanges; ++i) {
-    tarn::PresetRecord copy = sounds[i % 2];
-    plugin->setChunk(&copy, sizeof copy);
-  }
-  audio.stop();
-  render(*plugin);
+    AudioThread audio(*plugin);
+    for (int32_t i = 0; i < kUiChanges; ++i)
+    {
+        tarn::PresetRecord copy = sounds[i % 2];
+        plugin->setChunk(&copy, sizeof copy);
+    }
+    audio.stop();
+    render(*plugin);
 
-  EXPECT_TRUE(audio.allFinite());
-  EXPECT_FLOAT_EQ(plugin->getRecord().VOLUME, sounds[(kUiChanges - 1) % 2].VOLUME);
+    EXPECT_TRUE(audio.allFinite());
+    EXPECT_FLOAT_EQ(plugin->getRecord().VOLUME, sounds[(kUiChanges - 1) % 2].VOLUME);
 }
 
-}  // namespace
+} // namespace

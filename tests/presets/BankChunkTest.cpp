@@ -56,12 +56,18 @@ TEST_F(ChunkStream, WritesTheDocumentedBytes)
         c.setPayload("", 0);
         EXPECT_EQ(c.writeChunk(), 0);
     });
-    EXPECT_EQ(bytes, std::string("NBSB\x00\x02" "03" "PRST\x00\x05" "Brass" "EMPT\x00\x00", 8 + 11 + 6));
+    EXPECT_EQ(bytes,
+              std::string("NBSB\x00\x02"
+                          "03"
+                          "PRST\x00\x05"
+                          "Brass"
+                          "EMPT\x00\x00",
+                          8 + 11 + 6));
 }
 
 TEST_F(ChunkStream, CountsPrintWithAtLeastTwoDigits)
 {
-    const std::pair<int, const char*> counts[] = { { 0, "00" }, { 5, "05" }, { 42, "42" }, { 100, "100" }, { -1, "-01" } };
+    const std::pair<int, const char*> counts[] = {{0, "00"}, {5, "05"}, {42, "42"}, {100, "100"}, {-1, "-01"}};
     for (const auto& [count, text] : counts)
     {
         BankChunk chunk;
@@ -107,13 +113,16 @@ TEST_F(ChunkStream, BadLengthsAndCountsFailCleanly)
         int result;
     };
     const Case cases[] = {
-        { std::string("BANK\x02\x01", 6) + std::string(600, 'a'), BankChunk::kShortRead }, // 513
-        { std::string("BANK\xff\xff", 6) + std::string(600, 'a'), BankChunk::kShortRead },
-        { std::string("BANK\x02\x00", 6) + std::string(512, 'a'), 0 },
-        { std::string("BANK\x00\x05" "ab", 8), BankChunk::kShortRead },
-        { "BANK\x00", BankChunk::kShortRead },
-        { "BAN", BankChunk::kShortRead },
-        { "", BankChunk::kShortRead },
+        {std::string("BANK\x02\x01", 6) + std::string(600, 'a'), BankChunk::kShortRead}, // 513
+        {std::string("BANK\xff\xff", 6) + std::string(600, 'a'), BankChunk::kShortRead},
+        {std::string("BANK\x02\x00", 6) + std::string(512, 'a'), 0},
+        {std::string("BANK\x00\x05"
+                     "ab",
+                     8),
+         BankChunk::kShortRead},
+        {"BANK\x00", BankChunk::kShortRead},
+        {"BAN", BankChunk::kShortRead},
+        {"", BankChunk::kShortRead},
     };
     for (const auto& c : cases)
     {
@@ -129,8 +138,14 @@ TEST_F(ChunkStream, BadLengthsAndCountsFailCleanly)
         int32_t expected;
     };
     const CountCase counts[] = {
-        { "00", 0 }, { "07", 7 }, { "-1", -1 }, { " 12", 12 }, { "abc", 99 },
-        { "99999999999999999999", 99 }, { "2147483648", 99 }, { "", 99 },
+        {"00", 0},
+        {"07", 7},
+        {"-1", -1},
+        {" 12", 12},
+        {"abc", 99},
+        {"99999999999999999999", 99},
+        {"2147483648", 99},
+        {"", 99},
     };
     for (const auto& c : counts)
     {
@@ -146,8 +161,8 @@ TEST_F(ChunkStream, BadLengthsAndCountsFailCleanly)
 TEST_F(ChunkStream, TruncationAtEveryOffsetFails)
 {
     const std::string full = writeStream([](BankChunk& c) {
-        const char* tags[] = { "TARN", "BANK", "NBSB", "SBNK" };
-        const char* payloads[] = { "0000", "Keys", "01", "" };
+        const char* tags[] = {"TARN", "BANK", "NBSB", "SBNK"};
+        const char* payloads[] = {"0000", "Keys", "01", ""};
         for (int i = 0; i < 4; ++i)
         {
             c.setTag(tags[i]);

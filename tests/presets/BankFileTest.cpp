@@ -1,8 +1,8 @@
 #include "presets/library/Bank.h"
-#include "presets/storage/BankChunk.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/RecordingPromptService.h"
+#include "presets/storage/BankChunk.h"
+#include "presets/storage/CCPFileIO.h"
 #include "tests/support/ChunkBytes.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         previousPrompts = PromptService::install(prompts);
-        data.writeBank(0, "Keys", { { "Leads", { "Solo", "Sync" } }, { "Pads", { "Warm" } } });
+        data.writeBank(0, "Keys", {{"Leads", {"Solo", "Sync"}}, {"Pads", {"Warm"}}});
         data.writeFile("save/P0/B0/I0/Parametres",
                        "Nom Solo\n# comment line\nLEVEL_OSC1 8.000000e-01\n@ATTR mood=dark\nCUTOFF 0.25\n");
         data.writeFile("save/P0/B0/I1/Parametres", "LEVEL_OSC1 0.5\nDANGLING");
@@ -75,7 +75,7 @@ TEST_F(BankFiles, ExportOfOnePresetWritesTheDocumentedBytes)
 {
     tarn::test::ScopedEnvironment env;
     env.set("TARN_DATA_DIR", data.root().string());
-    data.writeBank(1, "Keys", { { "Leads", { "Solo" } } });
+    data.writeBank(1, "Keys", {{"Leads", {"Solo"}}});
     data.writeFile("save/P1/B0/I0/Parametres", "LEVEL_OSC1 8.000000e-01\n");
     TreeSession session;
     auto io = CCPFileIO::createFileIO(&session.paths);
@@ -84,8 +84,8 @@ TEST_F(BankFiles, ExportOfOnePresetWritesTheDocumentedBytes)
     ASSERT_EQ(session->exportBank(io.get(), Bank::kExportPreset, 1, 0, 0), 0);
     ASSERT_EQ(io->close(), 0);
     const std::string expected = chunk("TARN", "0000") + chunk("BANK", "Keys") + chunk("NBSB", "01")
-        + chunk("SBNK", "Leads") + chunk("NBPR", "01") + chunk("PRST", "Solo") + chunk("NBPA", "01")
-        + chunk("PARA", "LEVEL_OSC1") + chunk("PARV", "8.000000e-01");
+                                 + chunk("SBNK", "Leads") + chunk("NBPR", "01") + chunk("PRST", "Solo")
+                                 + chunk("NBPA", "01") + chunk("PARA", "LEVEL_OSC1") + chunk("PARV", "8.000000e-01");
     EXPECT_EQ(expected.size(), 99u);
     EXPECT_EQ(files.readFile("solo.tarnbank"), expected);
 }
@@ -103,9 +103,9 @@ TEST_F(BankFiles, ExportImportRoundTrips)
         const char* outline;
     };
     const Case cases[] = {
-        { Bank::kExportBank, -1, -1, "Keys0\n  Leads\n    Solo\n    Sync\n  Pads\n    Warm\n" },
-        { Bank::kExportSubBank, 1, -1, "Keys1\n  Pads\n    Warm\n" },
-        { Bank::kExportPreset, 0, 1, "Keys2\n  Leads\n    Sync\n" },
+        {Bank::kExportBank, -1, -1, "Keys0\n  Leads\n    Solo\n    Sync\n  Pads\n    Warm\n"},
+        {Bank::kExportSubBank, 1, -1, "Keys1\n  Pads\n    Warm\n"},
+        {Bank::kExportPreset, 0, 1, "Keys2\n  Leads\n    Sync\n"},
     };
     for (const auto& c : cases)
     {
@@ -113,7 +113,7 @@ TEST_F(BankFiles, ExportImportRoundTrips)
         ASSERT_EQ(exportTo(session, path, c.kind, c.s, c.p), 0);
         session.listener.calls.clear();
         ASSERT_EQ(importFrom(session, path), 0) << c.kind;
-        EXPECT_EQ(session.listener.calls, (std::vector<std::string> { "banks" }));
+        EXPECT_EQ(session.listener.calls, (std::vector<std::string>{"banks"}));
         const int b = session->getBankCount() - 1;
         std::string outline = session->getBankName(b) + "\n";
         for (int s = 0; s < session->getSubBankCount(b); ++s)
@@ -126,8 +126,7 @@ TEST_F(BankFiles, ExportImportRoundTrips)
     }
     // The pairs come back as lines, header and comment dropped, a lone last
     // token lost.
-    EXPECT_EQ(data.readFile("save/P1/B0/I0/Parametres"),
-              "LEVEL_OSC1 8.000000e-01\n@ATTR mood=dark\nCUTOFF 0.25\n");
+    EXPECT_EQ(data.readFile("save/P1/B0/I0/Parametres"), "LEVEL_OSC1 8.000000e-01\n@ATTR mood=dark\nCUTOFF 0.25\n");
     EXPECT_EQ(data.readFile("save/P1/B0/I1/Parametres"), "LEVEL_OSC1 0.5\n");
     EXPECT_EQ(data.readFile("save/P1/B1/I0/Parametres"), "");
     EXPECT_EQ(data.readFile("save/P3/B0/I0/Parametres"), "LEVEL_OSC1 0.5\n");
@@ -159,7 +158,7 @@ TEST_F(BankFiles, BadFilesAreRefusedAndChangeNothing)
 {
     const std::string head = chunk("TARN", "0000") + chunk("BANK", "Imported");
     const std::string goodTail = chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P")
-        + chunk("NBPA", "01") + chunk("PARA", "A") + chunk("PARV", "1");
+                                 + chunk("NBPA", "01") + chunk("PARA", "A") + chunk("PARV", "1");
     const std::string good = head + goodTail;
     struct Case
     {
@@ -169,26 +168,44 @@ TEST_F(BankFiles, BadFilesAreRefusedAndChangeNothing)
         bool warned;
     };
     std::vector<Case> cases = {
-        { "0 bytes", "", BankChunk::kShortRead, false },
-        { "5 bytes", "TARN\x00", BankChunk::kShortRead, false },
-        { "wrong second tag", chunk("TARN", "0000") + chunk("BANX", "Imported") + goodTail, -1, true },
-        { "length 513", chunk("TARN", "0000") + std::string("BANK\x02\x01", 6) + std::string(700, 'x'), BankChunk::kShortRead, false },
-        { "length 0xFFFF", chunk("TARN", "0000") + std::string("BANK\xff\xff", 6) + std::string(700, 'x'), BankChunk::kShortRead, false },
-        { "count 00", head + chunk("NBSB", "00"), BankChunk::kCountOutOfRange, false },
-        { "count -1", head + chunk("NBSB", "-1"), BankChunk::kCountOutOfRange, false },
-        { "count abc", head + chunk("NBSB", "abc"), BankChunk::kCountOutOfRange, false },
-        { "count huge", head + chunk("NBSB", "99999999999999999999"), BankChunk::kCountOutOfRange, false },
-        { "count empty", head + chunk("NBSB", ""), BankChunk::kCountOutOfRange, false },
-        { "presets 00", head + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "00"), BankChunk::kCountOutOfRange, false },
-        { "pairs -1", head + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P") + chunk("NBPA", "-1"),
-          BankChunk::kCountOutOfRange, false },
-        { "more sub-banks than the file holds", head + chunk("NBSB", "2147483647") + chunk("SBNK", "S") + chunk("NBPR", "01")
-              + chunk("PRST", "P") + chunk("NBPA", "00"), BankChunk::kShortRead, false },
-        { "more pairs than the file holds", head + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P")
-              + chunk("NBPA", "50000"), BankChunk::kShortRead, false },
+        {"0 bytes", "", BankChunk::kShortRead, false},
+        {"5 bytes", "TARN\x00", BankChunk::kShortRead, false},
+        {"wrong second tag", chunk("TARN", "0000") + chunk("BANX", "Imported") + goodTail, -1, true},
+        {"length 513",
+         chunk("TARN", "0000") + std::string("BANK\x02\x01", 6) + std::string(700, 'x'),
+         BankChunk::kShortRead,
+         false},
+        {"length 0xFFFF",
+         chunk("TARN", "0000") + std::string("BANK\xff\xff", 6) + std::string(700, 'x'),
+         BankChunk::kShortRead,
+         false},
+        {"count 00", head + chunk("NBSB", "00"), BankChunk::kCountOutOfRange, false},
+        {"count -1", head + chunk("NBSB", "-1"), BankChunk::kCountOutOfRange, false},
+        {"count abc", head + chunk("NBSB", "abc"), BankChunk::kCountOutOfRange, false},
+        {"count huge", head + chunk("NBSB", "99999999999999999999"), BankChunk::kCountOutOfRange, false},
+        {"count empty", head + chunk("NBSB", ""), BankChunk::kCountOutOfRange, false},
+        {"presets 00",
+         head + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "00"),
+         BankChunk::kCountOutOfRange,
+         false},
+        {"pairs -1",
+         head + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P")
+             + chunk("NBPA", "-1"),
+         BankChunk::kCountOutOfRange,
+         false},
+        {"more sub-banks than the file holds",
+         head + chunk("NBSB", "2147483647") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P")
+             + chunk("NBPA", "00"),
+         BankChunk::kShortRead,
+         false},
+        {"more pairs than the file holds",
+         head + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P")
+             + chunk("NBPA", "50000"),
+         BankChunk::kShortRead,
+         false},
     };
     for (std::size_t cut = 0; cut < good.size(); ++cut)
-        cases.push_back({ "truncated at " + std::to_string(cut), good.substr(0, cut), BankChunk::kShortRead, false });
+        cases.push_back({"truncated at " + std::to_string(cut), good.substr(0, cut), BankChunk::kShortRead, false});
 
     tarn::test::ScopedEnvironment env;
     env.set("TARN_DATA_DIR", data.root().string());
@@ -235,19 +252,20 @@ TEST_F(BankFiles, OddNamesAndTrailingJunkImportSafely)
         std::string expectedPreset;
     };
     const Case cases[] = {
-        { std::string(512, 'B'), std::string(512, 'P'), std::string(512, 'B'), std::string(512, 'P') },
-        { "a/b", "..", "a/b", ".." },
-        { "a\\b", "%s%n", "a\\b", "%s%n" },
-        { std::string("nul\0x", 5), "cr\rlf\n", "nul", "cr" },
-        { "Two Words", "", "Two", "" },
+        {std::string(512, 'B'), std::string(512, 'P'), std::string(512, 'B'), std::string(512, 'P')},
+        {"a/b", "..", "a/b", ".."},
+        {"a\\b", "%s%n", "a\\b", "%s%n"},
+        {std::string("nul\0x", 5), "cr\rlf\n", "nul", "cr"},
+        {"Two Words", "", "Two", ""},
     };
     tarn::test::ScopedEnvironment env;
     env.set("TARN_DATA_DIR", data.root().string());
     int expectedBanks = 1;
     for (const auto& c : cases)
     {
-        const std::string bytes = chunk("XXXX", "zz") + chunk("BANK", c.bankName) + chunk("NBSB", "1") + chunk("SBNK", "S")
-            + chunk("NBPR", "01") + chunk("PRST", c.presetName) + chunk("NBPA", "00") + "trailing junk \xff\xff";
+        const std::string bytes = chunk("XXXX", "zz") + chunk("BANK", c.bankName) + chunk("NBSB", "1")
+                                  + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", c.presetName)
+                                  + chunk("NBPA", "00") + "trailing junk \xff\xff";
         files.writeFile("odd.tarnbank", bytes);
         {
             TreeSession session;

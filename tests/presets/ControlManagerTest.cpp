@@ -26,31 +26,31 @@ using Repository = RefCountedSingleton<ControlMapRepository>;
 // glided values that reach its parameter road.
 struct FakeInstrument : MidiNRPNListener, ControlMapHandler
 {
-    explicit FakeInstrument (const juce::File& controlFolder)
+    explicit FakeInstrument(const juce::File& controlFolder)
     {
-        manager.loadControlFolder (controlFolder);
+        manager.loadControlFolder(controlFolder);
         if (auto* map = manager.getDefaultMap())
-            manager.selectMapByName (map->getName());
+            manager.selectMapByName(map->getName());
     }
 
-    void controller (int number, int value)
+    void controller(int number, int value)
     {
-        if (! manager.handleController (number, value))
-            route (number, value);
+        if (!manager.handleController(number, value))
+            route(number, value);
     }
 
-    void route (int number, int value)
+    void route(int number, int value)
     {
-        const float x = static_cast<float> (value) / 127.0f;
+        const float x = static_cast<float>(value) / 127.0f;
         const int type = number < 128 ? kCC : kNRPN;
         if (manager.isLearning())
-            manager.learnFromController (type, number, x);
-        manager.dispatchController (type, number, x);
+            manager.learnFromController(type, number, x);
+        manager.dispatchController(type, number, x);
     }
 
-    void nrpnReceived (int number, int value) override { route (number + 128, value); }
-    void pitchBendRangeReceived (int) override {}
-    void applyControlValue (int parameter, float value) override { sent.push_back ({ parameter, value }); }
+    void nrpnReceived(int number, int value) override { route(number + 128, value); }
+    void pitchBendRangeReceived(int) override {}
+    void applyControlValue(int parameter, float value) override { sent.push_back({parameter, value}); }
 
     // Render steps until nothing glides any more; the last value per parameter.
     std::map<int, float> glideToRest()
@@ -59,7 +59,7 @@ struct FakeInstrument : MidiNRPNListener, ControlMapHandler
         for (int step = 0; step < 5000; ++step)
         {
             sent.clear();
-            manager.glideParameters (this);
+            manager.glideParameters(this);
             if (sent.empty())
                 break;
             for (const auto& s : sent)
@@ -68,336 +68,346 @@ struct FakeInstrument : MidiNRPNListener, ControlMapHandler
         return last;
     }
 
-    struct Sent { int parameter; float value; };
+    struct Sent
+    {
+        int parameter;
+        float value;
+    };
     std::vector<Sent> sent;
-    ControlManager manager { this };
+    ControlManager manager{this};
 };
 
-juce::String mapFile (const juce::String& name, int id, const juce::String& controls)
+juce::String mapFile(const juce::String& name, int id, const juce::String& controls)
 {
-    return "<map name=\"" + name + "\" id=\"" + juce::String (id) + "\"><map name=\"map\">" + controls + "</map></map>";
+    return "<map name=\"" + name + "\" id=\"" + juce::String(id) + "\"><map name=\"map\">" + controls + "</map></map>";
 }
 
 class ControlManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_FALSE (Repository::exists()); }
-    void TearDown() override { EXPECT_FALSE (Repository::exists()); }
+    void SetUp() override { ASSERT_FALSE(Repository::exists()); }
+    void TearDown() override { EXPECT_FALSE(Repository::exists()); }
 
     // Bass (id 0, cc 1 -> 10), Keys (id 1, cc 2 -> 11), Pads (id 2, cc 3 -> 12 and 13), Keys the default.
     void writeThreeConfigurations() const
     {
-        folder.write ("Bass.xml", mapFile ("Bass", 0, "<control type=\"cc\" id=\"1\"><entry param=\"10\" min=\"0\" max=\"1\"/></control>"));
-        folder.write ("Keys.xml", mapFile ("Keys", 1, "<control type=\"cc\" id=\"2\"><entry param=\"11\" min=\"0\" max=\"1\"/></control>"));
-        folder.write ("Pads.xml", mapFile ("Pads", 2, "<control type=\"cc\" id=\"3\"><entry param=\"12\" min=\"0\" max=\"1\"/>"
-                                                        "<entry param=\"13\" min=\"1\" max=\"0\"/></control>"));
-        folder.write ("configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Keys\"/></PROPERTIES>");
+        folder.write(
+            "Bass.xml",
+            mapFile("Bass", 0, "<control type=\"cc\" id=\"1\"><entry param=\"10\" min=\"0\" max=\"1\"/></control>"));
+        folder.write(
+            "Keys.xml",
+            mapFile("Keys", 1, "<control type=\"cc\" id=\"2\"><entry param=\"11\" min=\"0\" max=\"1\"/></control>"));
+        folder.write("Pads.xml",
+                     mapFile("Pads",
+                             2,
+                             "<control type=\"cc\" id=\"3\"><entry param=\"12\" min=\"0\" max=\"1\"/>"
+                             "<entry param=\"13\" min=\"1\" max=\"0\"/></control>"));
+        folder.write("configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Keys\"/></PROPERTIES>");
     }
 
     ControlMapTestFolder folder;
 };
 
-TEST_F (ControlManagerTest, LearnedControllerIsAssignedAtTheNextIdleAndGlides)
+TEST_F(ControlManagerTest, LearnedControllerIsAssignedAtTheNextIdleAndGlides)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.setLearning (true);
-    plugin.manager.selectLearnParameter (20);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.setLearning(true);
+    plugin.manager.selectLearnParameter(20);
 
-    plugin.controller (74, 64);
+    plugin.controller(74, 64);
     auto* map = plugin.manager.getCurrentMap();
-    EXPECT_FALSE (map->isAssignedTo (kCC, 74, 20)) << "the audio thread only queues the request";
+    EXPECT_FALSE(map->isAssignedTo(kCC, 74, 20)) << "the audio thread only queues the request";
 
     plugin.manager.processLearnQueue();
-    EXPECT_TRUE (map->isAssignedTo (kCC, 74, 20));
-    EXPECT_EQ (map->getLearnMin (kCC, 74, 20), 0.0f);
-    EXPECT_EQ (map->getLearnMax (kCC, 74, 20), 1.0f);
-    EXPECT_TRUE (plugin.manager.getGlides().contains (20));
-    EXPECT_TRUE (plugin.glideToRest().empty()) << "the new parameter does not move to the learning value";
+    EXPECT_TRUE(map->isAssignedTo(kCC, 74, 20));
+    EXPECT_EQ(map->getLearnMin(kCC, 74, 20), 0.0f);
+    EXPECT_EQ(map->getLearnMax(kCC, 74, 20), 1.0f);
+    EXPECT_TRUE(plugin.manager.getGlides().contains(20));
+    EXPECT_TRUE(plugin.glideToRest().empty()) << "the new parameter does not move to the learning value";
 
-    plugin.controller (74, 127);
-    plugin.manager.glideParameters (&plugin);
-    ASSERT_EQ (plugin.sent.size(), 1u);
-    EXPECT_NEAR (plugin.sent[0].value, 0.0224206f, 1e-6f);
-    EXPECT_EQ (plugin.glideToRest()[20], 1.0f);
+    plugin.controller(74, 127);
+    plugin.manager.glideParameters(&plugin);
+    ASSERT_EQ(plugin.sent.size(), 1u);
+    EXPECT_NEAR(plugin.sent[0].value, 0.0224206f, 1e-6f);
+    EXPECT_EQ(plugin.glideToRest()[20], 1.0f);
 }
 
-TEST_F (ControlManagerTest, RepeatedValuesOfOneControllerQueueOneRequest)
+TEST_F(ControlManagerTest, RepeatedValuesOfOneControllerQueueOneRequest)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.setLearning (true);
-    plugin.manager.selectLearnParameter (20);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.setLearning(true);
+    plugin.manager.selectLearnParameter(20);
 
     // Had every cc 74 value queued a request, the ring would be full and
     // cc 75 dropped.
     for (int i = 0; i < 40; ++i)
-        plugin.controller (74, i);
-    plugin.controller (75, 10);
+        plugin.controller(74, i);
+    plugin.controller(75, 10);
     plugin.manager.processLearnQueue();
 
-    EXPECT_TRUE (plugin.manager.getCurrentMap()->isAssignedTo (kCC, 75, 20)) << "the last request wins";
-    EXPECT_EQ (plugin.manager.getControllerNumber (20), 75);
+    EXPECT_TRUE(plugin.manager.getCurrentMap()->isAssignedTo(kCC, 75, 20)) << "the last request wins";
+    EXPECT_EQ(plugin.manager.getControllerNumber(20), 75);
 }
 
-TEST_F (ControlManagerTest, TheParametersOwnControllerQueuesNothing)
+TEST_F(ControlManagerTest, TheParametersOwnControllerQueuesNothing)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.assignController (kCC, 74, 20);
-    plugin.manager.setLearning (true);
-    plugin.manager.selectLearnParameter (20);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.assignController(kCC, 74, 20);
+    plugin.manager.setLearning(true);
+    plugin.manager.selectLearnParameter(20);
 
-    plugin.controller (75, 1); // queued: parameter 20 still on cc 74 until the idle
-    plugin.controller (74, 1); // parameter 20's own controller: nothing queued
+    plugin.controller(75, 1); // queued: parameter 20 still on cc 74 until the idle
+    plugin.controller(74, 1); // parameter 20's own controller: nothing queued
     plugin.manager.processLearnQueue();
-    EXPECT_EQ (plugin.manager.getControllerNumber (20), 75);
+    EXPECT_EQ(plugin.manager.getControllerNumber(20), 75);
 }
 
-TEST_F (ControlManagerTest, WithoutALearnParameterControllersStillDispatch)
+TEST_F(ControlManagerTest, WithoutALearnParameterControllersStillDispatch)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.assignController (kCC, 74, 20);
-    plugin.manager.setLearnMin (0.5f);
-    plugin.manager.setLearning (true);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.assignController(kCC, 74, 20);
+    plugin.manager.setLearnMin(0.5f);
+    plugin.manager.setLearning(true);
 
-    plugin.controller (80, 127);
-    plugin.controller (74, 0);
+    plugin.controller(80, 127);
+    plugin.controller(74, 0);
     plugin.manager.processLearnQueue();
-    EXPECT_EQ (plugin.manager.getCurrentMap()->getAssignmentCount(), 1);
-    EXPECT_EQ (plugin.glideToRest()[20], 0.5f) << "cc 74 at 0 sends the range's low end";
+    EXPECT_EQ(plugin.manager.getCurrentMap()->getAssignmentCount(), 1);
+    EXPECT_EQ(plugin.glideToRest()[20], 0.5f) << "cc 74 at 0 sends the range's low end";
 }
 
-TEST_F (ControlManagerTest, LearnedNrpnIsTypeTwoNumberRaisedBy128)
+TEST_F(ControlManagerTest, LearnedNrpnIsTypeTwoNumberRaisedBy128)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.setLearning (true);
-    plugin.manager.selectLearnParameter (20);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.setLearning(true);
+    plugin.manager.selectLearnParameter(20);
 
-    plugin.controller (99, 2);
-    plugin.controller (98, 10);
-    plugin.controller (6, 64);
+    plugin.controller(99, 2);
+    plugin.controller(98, 10);
+    plugin.controller(6, 64);
     plugin.manager.processLearnQueue();
 
-    EXPECT_EQ (plugin.manager.getControllerType (20), kNRPN);
-    EXPECT_EQ (plugin.manager.getControllerNumber (20), 394);
+    EXPECT_EQ(plugin.manager.getControllerType(20), kNRPN);
+    EXPECT_EQ(plugin.manager.getControllerNumber(20), 394);
 }
 
-TEST_F (ControlManagerTest, PendingRangeAnswersUntilAControllerIsLearned)
+TEST_F(ControlManagerTest, PendingRangeAnswersUntilAControllerIsLearned)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.createMap ("Keys");
-    plugin.manager.selectLearnParameter (20);
-    plugin.manager.setLearnMin (0.3f);
-    plugin.manager.setLearnMax (std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (plugin.manager.getLearnMin (0, -1, 20), 0.3f);
-    EXPECT_EQ (plugin.manager.getLearnMax (0, -1, 20), 1.0f);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.selectLearnParameter(20);
+    plugin.manager.setLearnMin(0.3f);
+    plugin.manager.setLearnMax(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(plugin.manager.getLearnMin(0, -1, 20), 0.3f);
+    EXPECT_EQ(plugin.manager.getLearnMax(0, -1, 20), 1.0f);
 
-    plugin.manager.setLearning (true);
-    plugin.controller (74, 100);
+    plugin.manager.setLearning(true);
+    plugin.controller(74, 100);
     plugin.manager.processLearnQueue();
-    EXPECT_EQ (plugin.manager.getLearnMin (kCC, 74, 20), 0.0f);
-    EXPECT_EQ (plugin.manager.getLearnMax (kCC, 74, 20), 1.0f);
+    EXPECT_EQ(plugin.manager.getLearnMin(kCC, 74, 20), 0.0f);
+    EXPECT_EQ(plugin.manager.getLearnMax(kCC, 74, 20), 1.0f);
 
-    plugin.manager.setLearnMax (0.6f);
-    EXPECT_EQ (plugin.manager.getLearnMax (kCC, 74, 20), 0.6f);
-    plugin.manager.unassignController (20);
-    EXPECT_EQ (plugin.manager.getControllerType (20), 0);
-    EXPECT_FALSE (plugin.manager.getGlides().contains (20));
+    plugin.manager.setLearnMax(0.6f);
+    EXPECT_EQ(plugin.manager.getLearnMax(kCC, 74, 20), 0.6f);
+    plugin.manager.unassignController(20);
+    EXPECT_EQ(plugin.manager.getControllerType(20), 0);
+    EXPECT_FALSE(plugin.manager.getGlides().contains(20));
 }
 
-TEST_F (ControlManagerTest, WithoutAMapEverythingAnswersDefaults)
+TEST_F(ControlManagerTest, WithoutAMapEverythingAnswersDefaults)
 {
-    FakeInstrument plugin (folder.control());
-    ASSERT_EQ (plugin.manager.getCurrentMap(), nullptr);
-    plugin.manager.assignController (kCC, 74, 20);
-    plugin.manager.setLearnMin (0.4f);
-    plugin.manager.selectLearnParameter (20);
+    FakeInstrument plugin(folder.control());
+    ASSERT_EQ(plugin.manager.getCurrentMap(), nullptr);
+    plugin.manager.assignController(kCC, 74, 20);
+    plugin.manager.setLearnMin(0.4f);
+    plugin.manager.selectLearnParameter(20);
     plugin.manager.deleteCurrentMap();
-    plugin.controller (74, 127);
+    plugin.controller(74, 127);
     plugin.manager.processLearnQueue();
 
-    EXPECT_EQ (plugin.manager.getControllerType (20), 0);
-    EXPECT_EQ (plugin.manager.getControllerNumber (20), -1);
-    EXPECT_EQ (plugin.manager.getLearnMin (kCC, 74, 20), 0.0f);
-    EXPECT_EQ (plugin.manager.getCurrentMapId(), -1);
-    EXPECT_TRUE (plugin.glideToRest().empty());
+    EXPECT_EQ(plugin.manager.getControllerType(20), 0);
+    EXPECT_EQ(plugin.manager.getControllerNumber(20), -1);
+    EXPECT_EQ(plugin.manager.getLearnMin(kCC, 74, 20), 0.0f);
+    EXPECT_EQ(plugin.manager.getCurrentMapId(), -1);
+    EXPECT_TRUE(plugin.glideToRest().empty());
 }
 
-TEST_F (ControlManagerTest, SelectingAnUnknownIdSelectsTheEmptyMap)
+TEST_F(ControlManagerTest, SelectingAnUnknownIdSelectsTheEmptyMap)
 {
     writeThreeConfigurations();
-    FakeInstrument plugin (folder.control());
-    EXPECT_EQ (plugin.manager.getCurrentMap()->getName(), "Keys") << "the default configuration";
-    EXPECT_EQ (plugin.manager.getCurrentMapId(), 1);
+    FakeInstrument plugin(folder.control());
+    EXPECT_EQ(plugin.manager.getCurrentMap()->getName(), "Keys") << "the default configuration";
+    EXPECT_EQ(plugin.manager.getCurrentMapId(), 1);
 
-    plugin.manager.selectMapById (2);
-    EXPECT_EQ (plugin.manager.getCurrentMap()->getName(), "Pads");
-    EXPECT_EQ (plugin.manager.getGlides().size(), 2);
+    plugin.manager.selectMapById(2);
+    EXPECT_EQ(plugin.manager.getCurrentMap()->getName(), "Pads");
+    EXPECT_EQ(plugin.manager.getGlides().size(), 2);
 
-    plugin.manager.selectMapById (5);
-    EXPECT_EQ (plugin.manager.getCurrentMap()->id, -1);
-    EXPECT_TRUE (plugin.manager.isCurrentMap (plugin.manager.findMap ("NoSuchName")));
-    EXPECT_FALSE (plugin.manager.isCurrentMap (plugin.manager.findMap ("Pads")));
-    plugin.controller (3, 127);
-    EXPECT_TRUE (plugin.glideToRest().empty());
+    plugin.manager.selectMapById(5);
+    EXPECT_EQ(plugin.manager.getCurrentMap()->id, -1);
+    EXPECT_TRUE(plugin.manager.isCurrentMap(plugin.manager.findMap("NoSuchName")));
+    EXPECT_FALSE(plugin.manager.isCurrentMap(plugin.manager.findMap("Pads")));
+    plugin.controller(3, 127);
+    EXPECT_TRUE(plugin.glideToRest().empty());
 }
 
-TEST_F (ControlManagerTest, AStateRoundTripCarriesTheMap)
+TEST_F(ControlManagerTest, AStateRoundTripCarriesTheMap)
 {
     writeThreeConfigurations();
-    FakeInstrument first (folder.control());
-    FakeInstrument second (folder.control());
-    first.manager.selectMapByName ("Pads");
+    FakeInstrument first(folder.control());
+    FakeInstrument second(folder.control());
+    first.manager.selectMapByName("Pads");
 
-    second.manager.selectMapById (first.manager.getCurrentMapId());
-    EXPECT_EQ (second.manager.getCurrentMap(), first.manager.getCurrentMap());
-    second.controller (3, 127);
+    second.manager.selectMapById(first.manager.getCurrentMapId());
+    EXPECT_EQ(second.manager.getCurrentMap(), first.manager.getCurrentMap());
+    second.controller(3, 127);
     const auto moved = second.glideToRest();
-    EXPECT_EQ (moved.at (12), 1.0f);
-    EXPECT_EQ (moved.at (13), 0.0f);
+    EXPECT_EQ(moved.at(12), 1.0f);
+    EXPECT_EQ(moved.at(13), 0.0f);
 }
 
-TEST_F (ControlManagerTest, DeletingTheCurrentMapMovesToTheNext)
+TEST_F(ControlManagerTest, DeletingTheCurrentMapMovesToTheNext)
 {
     writeThreeConfigurations();
     {
-        FakeInstrument plugin (folder.control());
+        FakeInstrument plugin(folder.control());
         plugin.manager.deleteCurrentMap();
-        EXPECT_EQ (plugin.manager.getCurrentMap()->getName(), "Pads");
-        EXPECT_TRUE (plugin.manager.getGlides().contains (12));
-        EXPECT_TRUE (plugin.manager.getGlides().contains (13));
-        EXPECT_EQ (plugin.manager.getMapNames(), (juce::StringArray { "Bass", "Pads" }));
-        EXPECT_TRUE (folder.control().getChildFile ("Keys.xml").exists()) << "deleted at the final save";
+        EXPECT_EQ(plugin.manager.getCurrentMap()->getName(), "Pads");
+        EXPECT_TRUE(plugin.manager.getGlides().contains(12));
+        EXPECT_TRUE(plugin.manager.getGlides().contains(13));
+        EXPECT_EQ(plugin.manager.getMapNames(), (juce::StringArray{"Bass", "Pads"}));
+        EXPECT_TRUE(folder.control().getChildFile("Keys.xml").exists()) << "deleted at the final save";
 
-        plugin.manager.selectMapById (9);
-        EXPECT_THROW (plugin.manager.deleteCurrentMap(), ControlMapNotFound);
-        EXPECT_EQ (plugin.manager.getMapCount(), 2);
+        plugin.manager.selectMapById(9);
+        EXPECT_THROW(plugin.manager.deleteCurrentMap(), ControlMapNotFound);
+        EXPECT_EQ(plugin.manager.getMapCount(), 2);
 
         // The control lock was released on the way out.
-        auto other = std::async (std::launch::async, [] {
+        auto other = std::async(std::launch::async, [] {
             const bool taken = ControlManager::getControlLock().tryEnter();
             if (taken)
                 ControlManager::getControlLock().exit();
             return taken;
         });
-        EXPECT_TRUE (other.get());
+        EXPECT_TRUE(other.get());
     }
-    EXPECT_FALSE (folder.control().getChildFile ("Keys.xml").exists());
+    EXPECT_FALSE(folder.control().getChildFile("Keys.xml").exists());
 }
 
-TEST_F (ControlManagerTest, CreateAndSaveAsSelectTheirConfiguration)
+TEST_F(ControlManagerTest, CreateAndSaveAsSelectTheirConfiguration)
 {
-    FakeInstrument plugin (folder.control());
-    plugin.manager.saveCurrentMapAs ("Keys");
-    EXPECT_EQ (plugin.manager.getCurrentMap()->getName(), "Keys");
-    EXPECT_EQ (plugin.manager.getCurrentMap()->getAssignmentCount(), 0);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.saveCurrentMapAs("Keys");
+    EXPECT_EQ(plugin.manager.getCurrentMap()->getName(), "Keys");
+    EXPECT_EQ(plugin.manager.getCurrentMap()->getAssignmentCount(), 0);
 
-    plugin.manager.assignController (kCC, 74, 20);
-    plugin.manager.saveCurrentMapAs ("Keys copy");
+    plugin.manager.assignController(kCC, 74, 20);
+    plugin.manager.saveCurrentMapAs("Keys copy");
     auto* copy = plugin.manager.getCurrentMap();
-    EXPECT_EQ (copy->getName(), "Keys copy");
-    EXPECT_NE (copy->id, plugin.manager.findMap ("Keys")->id);
-    EXPECT_TRUE (copy->isAssignedTo (kCC, 74, 20));
-    EXPECT_TRUE (plugin.manager.getGlides().contains (20));
+    EXPECT_EQ(copy->getName(), "Keys copy");
+    EXPECT_NE(copy->id, plugin.manager.findMap("Keys")->id);
+    EXPECT_TRUE(copy->isAssignedTo(kCC, 74, 20));
+    EXPECT_TRUE(plugin.manager.getGlides().contains(20));
 
-    EXPECT_THROW (plugin.manager.saveCurrentMapAs ("Keys"), ControlMapAlreadyExists);
-    EXPECT_EQ (plugin.manager.getCurrentMap(), copy);
+    EXPECT_THROW(plugin.manager.saveCurrentMapAs("Keys"), ControlMapAlreadyExists);
+    EXPECT_EQ(plugin.manager.getCurrentMap(), copy);
 
-    plugin.manager.createMap ("Keys copy");
-    EXPECT_EQ (plugin.manager.getCurrentMap(), copy) << "an existing name is selected";
-    EXPECT_EQ (copy->getAssignmentCount(), 0) << "and emptied";
-    EXPECT_EQ (plugin.manager.getGlides().size(), 0);
+    plugin.manager.createMap("Keys copy");
+    EXPECT_EQ(plugin.manager.getCurrentMap(), copy) << "an existing name is selected";
+    EXPECT_EQ(copy->getAssignmentCount(), 0) << "and emptied";
+    EXPECT_EQ(plugin.manager.getGlides().size(), 0);
 
-    for (const char* name : { "", "..", "a/b", "x\\y" })
+    for (const char* name : {"", "..", "a/b", "x\\y"})
     {
-        EXPECT_THROW (plugin.manager.createMap (name), std::invalid_argument) << name;
-        EXPECT_THROW (plugin.manager.saveCurrentMapAs (name), std::invalid_argument) << name;
+        EXPECT_THROW(plugin.manager.createMap(name), std::invalid_argument) << name;
+        EXPECT_THROW(plugin.manager.saveCurrentMapAs(name), std::invalid_argument) << name;
     }
-    EXPECT_EQ (plugin.manager.getMapCount(), 2);
-    EXPECT_EQ (plugin.manager.getCurrentMap(), copy);
+    EXPECT_EQ(plugin.manager.getMapCount(), 2);
+    EXPECT_EQ(plugin.manager.getCurrentMap(), copy);
 }
 
 // The audio side never waits: a busy lock makes it skip a learn request and
 // a glide step, but a controller's value is kept (the latest per controller)
 // and reaches the glides at the next step that finds the locks free, so a
 // parameter never stops on a stale value.
-TEST_F (ControlManagerTest, ABusyLockDefersTheAudioSideAndKeepsTheLatestValue)
+TEST_F(ControlManagerTest, ABusyLockDefersTheAudioSideAndKeepsTheLatestValue)
 {
     struct Case
     {
         const char* busy;
         const juce::CriticalSection& lock;
     };
-    const Case cases[] = { { "control lock", ControlManager::getControlLock() },
-                           { "map lock", ControlMap::getMapLock() } };
+    const Case cases[] = {{"control lock", ControlManager::getControlLock()}, {"map lock", ControlMap::getMapLock()}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.busy);
-        FakeInstrument plugin (folder.control());
-        plugin.manager.createMap ("Keys");
-        plugin.manager.assignController (kCC, 74, 20);
-        plugin.manager.assignController (kCC, 75, 22);
-        plugin.manager.setLearning (true);
-        plugin.manager.selectLearnParameter (21);
+        SCOPED_TRACE(c.busy);
+        FakeInstrument plugin(folder.control());
+        plugin.manager.createMap("Keys");
+        plugin.manager.assignController(kCC, 74, 20);
+        plugin.manager.assignController(kCC, 75, 22);
+        plugin.manager.setLearning(true);
+        plugin.manager.selectLearnParameter(21);
         {
-            test::LockHolder holder (c.lock);
-            plugin.controller (76, 64);  // learn skipped
-            plugin.controller (74, 30);
-            plugin.controller (75, 127);
-            plugin.controller (74, 127); // the sweep's last value
-            plugin.manager.glideParameters (&plugin); // glide step skipped
-            EXPECT_TRUE (plugin.sent.empty());
-            plugin.manager.setLearning (false);
+            test::LockHolder holder(c.lock);
+            plugin.controller(76, 64); // learn skipped
+            plugin.controller(74, 30);
+            plugin.controller(75, 127);
+            plugin.controller(74, 127);              // the sweep's last value
+            plugin.manager.glideParameters(&plugin); // glide step skipped
+            EXPECT_TRUE(plugin.sent.empty());
+            plugin.manager.setLearning(false);
         }
         plugin.manager.processLearnQueue();
-        EXPECT_EQ (plugin.manager.getControllerNumber (21), -1) << "the learn request was dropped";
+        EXPECT_EQ(plugin.manager.getControllerNumber(21), -1) << "the learn request was dropped";
         const auto rest = plugin.glideToRest();
-        EXPECT_EQ (rest.at (20), 1.0f);
-        EXPECT_EQ (rest.at (22), 1.0f);
+        EXPECT_EQ(rest.at(20), 1.0f);
+        EXPECT_EQ(rest.at(22), 1.0f);
     }
 }
 
-TEST_F (ControlManagerTest, AnotherInstanceDeletingOurMapLeavesUsOnTheEmptyMap)
+TEST_F(ControlManagerTest, AnotherInstanceDeletingOurMapLeavesUsOnTheEmptyMap)
 {
     writeThreeConfigurations();
-    FakeInstrument first (folder.control());
-    FakeInstrument second (folder.control());
-    ASSERT_EQ (first.manager.getCurrentMap(), second.manager.getCurrentMap());
+    FakeInstrument first(folder.control());
+    FakeInstrument second(folder.control());
+    ASSERT_EQ(first.manager.getCurrentMap(), second.manager.getCurrentMap());
 
     first.manager.deleteCurrentMap();
-    EXPECT_EQ (first.manager.getCurrentMap()->getName(), "Pads");
+    EXPECT_EQ(first.manager.getCurrentMap()->getName(), "Pads");
 
     // Nothing of the freed map is touched (AddressSanitizer checks this).
     auto* left = second.manager.getCurrentMap();
-    ASSERT_NE (left, nullptr);
-    EXPECT_EQ (left->id, -1);
-    EXPECT_EQ (second.manager.getGlides().size(), 0);
-    second.manager.setLearning (true);
-    second.manager.selectLearnParameter (11);
-    second.controller (2, 127);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->id, -1);
+    EXPECT_EQ(second.manager.getGlides().size(), 0);
+    second.manager.setLearning(true);
+    second.manager.selectLearnParameter(11);
+    second.controller(2, 127);
     second.manager.processLearnQueue();
-    EXPECT_TRUE (second.glideToRest().empty());
-    EXPECT_THROW (second.manager.deleteCurrentMap(), ControlMapNotFound);
+    EXPECT_TRUE(second.glideToRest().empty());
+    EXPECT_THROW(second.manager.deleteCurrentMap(), ControlMapNotFound);
 }
 
-TEST_F (ControlManagerTest, TheLastInstanceSavesEveryConfiguration)
+TEST_F(ControlManagerTest, TheLastInstanceSavesEveryConfiguration)
 {
-    auto first = std::make_unique<FakeInstrument> (folder.control());
-    auto second = std::make_unique<FakeInstrument> (folder.control());
-    first->manager.createMap ("Keys");
-    first->manager.assignController (kCC, 74, 20);
+    auto first = std::make_unique<FakeInstrument>(folder.control());
+    auto second = std::make_unique<FakeInstrument>(folder.control());
+    first->manager.createMap("Keys");
+    first->manager.assignController(kCC, 74, 20);
 
     first.reset();
-    EXPECT_FALSE (folder.control().getChildFile ("Keys.xml").exists());
+    EXPECT_FALSE(folder.control().getChildFile("Keys.xml").exists());
     second.reset();
-    ASSERT_TRUE (folder.control().getChildFile ("Keys.xml").existsAsFile());
+    ASSERT_TRUE(folder.control().getChildFile("Keys.xml").existsAsFile());
 
-    FakeInstrument third (folder.control());
-    EXPECT_EQ (third.manager.getCurrentMap()->getName(), "Keys");
-    EXPECT_EQ (third.manager.getControllerNumber (20), 74);
+    FakeInstrument third(folder.control());
+    EXPECT_EQ(third.manager.getCurrentMap()->getName(), "Keys");
+    EXPECT_EQ(third.manager.getControllerNumber(20), 74);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/CircularFifo.h"
 #include "presets/midilearn/ControlGlideTable.h"
-#include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/ControlMapHandler.h"
 #include "tests/support/LockHolder.h"
 
@@ -24,259 +24,264 @@ constexpr int kNRPN = ControlMap::kTypeNRPN;
 
 struct RecordingHandler : ControlMapHandler
 {
-    void applyControlValue (int parameter, float value) override { sent.emplace_back (parameter, value); }
+    void applyControlValue(int parameter, float value) override { sent.emplace_back(parameter, value); }
     std::vector<std::pair<int, float>> sent;
 };
 
 // A glide table holding every parameter of the map, so controller values can
 // be read back as glide targets.
-ControlGlideTable glidesFor (const ControlMap& map)
+ControlGlideTable glidesFor(const ControlMap& map)
 {
     ControlGlideTable glides;
-    glides.resetToMap (&map);
+    glides.resetToMap(&map);
     return glides;
 }
 
-float targetOf (const ControlGlideTable& glides, int parameter)
+float targetOf(const ControlGlideTable& glides, int parameter)
 {
-    const auto* entry = glides.find (parameter);
+    const auto* entry = glides.find(parameter);
     return entry != nullptr ? entry->target : std::numeric_limits<float>::quiet_NaN();
 }
 
-TEST (ControlMap, OneControllerScalesIntoEveryRangeItDrives)
+TEST(ControlMap, OneControllerScalesIntoEveryRangeItDrives)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 74, 20);
-    map.assign (kCC, 74, 21);
-    map.setLearnMin (kCC, 74, 21, 1.0f);
-    map.setLearnMax (kCC, 74, 21, 0.0f);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 74, 20);
+    map.assign(kCC, 74, 21);
+    map.setLearnMin(kCC, 74, 21, 1.0f);
+    map.setLearnMax(kCC, 74, 21, 0.0f);
 
-    struct Case { float value; float target20; float target21; };
-    const Case cases[] = { { 0.25f, 0.25f, 0.75f }, { 0.0f, 0.0f, 1.0f }, { 1.0f, 1.0f, 0.0f } };
+    struct Case
+    {
+        float value;
+        float target20;
+        float target21;
+    };
+    const Case cases[] = {{0.25f, 0.25f, 0.75f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}};
 
     for (const auto& c : cases)
     {
-        auto glides = glidesFor (map);
-        map.applyControllerValue (&glides, kCC, 74, c.value);
-        EXPECT_FLOAT_EQ (targetOf (glides, 20), c.target20) << c.value;
-        EXPECT_FLOAT_EQ (targetOf (glides, 21), c.target21) << c.value;
+        auto glides = glidesFor(map);
+        map.applyControllerValue(&glides, kCC, 74, c.value);
+        EXPECT_FLOAT_EQ(targetOf(glides, 20), c.target20) << c.value;
+        EXPECT_FLOAT_EQ(targetOf(glides, 21), c.target21) << c.value;
     }
 }
 
-TEST (ControlMap, RangesAreNeitherClampedNorOrdered)
+TEST(ControlMap, RangesAreNeitherClampedNorOrdered)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 10, 5);
-    map.setLearnMin (kCC, 10, 5, 3.0f);
-    map.setLearnMax (kCC, 10, 5, -2.0f);
-    EXPECT_EQ (map.getLearnMin (kCC, 10, 5), 3.0f);
-    EXPECT_EQ (map.getLearnMax (kCC, 10, 5), -2.0f);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 10, 5);
+    map.setLearnMin(kCC, 10, 5, 3.0f);
+    map.setLearnMax(kCC, 10, 5, -2.0f);
+    EXPECT_EQ(map.getLearnMin(kCC, 10, 5), 3.0f);
+    EXPECT_EQ(map.getLearnMax(kCC, 10, 5), -2.0f);
 
-    auto glides = glidesFor (map);
-    map.applyControllerValue (&glides, kCC, 10, 0.5f);
-    EXPECT_FLOAT_EQ (targetOf (glides, 5), 0.5f);
+    auto glides = glidesFor(map);
+    map.applyControllerValue(&glides, kCC, 10, 0.5f);
+    EXPECT_FLOAT_EQ(targetOf(glides, 5), 0.5f);
 }
 
-TEST (ControlMap, AParameterHasOneController)
+TEST(ControlMap, AParameterHasOneController)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 74, 20);
-    map.setLearnMin (kCC, 74, 20, 0.4f);
-    map.assign (kNRPN, 394, 20);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 74, 20);
+    map.setLearnMin(kCC, 74, 20, 0.4f);
+    map.assign(kNRPN, 394, 20);
 
-    EXPECT_TRUE (map.isAssignedTo (kNRPN, 394, 20));
-    EXPECT_FALSE (map.isAssignedTo (kCC, 74, 20));
-    EXPECT_EQ (map.getControllerType (20), kNRPN);
-    EXPECT_EQ (map.getControllerNumber (20), 394);
-    EXPECT_EQ (map.getLearnMin (kNRPN, 394, 20), 0.0f);
-    EXPECT_EQ (map.getLearnMax (kNRPN, 394, 20), 1.0f);
+    EXPECT_TRUE(map.isAssignedTo(kNRPN, 394, 20));
+    EXPECT_FALSE(map.isAssignedTo(kCC, 74, 20));
+    EXPECT_EQ(map.getControllerType(20), kNRPN);
+    EXPECT_EQ(map.getControllerNumber(20), 394);
+    EXPECT_EQ(map.getLearnMin(kNRPN, 394, 20), 0.0f);
+    EXPECT_EQ(map.getLearnMax(kNRPN, 394, 20), 1.0f);
 
-    auto glides = glidesFor (map);
-    map.applyControllerValue (&glides, kCC, 74, 0.9f);
-    EXPECT_FALSE (glides.find (20)->gliding) << "cc74 no longer drives parameter 20";
+    auto glides = glidesFor(map);
+    map.applyControllerValue(&glides, kCC, 74, 0.9f);
+    EXPECT_FALSE(glides.find(20)->gliding) << "cc74 no longer drives parameter 20";
 }
 
-TEST (ControlMap, ReassigningTheSameControllerKeepsTheRange)
+TEST(ControlMap, ReassigningTheSameControllerKeepsTheRange)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 74, 20);
-    map.setLearnMin (kCC, 74, 20, 0.3f);
-    map.setLearnMax (kCC, 74, 20, 0.6f);
-    map.assign (kCC, 74, 20);
-    EXPECT_EQ (map.getLearnMin (kCC, 74, 20), 0.3f);
-    EXPECT_EQ (map.getLearnMax (kCC, 74, 20), 0.6f);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 74, 20);
+    map.setLearnMin(kCC, 74, 20, 0.3f);
+    map.setLearnMax(kCC, 74, 20, 0.6f);
+    map.assign(kCC, 74, 20);
+    EXPECT_EQ(map.getLearnMin(kCC, 74, 20), 0.3f);
+    EXPECT_EQ(map.getLearnMax(kCC, 74, 20), 0.6f);
 }
 
-TEST (ControlMap, AbsentAssignmentsAnswerDefaultsAndIgnoreChanges)
+TEST(ControlMap, AbsentAssignmentsAnswerDefaultsAndIgnoreChanges)
 {
-    ControlMap map (0, "Test");
-    EXPECT_EQ (map.getLearnMin (kCC, 74, 20), 0.0f);
-    EXPECT_EQ (map.getLearnMax (kCC, 74, 20), 1.0f);
-    EXPECT_EQ (map.getControllerType (20), ControlMap::kTypeNone);
-    EXPECT_EQ (map.getControllerNumber (20), -1);
-    EXPECT_FALSE (map.isAssignedTo (kCC, 74, 20));
+    ControlMap map(0, "Test");
+    EXPECT_EQ(map.getLearnMin(kCC, 74, 20), 0.0f);
+    EXPECT_EQ(map.getLearnMax(kCC, 74, 20), 1.0f);
+    EXPECT_EQ(map.getControllerType(20), ControlMap::kTypeNone);
+    EXPECT_EQ(map.getControllerNumber(20), -1);
+    EXPECT_FALSE(map.isAssignedTo(kCC, 74, 20));
 
-    map.setLearnMin (kCC, 74, 20, 0.5f);
-    map.unassign (20);
-    map.eraseAssignment (kCC, 74, 20);
-    EXPECT_EQ (map.getAssignmentCount(), 0);
+    map.setLearnMin(kCC, 74, 20, 0.5f);
+    map.unassign(20);
+    map.eraseAssignment(kCC, 74, 20);
+    EXPECT_EQ(map.getAssignmentCount(), 0);
 }
 
-TEST (ControlMap, EraseAssignmentOfOneOrAllParameters)
+TEST(ControlMap, EraseAssignmentOfOneOrAllParameters)
 {
-    ControlMap map (0, "Test");
-    for (const int parameter : { 1, 2, 3 })
-        map.assign (kCC, 7, parameter);
-    map.assign (kCC, 8, 4);
+    ControlMap map(0, "Test");
+    for (const int parameter : {1, 2, 3})
+        map.assign(kCC, 7, parameter);
+    map.assign(kCC, 8, 4);
 
-    map.eraseAssignment (kCC, 7, 2);
-    EXPECT_EQ (map.getAssignedParameters(), (std::vector<int> { 1, 3, 4 }));
+    map.eraseAssignment(kCC, 7, 2);
+    EXPECT_EQ(map.getAssignedParameters(), (std::vector<int>{1, 3, 4}));
 
-    map.eraseAssignment (kCC, 7, -1);
-    EXPECT_EQ (map.getAssignedParameters(), (std::vector<int> { 4 }));
-    EXPECT_EQ (map.getControllerNumber (1), -1);
+    map.eraseAssignment(kCC, 7, -1);
+    EXPECT_EQ(map.getAssignedParameters(), (std::vector<int>{4}));
+    EXPECT_EQ(map.getControllerNumber(1), -1);
 
     map.clearAssignments();
-    EXPECT_EQ (map.getAssignmentCount(), 0);
+    EXPECT_EQ(map.getAssignmentCount(), 0);
 }
 
-TEST (ControlMap, TypeNoneIsNeverMatched)
+TEST(ControlMap, TypeNoneIsNeverMatched)
 {
-    ControlMap map (0, "Test");
-    map.assign (ControlMap::kTypeNone, 74, 20);
-    auto glides = glidesFor (map);
-    map.applyControllerValue (&glides, ControlMap::kTypeNone, 74, 1.0f);
-    EXPECT_FALSE (glides.find (20)->gliding);
+    ControlMap map(0, "Test");
+    map.assign(ControlMap::kTypeNone, 74, 20);
+    auto glides = glidesFor(map);
+    map.applyControllerValue(&glides, ControlMap::kTypeNone, 74, 1.0f);
+    EXPECT_FALSE(glides.find(20)->gliding);
 }
 
-TEST (ControlMap, NonFiniteValuesNeverReachTheGlides)
+TEST(ControlMap, NonFiniteValuesNeverReachTheGlides)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 74, 20);
-    map.setLearnMin (kCC, 74, 20, std::numeric_limits<float>::quiet_NaN());
-    map.setLearnMax (kCC, 74, 20, std::numeric_limits<float>::infinity());
-    EXPECT_EQ (map.getLearnMin (kCC, 74, 20), 0.0f);
-    EXPECT_EQ (map.getLearnMax (kCC, 74, 20), 1.0f);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 74, 20);
+    map.setLearnMin(kCC, 74, 20, std::numeric_limits<float>::quiet_NaN());
+    map.setLearnMax(kCC, 74, 20, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(map.getLearnMin(kCC, 74, 20), 0.0f);
+    EXPECT_EQ(map.getLearnMax(kCC, 74, 20), 1.0f);
 
-    auto glides = glidesFor (map);
-    map.applyControllerValue (&glides, kCC, 74, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FALSE (glides.find (20)->gliding);
+    auto glides = glidesFor(map);
+    map.applyControllerValue(&glides, kCC, 74, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(glides.find(20)->gliding);
 }
 
 class ControlMapFilter : public ::testing::Test
 {
 protected:
-    void TearDown() override { ControlMap::setParameterFilter (nullptr); }
+    void TearDown() override { ControlMap::setParameterFilter(nullptr); }
 };
 
-TEST_F (ControlMapFilter, OnlyLearnableParametersAreAssigned)
+TEST_F(ControlMapFilter, OnlyLearnableParametersAreAssigned)
 {
-    ControlMap map (0, "Test");
-    EXPECT_FALSE (map.assign (kCC, 74, -3)) << "no descriptor has a negative index";
+    ControlMap map(0, "Test");
+    EXPECT_FALSE(map.assign(kCC, 74, -3)) << "no descriptor has a negative index";
 
-    ControlMap::setParameterFilter ([] (int parameter) { return parameter == 20; });
-    EXPECT_TRUE (map.assign (kCC, 74, 20));
-    EXPECT_FALSE (map.assign (kCC, 74, 253));
-    EXPECT_EQ (map.getAssignedParameters(), (std::vector<int> { 20 }));
+    ControlMap::setParameterFilter([](int parameter) { return parameter == 20; });
+    EXPECT_TRUE(map.assign(kCC, 74, 20));
+    EXPECT_FALSE(map.assign(kCC, 74, 253));
+    EXPECT_EQ(map.getAssignedParameters(), (std::vector<int>{20}));
 }
 
-TEST (ControlMap, LearnRingHoldsSixteenInOrder)
+TEST(ControlMap, LearnRingHoldsSixteenInOrder)
 {
-    ControlMap map (0, "Test");
+    ControlMap map(0, "Test");
     for (int i = 0; i < 17; ++i)
-        map.pushAssignmentRequest (kCC, 10 + i, i, 0.0f);
+        map.pushAssignmentRequest(kCC, 10 + i, i, 0.0f);
 
     // Drained requests assign parameter i to cc 10 + i; the 17th was dropped.
-    map.processAssignmentRequests (nullptr);
-    EXPECT_EQ (map.getAssignmentCount(), 16);
+    map.processAssignmentRequests(nullptr);
+    EXPECT_EQ(map.getAssignmentCount(), 16);
     for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE (map.isAssignedTo (kCC, 10 + i, i)) << i;
-    EXPECT_EQ (map.getControllerNumber (16), -1);
+        EXPECT_TRUE(map.isAssignedTo(kCC, 10 + i, i)) << i;
+    EXPECT_EQ(map.getControllerNumber(16), -1);
 }
 
-TEST (ControlMap, RingTakesOneMoreAfterOneIsTakenOut)
+TEST(ControlMap, RingTakesOneMoreAfterOneIsTakenOut)
 {
     CircularFifo<ControlMap::AssignmentRequest, ControlMap::kRequestCapacity> ring;
     for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE (ring.push ({ kCC, i, i, 0.0f }));
-    EXPECT_FALSE (ring.push ({ kCC, 99, 99, 0.0f }));
+        EXPECT_TRUE(ring.push({kCC, i, i, 0.0f}));
+    EXPECT_FALSE(ring.push({kCC, 99, 99, 0.0f}));
 
     ControlMap::AssignmentRequest request;
-    ASSERT_TRUE (ring.pop (request));
-    EXPECT_EQ (request.number, 0);
-    EXPECT_TRUE (ring.push ({ kCC, 16, 16, 0.0f }));
-    EXPECT_FALSE (ring.push ({ kCC, 17, 17, 0.0f }));
+    ASSERT_TRUE(ring.pop(request));
+    EXPECT_EQ(request.number, 0);
+    EXPECT_TRUE(ring.push({kCC, 16, 16, 0.0f}));
+    EXPECT_FALSE(ring.push({kCC, 17, 17, 0.0f}));
 
     for (int expected = 1; expected <= 16; ++expected)
     {
-        ASSERT_TRUE (ring.pop (request));
-        EXPECT_EQ (request.number, expected);
+        ASSERT_TRUE(ring.pop(request));
+        EXPECT_EQ(request.number, expected);
     }
-    EXPECT_FALSE (ring.pop (request));
+    EXPECT_FALSE(ring.pop(request));
 }
 
-TEST (ControlMap, LearnRequestMovesExistingParametersButNotTheNewOne)
+TEST(ControlMap, LearnRequestMovesExistingParametersButNotTheNewOne)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 74, 20);
-    auto glides = glidesFor (map);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 74, 20);
+    auto glides = glidesFor(map);
 
-    map.pushAssignmentRequest (kCC, 74, 21, 0.5f);
-    map.pushAssignmentRequest (kCC, 75, 22, 0.5f);
-    map.pushAssignmentRequest (kCC, 76, 22, 0.5f);
-    map.processAssignmentRequests (&glides);
+    map.pushAssignmentRequest(kCC, 74, 21, 0.5f);
+    map.pushAssignmentRequest(kCC, 75, 22, 0.5f);
+    map.pushAssignmentRequest(kCC, 76, 22, 0.5f);
+    map.processAssignmentRequests(&glides);
 
-    EXPECT_TRUE (map.isAssignedTo (kCC, 74, 21));
-    EXPECT_TRUE (map.isAssignedTo (kCC, 76, 22)) << "the last request wins";
-    EXPECT_TRUE (glides.find (20)->gliding);
-    EXPECT_FLOAT_EQ (glides.find (20)->target, 0.5f);
-    ASSERT_NE (glides.find (21), nullptr);
-    EXPECT_FALSE (glides.find (21)->gliding);
-    EXPECT_EQ (glides.find (21)->current, 0.0f);
+    EXPECT_TRUE(map.isAssignedTo(kCC, 74, 21));
+    EXPECT_TRUE(map.isAssignedTo(kCC, 76, 22)) << "the last request wins";
+    EXPECT_TRUE(glides.find(20)->gliding);
+    EXPECT_FLOAT_EQ(glides.find(20)->target, 0.5f);
+    ASSERT_NE(glides.find(21), nullptr);
+    EXPECT_FALSE(glides.find(21)->gliding);
+    EXPECT_EQ(glides.find(21)->current, 0.0f);
 }
 
-TEST (ControlMap, CopyCarriesIndexesIdNameAndQueue)
+TEST(ControlMap, CopyCarriesIndexesIdNameAndQueue)
 {
-    ControlMap map (4, "Keys");
-    map.assign (kCC, 74, 20);
-    map.setLearnMax (kCC, 74, 20, 0.5f);
-    map.pushAssignmentRequest (kCC, 75, 21, 0.0f);
+    ControlMap map(4, "Keys");
+    map.assign(kCC, 74, 20);
+    map.setLearnMax(kCC, 74, 20, 0.5f);
+    map.pushAssignmentRequest(kCC, 75, 21, 0.0f);
 
-    ControlMap copy (map);
+    ControlMap copy(map);
     map.clearAssignments();
-    EXPECT_EQ (copy.id, 4);
-    EXPECT_EQ (copy.getName(), "Keys");
-    EXPECT_EQ (copy.getLearnMax (kCC, 74, 20), 0.5f);
-    copy.processAssignmentRequests (nullptr);
-    EXPECT_TRUE (copy.isAssignedTo (kCC, 75, 21));
+    EXPECT_EQ(copy.id, 4);
+    EXPECT_EQ(copy.getName(), "Keys");
+    EXPECT_EQ(copy.getLearnMax(kCC, 74, 20), 0.5f);
+    copy.processAssignmentRequests(nullptr);
+    EXPECT_TRUE(copy.isAssignedTo(kCC, 75, 21));
 }
 
-TEST (ControlMap, BusyMapLockSetsNothingAndSaysSo)
+TEST(ControlMap, BusyMapLockSetsNothingAndSaysSo)
 {
-    ControlMap map (0, "Test");
-    map.assign (kCC, 74, 20);
-    auto glides = glidesFor (map);
+    ControlMap map(0, "Test");
+    map.assign(kCC, 74, 20);
+    auto glides = glidesFor(map);
 
-    test::LockHolder holder (ControlMap::getMapLock());
-    EXPECT_FALSE (map.applyControllerValue (&glides, kCC, 74, 1.0f));
+    test::LockHolder holder(ControlMap::getMapLock());
+    EXPECT_FALSE(map.applyControllerValue(&glides, kCC, 74, 1.0f));
     holder.unlock();
 
-    EXPECT_FALSE (glides.find (20)->gliding);
-    EXPECT_TRUE (map.applyControllerValue (&glides, kCC, 74, 1.0f));
-    EXPECT_TRUE (glides.find (20)->gliding);
+    EXPECT_FALSE(glides.find(20)->gliding);
+    EXPECT_TRUE(map.applyControllerValue(&glides, kCC, 74, 1.0f));
+    EXPECT_TRUE(glides.find(20)->gliding);
 }
 
 // One producer and one consumer thread on the learn ring: every request
 // arrives once, whole and in order (run under ThreadSanitizer too).
-TEST (ControlMap, LearnRingIsSafeBetweenTwoThreads)
+TEST(ControlMap, LearnRingIsSafeBetweenTwoThreads)
 {
     constexpr int kCount = 20000;
     CircularFifo<ControlMap::AssignmentRequest, ControlMap::kRequestCapacity> ring;
 
-    std::thread producer ([&] {
+    std::thread producer([&] {
         for (int i = 0; i < kCount;)
         {
-            if (ring.push ({ kCC, i, i * 2, static_cast<float> (i) }))
+            if (ring.push({kCC, i, i * 2, static_cast<float>(i)}))
                 ++i;
             else
                 std::this_thread::yield();
@@ -288,33 +293,33 @@ TEST (ControlMap, LearnRingIsSafeBetweenTwoThreads)
     while (received < kCount)
     {
         ControlMap::AssignmentRequest request;
-        if (! ring.pop (request))
+        if (!ring.pop(request))
         {
             std::this_thread::yield();
             continue;
         }
         intact = intact && request.number == received && request.parameter == received * 2
-                 && request.value == static_cast<float> (received);
+                 && request.value == static_cast<float>(received);
         ++received;
     }
     producer.join();
 
-    EXPECT_TRUE (intact);
-    EXPECT_TRUE (ring.isEmpty());
+    EXPECT_TRUE(intact);
+    EXPECT_TRUE(ring.isEmpty());
 }
 
 // The reader's promises for any document: only finite ranges are read, and
 // what is written reads back to the same assignments. Empty when kept.
-std::string brokenPromise (const juce::XmlElement& root)
+std::string brokenPromise(const juce::XmlElement& root)
 {
-    ControlMap map (-1, {});
-    map.readXml (root);
+    ControlMap map(-1, {});
+    map.readXml(root);
 
-    ControlMap again (-1, {});
-    const auto written = juce::parseXML (map.createXml()->toString());
+    ControlMap again(-1, {});
+    const auto written = juce::parseXML(map.createXml()->toString());
     if (written == nullptr)
         return "the written document does not parse";
-    again.readXml (*written);
+    again.readXml(*written);
 
     if (again.id != map.id || again.getName() != map.getName())
         return "id or name changed";
@@ -323,132 +328,153 @@ std::string brokenPromise (const juce::XmlElement& root)
 
     for (const int parameter : map.getAssignedParameters())
     {
-        const int type = map.getControllerType (parameter);
-        const int number = map.getControllerNumber (parameter);
-        const float low = map.getLearnMin (type, number, parameter);
-        const float high = map.getLearnMax (type, number, parameter);
-        if (! std::isfinite (low) || ! std::isfinite (high))
+        const int type = map.getControllerType(parameter);
+        const int number = map.getControllerNumber(parameter);
+        const float low = map.getLearnMin(type, number, parameter);
+        const float high = map.getLearnMax(type, number, parameter);
+        if (!std::isfinite(low) || !std::isfinite(high))
             return "a range is not finite";
-        if (! again.isAssignedTo (type, number, parameter) || again.getLearnMin (type, number, parameter) != low
-            || again.getLearnMax (type, number, parameter) != high)
+        if (!again.isAssignedTo(type, number, parameter) || again.getLearnMin(type, number, parameter) != low
+            || again.getLearnMax(type, number, parameter) != high)
             return "an assignment changed";
     }
     return {};
 }
 
 const char* const kHostileDocuments[] = {
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Keys\" id=\"0\"><map name=\"map\"><control type=\"cc\" id=\"74\">"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Keys\" id=\"0\"><map name=\"map\"><control type=\"cc\" "
+    "id=\"74\">"
     "<entry param=\"20\" min=\"0.0\" max=\"1.0\"/><entry param=\"21\" min=\"1.0\" max=\"0.0\"/></control>"
     "<control type=\"nrpn\" id=\"394\"><entry param=\"30\" min=\"0.25\" max=\"0.75\"/></control></map></map>",
     "<map name=\"Odd\" id=\"-3\"><map name=\"map\"><control type=\"CC\" id=\"1\"><entry param=\"2\"/></control>"
-    "<control type=\"none\" id=\"99999999999\"><entry param=\"-1\" min=\"nan\" max=\"1e999\"/></control></map><map name=\"x\"/></map>",
-    "<map id=\"2147483648\"><map name=\"map\"><control type=\"nrpn\" id=\"-5\"><entry param=\"2147483647\" min=\"-inf\" max=\"0\"/>"
-    "<entry param=\"3\" min=\"-3.4e38\" max=\"3.4e39\"/><entry param=\"4\" min=\"1e-45\" max=\"0.1\"/></control></map></map>",
-    "<map name=\"&#233;&amp;\" id=\"2\"><map name=\"map\"><control type=\"cc\" id=\"7\"><entry param=\"5\" min=\"-2.5e-3\" max=\"3.4e38\"/>"
-    "<entry param=\"5\" min=\"0\" max=\"1\"/></control><control type=\"nrpn\" id=\"128\"><entry param=\"5\" min=\"0.5\" max=\"0.5\"/></control></map></map>",
-    "<config id=\"7\"><map name=\"map\"><control type=\"cc\" id=\"1\"><entry param=\"2\" min=\"0\" max=\"1\"/></control></map></config>",
+    "<control type=\"none\" id=\"99999999999\"><entry param=\"-1\" min=\"nan\" max=\"1e999\"/></control></map><map "
+    "name=\"x\"/></map>",
+    "<map id=\"2147483648\"><map name=\"map\"><control type=\"nrpn\" id=\"-5\"><entry param=\"2147483647\" "
+    "min=\"-inf\" max=\"0\"/>"
+    "<entry param=\"3\" min=\"-3.4e38\" max=\"3.4e39\"/><entry param=\"4\" min=\"1e-45\" "
+    "max=\"0.1\"/></control></map></map>",
+    "<map name=\"&#233;&amp;\" id=\"2\"><map name=\"map\"><control type=\"cc\" id=\"7\"><entry param=\"5\" "
+    "min=\"-2.5e-3\" max=\"3.4e38\"/>"
+    "<entry param=\"5\" min=\"0\" max=\"1\"/></control><control type=\"nrpn\" id=\"128\"><entry param=\"5\" "
+    "min=\"0.5\" max=\"0.5\"/></control></map></map>",
+    "<config id=\"7\"><map name=\"map\"><control type=\"cc\" id=\"1\"><entry param=\"2\" min=\"0\" "
+    "max=\"1\"/></control></map></config>",
 };
 
-TEST (ControlMap, HostileDocumentsReadSafelyAndRoundTrip)
+TEST(ControlMap, HostileDocumentsReadSafelyAndRoundTrip)
 {
     for (const char* document : kHostileDocuments)
     {
-        const auto root = ControlMap::parseDocument (document, std::strlen (document));
-        ASSERT_NE (root, nullptr) << document;
-        EXPECT_EQ (brokenPromise (*root), "") << document;
+        const auto root = ControlMap::parseDocument(document, std::strlen(document));
+        ASSERT_NE(root, nullptr) << document;
+        EXPECT_EQ(brokenPromise(*root), "") << document;
     }
 }
 
 // A short, deterministic mutation pass over the same documents (the libFuzzer
 // target in tools/controlmapfuzz goes further): truncations, byte changes and
 // insertions of XML's special characters. No crash, no hang, promises kept.
-TEST (ControlMap, MutatedDocumentsReadSafely)
+TEST(ControlMap, MutatedDocumentsReadSafely)
 {
-    const char* const fragments[] = { "<", ">", "<?", "?>", "&#", ";", "\"", "/>", "<!--", "<?p?>x", "\xff", "\xc3", "-1", "e99" };
-    std::mt19937 random (74);
+    const char* const fragments[] = {
+        "<", ">", "<?", "?>", "&#", ";", "\"", "/>", "<!--", "<?p?>x", "\xff", "\xc3", "-1", "e99"};
+    std::mt19937 random(74);
 
     for (const char* seed : kHostileDocuments)
     {
         for (int run = 0; run < 400; ++run)
         {
-            std::string input (seed);
-            const int edits = 1 + static_cast<int> (random() % 4);
-            for (int e = 0; e < edits && ! input.empty(); ++e)
+            std::string input(seed);
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits && !input.empty(); ++e)
             {
                 const std::size_t at = random() % input.size();
                 switch (random() % 4)
                 {
-                    case 0: input.resize (at); break;
-                    case 1: input[at] = static_cast<char> (random()); break;
-                    case 2: input.insert (at, fragments[random() % std::size (fragments)]); break;
-                    default: input[at] = static_cast<char> (input[at] ^ (1 << (random() % 8))); break;
+                case 0: input.resize(at); break;
+                case 1: input[at] = static_cast<char>(random()); break;
+                case 2: input.insert(at, fragments[random() % std::size(fragments)]); break;
+                default: input[at] = static_cast<char>(input[at] ^ (1 << (random() % 8))); break;
                 }
             }
 
-            if (const auto root = ControlMap::parseDocument (input.data(), input.size()))
+            if (const auto root = ControlMap::parseDocument(input.data(), input.size()))
             {
-                EXPECT_EQ (brokenPromise (*root), "") << input;
+                EXPECT_EQ(brokenPromise(*root), "") << input;
             }
         }
     }
 }
 
-TEST (ControlMap, DocumentsTheXmlParserCannotTakeAreRefused)
+TEST(ControlMap, DocumentsTheXmlParserCannotTakeAreRefused)
 {
-    struct Case { std::string bytes; bool parses; };
+    struct Case
+    {
+        std::string bytes;
+        bool parses;
+    };
     const Case cases[] = {
-        { "<map/>", true },
-        { "\xef\xbb\xbf<map/>", true },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"\xc3\xa9\"/>", true },
-        { "", false },
-        { "<map><control", false },
-        { "<m><?" "?>\xff", false },
-        { "<map name=\"\xff\"/>", false },
-        { "<p><?" "?>8", false },
-        { "<?xml version=\"1.0\"?><map><?pi?>text</map>", false },
-        { "<?xml version=\"1.0\"", false },
-        { std::string ("<map/>\0\xff", 8), true },
+        {"<map/>", true},
+        {"\xef\xbb\xbf<map/>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"\xc3\xa9\"/>", true},
+        {"", false},
+        {"<map><control", false},
+        {"<m><?"
+         "?>\xff",
+         false},
+        {"<map name=\"\xff\"/>", false},
+        {"<p><?"
+         "?>8",
+         false},
+        {"<?xml version=\"1.0\"?><map><?pi?>text</map>", false},
+        {"<?xml version=\"1.0\"", false},
+        {std::string("<map/>\0\xff", 8), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (ControlMap::parseDocument (c.bytes.data(), c.bytes.size()) != nullptr, c.parses) << c.bytes;
+        EXPECT_EQ(ControlMap::parseDocument(c.bytes.data(), c.bytes.size()) != nullptr, c.parses) << c.bytes;
 }
 
-TEST (ControlGlideTable, CoefficientsAreOneAndEightMillisecondsAt44100)
+TEST(ControlGlideTable, CoefficientsAreOneAndEightMillisecondsAt44100)
 {
-    EXPECT_NEAR (ControlGlideTable::fastCoefficient, 0.0224206, 1e-7);
-    EXPECT_NEAR (ControlGlideTable::slowCoefficient, 0.0028305, 1e-7);
+    EXPECT_NEAR(ControlGlideTable::fastCoefficient, 0.0224206, 1e-7);
+    EXPECT_NEAR(ControlGlideTable::slowCoefficient, 0.0028305, 1e-7);
 }
 
-TEST (ControlGlideTable, StepSwitchesToSlowAtAndBelowFiveHundredths)
+TEST(ControlGlideTable, StepSwitchesToSlowAtAndBelowFiveHundredths)
 {
-    struct Case { float target; float current; float k; };
+    struct Case
+    {
+        float target;
+        float current;
+        float k;
+    };
     const Case cases[] = {
-        { 0.05f, 0.0f, ControlGlideTable::slowCoefficient },
-        { 0.0f, 0.05f, ControlGlideTable::slowCoefficient },
-        { 0.0501f, 0.0f, ControlGlideTable::fastCoefficient },
-        { 0.0f, 1.0f, ControlGlideTable::fastCoefficient },
-        { 0.5f, 0.5f, ControlGlideTable::slowCoefficient },
+        {0.05f, 0.0f, ControlGlideTable::slowCoefficient},
+        {0.0f, 0.05f, ControlGlideTable::slowCoefficient},
+        {0.0501f, 0.0f, ControlGlideTable::fastCoefficient},
+        {0.0f, 1.0f, ControlGlideTable::fastCoefficient},
+        {0.5f, 0.5f, ControlGlideTable::slowCoefficient},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (ControlGlideTable::controlGlideStep (c.target, c.current),
-                         c.current + c.k * (c.target - c.current))
+        EXPECT_FLOAT_EQ(ControlGlideTable::controlGlideStep(c.target, c.current),
+                        c.current + c.k * (c.target - c.current))
             << c.target << " from " << c.current;
 }
 
-TEST (ControlGlideTable, GlideFromZeroToOneEndsExactlyOnTarget)
+TEST(ControlGlideTable, GlideFromZeroToOneEndsExactlyOnTarget)
 {
     ControlGlideTable glides;
-    glides.addParameter (20);
-    glides.setTarget (20, 1.0f);
+    glides.addParameter(20);
+    glides.setTarget(20, 1.0f);
 
     RecordingHandler handler;
-    for (int step = 0; step < 5000 && glides.find (20)->gliding; ++step)
-        glides.stepAll (&handler);
+    for (int step = 0; step < 5000 && glides.find(20)->gliding; ++step)
+        glides.stepAll(&handler);
 
-    ASSERT_FALSE (handler.sent.empty());
-    EXPECT_NEAR (handler.sent.front().second, 0.0224206f, 1e-6f);
-    EXPECT_EQ (handler.sent.back().second, 1.0f);
-    EXPECT_FALSE (glides.find (20)->gliding);
+    ASSERT_FALSE(handler.sent.empty());
+    EXPECT_NEAR(handler.sent.front().second, 0.0224206f, 1e-6f);
+    EXPECT_EQ(handler.sent.back().second, 1.0f);
+    EXPECT_FALSE(glides.find(20)->gliding);
 
     // Fast steps close the distance down to 0.05: ln(0.05)/ln(1 - fast) ~ 133
     // of them; slow ones then bring it under 0.005: about 808 more.
@@ -456,65 +482,65 @@ TEST (ControlGlideTable, GlideFromZeroToOneEndsExactlyOnTarget)
     float previous = 0.0f;
     for (const auto& [parameter, value] : handler.sent)
     {
-        EXPECT_EQ (parameter, 20);
-        EXPECT_GT (value, previous);
+        EXPECT_EQ(parameter, 20);
+        EXPECT_GT(value, previous);
         if (1.0f - previous > ControlGlideTable::kFastDistance)
             ++fastSteps;
         previous = value;
     }
-    const double fastExpected = std::ceil (std::log (0.05) / std::log (1.0 - ControlGlideTable::fastCoefficient));
-    EXPECT_NEAR (fastSteps, fastExpected, 1.0);
-    EXPECT_NEAR (static_cast<double> (handler.sent.size()), fastExpected + 808.0, 3.0);
+    const double fastExpected = std::ceil(std::log(0.05) / std::log(1.0 - ControlGlideTable::fastCoefficient));
+    EXPECT_NEAR(fastSteps, fastExpected, 1.0);
+    EXPECT_NEAR(static_cast<double>(handler.sent.size()), fastExpected + 808.0, 3.0);
 
     const float beforeLast = handler.sent[handler.sent.size() - 2].second;
-    EXPECT_GE (1.0f - beforeLast, ControlGlideTable::kSnapDistance);
+    EXPECT_GE(1.0f - beforeLast, ControlGlideTable::kSnapDistance);
 
     handler.sent.clear();
-    glides.stepAll (&handler);
-    EXPECT_TRUE (handler.sent.empty()) << "a finished glide sends nothing";
+    glides.stepAll(&handler);
+    EXPECT_TRUE(handler.sent.empty()) << "a finished glide sends nothing";
 }
 
-TEST (ControlGlideTable, GlideStartsFromTheLastValueSent)
+TEST(ControlGlideTable, GlideStartsFromTheLastValueSent)
 {
     ControlGlideTable glides;
-    glides.addParameter (3);
-    glides.setTarget (3, 0.5f);
+    glides.addParameter(3);
+    glides.setTarget(3, 0.5f);
     RecordingHandler handler;
-    glides.stepAll (&handler);
+    glides.stepAll(&handler);
     const float first = handler.sent.back().second;
 
-    glides.setTarget (3, 0.0f);
-    glides.stepAll (&handler);
-    EXPECT_FLOAT_EQ (handler.sent.back().second, first - ControlGlideTable::slowCoefficient * first);
+    glides.setTarget(3, 0.0f);
+    glides.stepAll(&handler);
+    EXPECT_FLOAT_EQ(handler.sent.back().second, first - ControlGlideTable::slowCoefficient * first);
 }
 
-TEST (ControlGlideTable, AbsentEntriesAndNullMapsChangeNothing)
+TEST(ControlGlideTable, AbsentEntriesAndNullMapsChangeNothing)
 {
     ControlGlideTable glides;
-    glides.addParameter (1);
-    glides.setTarget (2, 1.0f);
+    glides.addParameter(1);
+    glides.setTarget(2, 1.0f);
     RecordingHandler handler;
-    glides.stepAll (&handler);
-    EXPECT_TRUE (handler.sent.empty());
+    glides.stepAll(&handler);
+    EXPECT_TRUE(handler.sent.empty());
 
-    glides.resetToMap (nullptr);
-    EXPECT_EQ (glides.size(), 1);
+    glides.resetToMap(nullptr);
+    EXPECT_EQ(glides.size(), 1);
 
-    glides.setTarget (1, 0.5f);
-    glides.addParameter (1);
-    EXPECT_TRUE (glides.find (1)->gliding) << "adding an existing entry keeps its state";
+    glides.setTarget(1, 0.5f);
+    glides.addParameter(1);
+    EXPECT_TRUE(glides.find(1)->gliding) << "adding an existing entry keeps its state";
 
-    ControlMap map (0, "Test");
-    map.assign (kCC, 1, 7);
-    map.assign (kCC, 2, 9);
-    glides.resetToMap (&map);
-    EXPECT_EQ (glides.size(), 2);
-    EXPECT_TRUE (glides.contains (7));
-    EXPECT_TRUE (glides.contains (9));
-    EXPECT_FALSE (glides.contains (1));
+    ControlMap map(0, "Test");
+    map.assign(kCC, 1, 7);
+    map.assign(kCC, 2, 9);
+    glides.resetToMap(&map);
+    EXPECT_EQ(glides.size(), 2);
+    EXPECT_TRUE(glides.contains(7));
+    EXPECT_TRUE(glides.contains(9));
+    EXPECT_FALSE(glides.contains(1));
 
-    glides.removeParameter (7);
-    EXPECT_FALSE (glides.contains (7));
+    glides.removeParameter(7);
+    EXPECT_FALSE(glides.contains(7));
 }
 
 } // namespace

@@ -11,33 +11,31 @@ namespace tarn {
 class ControlMapTestFolder
 {
 public:
-    ControlMapTestFolder()
-        : root (juce::File::createTempFile ("tarn-control-test")),
-          data (root.getChildFile ("data"))
+    ControlMapTestFolder() : root(juce::File::createTempFile("tarn-control-test")), data(root.getChildFile("data"))
     {
         data.createDirectory();
-        ::setenv ("TARN_DATA_DIR", data.getFullPathName().toRawUTF8(), 1);
+        ::setenv("TARN_DATA_DIR", data.getFullPathName().toRawUTF8(), 1);
     }
 
     ~ControlMapTestFolder()
     {
-        ::unsetenv ("TARN_DATA_DIR");
+        ::unsetenv("TARN_DATA_DIR");
         root.deleteRecursively();
     }
 
-    ControlMapTestFolder (const ControlMapTestFolder&) = delete;
-    ControlMapTestFolder& operator= (const ControlMapTestFolder&) = delete;
+    ControlMapTestFolder(const ControlMapTestFolder&) = delete;
+    ControlMapTestFolder& operator=(const ControlMapTestFolder&) = delete;
 
     // Everything the test may touch lies under root; data is TARN_DATA_DIR.
     const juce::File root;
     const juce::File data;
-    juce::File control() const { return data.getChildFile ("control"); }
+    juce::File control() const { return data.getChildFile("control"); }
 
-    juce::File write (const juce::String& fileName, const juce::String& text) const
+    juce::File write(const juce::String& fileName, const juce::String& text) const
     {
         control().createDirectory();
-        const auto file = control().getChildFile (fileName);
-        file.replaceWithText (text);
+        const auto file = control().getChildFile(fileName);
+        file.replaceWithText(text);
         return file;
     }
 
@@ -45,15 +43,15 @@ public:
     juce::StringArray listAll() const
     {
         juce::StringArray paths;
-        for (const auto& file : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            paths.add (file.getRelativePathFrom (root));
-        paths.sort (false);
+        for (const auto& file : root.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
+            paths.add(file.getRelativePathFrom(root));
+        paths.sort(false);
         return paths;
     }
 
-    static juce::StringArray sorted (juce::StringArray paths)
+    static juce::StringArray sorted(juce::StringArray paths)
     {
-        paths.sort (false);
+        paths.sort(false);
         return paths;
     }
 };
@@ -62,8 +60,8 @@ public:
 
 namespace juce {
 // Readable test failures for name lists.
-inline void PrintTo (const StringArray& strings, std::ostream* os)
+inline void PrintTo(const StringArray& strings, std::ostream* os)
 {
-    *os << "{ " << strings.joinIntoString (", ") << " }";
+    *os << "{ " << strings.joinIntoString(", ") << " }";
 }
 } // namespace juce

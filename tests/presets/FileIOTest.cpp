@@ -50,15 +50,19 @@ struct TokenCase
 TEST_F(FileIO, TokenReaderTable)
 {
     const TokenCase cases[] = {
-        { "blanks and CR LF", std::string("  abc\r\ndef"), { { 0, "abc" }, { 0, "def" }, { -27, "" } } },
-        { "terminating zero", std::string("Lead\0junk", 9), { { 0, "Lead" }, { 0, "junk" }, { -27, "" } } },
-        { "grand piano", "Grand Piano", { { 0, "Grand" }, { 0, "Piano" }, { -27, "" } } },
-        { "tilde ends a token", "ab~cd", { { 0, "ab" }, { 0, "cd" } } },
-        { "high byte ends a token", "ab\x80" "cd\xff" "ef", { { 0, "ab" }, { 0, "cd" }, { 0, "ef" } } },
-        { "braces and bar separate", "a{b|c}d", { { 0, "a" }, { 0, "b" }, { 0, "c" }, { 0, "d" } } },
-        { "token bytes edge", "!z", { { 0, "!z" } } },
-        { "only separators", " \t\r\n~", { { -27, "" } } },
-        { "empty file", "", { { -27, "" } } },
+        {"blanks and CR LF", std::string("  abc\r\ndef"), {{0, "abc"}, {0, "def"}, {-27, ""}}},
+        {"terminating zero", std::string("Lead\0junk", 9), {{0, "Lead"}, {0, "junk"}, {-27, ""}}},
+        {"grand piano", "Grand Piano", {{0, "Grand"}, {0, "Piano"}, {-27, ""}}},
+        {"tilde ends a token", "ab~cd", {{0, "ab"}, {0, "cd"}}},
+        {"high byte ends a token",
+         "ab\x80"
+         "cd\xff"
+         "ef",
+         {{0, "ab"}, {0, "cd"}, {0, "ef"}}},
+        {"braces and bar separate", "a{b|c}d", {{0, "a"}, {0, "b"}, {0, "c"}, {0, "d"}}},
+        {"token bytes edge", "!z", {{0, "!z"}}},
+        {"only separators", " \t\r\n~", {{-27, ""}}},
+        {"empty file", "", {{-27, ""}}},
     };
     for (const auto& c : cases)
     {
@@ -118,14 +122,14 @@ TEST_F(FileIO, IntegerLines)
         int32_t value;
     };
     const Case cases[] = {
-        { "42\n", 0, 42 },
-        { "  -17 trailing\n", 0, -17 },
-        { "abc\n", 0, 0 },
-        { "99999999999999999999\n", 0, 0 },
-        { "2147483647\n", 0, 2147483647 },
-        { "-2147483648\n", 0, -2147483647 - 1 },
-        { "\n5\n", -27, 99 },
-        { "", -27, 99 },
+        {"42\n", 0, 42},
+        {"  -17 trailing\n", 0, -17},
+        {"abc\n", 0, 0},
+        {"99999999999999999999\n", 0, 0},
+        {"2147483647\n", 0, 2147483647},
+        {"-2147483648\n", 0, -2147483647 - 1},
+        {"\n5\n", -27, 99},
+        {"", -27, 99},
     };
     for (const auto& c : cases)
     {
@@ -139,7 +143,7 @@ TEST_F(FileIO, LinesEndAtLfCrCrLfOrZero)
 {
     auto io = openWith(std::string("one\r\ntwo\rthree\nfour\0five", 24));
     char unused[1];
-    const char* expected[] = { "one", "two", "three", "four", "five", "" };
+    const char* expected[] = {"one", "two", "three", "four", "five", ""};
     for (const char* line : expected)
     {
         EXPECT_EQ(io->readLine(1, unused), 0);

@@ -1,6 +1,6 @@
+#include "presets/storage/FolderStore.h"
 #include "presets/library/Bank.h"
 #include "presets/storage/CCPFileIO.h"
-#include "presets/storage/FolderStore.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -44,7 +44,7 @@ TEST_F(FolderStoreTest, BuildReadRenameDelete)
     ASSERT_EQ(FolderStore::writeNameFile(paths, bankPath + "\\NomPreset", "Keys", false), 0);
 
     Bank bank(&paths);
-    const char* subNames[] = { "Leads", "Pads" };
+    const char* subNames[] = {"Leads", "Pads"};
     for (const char* n : subNames)
     {
         auto sub = std::make_unique<SubBank>(&paths);
@@ -52,7 +52,7 @@ TEST_F(FolderStoreTest, BuildReadRenameDelete)
         ASSERT_EQ(bank.addSubBank(sub, bankPath, true), 0);
     }
     for (int b = 0; b < 2; ++b)
-        for (const char* n : { "One", "Two", "Three" })
+        for (const char* n : {"One", "Two", "Three"})
         {
             auto p = std::make_unique<Preset>();
             p->setName(n);
@@ -82,11 +82,11 @@ TEST_F(FolderStoreTest, BuildReadRenameDelete)
 
 TEST_F(FolderStoreTest, CountingStopsAtTheFirstGap)
 {
-    for (int a : { 0, 1, 2, 4 })
+    for (int a : {0, 1, 2, 4})
         data.writeFile("save/P" + std::to_string(a) + "/NomPreset", "Bank");
     EXPECT_EQ(FolderStore::countBankFolders(paths), 3);
     data.writeFile("save/P0/B0/NomBanque", "S");
-    for (int c : { 0, 1, 2, 3, 4, 6 })
+    for (int c : {0, 1, 2, 3, 4, 6})
         data.writeFile("save/P0/B0/I" + std::to_string(c) + "/NomInstrument", "P");
     data.makeFolder("save/P0/B0/I5");
     EXPECT_EQ(FolderStore::countPresetFolders(paths, "save\\P0", 0), 5);
@@ -104,20 +104,21 @@ TEST_F(FolderStoreTest, NameFilesReadAsOneToken)
         const char* second;
     };
     const Case cases[] = {
-        { "Grand Piano", "Grand", "Piano" },
-        { std::string("Lead\0", 5), "Lead", "" },
-        { "Lead", "Lead", "" },
-        { "Strings FACTORY", "Strings", "FACTORY" },
-        { "Factory Sounds FACTORY", "Factory", "Sounds" },
-        { "", "", "" },
-        { std::string(600, 'n'), nullptr, "" },
+        {"Grand Piano", "Grand", "Piano"},
+        {std::string("Lead\0", 5), "Lead", ""},
+        {"Lead", "Lead", ""},
+        {"Strings FACTORY", "Strings", "FACTORY"},
+        {"Factory Sounds FACTORY", "Factory", "Sounds"},
+        {"", "", ""},
+        {std::string(600, 'n'), nullptr, ""},
     };
     for (const auto& c : cases)
     {
         data.writeFile("save/P0/NomPreset", c.content);
         char name[512];
         char second[512];
-        ASSERT_EQ(FolderStore::readNameFile(paths, "save\\P0\\NomPreset", name, sizeof(name), second, sizeof(second)), 0);
+        ASSERT_EQ(FolderStore::readNameFile(paths, "save\\P0\\NomPreset", name, sizeof(name), second, sizeof(second)),
+                  0);
         EXPECT_EQ(std::string(name), c.name != nullptr ? std::string(c.name) : std::string(511, 'n'));
         EXPECT_STREQ(second, c.second);
     }

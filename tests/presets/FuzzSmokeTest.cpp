@@ -13,7 +13,8 @@ TEST(FuzzSmoke, ReadersSurviveMutatedInputs)
 {
     tarn::test::TempDataFolder data;
     std::mt19937 random(2024);
-    for (auto target : { FuzzTargets::tokenReader, FuzzTargets::chunkStream, FuzzTargets::bankFile, FuzzTargets::nameIndex })
+    for (auto target :
+         {FuzzTargets::tokenReader, FuzzTargets::chunkStream, FuzzTargets::bankFile, FuzzTargets::nameIndex})
     {
         for (const std::string& seed : FuzzTargets::seeds(target))
         {

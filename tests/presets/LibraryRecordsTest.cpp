@@ -22,11 +22,11 @@ TEST(LibraryRecords, AttributeLines)
     const std::string value127 = "x=" + std::string(127, 'v');
     const std::string value128 = "x=" + std::string(128, 'v');
     const Case cases[] = {
-        { "a=b=c", 0, "a", "b=c" },
-        { "=x", 0, "", "x" },
-        { "a=", 0, "a", "" },
-        { "noequals", -1, nullptr, nullptr },
-        { "", -1, nullptr, nullptr },
+        {"a=b=c", 0, "a", "b=c"},
+        {"=x", 0, "", "x"},
+        {"a=", 0, "a", ""},
+        {"noequals", -1, nullptr, nullptr},
+        {"", -1, nullptr, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -90,8 +90,8 @@ std::vector<std::string> namesOnDisk(const StoragePaths& paths, int count)
     for (int c = 0; c < count; ++c)
     {
         char name[512];
-        FolderStore::readNameFile(paths, FolderStore::presetFolderPath("save\\P0", 0, c) + "\\NomInstrument",
-                                  name, sizeof(name));
+        FolderStore::readNameFile(
+            paths, FolderStore::presetFolderPath("save\\P0", 0, c) + "\\NomInstrument", name, sizeof(name));
         names.push_back(name);
     }
     return names;
@@ -107,10 +107,10 @@ TEST(LibraryRecords, SortingRenumbersFolders)
         std::vector<std::string> sorted;
     };
     const Case cases[] = {
-        { { "Dusk", "Amber", "Coral", "Blaze" }, { "Amber", "Blaze", "Coral", "Dusk" } },
-        { { "b", "B", "a", "A" }, { "A", "B", "a", "b" } },
-        { { "Pad", "Lead", "Pad" }, { "Lead", "Pad", "Pad" } },
-        { { "Bass2", "Bass" }, { "Bass", "Bass2" } },
+        {{"Dusk", "Amber", "Coral", "Blaze"}, {"Amber", "Blaze", "Coral", "Dusk"}},
+        {{"b", "B", "a", "A"}, {"A", "B", "a", "b"}},
+        {{"Pad", "Lead", "Pad"}, {"Lead", "Pad", "Pad"}},
+        {{"Bass2", "Bass"}, {"Bass", "Bass2"}},
     };
     for (const auto& c : cases)
     {
@@ -134,7 +134,7 @@ TEST(LibraryRecords, DuskAmberCoralBlazeMovesOnlyWhatMustMove)
 {
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
-    auto sub = makeSubBank(paths, { "Dusk", "Amber", "Coral", "Blaze" });
+    auto sub = makeSubBank(paths, {"Dusk", "Amber", "Coral", "Blaze"});
     data.writeFile("save/P0/B0/I2/marker", "coral stays");
     sub->sortPresets("save\\P0", 0);
     EXPECT_EQ(data.readFile("save/P0/B0/I2/marker"), "coral stays");
@@ -147,7 +147,7 @@ TEST(LibraryRecords, RemovingThenSortingClosesTheGap)
 {
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
-    auto sub = makeSubBank(paths, { "A", "B", "C", "D" });
+    auto sub = makeSubBank(paths, {"A", "B", "C", "D"});
     data.writeFile("save/P0/B0/I0/marker", "first");
     std::unique_ptr<Preset> removed;
     EXPECT_EQ(sub->removePreset("save\\P0", 0, 1, removed), 0);
@@ -155,7 +155,7 @@ TEST(LibraryRecords, RemovingThenSortingClosesTheGap)
     EXPECT_EQ(removed->getName(), "B");
     EXPECT_EQ(sub->getPreset(1)->index, 2);
     EXPECT_EQ(sub->sortPresets("save\\P0", 0), 0);
-    EXPECT_EQ(namesOnDisk(paths, 3), (std::vector<std::string> { "A", "C", "D" }));
+    EXPECT_EQ(namesOnDisk(paths, 3), (std::vector<std::string>{"A", "C", "D"}));
     EXPECT_EQ(FolderStore::countPresetFolders(paths, "save\\P0", 0), 3);
     EXPECT_EQ(data.readFile("save/P0/B0/I0/marker"), "first");
     EXPECT_EQ(sub->removePreset("save\\P0", 0, 3, removed), -1);

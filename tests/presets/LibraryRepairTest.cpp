@@ -35,9 +35,21 @@ void writePreset(const TempDataFolder& data, const std::string& folder, const st
 TEST(LibraryRepair, CanonicalNumbers)
 {
     const std::pair<const char*, int> cases[] = {
-        { "P0", 0 },  { "P7", 7 },   { "P12", 12 },  { "P999999", 999999 }, { "P1000000", -1 },
-        { "P", -1 },  { "Px", -1 },  { "P007", -1 }, { "P00", -1 },         { "P-1", -1 },
-        { "P+1", -1 }, { "B3", -1 }, { "P3a", -1 }, { "P 3", -1 },          { "7", -1 },
+        {"P0", 0},
+        {"P7", 7},
+        {"P12", 12},
+        {"P999999", 999999},
+        {"P1000000", -1},
+        {"P", -1},
+        {"Px", -1},
+        {"P007", -1},
+        {"P00", -1},
+        {"P-1", -1},
+        {"P+1", -1},
+        {"B3", -1},
+        {"P3a", -1},
+        {"P 3", -1},
+        {"7", -1},
     };
     for (const auto& [name, number] : cases)
         EXPECT_EQ(LibraryRepair::canonicalNumber(name, 'P'), number) << name;
@@ -66,7 +78,7 @@ TEST(LibraryRepair, StrayEntriesGoAndChildrenAreRenumbered)
     data.writeFile("save/junk.txt", "junk");
     data.writeFile("save/Px/NomPreset", "stray");
     data.makeFolder("save/P");
-    data.writeBank(7, "Seven", { { "S", { "A" } } });
+    data.writeBank(7, "Seven", {{"S", {"A"}}});
     data.writeFile("save/P7/B0/I0/Patch1", "kept");
     data.writeFile("save/P7/B0/I0/PATCHES", "kept");
     data.writeFile("save/P7/B0/I0/notes", "stray");
@@ -89,9 +101,9 @@ TEST(LibraryRepair, StrayEntriesGoAndChildrenAreRenumbered)
 TEST(LibraryRepair, RenumbersFromTheRealFolderNamesKeepingTheirContents)
 {
     TempDataFolder data;
-    data.writeBank(0, "Zero", { { "S", { "a" } } });
-    data.writeBank(2, "Two", { { "S", { "b" } } });
-    data.writeBank(5, "Five", { { "S", { "c" } }, { "T", { "d" } } });
+    data.writeBank(0, "Zero", {{"S", {"a"}}});
+    data.writeBank(2, "Two", {{"S", {"b"}}});
+    data.writeBank(5, "Five", {{"S", {"c"}}, {"T", {"d"}}});
     fs::rename(data.path("save/P5/B1"), data.path("save/P5/B4"));
     writePreset(data, "save/P5/B0/I3", "later", "VOLUME 0.5\n");
     EXPECT_TRUE(repair(data));
@@ -107,9 +119,9 @@ TEST(LibraryRepair, RenumbersFromTheRealFolderNamesKeepingTheirContents)
 TEST(LibraryRepair, WritesOnlyTheMissingFile)
 {
     TempDataFolder data;
-    data.writeBank(0, "Bank", { { "S", {} } });
-    data.writeFile("save/P0/B0/I0/NomInstrument", "Named");  // no Parametres
-    data.writeFile("save/P0/B0/I1/Parametres", "VOLUME 0.25\nTUNE 0.5\n");  // sound, no name
+    data.writeBank(0, "Bank", {{"S", {}}});
+    data.writeFile("save/P0/B0/I0/NomInstrument", "Named");                // no Parametres
+    data.writeFile("save/P0/B0/I1/Parametres", "VOLUME 0.25\nTUNE 0.5\n"); // sound, no name
     data.writeFile("save/P0/B0/I1/Patch7", "p");
     EXPECT_TRUE(repair(data));
     EXPECT_EQ(data.readFile("save/P0/B0/I0/NomInstrument"), "Named");
@@ -123,9 +135,9 @@ TEST(LibraryRepair, WritesOnlyTheMissingFile)
 TEST(LibraryRepair, BareNumbersOfAnInterruptedRenumberingAreRestored)
 {
     TempDataFolder data;
-    data.writeBank(0, "Zero", { { "S", { "a" } } });
-    data.writeBank(2, "Two", { { "S", { "b" } } });
-    fs::rename(data.path("save/P2"), data.path("save/1"));  // caught between the passes
+    data.writeBank(0, "Zero", {{"S", {"a"}}});
+    data.writeBank(2, "Two", {{"S", {"b"}}});
+    fs::rename(data.path("save/P2"), data.path("save/1")); // caught between the passes
     EXPECT_TRUE(repair(data));
     EXPECT_EQ(data.readFile("save/P1/NomPreset"), "Two");
     EXPECT_EQ(data.readFile("save/P1/B0/I0/NomInstrument"), "b");
@@ -135,22 +147,22 @@ TEST(LibraryRepair, BareNumbersOfAnInterruptedRenumberingAreRestored)
 TEST(LibraryRepair, BareNumberWhoseNameIsTakenStaysAndNothingIsRenumbered)
 {
     TempDataFolder data;
-    data.writeBank(0, "Zero", { { "S", { "a" } } });
-    data.writeBank(1, "One", { { "S", { "b" } } });
-    data.writeBank(3, "Three", { { "S", { "c" } } });
-    data.writeBank(9, "Moving", { { "S", { "d" } } });
+    data.writeBank(0, "Zero", {{"S", {"a"}}});
+    data.writeBank(1, "One", {{"S", {"b"}}});
+    data.writeBank(3, "Three", {{"S", {"c"}}});
+    data.writeBank(9, "Moving", {{"S", {"d"}}});
     fs::rename(data.path("save/P9"), data.path("save/1"));
     repair(data);
     EXPECT_EQ(data.readFile("save/1/NomPreset"), "Moving");
     EXPECT_EQ(data.readFile("save/1/B0/I0/NomInstrument"), "d");
     EXPECT_EQ(data.readFile("save/P1/NomPreset"), "One");
-    EXPECT_EQ(data.readFile("save/P3/NomPreset"), "Three");  // not moved over anything
+    EXPECT_EQ(data.readFile("save/P3/NomPreset"), "Three"); // not moved over anything
 }
 
 TEST(LibraryRepair, FolderNamesItCannotBeSureOfAreLeftAlone)
 {
     TempDataFolder data;
-    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeBank(0, "Zero", {{"S", {"a"}}});
     data.writeFile("save/P007/NomPreset", "Padded");
     data.writeFile("save/P-1/NomPreset", "Negative");
     data.writeFile("save/007/NomPreset", "BarePadded");
@@ -168,7 +180,7 @@ TEST(LibraryRepair, SymbolicLinksAreNeitherFollowedNorRemoved)
     data.writeFile("elsewhere/precious/stray", "mine");
     data.writeFile("elsewhere/file", "mine too");
     data.writeFile("save/controlMidi", "");
-    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeBank(0, "Zero", {{"S", {"a"}}});
     fs::create_directory_symlink(data.path("elsewhere/precious"), data.path("save/P1"));
     fs::create_directory_symlink(data.path("elsewhere/precious"), data.path("save/Px"));
     fs::create_symlink(data.path("elsewhere/file"), data.path("save/P0/B0/I0/link"));
@@ -181,7 +193,7 @@ TEST(LibraryRepair, SymbolicLinksAreNeitherFollowedNorRemoved)
 TEST(LibraryRepair, LevelWithAListingThatMayBeCutIsNotTouched)
 {
     TempDataFolder data;
-    data.writeBank(0, "Zero", { { "S", { "a" } } });
+    data.writeBank(0, "Zero", {{"S", {"a"}}});
     for (int i = 0; i < 1100; ++i)
         data.writeFile("save/P0/B0/stray" + std::to_string(i), "");
     data.writeFile("save/P0/B0/I0/junk", "");
@@ -200,10 +212,10 @@ TEST(LibraryRepair, RunsAtConstructionOnlyWithExactlyOneRunningMarker)
         int markers;
         bool repaired;
     };
-    for (const Case c : { Case { 0, false }, Case { 1, true }, Case { 2, false } })
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}})
     {
         TempDataFolder data;
-        data.writeBank(3, "Three", { { "Pads", { "Warm" } } });
+        data.writeBank(3, "Three", {{"Pads", {"Warm"}}});
         data.writeFile("save/junk", "");
         for (int i = 1; i <= c.markers; ++i)
             data.writeFile("Tarn V2/running" + std::to_string(i), "");
@@ -214,7 +226,7 @@ TEST(LibraryRepair, RunsAtConstructionOnlyWithExactlyOneRunningMarker)
         {
             // The tree was read again after the repair and the listeners told.
             EXPECT_EQ(session.outline(), "Three\n  Pads\n    Warm\n");
-            EXPECT_EQ(session.listener.calls, (std::vector<std::string> { "banks", "subBanks", "presets" }));
+            EXPECT_EQ(session.listener.calls, (std::vector<std::string>{"banks", "subBanks", "presets"}));
             std::string name = "New";
             EXPECT_EQ(session->createPreset(name, 0, 0), 0);
         }

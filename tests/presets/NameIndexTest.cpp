@@ -1,13 +1,13 @@
+#include "presets/library/PresetTree.h"
 #include "presets/storage/BankChunk.h"
 #include "presets/storage/CCPFileIO.h"
-#include "presets/library/PresetTree.h"
 #include "tests/support/ChunkBytes.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 #include <random>
-#include <boost/filesystem/operations.hpp>
 
 using namespace tarn;
 using tarn::test::chunk;
@@ -19,16 +19,15 @@ namespace {
 // A store whose index lists it exactly.
 void writeSmallStore(const TempDataFolder& data)
 {
-    data.writeBank(0, "Strings FACTORY", { { "Ensemble", { "Slow", "Fast" } } });
-    data.writeBank(1, "Fat Bass", { { "Low", { "Sub" } }, { "Empty", {} } });
+    data.writeBank(0, "Strings FACTORY", {{"Ensemble", {"Slow", "Fast"}}});
+    data.writeBank(1, "Fat Bass", {{"Low", {"Sub"}}, {"Empty", {}}});
 }
 
-const std::string kSmallIndex = chunk("TARN", "0000") + chunk("NBBK", "02")
-    + chunk("BANK", "Strings") + chunk("TYPE", "FACTORY") + chunk("NBSB", "01")
-    + chunk("SBNK", "Ensemble") + chunk("NBPR", "02") + chunk("PRST", "Slow") + chunk("PRST", "Fast")
-    + chunk("BANK", "Fat") + chunk("TYPE", "USER") + chunk("NBSB", "02")
-    + chunk("SBNK", "Low") + chunk("NBPR", "01") + chunk("PRST", "Sub")
-    + chunk("SBNK", "Empty") + chunk("NBPR", "00");
+const std::string kSmallIndex =
+    chunk("TARN", "0000") + chunk("NBBK", "02") + chunk("BANK", "Strings") + chunk("TYPE", "FACTORY")
+    + chunk("NBSB", "01") + chunk("SBNK", "Ensemble") + chunk("NBPR", "02") + chunk("PRST", "Slow")
+    + chunk("PRST", "Fast") + chunk("BANK", "Fat") + chunk("TYPE", "USER") + chunk("NBSB", "02") + chunk("SBNK", "Low")
+    + chunk("NBPR", "01") + chunk("PRST", "Sub") + chunk("SBNK", "Empty") + chunk("NBPR", "00");
 
 const char* const kSmallOutline = "Strings (factory)\n  Ensemble\n    Slow\n    Fast\nFat\n  Low\n    Sub\n  Empty\n";
 
@@ -38,9 +37,9 @@ TEST(NameIndex, RebuiltFromTheFoldersAtEveryStart)
 {
     TempDataFolder data;
     writeSmallStore(data);
-    data.writeFile("ambt.dat", chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Stale")
-                                   + chunk("TYPE", "USER") + chunk("NBSB", "01") + chunk("SBNK", "S")
-                                   + chunk("NBPR", "01") + chunk("PRST", "P"));
+    data.writeFile("ambt.dat",
+                   chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Stale") + chunk("TYPE", "USER")
+                       + chunk("NBSB", "01") + chunk("SBNK", "S") + chunk("NBPR", "01") + chunk("PRST", "P"));
     {
         TreeSession session;
         EXPECT_EQ(session.outline(), kSmallOutline);
@@ -54,8 +53,10 @@ TEST(NameIndex, ReadBackWhenTheSessionMarkerVouchesForIt)
 {
     TempDataFolder data;
     // No empty sub-bank: an index holding one ("NBPR" 00) cannot be read.
-    data.writeBank(0, "Strings FACTORY", { { "Ensemble", { "Slow", "Fast" } } });
-    { TreeSession session; }
+    data.writeBank(0, "Strings FACTORY", {{"Ensemble", {"Slow", "Fast"}}});
+    {
+        TreeSession session;
+    }
     // The index now names preset 0 differently from its folder: reading it
     // proves the tree took the index and not the folders.
     std::string index = data.readFile("ambt.dat");
@@ -97,28 +98,31 @@ TEST(NameIndex, WithOneRunningMarkerTheSessionMarkerIsWritten)
 TEST(NameIndex, DamagedIndexFallsBackToTheFolders)
 {
     std::vector<std::pair<std::string, std::string>> cases = {
-        { "empty", "" },
-        { "zeroed", std::string(200, '\0') },
-        { "negative bank count", chunk("TARN", "0000") + chunk("NBBK", "-1") },
-        { "letters as count", chunk("TARN", "0000") + chunk("NBBK", "ab") },
-        { "huge count", chunk("TARN", "0000") + chunk("NBBK", "99999999999999999999") },
-        { "count beyond the file", chunk("TARN", "0000") + chunk("NBBK", "2147483647") + chunk("BANK", "x") },
-        { "length 513", chunk("TARN", "0000") + std::string("NBBK\x02\x01", 6) + std::string(600, '1') },
-        { "length 0xFFFF", chunk("TARN", "0000") + std::string("NBBK\xff\xff", 6) },
-        { "512-byte names, too few banks", chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", std::string(512, 'N'))
-              + chunk("TYPE", "USER") + chunk("NBSB", "01") + chunk("SBNK", std::string(512, 'S')) + chunk("NBPR", "01")
-              + chunk("PRST", std::string(512, 'P')) },
-        { "zero sub-banks", chunk("TARN", "0000") + chunk("NBBK", "02") + chunk("BANK", "a") + chunk("TYPE", "USER") + chunk("NBSB", "00") },
+        {"empty", ""},
+        {"zeroed", std::string(200, '\0')},
+        {"negative bank count", chunk("TARN", "0000") + chunk("NBBK", "-1")},
+        {"letters as count", chunk("TARN", "0000") + chunk("NBBK", "ab")},
+        {"huge count", chunk("TARN", "0000") + chunk("NBBK", "99999999999999999999")},
+        {"count beyond the file", chunk("TARN", "0000") + chunk("NBBK", "2147483647") + chunk("BANK", "x")},
+        {"length 513", chunk("TARN", "0000") + std::string("NBBK\x02\x01", 6) + std::string(600, '1')},
+        {"length 0xFFFF", chunk("TARN", "0000") + std::string("NBBK\xff\xff", 6)},
+        {"512-byte names, too few banks",
+         chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", std::string(512, 'N')) + chunk("TYPE", "USER")
+             + chunk("NBSB", "01") + chunk("SBNK", std::string(512, 'S')) + chunk("NBPR", "01")
+             + chunk("PRST", std::string(512, 'P'))},
+        {"zero sub-banks",
+         chunk("TARN", "0000") + chunk("NBBK", "02") + chunk("BANK", "a") + chunk("TYPE", "USER")
+             + chunk("NBSB", "00")},
     };
     for (std::size_t cut = 0; cut < kSmallIndex.size(); cut += 3)
-        cases.push_back({ "truncated at " + std::to_string(cut), kSmallIndex.substr(0, cut) });
+        cases.push_back({"truncated at " + std::to_string(cut), kSmallIndex.substr(0, cut)});
     std::mt19937 random(7);
     for (int i = 0; i < 20; ++i)
     {
         std::string bytes(static_cast<std::size_t>(random() % 300), '\0');
         for (char& c : bytes)
             c = static_cast<char>(random());
-        cases.push_back({ "random " + std::to_string(i), bytes });
+        cases.push_back({"random " + std::to_string(i), bytes});
     }
 
     TempDataFolder data;
@@ -146,9 +150,9 @@ TEST(NameIndex, OddFoldersInTheStoreAreIgnoredAndKept)
     outside.writeFile("elsewhere/NomPreset", "Outside");
     tarn::test::ScopedEnvironment env;
     env.set("TARN_DATA_DIR", data.root().string());
-    data.writeBank(0, "Keys", { { "Leads", { "Solo" } } });
-    data.writeBank(2, "Gap", { { "S", { "P" } } });
-    for (const char* odd : { "save/P", "save/Px", "save/P-1", "save/P007", "save/P99999999999" })
+    data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
+    data.writeBank(2, "Gap", {{"S", {"P"}}});
+    for (const char* odd : {"save/P", "save/Px", "save/P-1", "save/P007", "save/P99999999999"})
         data.writeFile(std::string(odd) + "/NomPreset", "Odd");
     data.writeFile("save/P0/B0/I1", "a file where a folder belongs");
     boost::filesystem::create_symlink(outside.path("elsewhere"), data.path("save/P1"));

@@ -40,11 +40,19 @@ TEST(ParamValueCodec, ConstantsAreAValidFormat)
 TEST(ParamValueCodec, SpecialValuesSurviveBitForBit)
 {
     const uint32_t patterns[] = {
-        0x00000000u, 0x80000000u,             // +-0
-        0x7F800000u, 0xFF800000u,             // +-inf
-        0x7FC00000u, 0xFFC00001u, 0x7F800001u, // quiet NaN, negative payload, signalling NaN
-        0x00000001u, 0x807FFFFFu,             // denormals
-        0x3F800000u, 0x3F4CCCCDu, 0xFFFFFFFFu, 0x7F7FFFFFu,
+        0x00000000u,
+        0x80000000u, // +-0
+        0x7F800000u,
+        0xFF800000u, // +-inf
+        0x7FC00000u,
+        0xFFC00001u,
+        0x7F800001u, // quiet NaN, negative payload, signalling NaN
+        0x00000001u,
+        0x807FFFFFu, // denormals
+        0x3F800000u,
+        0x3F4CCCCDu,
+        0xFFFFFFFFu,
+        0x7F7FFFFFu,
     };
     for (uint32_t p : patterns)
         EXPECT_EQ(roundTrip(p), p) << std::hex << p;
@@ -74,7 +82,8 @@ TEST(ParamValueCodec, AlteredPartsAreCombinedWithoutUndefinedShifts)
     // Parts far outside 0..255 (an edited file) still give some float.
     const float v = codec.decodeParamValue(INT32_MIN, INT32_MAX, -1, 0);
     (void)v;
-    const float top = codec.decodeParamValue(ParamValueCodec::kOffsets[0], ParamValueCodec::kOffsets[1],
+    const float top = codec.decodeParamValue(ParamValueCodec::kOffsets[0],
+                                             ParamValueCodec::kOffsets[1],
                                              ParamValueCodec::kOffsets[2],
                                              ParamValueCodec::kOffsets[3] + 300 * ParamValueCodec::kMultipliers[3]);
     EXPECT_EQ(bitsOf(top), static_cast<uint32_t>(300u) << 24);

@@ -26,7 +26,7 @@ void startBesideTwoOthers(const TempDataFolder& data)
 TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Solo" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
     startBesideTwoOthers(data);
     TreeSession session;
     ASSERT_EQ(session->getOwnInstanceNumber(), 3);
@@ -40,7 +40,7 @@ TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
     EXPECT_TRUE(session.listener.calls.empty());
 
     // Another instance adds a bank and a preset, then marks this one.
-    data.writeBank(1, "Synths", { { "Leads", { "Acid" } }, { "Bass", { "Sub" } } });
+    data.writeBank(1, "Synths", {{"Leads", {"Acid"}}, {"Bass", {"Sub"}}});
     data.writeFile("save/P0/B0/I1/NomInstrument", "Sync");
     data.writeFile("save/P0/B0/I1/Parametres", "");
     session->writeModifiedMarker(3);
@@ -48,9 +48,9 @@ TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
     session->pollForChanges();
 
     EXPECT_EQ(session.outline(), "Keys\n  Leads\n    Solo\n    Sync\nSynths\n  Leads\n    Acid\n  Bass\n    Sub\n");
-    EXPECT_EQ(session.listener.calls, (Calls { "banks", "subBanks", "presets" }));
+    EXPECT_EQ(session.listener.calls, (Calls{"banks", "subBanks", "presets"}));
     EXPECT_FALSE(session->modifiedMarkerExists(3));
-    EXPECT_TRUE(data.exists("modified1"));  // another instance's marker stays
+    EXPECT_TRUE(data.exists("modified1")); // another instance's marker stays
     // The aggregate bank follows: Leads now lists Solo, Sync and Acid.
     EXPECT_EQ(session->getBankName(2), "All");
     EXPECT_EQ(session->getPresetCount(2, 0), 3);
@@ -67,11 +67,11 @@ TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
 TEST(PollForChanges, ReloadsEvenWhenTheNameIndexIsGone)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Solo" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
     startBesideTwoOthers(data);
     TreeSession session;
     boost::filesystem::remove(data.path("ambt.dat"));
-    data.writeBank(1, "More", { { "Pads", { "Warm" } } });
+    data.writeBank(1, "More", {{"Pads", {"Warm"}}});
     session->writeModifiedMarker(3);
     session->pollForChanges();
     EXPECT_EQ(session->getBankCount(), 2);
@@ -80,16 +80,16 @@ TEST(PollForChanges, ReloadsEvenWhenTheNameIndexIsGone)
 
 TEST(PollForChanges, DoesNothingWhileThisProcessRunsAlone)
 {
-    for (int markers : { 0, 1 })
+    for (int markers : {0, 1})
     {
         TempDataFolder data;
-        data.writeBank(0, "Keys", { { "Leads", { "Solo" } } });
+        data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
         for (int i = 1; i <= markers; ++i)
             data.writeFile("Tarn V2/running" + std::to_string(i), "");
         TreeSession session;
         session.listener.calls.clear();
         const int own = session->getOwnInstanceNumber();
-        data.writeBank(1, "More", { { "Pads", { "Warm" } } });
+        data.writeBank(1, "More", {{"Pads", {"Warm"}}});
         session->writeModifiedMarker(own);
         session->pollForChanges();
         EXPECT_EQ(session->getBankCount(), 1) << markers;
@@ -101,7 +101,7 @@ TEST(PollForChanges, DoesNothingWhileThisProcessRunsAlone)
 TEST(PollForChanges, EditsMarkTheOtherInstancesWhichThenReload)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Solo" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
     startBesideTwoOthers(data);
     TreeSession session;
     std::string name = "Fresh";

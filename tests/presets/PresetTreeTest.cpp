@@ -1,6 +1,6 @@
+#include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/library/PresetTree.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -40,8 +40,8 @@ TEST(PresetTree, EmptyLibraryAnswersNeutralValues)
 TEST(PresetTree, QueriesAndAggregateBank)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Solo", "Sync" } }, { "Pads", { "Warm" } } });
-    data.writeBank(1, "Synths", { { "Leads", { "Acid" } }, { "Bass", { "Sub" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Solo", "Sync"}}, {"Pads", {"Warm"}}});
+    data.writeBank(1, "Synths", {{"Leads", {"Acid"}}, {"Bass", {"Sub"}}});
     TreeSession session;
     PresetTree& t = session.tree();
     ASSERT_EQ(t.getBankCount(), 2);
@@ -52,7 +52,7 @@ TEST(PresetTree, QueriesAndAggregateBank)
     EXPECT_EQ(t.getSubBankName(2, 0), "Leads");
     EXPECT_EQ(t.getSubBankName(2, 1), "Pads");
     EXPECT_EQ(t.getSubBankName(2, 2), "Bass");
-    const char* leads[] = { "Solo", "Sync", "Acid" };
+    const char* leads[] = {"Solo", "Sync", "Acid"};
     ASSERT_EQ(t.getPresetCount(2, 0), 3);
     for (int p = 0; p < 3; ++p)
         EXPECT_EQ(t.getPresetName(2, 0, p), leads[p]);
@@ -67,9 +67,9 @@ TEST(PresetTree, QueriesAndAggregateBank)
 TEST(PresetTree, CreatingGivesUniqueNamesAndNotifiesInOrder)
 {
     TempDataFolder data;
-    data.writeBank(0, "Default0", { { "S", { "P" } } });
-    data.writeBank(1, "Bass", { { "S", { "P" } } });
-    data.writeBank(2, "Bass0", { { "S", { "P" } } });
+    data.writeBank(0, "Default0", {{"S", {"P"}}});
+    data.writeBank(1, "Bass", {{"S", {"P"}}});
+    data.writeBank(2, "Bass0", {{"S", {"P"}}});
     TreeSession session;
     PresetTree& t = session.tree();
 
@@ -78,7 +78,8 @@ TEST(PresetTree, CreatingGivesUniqueNamesAndNotifiesInOrder)
         std::string requested;
         std::string given;
     };
-    const Case cases[] = { { "", "Default1" }, { "Bass", "Bass1" }, { "Lead", "Lead" }, { std::string(600, 'L'), std::string(600, 'L') } };
+    const Case cases[] = {
+        {"", "Default1"}, {"Bass", "Bass1"}, {"Lead", "Lead"}, {std::string(600, 'L'), std::string(600, 'L')}};
     for (const auto& c : cases)
     {
         session.listener.calls.clear();
@@ -86,7 +87,7 @@ TEST(PresetTree, CreatingGivesUniqueNamesAndNotifiesInOrder)
         EXPECT_EQ(t.createBank(name, "Leads", ""), 0);
         EXPECT_EQ(name.size(), c.given.size());
         EXPECT_EQ(name, c.given);
-        EXPECT_EQ(session.listener.calls, (Calls { "presets", "subBanks", "banks" }));
+        EXPECT_EQ(session.listener.calls, (Calls{"presets", "subBanks", "banks"}));
         const int b = t.findBank(c.given);
         ASSERT_GE(b, 0);
         EXPECT_EQ(t.getSubBankName(b, 0), "Leads");
@@ -101,9 +102,9 @@ TEST(PresetTree, CreatingGivesUniqueNamesAndNotifiesInOrder)
 TEST(PresetTree, BanksSortFactoryFirstThenByBytes)
 {
     TempDataFolder data;
-    data.writeBank(0, "alpha", { { "S", { "P" } } });
-    data.writeBank(1, "Alpha", { { "S", { "P" } } });
-    data.writeBank(2, "Zeta FACTORY", { { "S", { "P" } } });
+    data.writeBank(0, "alpha", {{"S", {"P"}}});
+    data.writeBank(1, "Alpha", {{"S", {"P"}}});
+    data.writeBank(2, "Zeta FACTORY", {{"S", {"P"}}});
     TreeSession session;
     PresetTree& t = session.tree();
     // Created banks keep the folder order.
@@ -111,7 +112,7 @@ TEST(PresetTree, BanksSortFactoryFirstThenByBytes)
     EXPECT_FALSE(t.isUserBank(2));
     std::string name = "Beta";
     ASSERT_EQ(t.createBank(name, "S", "P"), 0);
-    const char* order[] = { "Zeta", "Alpha", "Beta", "alpha" };
+    const char* order[] = {"Zeta", "Alpha", "Beta", "alpha"};
     for (int b = 0; b < 4; ++b)
     {
         EXPECT_EQ(t.getBankName(b), order[b]);
@@ -126,13 +127,13 @@ TEST(PresetTree, BanksSortFactoryFirstThenByBytes)
 TEST(PresetTree, DeletingABankClosesTheFolderGap)
 {
     TempDataFolder data;
-    data.writeBank(0, "A", { { "S", { "P" } } });
-    data.writeBank(1, "B", { { "S", { "P" } } });
-    data.writeBank(2, "C", { { "S", { "P", "Q" } } });
+    data.writeBank(0, "A", {{"S", {"P"}}});
+    data.writeBank(1, "B", {{"S", {"P"}}});
+    data.writeBank(2, "C", {{"S", {"P", "Q"}}});
     TreeSession session;
     PresetTree& t = session.tree();
     EXPECT_EQ(t.deleteBank(1), 0);
-    EXPECT_EQ(session.listener.calls, (Calls { "banks" }));
+    EXPECT_EQ(session.listener.calls, (Calls{"banks"}));
     EXPECT_EQ(session.outline(), "A\n  S\n    P\nC\n  S\n    P\n    Q\n");
     EXPECT_EQ(data.readFile("save/P1/NomPreset"), "C");
     EXPECT_EQ(data.readFile("save/P1/B0/I1/NomInstrument"), "Q");
@@ -144,7 +145,7 @@ TEST(PresetTree, DeletingABankClosesTheFolderGap)
 TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Amber", "Coral" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Amber", "Coral"}}});
     TreeSession session;
     PresetTree& t = session.tree();
 
@@ -158,17 +159,40 @@ TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
     auto run = [&](const char* what) -> int {
         std::string n;
         const std::string w = what;
-        if (w == "create preset Blaze") { n = "Blaze"; return t.createPreset(n, 0, 0); }
-        if (w == "create preset Amber") { n = "Amber"; return t.createPreset(n, 0, 0); }
-        if (w == "create sub-bank Bass") { n = "Bass"; return t.createSubBank(n, "Low", 0); }
-        if (w == "rename Coral to Blaze") return t.renamePreset("Blaze", 0, 1, 3);
-        if (w == "rename Leads to Arps") return t.renameSubBank("Arps", 0, 1);
-        if (w == "delete preset 0") return t.deletePreset(0, 0, 0);
-        if (w == "delete sub-bank 0") return t.deleteSubBank(0, 0);
-        if (w == "rename bank") return t.renameBank("Piano", 0);
-        if (w == "bad bank") { n = "x"; return t.createPreset(n, 3, 0); }
-        if (w == "bad sub-bank") return t.renameSubBank("x", 0, 7);
-        if (w == "bad preset") return t.deletePreset(0, 0, 9);
+        if (w == "create preset Blaze")
+        {
+            n = "Blaze";
+            return t.createPreset(n, 0, 0);
+        }
+        if (w == "create preset Amber")
+        {
+            n = "Amber";
+            return t.createPreset(n, 0, 0);
+        }
+        if (w == "create sub-bank Bass")
+        {
+            n = "Bass";
+            return t.createSubBank(n, "Low", 0);
+        }
+        if (w == "rename Coral to Blaze")
+            return t.renamePreset("Blaze", 0, 1, 3);
+        if (w == "rename Leads to Arps")
+            return t.renameSubBank("Arps", 0, 1);
+        if (w == "delete preset 0")
+            return t.deletePreset(0, 0, 0);
+        if (w == "delete sub-bank 0")
+            return t.deleteSubBank(0, 0);
+        if (w == "rename bank")
+            return t.renameBank("Piano", 0);
+        if (w == "bad bank")
+        {
+            n = "x";
+            return t.createPreset(n, 3, 0);
+        }
+        if (w == "bad sub-bank")
+            return t.renameSubBank("x", 0, 7);
+        if (w == "bad preset")
+            return t.deletePreset(0, 0, 9);
         return 99;
     };
     const Step steps[] = {
@@ -204,8 +228,8 @@ TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
             for (int p = 0; p < t.getPresetCount(0, b); ++p)
             {
                 char stored[512];
-                FolderStore::readNameFile(session.paths,
-                                          FolderStore::presetFolderPath("save\\P0", b, p) + "\\NomInstrument", stored, 512);
+                FolderStore::readNameFile(
+                    session.paths, FolderStore::presetFolderPath("save\\P0", b, p) + "\\NomInstrument", stored, 512);
                 EXPECT_EQ(t.getPresetName(0, b, p), stored) << s.what;
             }
     }
@@ -214,7 +238,7 @@ TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
 TEST(PresetTree, RefusesEditsWhenTheDiskChangedUnderIt)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Amber", "Coral" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Amber", "Coral"}}});
     TreeSession session;
     PresetTree& t = session.tree();
 
@@ -226,7 +250,7 @@ TEST(PresetTree, RefusesEditsWhenTheDiskChangedUnderIt)
     EXPECT_EQ(t.openPresetParametersForWrite(0, 0, 1), nullptr);
     EXPECT_EQ(data.listing(), before);
 
-    data.writeBank(1, "Theirs", { { "S", { "P" } } });
+    data.writeBank(1, "Theirs", {{"S", {"P"}}});
     before = data.listing();
     std::string name = "New";
     EXPECT_EQ(t.createBank(name, "S", "P"), -1);
@@ -238,7 +262,7 @@ TEST(PresetTree, RefusesEditsWhenTheDiskChangedUnderIt)
 TEST(PresetTree, AFailedFolderOperationFailsTheEdit)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Amber" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Amber"}}});
     // Something that is not ours sits where the next preset folder goes.
     data.writeFile("save/P0/B0/I1", "someone's file");
     TreeSession session;
@@ -254,7 +278,7 @@ TEST(PresetTree, AFailedFolderOperationFailsTheEdit)
 TEST(PresetTree, ParametersFilesOpenThroughTheTree)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Amber" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Amber"}}});
     TreeSession session;
     PresetTree& t = session.tree();
     auto out = t.openPresetParametersForWrite(0, 0, 0);
@@ -273,7 +297,7 @@ TEST(PresetTree, ParametersFilesOpenThroughTheTree)
 TEST(PresetTree, SharedByInstancesAndWrittenOutByTheLast)
 {
     TempDataFolder data;
-    data.writeBank(0, "Keys", { { "Leads", { "Amber" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Amber"}}});
     {
         TreeSession first;
         {
@@ -281,8 +305,8 @@ TEST(PresetTree, SharedByInstancesAndWrittenOutByTheLast)
             EXPECT_EQ(&first.tree(), &second.tree());
             std::string name = "Blaze";
             ASSERT_EQ(second->createPreset(name, 0, 0), 0);
-            EXPECT_EQ(first.listener.calls, (Calls { "presets" }));
-            EXPECT_EQ(second.listener.calls, (Calls { "presets" }));
+            EXPECT_EQ(first.listener.calls, (Calls{"presets"}));
+            EXPECT_EQ(second.listener.calls, (Calls{"presets"}));
         }
         EXPECT_EQ(PresetTree::get(), &first.tree());
         // Edits leave the index as it was written at the start.

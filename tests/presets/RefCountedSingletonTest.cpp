@@ -9,25 +9,29 @@
 namespace tarn {
 namespace {
 
-struct FailsFirstTime {
-  static inline int attempts = 0;
-  FailsFirstTime() {
-    if (++attempts == 1) throw std::runtime_error("no room");
-  }
+struct FailsFirstTime
+{
+    static inline int attempts = 0;
+    FailsFirstTime()
+    {
+        if (++attempts == 1)
+            throw std::runtime_error("no room");
+    }
 };
 
-TEST(RefCountedSingleton, AFailedConstructionLeavesTheNextOneFree) {
-  using Singleton = RefCountedSingleton<FailsFirstTime>;
-  EXPECT_THROW(Singleton::getInstance(), std::runtime_error);
-  EXPECT_FALSE(Singleton::exists());
+TEST(RefCountedSingleton, AFailedConstructionLeavesTheNextOneFree)
+{
+    using Singleton = RefCountedSingleton<FailsFirstTime>;
+    EXPECT_THROW(Singleton::getInstance(), std::runtime_error);
+    EXPECT_FALSE(Singleton::exists());
 
-  auto reference = Singleton::getInstance();
-  EXPECT_TRUE(reference);
-  EXPECT_TRUE(Singleton::exists());
-  EXPECT_EQ(FailsFirstTime::attempts, 2);
-  reference.reset();
-  EXPECT_FALSE(Singleton::exists());
+    auto reference = Singleton::getInstance();
+    EXPECT_TRUE(reference);
+    EXPECT_TRUE(Singleton::exists());
+    EXPECT_EQ(FailsFirstTime::attempts, 2);
+    reference.reset();
+    EXPECT_FALSE(Singleton::exists());
 }
 
-}  // namespace
-}  // namespace tarn
+} // namespace
+} // namespace tarn

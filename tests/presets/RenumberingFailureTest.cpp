@@ -1,6 +1,6 @@
+#include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/library/PresetTree.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -64,41 +64,63 @@ struct Case
 const std::string kZero(1, '\0');
 
 const Case kCases[] = {
-    { "rename bank",
-      [](const TempDataFolder& d) {
-          d.writeBank(0, "Alpha", { { "S", { "P" } } });
-          d.writeBank(1, "Beta", { { "S", { "Q" } } });
-          d.writeBank(2, "Gamma", { { "S", { "R" } } });
-      },
-      [](PresetTree& t) { return t.renameBank("Zulu", 0); }, 6, { "save/P0/NomPreset =" },
-      { "save/P0/NomPreset = Zulu" + kZero },
-      "Zulu\n  S\n    P\nBeta\n  S\n    Q\nGamma\n  S\n    R\n",
-      "Zulu\n  S\n    P\nBeta\n  S\n    Q\nGamma\n  S\n    R\n" },
-    { "rename sub-bank",
-      [](const TempDataFolder& d) { d.writeBank(0, "Keys", { { "Arps", { "A" } }, { "Bass", { "B" } }, { "Chords", { "C" } } }); },
-      [](PresetTree& t) { return t.renameSubBank("Zed", 0, 0); }, 6, { "save/P0/B0/NomBanque =" },
-      { "save/P0/B0/NomBanque = Zed" + kZero },
-      "Keys\n  Zed\n    A\n  Bass\n    B\n  Chords\n    C\n",
-      "Keys\n  Zed\n    A\n  Bass\n    B\n  Chords\n    C\n" },
-    { "rename preset",
-      [](const TempDataFolder& d) { d.writeBank(0, "Keys", { { "Leads", { "Amber", "Blaze", "Coral" } } }); },
-      [](PresetTree& t) { return t.renamePreset("Zinc", 0, 0, 0); }, 6, { "save/P0/B0/I0/NomInstrument =" },
-      { "save/P0/B0/I0/NomInstrument = Zinc" + kZero },
-      "Keys\n  Leads\n    Zinc\n    Blaze\n    Coral\n",
-      "Keys\n  Leads\n    Zinc\n    Blaze\n    Coral\n" },
-    { "create preset",
-      [](const TempDataFolder& d) { d.writeBank(0, "Keys", { { "Leads", { "Blaze", "Coral" } } }); },
-      [](PresetTree& t) { std::string n = "Amber"; return t.createPreset(n, 0, 0); }, 6, {},
-      { "save/P0/B0/I2/", "save/P0/B0/I2/NomInstrument = Amber", "save/P0/B0/I2/Parametres = " },
-      "Keys\n  Leads\n    Blaze\n    Coral\n    Amber\n",
-      "Keys\n  Leads\n    Blaze\n    Coral\n    Amber\n" },
+    {"rename bank",
+     [](const TempDataFolder& d) {
+         d.writeBank(0, "Alpha", {{"S", {"P"}}});
+         d.writeBank(1, "Beta", {{"S", {"Q"}}});
+         d.writeBank(2, "Gamma", {{"S", {"R"}}});
+     },
+     [](PresetTree& t) { return t.renameBank("Zulu", 0); },
+     6,
+     {"save/P0/NomPreset ="},
+     {"save/P0/NomPreset = Zulu" + kZero},
+     "Zulu\n  S\n    P\nBeta\n  S\n    Q\nGamma\n  S\n    R\n",
+     "Zulu\n  S\n    P\nBeta\n  S\n    Q\nGamma\n  S\n    R\n"},
+    {"rename sub-bank",
+     [](const TempDataFolder& d) {
+         d.writeBank(0, "Keys", {{"Arps", {"A"}}, {"Bass", {"B"}}, {"Chords", {"C"}}});
+     },
+     [](PresetTree& t) { return t.renameSubBank("Zed", 0, 0); },
+     6,
+     {"save/P0/B0/NomBanque ="},
+     {"save/P0/B0/NomBanque = Zed" + kZero},
+     "Keys\n  Zed\n    A\n  Bass\n    B\n  Chords\n    C\n",
+     "Keys\n  Zed\n    A\n  Bass\n    B\n  Chords\n    C\n"},
+    {"rename preset",
+     [](const TempDataFolder& d) {
+         d.writeBank(0, "Keys", {{"Leads", {"Amber", "Blaze", "Coral"}}});
+     },
+     [](PresetTree& t) { return t.renamePreset("Zinc", 0, 0, 0); },
+     6,
+     {"save/P0/B0/I0/NomInstrument ="},
+     {"save/P0/B0/I0/NomInstrument = Zinc" + kZero},
+     "Keys\n  Leads\n    Zinc\n    Blaze\n    Coral\n",
+     "Keys\n  Leads\n    Zinc\n    Blaze\n    Coral\n"},
+    {"create preset",
+     [](const TempDataFolder& d) {
+         d.writeBank(0, "Keys", {{"Leads", {"Blaze", "Coral"}}});
+     },
+     [](PresetTree& t) {
+         std::string n = "Amber";
+         return t.createPreset(n, 0, 0);
+     },
+     6,
+     {},
+     {"save/P0/B0/I2/", "save/P0/B0/I2/NomInstrument = Amber", "save/P0/B0/I2/Parametres = "},
+     "Keys\n  Leads\n    Blaze\n    Coral\n    Amber\n",
+     "Keys\n  Leads\n    Blaze\n    Coral\n    Amber\n"},
     // The deleted folder leaves a gap that hides the presets after it until
     // the repair closes it.
-    { "delete preset",
-      [](const TempDataFolder& d) { d.writeBank(0, "Keys", { { "Leads", { "Amber", "Blaze", "Coral" } } }); },
-      [](PresetTree& t) { return t.deletePreset(0, 0, 0); }, 4, { "save/P0/B0/I0/" }, {},
-      "Keys\n  Leads\n",
-      "Keys\n  Leads\n    Blaze\n    Coral\n" },
+    {"delete preset",
+     [](const TempDataFolder& d) {
+         d.writeBank(0, "Keys", {{"Leads", {"Amber", "Blaze", "Coral"}}});
+     },
+     [](PresetTree& t) { return t.deletePreset(0, 0, 0); },
+     4,
+     {"save/P0/B0/I0/"},
+     {},
+     "Keys\n  Leads\n",
+     "Keys\n  Leads\n    Blaze\n    Coral\n"},
 };
 
 } // namespace
@@ -124,8 +146,7 @@ TEST(RenumberingFailure, AFailedRenameLeavesFoldersAndTreeInAgreement)
                 EXPECT_NE(result, 0) << where;
                 EXPECT_EQ(saveListing(data), expected) << where;
                 EXPECT_EQ(session.outline(), c.outlineAfterFailure) << where;
-                EXPECT_EQ(session.listener.calls, (std::vector<std::string> { "banks", "subBanks", "presets" }))
-                    << where;
+                EXPECT_EQ(session.listener.calls, (std::vector<std::string>{"banks", "subBanks", "presets"})) << where;
             }
             // A tree built from the folders alone.
             boost::filesystem::remove(data.path(TempDataFolder::libraryPaths().getCacheFileName()));

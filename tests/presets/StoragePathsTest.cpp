@@ -1,5 +1,5 @@
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
+#include "presets/storage/CCPFileIO.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -22,17 +22,17 @@ TEST(StoragePaths, HoldsTheFixedNames)
     paths.setBankFileType(".tarnbank");
 
     const std::pair<std::string, std::string> fields[] = {
-        { paths.getRegistryKey(), "Software\\Veltrix\\Tarn V2" },
-        { paths.getProductFolder(), "Tarn V2" },
-        { paths.getBankExtension(), ".tarnbank" },
-        { paths.getSaveFolder(), "save" },
-        { paths.getControlFolder(), "control" },
-        { paths.getSeparator(), "\\" },
-        { paths.getCacheFileName(), "ambt.dat" },
-        { paths.getSessionFileName(), "session.dat" },
-        { paths.getRunningPrefix(), "running" },
-        { paths.getModifiedPrefix(), "modified" },
-        { paths.getProductTag(), "TARN" },
+        {paths.getRegistryKey(), "Software\\Veltrix\\Tarn V2"},
+        {paths.getProductFolder(), "Tarn V2"},
+        {paths.getBankExtension(), ".tarnbank"},
+        {paths.getSaveFolder(), "save"},
+        {paths.getControlFolder(), "control"},
+        {paths.getSeparator(), "\\"},
+        {paths.getCacheFileName(), "ambt.dat"},
+        {paths.getSessionFileName(), "session.dat"},
+        {paths.getRunningPrefix(), "running"},
+        {paths.getModifiedPrefix(), "modified"},
+        {paths.getProductTag(), "TARN"},
     };
     for (const auto& [actual, expected] : fields)
         EXPECT_EQ(actual, expected);
@@ -48,15 +48,15 @@ TEST(StoragePaths, DataFolderRule)
         const char* expected; // empty: no folder
     };
     const Case cases[] = {
-        { "/tmp/tarn-a", "/xdg", "/home/u", "/tmp/tarn-a" },
-        { "/tmp//tarn-a/", "/xdg", "/home/u", "/tmp/tarn-a" },
-        { nullptr, "/xdg", "/home/u", "/xdg/Veltrix/Tarn V2" },
-        { "", "/xdg", "/home/u", "/xdg/Veltrix/Tarn V2" },
-        { nullptr, nullptr, "/home/u", "/home/u/.local/share/Veltrix/Tarn V2" },
-        { nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/Veltrix/Tarn V2" },
-        { nullptr, nullptr, nullptr, "" },
-        { nullptr, nullptr, "relative-home", "" },
-        { "relative-data", "/xdg", "/home/u", "" },
+        {"/tmp/tarn-a", "/xdg", "/home/u", "/tmp/tarn-a"},
+        {"/tmp//tarn-a/", "/xdg", "/home/u", "/tmp/tarn-a"},
+        {nullptr, "/xdg", "/home/u", "/xdg/Veltrix/Tarn V2"},
+        {"", "/xdg", "/home/u", "/xdg/Veltrix/Tarn V2"},
+        {nullptr, nullptr, "/home/u", "/home/u/.local/share/Veltrix/Tarn V2"},
+        {nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/Veltrix/Tarn V2"},
+        {nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, "relative-home", ""},
+        {"relative-data", "/xdg", "/home/u", ""},
     };
     for (const auto& c : cases)
     {
@@ -98,15 +98,15 @@ TEST(StoragePaths, JoinsRelativePathsSegmentBySegment)
         const char* expected;
     };
     const Case cases[] = {
-        { "save\\P3\\B0\\I12\\NomInstrument", true, "/data/save/P3/B0/I12/NomInstrument" },
-        { "save/P1", true, "/data/save/P1" },
-        { "save\\\\P1\\", true, "/data/save/P1" },
-        { ".\\ambt.dat", true, "/data/ambt.dat" },
-        { "", true, "/data" },
-        { "..\\etc", false, "" },
-        { "save\\..\\..\\x", false, "" },
-        { "\\etc\\passwd", false, "" },
-        { "/etc/passwd", false, "" },
+        {"save\\P3\\B0\\I12\\NomInstrument", true, "/data/save/P3/B0/I12/NomInstrument"},
+        {"save/P1", true, "/data/save/P1"},
+        {"save\\\\P1\\", true, "/data/save/P1"},
+        {".\\ambt.dat", true, "/data/ambt.dat"},
+        {"", true, "/data"},
+        {"..\\etc", false, ""},
+        {"save\\..\\..\\x", false, ""},
+        {"\\etc\\passwd", false, ""},
+        {"/etc/passwd", false, ""},
     };
     for (const auto& c : cases)
     {

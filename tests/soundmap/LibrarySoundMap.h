@@ -4,10 +4,10 @@
 // position into two parameters so every preset gives its own features.
 #pragma once
 
-#include "plugin/params/ParamDescriptorTable.h"
-#include "plugin/params/ParamId.h"
 #include "plugin/library/SoundMapLibrary.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"
 
 #include <vector>
@@ -69,7 +69,7 @@ public:
     static constexpr int kSubBankStampKey = param::DETUNE_VOIES;
 
     ParamDescriptorTable table;
-    PresetRecord record {};
+    PresetRecord record{};
     std::vector<PresetId> loaded;
     PresetId current = kNoPresetId;
 

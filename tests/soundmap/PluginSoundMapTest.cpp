@@ -3,11 +3,11 @@
 // process lock.
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
-#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,17 @@ struct PresetOutline
 // "Mine": only an empty "Nothing"; "Synths": Basses2 (2 presets).
 void writeSoundMapLibrary(const TempDataFolder& data)
 {
-    data.writeBank(0, "Keys FACTORY", { { "Leads", { "L0", "L1", "L2" } }, { "Spare", {} }, { "Pads", { "Warm" } } });
-    data.writeBank(1, "Mine", { { "Nothing", {} } });
-    data.writeBank(2, "Synths", { { "Basses2", { "Deep", "Sub" } } });
-    const PresetOutline presets[] = { { 0, 0, { "L0", "L1", "L2" } }, { 0, 2, { "Warm" } }, { 2, 0, { "Deep", "Sub" } } };
+    data.writeBank(0, "Keys FACTORY", {{"Leads", {"L0", "L1", "L2"}}, {"Spare", {}}, {"Pads", {"Warm"}}});
+    data.writeBank(1, "Mine", {{"Nothing", {}}});
+    data.writeBank(2, "Synths", {{"Basses2", {"Deep", "Sub"}}});
+    const PresetOutline presets[] = {{0, 0, {"L0", "L1", "L2"}}, {0, 2, {"Warm"}}, {2, 0, {"Deep", "Sub"}}};
     for (const PresetOutline& o : presets)
         for (std::size_t c = 0; c < o.names.size(); ++c)
         {
             char line[64];
-            std::snprintf(line, sizeof line, "VOLUME %e\n",
+            std::snprintf(line,
+                          sizeof line,
+                          "VOLUME %e\n",
                           static_cast<double>(volumeAt(o.bank, o.subBank, static_cast<int>(c))));
             data.writeFile("save/P" + std::to_string(o.bank) + "/B" + std::to_string(o.subBank) + "/I"
                                + std::to_string(c) + "/Parametres",
@@ -55,11 +57,11 @@ void writeSoundMapLibrary(const TempDataFolder& data)
 float peak(TarnBromV& plugin, int frames = 2048)
 {
     std::vector<float> left(static_cast<std::size_t>(frames)), right(static_cast<std::size_t>(frames));
-    float* outputs[2] = { left.data(), right.data() };
+    float* outputs[2] = {left.data(), right.data()};
     plugin.processReplacing(nullptr, outputs, frames);
     float m = 0.0f;
     for (int i = 0; i < frames; ++i)
-        m = std::max({ m, std::fabs(left[static_cast<std::size_t>(i)]), std::fabs(right[static_cast<std::size_t>(i)]) });
+        m = std::max({m, std::fabs(left[static_cast<std::size_t>(i)]), std::fabs(right[static_cast<std::size_t>(i)])});
     return m;
 }
 
@@ -82,8 +84,8 @@ protected:
 
 TEST_F(PluginSoundMap, ParameterWalkOverTheDescriptorKeys)
 {
-    const std::pair<int, int> next[] = { { -1, 0 },   { -5, 0 },   { 0, 1 },      { 47, 100 },   { 111, 113 },
-                                         { 112, -1 }, { 234, -1 }, { 183, 187 }, { 48, -1 },    { 70000, -1 } };
+    const std::pair<int, int> next[] = {
+        {-1, 0}, {-5, 0}, {0, 1}, {47, 100}, {111, 113}, {112, -1}, {234, -1}, {183, 187}, {48, -1}, {70000, -1}};
     for (const auto& [from, to] : next)
         EXPECT_EQ(plugin->getNextParameter(from), to) << from;
 
@@ -96,7 +98,7 @@ TEST_F(PluginSoundMap, ParameterWalkOverTheDescriptorKeys)
     EXPECT_TRUE(plugin->isParameterMorphable(param::FORMANT_Q));
     EXPECT_FALSE(plugin->isParameterMorphable(param::ON_GLIDE));
     EXPECT_FALSE(plugin->isParameterMorphable(param::FREQ_ECOUT));
-    EXPECT_TRUE(plugin->isParameterStepped(param::FINE_OSC2));   // fine tune: whole steps
+    EXPECT_TRUE(plugin->isParameterStepped(param::FINE_OSC2)); // fine tune: whole steps
     EXPECT_FALSE(plugin->isParameterStepped(param::VOLUME));
     EXPECT_FALSE(plugin->isParameterStepped(param::FREQ_ECOUT));
     EXPECT_FLOAT_EQ(plugin->getParameterWeight(param::PORTAMENTO), 6.0f);
@@ -125,7 +127,7 @@ TEST_F(PluginSoundMap, RecordOnlyWritesLeaveTheEngineAndTheCurrentRecordUntouche
 
 TEST_F(PluginSoundMap, RecordsInAndOut)
 {
-    tarn::PresetRecord expectedDefault {};
+    tarn::PresetRecord expectedDefault{};
     tarn::initDefaultPreset(expectedDefault);
     const tarn::PresetRecord fresh = plugin->getDefaultPreset();
     EXPECT_EQ(std::memcmp(&fresh, &expectedDefault, sizeof fresh), 0);
@@ -136,8 +138,8 @@ TEST_F(PluginSoundMap, RecordsInAndOut)
     EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), 0.375f);
     EXPECT_FLOAT_EQ(plugin->getParameterValue(param::VOLUME, plugin->getCurrentPreset()), 0.375f);
 
-    EXPECT_EQ(plugin->getParameterValue(param::FREQ_ECOUT, changed), 0.0f);  // no descriptor
-    plugin->normalizePreset(changed);                         // must not disturb a sane record
+    EXPECT_EQ(plugin->getParameterValue(param::FREQ_ECOUT, changed), 0.0f); // no descriptor
+    plugin->normalizePreset(changed);                                       // must not disturb a sane record
     EXPECT_FLOAT_EQ(plugin->getParameterValue(param::VOLUME, changed), 0.375f);
 }
 
@@ -151,9 +153,13 @@ TEST_F(PluginSoundMap, NamesCategoriesAndPaths)
         int category;
     };
     const Case cases[] = {
-        { 1001002, "L1", "Keys", 3 },      { 1003001, "Warm", "Keys", 1 },  { 3001002, "Sub", "Synths", 2 },
-        { 1002001, "Error", "Keys", 0 },   { 9001001, "Error", "Error", 0 }, { 0, "Error", "Error", 0 },
-        { 4001001, "L0", "All", 3 },  // the aggregate bank answers names, though the walk skips it
+        {1001002, "L1", "Keys", 3},
+        {1003001, "Warm", "Keys", 1},
+        {3001002, "Sub", "Synths", 2},
+        {1002001, "Error", "Keys", 0},
+        {9001001, "Error", "Error", 0},
+        {0, "Error", "Error", 0},
+        {4001001, "L0", "All", 3}, // the aggregate bank answers names, though the walk skips it
     };
     for (const Case& c : cases)
     {
@@ -191,9 +197,12 @@ TEST_F(PluginSoundMap, BuilderStyleWalkLoadsEveryPresetWhileTheOutputIsSilent)
         float volume;
     };
     const Expected expected[] = {
-        { 1001001, 3, "L0", "Keys", volumeAt(0, 0, 0) },   { 1001002, 3, "L1", "Keys", volumeAt(0, 0, 1) },
-        { 1001003, 3, "L2", "Keys", volumeAt(0, 0, 2) },   { 1003001, 1, "Warm", "Keys", volumeAt(0, 2, 0) },
-        { 3001001, 2, "Deep", "Synths", volumeAt(2, 0, 0) }, { 3001002, 2, "Sub", "Synths", volumeAt(2, 0, 1) },
+        {1001001, 3, "L0", "Keys", volumeAt(0, 0, 0)},
+        {1001002, 3, "L1", "Keys", volumeAt(0, 0, 1)},
+        {1001003, 3, "L2", "Keys", volumeAt(0, 0, 2)},
+        {1003001, 1, "Warm", "Keys", volumeAt(0, 2, 0)},
+        {3001001, 2, "Deep", "Synths", volumeAt(2, 0, 0)},
+        {3001002, 2, "Sub", "Synths", volumeAt(2, 0, 1)},
     };
     ASSERT_EQ(entries.size(), std::size(expected));
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -236,7 +245,7 @@ TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesEvery42Calls)
     ASSERT_EQ(tree->getOwnInstanceNumber(), 3);
     ASSERT_EQ(tree->getBankCount(), 3);
 
-    data.writeBank(3, "Zeta", { { "Pads", { "Air" } } });
+    data.writeBank(3, "Zeta", {{"Pads", {"Air"}}});
     tree->writeModifiedMarker(3);
     for (int call = 1; call <= 41; ++call)
         plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);

@@ -1,14 +1,14 @@
 // The sound-map interface: preset ids, categories, paths and a walk over a
 // real temporary library the way the sound-map builder walks it.
 #include "plugin/library/PresetId.h"
-#include "presets/storage/CCPFileIO.h"
 #include "plugin/library/SoundMapLibrary.h"
+#include "plugin/params/ParamId.h"
+#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/soundmap/LibrarySoundMap.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
-#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ TEST(PresetId, MakesAndSplitsIds)
         PresetId id;
     };
     const Case cases[] = {
-        { 0, 0, 0, 1001001 },
-        { 2, 5, 69, 3006070 },
-        { 0, 998, 998, 1999999 },
-        { 1, 0, 998, 2001999 },
-        { kPresetIdBankLimit, 998, 998, 2146999999 },
+        {0, 0, 0, 1001001},
+        {2, 5, 69, 3006070},
+        {0, 998, 998, 1999999},
+        {1, 0, 998, 2001999},
+        {kPresetIdBankLimit, 998, 998, 2146999999},
     };
     for (const Case& c : cases)
     {
@@ -56,7 +56,7 @@ TEST(PresetId, RefusesPartsThatWouldAliasAndMalformedIds)
     EXPECT_EQ(makePresetId(-1, 0, 0), kNoPresetId);
     EXPECT_EQ(makePresetId(0, -1, 0), kNoPresetId);
     EXPECT_EQ(makePresetId(kPresetIdBankLimit + 1, 0, 0), kNoPresetId);
-    for (PresetId id : { -1, 0, 5, 1000000, 1001000, 1000001, std::numeric_limits<PresetId>::min() })
+    for (PresetId id : {-1, 0, 5, 1000000, 1001000, 1000001, std::numeric_limits<PresetId>::min()})
     {
         EXPECT_FALSE(isValidPresetId(id)) << id;
         EXPECT_EQ(splitPresetId(id).bank, -1) << id;
@@ -76,7 +76,7 @@ TEST(SoundMapSupport, CategoriesFromSubBankNames)
         { "Corvax", 9 },        { "Guitars", 10 },     { "Organ", 11 },      { "PX_Keyboards", 11 },
         { "basses", 0 },        { "Lead", 0 },         { "", 0 },            { "Error", 0 },
         // clang-format on
-        { "Pads ", 0 },
+        {"Pads ", 0},
     };
     for (const auto& [name, category] : cases)
         EXPECT_EQ(map.categoryOf(name), category) << name;
@@ -87,11 +87,11 @@ TEST(SoundMapSupport, FeatureVectorsHaveOneEntryPerKeyForEveryRecord)
     TempDataFolder data;
     TreeSession session;
     LibrarySoundMap map(session.paths, &session.tree());
-    PresetRecord a {};
-    PresetRecord b {};
+    PresetRecord a{};
+    PresetRecord b{};
     map.table.setValue(param::PORTAMENTO, 0.5f, b);
     map.table.setValue(param::DETUNE_VOIES, std::numeric_limits<float>::quiet_NaN(), b);
-    std::vector<float> fa { 42.0f }; // appended to, not replaced
+    std::vector<float> fa{42.0f}; // appended to, not replaced
     std::vector<float> fb;
     map.appendFeatureVector(fa, a);
     map.appendFeatureVector(fb, b);
@@ -144,9 +144,9 @@ namespace {
 // bank "Delta": Bass (1 preset).
 void writeLibraryWithGaps(const TempDataFolder& data)
 {
-    data.writeBank(0, "Alpha FACTORY", { { "Leads", { "Solo", "Sync" } }, { "Nothing", {} }, { "Pads", { "Warm" } } });
-    data.writeBank(1, "Beta", { { "Hollow", {} } });
-    data.writeBank(2, "Delta", { { "Bass", { "Sub" } } });
+    data.writeBank(0, "Alpha FACTORY", {{"Leads", {"Solo", "Sync"}}, {"Nothing", {}}, {"Pads", {"Warm"}}});
+    data.writeBank(1, "Beta", {{"Hollow", {}}});
+    data.writeBank(2, "Delta", {{"Bass", {"Sub"}}});
     data.writeBank(3, "Gamma", {});
 }
 
@@ -164,7 +164,7 @@ TEST(SoundMapWalk, PresetWalkSkipsEmptySubBanksAndBanks)
     for (PresetId id = SoundMapLibrary::nextPresetId(tree, kNoPresetId); id != kNoPresetId && ids.size() < 100;
          id = SoundMapLibrary::nextPresetId(tree, id))
         ids.push_back(id);
-    EXPECT_EQ(ids, (std::vector<PresetId> { 1001001, 1001002, 1003001, 3001001 }));
+    EXPECT_EQ(ids, (std::vector<PresetId>{1001001, 1001002, 1003001, 3001001}));
 
     struct Case
     {
@@ -172,13 +172,13 @@ TEST(SoundMapWalk, PresetWalkSkipsEmptySubBanksAndBanks)
         PresetId next;
     };
     const Case cases[] = {
-        { -7, 1001001 },             // any negative id starts the walk
-        { 1001002, 1003001 },        // last of a sub-bank: next non-empty sub-bank
-        { 1001050, 1003001 },        // past the end of a sub-bank
-        { 3001001, kNoPresetId },    // last preset of the last real bank
-        { 5001001, kNoPresetId },    // the aggregate bank and beyond are never visited
-        { 0, kNoPresetId },          // malformed ids end the walk
-        { 1000001, kNoPresetId },
+        {-7, 1001001},          // any negative id starts the walk
+        {1001002, 1003001},     // last of a sub-bank: next non-empty sub-bank
+        {1001050, 1003001},     // past the end of a sub-bank
+        {3001001, kNoPresetId}, // last preset of the last real bank
+        {5001001, kNoPresetId}, // the aggregate bank and beyond are never visited
+        {0, kNoPresetId},       // malformed ids end the walk
+        {1000001, kNoPresetId},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SoundMapLibrary::nextPresetId(tree, c.from), c.next) << c.from;
@@ -198,7 +198,7 @@ TEST(SoundMapWalk, EntriesPastTheAddressableRangeAreSkippedNotAliased)
     std::vector<std::string> many;
     for (int i = 0; i < 1000; ++i)
         many.push_back("P" + std::to_string(1000 + i)); // names sort in folder order
-    data.writeBank(0, "Big", { { "Leads", many }, { "Pads", { "After" } } });
+    data.writeBank(0, "Big", {{"Leads", many}, {"Pads", {"After"}}});
     TreeSession session;
     ASSERT_EQ(session->getPresetCount(0, 0), 1000);
     const PresetTree* tree = &session.tree();
@@ -217,7 +217,7 @@ TEST(SoundMapWalk, BuilderStyleWalkOverATemporaryLibrary)
 
     const auto entries = SoundMapWalker::walk(map);
     ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(map.loaded, (std::vector<PresetId> { 1001001, 1001002, 1003001, 3001001 }));
+    EXPECT_EQ(map.loaded, (std::vector<PresetId>{1001001, 1001002, 1003001, 3001001}));
     EXPECT_FALSE(map.isRaised()); // lowered after the walk
 
     struct Expected
@@ -227,7 +227,10 @@ TEST(SoundMapWalk, BuilderStyleWalkOverATemporaryLibrary)
         const char* bank;
     };
     const Expected expected[] = {
-        { 3, "Solo", "Alpha" }, { 3, "Sync", "Alpha" }, { 1, "Warm", "Alpha" }, { 2, "Sub", "Delta" },
+        {3, "Solo", "Alpha"},
+        {3, "Sync", "Alpha"},
+        {1, "Warm", "Alpha"},
+        {2, "Sub", "Delta"},
     };
     for (std::size_t i = 0; i < entries.size(); ++i)
     {

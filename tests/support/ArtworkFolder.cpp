@@ -5,14 +5,17 @@ namespace tarntest {
 // The build keeps the pictures in bitmaps/ of its artwork folder.
 std::string bitmapFolder() { return std::string(TARN_ARTWORK_DIR) + "/bitmaps"; }
 
-juce::File artworkFile(int id, const std::string& folder) {
-  return juce::File(folder).getChildFile(juce::String(id & 0xFFFF) + ".png");
+juce::File artworkFile(int id, const std::string& folder)
+{
+    return juce::File(folder).getChildFile(juce::String(id & 0xFFFF) + ".png");
 }
 
-juce::Image loadArtwork(int id) {
-  const juce::File file = artworkFile(id);
-  if (!file.existsAsFile()) return {};
-  return juce::ImageFileFormat::loadFrom(file);
+juce::Image loadArtwork(int id)
+{
+    const juce::File file = artworkFile(id);
+    if (!file.existsAsFile())
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
 }
 
-}  // namespace tarntest
+} // namespace tarntest

@@ -15,4 +15,4 @@ juce::File artworkFile(int id, const std::string& folder = bitmapFolder());
 // The picture `id`, or an invalid image when there is none.
 juce::Image loadArtwork(int id);
 
-}  // namespace tarntest
+} // namespace tarntest

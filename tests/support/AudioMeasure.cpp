@@ -4,10 +4,8 @@
 #include <cmath>
 #include <complex>
 
-namespace audiomeasure
-{
-namespace
-{
+namespace audiomeasure {
+namespace {
 double hann(size_t i, size_t size)
 {
     return 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(size));

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace audiomeasure
-{
+namespace audiomeasure {
 // Silence floor of the dB helpers.
 constexpr double kSilenceDb = -300.0;
 

@@ -14,19 +14,20 @@
 
 namespace tarntest {
 
-class DirectHost {
- public:
-  explicit DirectHost(testhost::HostConfig config = testhost::HostConfig());
-  ~DirectHost();
+class DirectHost
+{
+public:
+    explicit DirectHost(testhost::HostConfig config = testhost::HostConfig());
+    ~DirectHost();
 
-  // A plug-in object built with this host's callback.
-  std::unique_ptr<TarnBromV> create();
-  vst::HostCallback callback() const;
+    // A plug-in object built with this host's callback.
+    std::unique_ptr<TarnBromV> create();
+    vst::HostCallback callback() const;
 
-  testhost::HostConfig config;
-  std::vector<testhost::HostCall> calls;
-  std::mutex callsLock;
-  vst::VstTimeInfo timeInfo{};
+    testhost::HostConfig config;
+    std::vector<testhost::HostCall> calls;
+    std::mutex callsLock;
+    vst::VstTimeInfo timeInfo{};
 };
 
-}  // namespace tarntest
+} // namespace tarntest

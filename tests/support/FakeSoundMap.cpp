@@ -14,7 +14,7 @@ FakeSoundMap::FakeSoundMap(const StoragePaths* storagePaths) : paths(storagePath
 
 FakeSoundMap::Preset& FakeSoundMap::addPreset(const std::string& name, int category, const std::string& bankName)
 {
-    Preset preset { makePresetId(0, 0, static_cast<int>(presets.size())), name, bankName, category, {} };
+    Preset preset{makePresetId(0, 0, static_cast<int>(presets.size())), name, bankName, category, {}};
     initDefaultPreset(preset.record);
     std::strncpy(preset.record.name, name.c_str(), sizeof preset.record.name - 1);
     presets.push_back(preset);
@@ -49,7 +49,7 @@ bool FakeSoundMap::isParameterStepped(int index)
 
 PresetRecord FakeSoundMap::getDefaultPreset()
 {
-    PresetRecord record {};
+    PresetRecord record{};
     initDefaultPreset(record);
     return record;
 }

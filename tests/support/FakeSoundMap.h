@@ -61,7 +61,7 @@ public:
 
     ParamDescriptorTable table;
     std::vector<Preset> presets;
-    PresetRecord current {};
+    PresetRecord current{};
     PresetId currentId = kNoPresetId;
 
     // Called after each load, with the id (may throw or change weights).

@@ -30,7 +30,7 @@ public:
 
 private:
     void (*previousHandler)(int);
-    rlimit previous {};
+    rlimit previous{};
 };
 
 } // namespace tarn::test

@@ -38,9 +38,9 @@ void FuzzTargets::run(Target target, const uint8_t* data, std::size_t size)
         for (std::size_t i = 0; i <= size + 1; ++i)
         {
             const int which = static_cast<int>(i % 3);
-            int r = which == 0 ? io->readToken(token, sizeof(token))
-                  : which == 1 ? io->readFloatToken(&f)
-                               : io->readIntLine(&n);
+            int r = which == 0   ? io->readToken(token, sizeof(token))
+                    : which == 1 ? io->readFloatToken(&f)
+                                 : io->readIntLine(&n);
             if (r != 0 && io->isAtEnd())
                 break;
         }
@@ -99,16 +99,15 @@ std::vector<std::string> FuzzTargets::seeds(Target target)
     switch (target)
     {
     case tokenReader:
-        return { "Nom Solo\nLEVEL_OSC1 8.000000e-01\r\n@ATTR mood=dark\n", std::string("Lead\0x", 6), "12\n-3\n0.5" };
-    case chunkStream:
-        return { chunk("NBSB", "03") + chunk("PRST", "Brass") + chunk("EMPT", "") };
+        return {"Nom Solo\nLEVEL_OSC1 8.000000e-01\r\n@ATTR mood=dark\n", std::string("Lead\0x", 6), "12\n-3\n0.5"};
+    case chunkStream: return {chunk("NBSB", "03") + chunk("PRST", "Brass") + chunk("EMPT", "")};
     case bankFile:
-        return { chunk("TARN", "0000") + chunk("BANK", "Keys") + chunk("NBSB", "01") + chunk("SBNK", "Leads")
-                 + chunk("NBPR", "01") + chunk("PRST", "Solo") + chunk("NBPA", "01") + chunk("PARA", "LEVEL_OSC1")
-                 + chunk("PARV", "8.000000e-01") };
+        return {chunk("TARN", "0000") + chunk("BANK", "Keys") + chunk("NBSB", "01") + chunk("SBNK", "Leads")
+                + chunk("NBPR", "01") + chunk("PRST", "Solo") + chunk("NBPA", "01") + chunk("PARA", "LEVEL_OSC1")
+                + chunk("PARV", "8.000000e-01")};
     case nameIndex:
-        return { chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Keys") + chunk("TYPE", "USER")
-                 + chunk("NBSB", "01") + chunk("SBNK", "Leads") + chunk("NBPR", "01") + chunk("PRST", "Solo") };
+        return {chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Keys") + chunk("TYPE", "USER")
+                + chunk("NBSB", "01") + chunk("SBNK", "Leads") + chunk("NBPR", "01") + chunk("PRST", "Solo")};
     }
     return {};
 }

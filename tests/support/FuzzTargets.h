@@ -22,7 +22,13 @@ namespace tarn::test {
 class FuzzTargets
 {
 public:
-    enum Target { tokenReader, chunkStream, bankFile, nameIndex };
+    enum Target
+    {
+        tokenReader,
+        chunkStream,
+        bankFile,
+        nameIndex
+    };
 
     static void run(Target target, const uint8_t* data, std::size_t size);
     // Valid inputs to start mutating from.

@@ -16,8 +16,8 @@ namespace tarn::test {
 namespace {
 
 // Sub-bank names that the category table knows, and one it does not.
-const char* const kSubBankNames[] = { "Pads",  "Bass",   "Leads",    "EFX",    "Synth",  "Brass",
-                                      "Percussion", "Arpeggio", "Corvax", "Guitar", "Organ", "Misc" };
+const char* const kSubBankNames[] = {
+    "Pads", "Bass", "Leads", "EFX", "Synth", "Brass", "Percussion", "Arpeggio", "Corvax", "Guitar", "Organ", "Misc"};
 
 void writeText(const std::filesystem::path& file, const std::string& text)
 {
@@ -27,7 +27,7 @@ void writeText(const std::filesystem::path& file, const std::string& text)
 
 PresetRecord randomRecord(const ParamDescriptorTable& table, std::mt19937& random)
 {
-    PresetRecord record {};
+    PresetRecord record{};
     initDefaultPreset(record);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (const auto& [key, row] : table.getRows())
@@ -63,7 +63,8 @@ void GeneratedLibrary::write(const std::string& dataFolder, int banks, int subBa
         writeText(bank / "NomPreset", bankName);
         for (int b = 0; b < subBanksPerBank; ++b)
         {
-            const char* subBankName = kSubBankNames[static_cast<std::size_t>(a * subBanksPerBank + b) % std::size(kSubBankNames)];
+            const char* subBankName =
+                kSubBankNames[static_cast<std::size_t>(a * subBanksPerBank + b) % std::size(kSubBankNames)];
             const std::filesystem::path subBank = bank / ("B" + std::to_string(b));
             writeText(subBank / "NomBanque", subBankName);
             for (int c = 0; c < presetsPerSubBank; ++c)
@@ -74,7 +75,8 @@ void GeneratedLibrary::write(const std::string& dataFolder, int banks, int subBa
                 const PresetRecord record = randomRecord(table, random);
                 if (io->openAbsolute((preset / "Parametres").string(), "w") != CCPFileIO::kOk)
                     std::abort();
-                TextPresetWriter(table, record).write(*io, bankName.c_str(), subBankName, presetName.c_str(), nullptr, 0);
+                TextPresetWriter(table, record)
+                    .write(*io, bankName.c_str(), subBankName, presetName.c_str(), nullptr, 0);
                 io->close();
             }
         }

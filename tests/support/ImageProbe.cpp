@@ -5,50 +5,59 @@
 
 namespace tarn::test {
 
-juce::Image ImageProbe::filled(int width, int height, uint32_t rgb) {
-  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-  image.clear(image.getBounds(), juce::Colour(0xff000000u | rgb));
-  return image;
+juce::Image ImageProbe::filled(int width, int height, uint32_t rgb)
+{
+    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), juce::Colour(0xff000000u | rgb));
+    return image;
 }
 
-uint32_t ImageProbe::rgbAt(const juce::Image& image, int x, int y) {
-  return image.getPixelAt(x, y).getARGB() & 0xffffffu;
+uint32_t ImageProbe::rgbAt(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y).getARGB() & 0xffffffu;
 }
 
-int ImageProbe::count(const juce::Image& image, const PixelBox& box, uint32_t rgb) {
-  int n = 0;
-  for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
-    for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
-      if (rgbAt(image, x, y) == rgb) ++n;
-  return n;
+int ImageProbe::count(const juce::Image& image, const PixelBox& box, uint32_t rgb)
+{
+    int n = 0;
+    for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
+        for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
+            if (rgbAt(image, x, y) == rgb)
+                ++n;
+    return n;
 }
 
-bool ImageProbe::near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xffu) - static_cast<int>((b >> shift) & 0xffu)) > tolerance)
-      return false;
-  return true;
+bool ImageProbe::near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xffu) - static_cast<int>((b >> shift) & 0xffu)) > tolerance)
+            return false;
+    return true;
 }
 
-int ImageProbe::countNear(const juce::Image& image, const PixelBox& box, uint32_t rgb, int tolerance) {
-  int n = 0;
-  for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
-    for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
-      if (near(rgbAt(image, x, y), rgb, tolerance)) ++n;
-  return n;
+int ImageProbe::countNear(const juce::Image& image, const PixelBox& box, uint32_t rgb, int tolerance)
+{
+    int n = 0;
+    for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
+        for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
+            if (near(rgbAt(image, x, y), rgb, tolerance))
+                ++n;
+    return n;
 }
 
-PixelBox ImageProbe::inkBounds(const juce::Image& image, const PixelBox& box, uint32_t background) {
-  PixelBox ink{box.x1, box.y1, box.x0, box.y0};
-  for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
-    for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
-      if (rgbAt(image, x, y) != background) {
-        ink.x0 = std::min(ink.x0, x);
-        ink.y0 = std::min(ink.y0, y);
-        ink.x1 = std::max(ink.x1, x + 1);
-        ink.y1 = std::max(ink.y1, y + 1);
-      }
-  return ink.empty() ? PixelBox{} : ink;
+PixelBox ImageProbe::inkBounds(const juce::Image& image, const PixelBox& box, uint32_t background)
+{
+    PixelBox ink{box.x1, box.y1, box.x0, box.y0};
+    for (int y = std::max(0, box.y0); y < std::min(image.getHeight(), box.y1); ++y)
+        for (int x = std::max(0, box.x0); x < std::min(image.getWidth(), box.x1); ++x)
+            if (rgbAt(image, x, y) != background)
+            {
+                ink.x0 = std::min(ink.x0, x);
+                ink.y0 = std::min(ink.y0, y);
+                ink.x1 = std::max(ink.x1, x + 1);
+                ink.y1 = std::max(ink.y1, y + 1);
+            }
+    return ink.empty() ? PixelBox{} : ink;
 }
 
-}  // namespace tarn::test
+} // namespace tarn::test

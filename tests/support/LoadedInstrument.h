@@ -16,7 +16,7 @@ std::unique_ptr<testhost::LoadedPlugin> loadInstrument();
 std::unique_ptr<testhost::LoadedPlugin> loadStartedInstrument();
 // Started at `sampleRate` with blocks of up to `blockSize`, then given `sound`
 // as the host's state chunk.
-std::unique_ptr<testhost::LoadedPlugin> loadInstrumentPlaying(const tarn::PresetRecord& sound,
-                                                              float sampleRate, int32_t blockSize);
+std::unique_ptr<testhost::LoadedPlugin> loadInstrumentPlaying(const tarn::PresetRecord& sound, float sampleRate,
+                                                              int32_t blockSize);
 
-}  // namespace tarntest
+} // namespace tarntest

@@ -12,9 +12,9 @@ namespace tarn::test {
 class LockHolder
 {
 public:
-    explicit LockHolder (const juce::CriticalSection& lock)
-        : thread ([this, &lock] {
-              const juce::ScopedLock sl (lock);
+    explicit LockHolder(const juce::CriticalSection& lock)
+        : thread([this, &lock] {
+              const juce::ScopedLock sl(lock);
               locked.set_value();
               release.get_future().wait();
           })
@@ -24,12 +24,12 @@ public:
 
     ~LockHolder() { unlock(); }
 
-    LockHolder (const LockHolder&) = delete;
-    LockHolder& operator= (const LockHolder&) = delete;
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
 
     void unlock()
     {
-        if (! thread.joinable())
+        if (!thread.joinable())
             return;
         release.set_value();
         thread.join();

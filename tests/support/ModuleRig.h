@@ -5,13 +5,12 @@
 
 #include <vector>
 
-#include "engine/modules/COscillator.h"
 #include "engine/EngineConstants.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
+#include "engine/modules/COscillator.h"
 
-namespace modulerig
-{
+namespace modulerig {
 constexpr int32_t kHistory = 9;
 
 // A message carrying the voice chain's sizes: all voices, one engine block, kHistory.
@@ -43,7 +42,8 @@ struct TestPort
             port.data[i] = value;
     }
     // Moves the block into the history and writes a new one from a sample source.
-    template <typename Source> void next(Source source)
+    template <typename Source>
+    void next(Source source)
     {
         for (int32_t i = 0; i < kHistory; ++i)
             buffer[static_cast<size_t>(i)] = buffer[static_cast<size_t>(kBlockLength + i)];
@@ -70,8 +70,7 @@ struct OscillatorRig
     float width = 0.5f;
     int32_t sync = 0;
 
-    explicit OscillatorRig(float sampleRate, Waves waves = Waves{}, int32_t number = 1)
-        : rate(sampleRate)
+    explicit OscillatorRig(float sampleRate, Waves waves = Waves{}, int32_t number = 1) : rate(sampleRate)
     {
         message.unipolarPulse = number == 3 ? 1 : 0;
         osc.init(message, 44100.0f, number);

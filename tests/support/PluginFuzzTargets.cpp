@@ -1,12 +1,12 @@
 #include "tests/support/PluginFuzzTargets.h"
 
+#include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/PresetRecordSanitizer.h"
-#include "plugin/host/TarnBromV.h"
 #include "plugin/state/TextPresetReader.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/library/Preset.h"
+#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/FuzzTargets.h"
 
@@ -75,7 +75,7 @@ void PluginFuzzTargets::runStateChunk(TarnBromV& plugin, const uint8_t* data, st
     checkRecord(plugin.getRecord());
     constexpr int32_t kFrames = 128;
     float left[kFrames], right[kFrames];
-    float* outputs[2] = { left, right };
+    float* outputs[2] = {left, right};
     plugin.processReplacing(nullptr, outputs, kFrames);
     for (int32_t i = 0; i < kFrames; ++i)
         if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
@@ -96,7 +96,7 @@ std::vector<std::string> PluginFuzzTargets::stateChunkSeeds()
 {
     PresetRecord r = defaultRecord();
     std::string whole(reinterpret_cast<const char*>(&r), sizeof r);
-    return { whole, whole.substr(0, 100), std::string() };
+    return {whole, whole.substr(0, 100), std::string()};
 }
 
 } // namespace tarn::test

@@ -6,14 +6,16 @@
 
 namespace tarntest {
 
-struct PluginBuild {
-  const char* name;  // for test names
-  std::string path;
-  bool isEffect;
+struct PluginBuild
+{
+    const char* name; // for test names
+    std::string path;
+    bool isEffect;
 };
 
-inline std::vector<PluginBuild> pluginBuilds() {
-  return {{"instrument", TARN_INSTRUMENT_PATH, false}, {"effect", TARN_EFFECT_PATH, true}};
+inline std::vector<PluginBuild> pluginBuilds()
+{
+    return {{"instrument", TARN_INSTRUMENT_PATH, false}, {"effect", TARN_EFFECT_PATH, true}};
 }
 
-}  // namespace tarntest
+} // namespace tarntest

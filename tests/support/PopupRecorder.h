@@ -12,36 +12,38 @@ class PopupMenu;
 
 namespace tarn::test {
 
-class PopupRecorder {
- public:
-  struct Entry {
-    std::string title;
-    int depth = 0;  // 0 for the menu itself, 1 inside a submenu, ...
-    bool enabled = true;
-    bool ticked = false;
-    bool separator = false;
-    bool submenu = false;
-    bool breakAfter = false;  // a new column starts after this entry
-  };
+class PopupRecorder
+{
+public:
+    struct Entry
+    {
+        std::string title;
+        int depth = 0; // 0 for the menu itself, 1 inside a submenu, ...
+        bool enabled = true;
+        bool ticked = false;
+        bool separator = false;
+        bool submenu = false;
+        bool breakAfter = false; // a new column starts after this entry
+    };
 
-  PopupRecorder();
-  ~PopupRecorder();
-  PopupRecorder(const PopupRecorder&) = delete;
-  PopupRecorder& operator=(const PopupRecorder&) = delete;
+    PopupRecorder();
+    ~PopupRecorder();
+    PopupRecorder(const PopupRecorder&) = delete;
+    PopupRecorder& operator=(const PopupRecorder&) = delete;
 
-  // The next popups pick this entry (submenu titles first); empty: dismiss.
-  void pick(std::vector<std::string> titlePath) { path = std::move(titlePath); }
-  void dismiss() { path.clear(); }
+    // The next popups pick this entry (submenu titles first); empty: dismiss.
+    void pick(std::vector<std::string> titlePath) { path = std::move(titlePath); }
+    void dismiss() { path.clear(); }
 
-  int popups() const { return shown; }
-  const std::vector<Entry>& lastPopup() const { return entries; }
+    int popups() const { return shown; }
+    const std::vector<Entry>& lastPopup() const { return entries; }
 
- private:
-  int answer(const juce::PopupMenu& popup);
+private:
+    int answer(const juce::PopupMenu& popup);
 
-  std::vector<std::string> path;
-  std::vector<Entry> entries;
-  int shown = 0;
+    std::vector<std::string> path;
+    std::vector<Entry> entries;
+    int shown = 0;
 };
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -10,4 +10,4 @@ int openFileDescriptors();
 // example "libX11.so") is mapped into the process.
 bool libraryMapped(const std::string& prefix);
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -9,9 +9,10 @@
 
 namespace tarn::test {
 
-struct RecordingOperations : IComponentOperationListener {
-  void componentOperation(int operation, int parameter) override { calls.emplace_back(operation, parameter); }
-  std::vector<std::pair<int, int>> calls;
+struct RecordingOperations : IComponentOperationListener
+{
+    void componentOperation(int operation, int parameter) override { calls.emplace_back(operation, parameter); }
+    std::vector<std::pair<int, int>> calls;
 };
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -18,7 +18,7 @@ ScopedEnvironment::~ScopedEnvironment()
 void ScopedEnvironment::remember(const std::string& name)
 {
     const char* old = std::getenv(name.c_str());
-    saved.push_back({ name, old != nullptr, old != nullptr ? old : "" });
+    saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
 }
 
 void ScopedEnvironment::set(const std::string& name, const std::string& value)

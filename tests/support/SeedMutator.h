@@ -15,9 +15,7 @@ public:
         std::string input = seed;
         switch (random() % 3)
         {
-        case 0:
-            input.resize(input.empty() ? 0 : random() % input.size());
-            break;
+        case 0: input.resize(input.empty() ? 0 : random() % input.size()); break;
         case 1:
             for (int n = 0; n < 8 && !input.empty(); ++n)
                 input[random() % input.size()] = static_cast<char>(random());

@@ -18,8 +18,7 @@ bool prepareDisplay()
 
 } // namespace
 
-SoundMapViewRig::SoundMapViewRig()
-    : juce((prepareDisplay(), std::make_unique<juce::ScopedJuceInitialiser_GUI>()))
+SoundMapViewRig::SoundMapViewRig() : juce((prepareDisplay(), std::make_unique<juce::ScopedJuceInitialiser_GUI>()))
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     previousPrompts = PromptService::install(prompts);
@@ -65,15 +64,25 @@ juce::Image SoundMapViewRig::paint(juce::Component& component)
     return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
 }
 
-juce::MouseEvent SoundMapViewRig::mouseAt(juce::Component& target, juce::Point<float> position,
-                                          juce::ModifierKeys mods, juce::Point<float> down)
+juce::MouseEvent SoundMapViewRig::mouseAt(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
+                                          juce::Point<float> down)
 {
     const juce::Point<float> pressedAt = down.x < 0.0f ? position : down;
     const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &target, &target, now, pressedAt, now, 1,
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
+                            position,
+                            mods,
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation,
+                            juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY,
+                            &target,
+                            &target,
+                            now,
+                            pressedAt,
+                            now,
+                            1,
                             pressedAt != position);
 }
 

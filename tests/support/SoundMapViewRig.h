@@ -42,7 +42,7 @@ public:
     // was at `down`.
     static juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> position,
                                     juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                                    juce::Point<float> down = { -1.0f, -1.0f });
+                                    juce::Point<float> down = {-1.0f, -1.0f});
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
@@ -51,7 +51,7 @@ private:
 public:
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
-    FakeSoundMap support { &paths };
+    FakeSoundMap support{&paths};
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();
 };
 

@@ -1,7 +1,7 @@
 #include "tests/support/SoundMapWalker.h"
 
-#include "plugin/library/ISoundMapSupport.h"
 #include "plugin/host/ProcessLockImpl.h"
+#include "plugin/library/ISoundMapSupport.h"
 
 namespace tarn::test {
 

@@ -23,8 +23,8 @@ public:
     {
         PresetId id;
         int category;
-        std::string presetName;  // first 24 characters
-        std::string bankName;    // first 24 characters
+        std::string presetName; // first 24 characters
+        std::string bankName;   // first 24 characters
         std::vector<float> features;
         std::vector<float> secondFeatures;
         bool lockRaisedDuringLoad;

@@ -15,10 +15,13 @@ namespace tarn::test {
 // frames.size() frames of width x height, frame k filled with frames[k].
 juce::Image stripPicture(int width, int height, const std::vector<uint32_t>& frames);
 
-struct ForgetBitmap {
-  void operator()(VSTGUI::CBitmap* bitmap) const {
-    if (bitmap != nullptr) bitmap->forget();
-  }
+struct ForgetBitmap
+{
+    void operator()(VSTGUI::CBitmap* bitmap) const
+    {
+        if (bitmap != nullptr)
+            bitmap->forget();
+    }
 };
 using BitmapRef = std::unique_ptr<VSTGUI::CBitmap, ForgetBitmap>;
 
@@ -26,8 +29,9 @@ using BitmapRef = std::unique_ptr<VSTGUI::CBitmap, ForgetBitmap>;
 void registerStrip(int id, int width, int height, const std::vector<uint32_t>& frames);
 
 // Clears the test registrations when the scope ends.
-struct ScopedResources {
-  ~ScopedResources();
+struct ScopedResources
+{
+    ~ScopedResources();
 };
 
-}  // namespace tarn::test
+} // namespace tarn::test

@@ -2,8 +2,8 @@
 
 #include "presets/storage/StoragePaths.h"
 
-#include <boost/filesystem/operations.hpp>
 #include <algorithm>
+#include <boost/filesystem/operations.hpp>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,10 +57,7 @@ bool TempDataFolder::exists(const std::string& relative) const
     return fs::exists(fs::symlink_status(path(relative), ec));
 }
 
-void TempDataFolder::makeFolder(const std::string& relative) const
-{
-    fs::create_directories(path(relative));
-}
+void TempDataFolder::makeFolder(const std::string& relative) const { fs::create_directories(path(relative)); }
 
 void TempDataFolder::writeBank(int a, const std::string& nameFile, const std::vector<SubBankOutline>& subBanks) const
 {

@@ -4,16 +4,10 @@
 
 namespace tarn::test {
 
-TreeSession::TreeSession()
-    : paths(TempDataFolder::libraryPaths()),
-      treePointer(PresetTree::acquire(paths, &listener))
-{
-}
+TreeSession::TreeSession() : paths(TempDataFolder::libraryPaths()), treePointer(PresetTree::acquire(paths, &listener))
+{}
 
-TreeSession::~TreeSession()
-{
-    PresetTree::release(&listener);
-}
+TreeSession::~TreeSession() { PresetTree::release(&listener); }
 
 std::string TreeSession::outline() const
 {

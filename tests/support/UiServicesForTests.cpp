@@ -7,4 +7,4 @@ namespace {
 
 const bool kUiInstalled = (UiServices::install(), true);
 
-}  // namespace
+} // namespace

@@ -15,9 +15,15 @@ void XDisplayAtoms::prepare()
         ::Display* connection = XOpenDisplay(nullptr); // kept open on purpose
         if (connection == nullptr)
             return false;
-        const char* const names[] = { "WM_PROTOCOLS",        "WM_TAKE_FOCUS",  "WM_DELETE_WINDOW",
-                                      "_NET_WM_PING",        "WM_CHANGE_STATE", "WM_STATE",
-                                      "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",   "_NET_WM_STATE_HIDDEN" };
+        const char* const names[] = {"WM_PROTOCOLS",
+                                     "WM_TAKE_FOCUS",
+                                     "WM_DELETE_WINDOW",
+                                     "_NET_WM_PING",
+                                     "WM_CHANGE_STATE",
+                                     "WM_STATE",
+                                     "_NET_WM_WINDOW_TYPE",
+                                     "_NET_WM_STATE",
+                                     "_NET_WM_STATE_HIDDEN"};
         for (const char* name : names)
             XInternAtom(connection, name, False);
         XSync(connection, False);

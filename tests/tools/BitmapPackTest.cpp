@@ -16,73 +16,92 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BitmapPack : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("tarn-pack-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder / "bitmaps");
-  }
-  void TearDown() override { fs::remove_all(folder); }
+class BitmapPack : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path()
+                 / ("tarn-pack-" + std::to_string(getpid()) + "-"
+                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "bitmaps");
+    }
+    void TearDown() override { fs::remove_all(folder); }
 
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder / "bitmaps" / name, std::ios::binary) << bytes;
-  }
-  int pack() {
-    const std::string command = std::string("'") + TARN_BITMAPPACK_PATH + "' '" + (folder / "bitmaps").string() +
-                                "' '" + (folder / "out.blob").string() + "' '" + (folder / "out.c").string() +
-                                "' 2>/dev/null";
-    return std::system(command.c_str());
-  }
-  std::string blob() const {
-    std::ifstream in(folder / "out.blob", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static uint32_t word(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    return value;
-  }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder / "bitmaps" / name, std::ios::binary) << bytes;
+    }
+    int pack()
+    {
+        const std::string command = std::string("'") + TARN_BITMAPPACK_PATH + "' '" + (folder / "bitmaps").string()
+                                    + "' '" + (folder / "out.blob").string() + "' '" + (folder / "out.c").string()
+                                    + "' 2>/dev/null";
+        return std::system(command.c_str());
+    }
+    std::string blob() const
+    {
+        std::ifstream in(folder / "out.blob", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static uint32_t word(const std::string& bytes, size_t at)
+    {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        return value;
+    }
 
-  fs::path folder;
+    fs::path folder;
 };
 
-TEST_F(BitmapPack, PacksPicturesSortedById) {
-  write("65535.png", "last");
-  write("7.png", "seven");
-  write("1000.png", "thousand");
-  ASSERT_EQ(pack(), 0);
-  const std::string b = blob();
-  using F = VSTGUI::BitmapBlobFormat;
-  ASSERT_EQ(b.compare(0, 4, std::string(F::kMagic, 4)), 0);
-  ASSERT_EQ(word(b, 4), F::kVersion);
-  ASSERT_EQ(word(b, 8), 3u);
-  const std::vector<std::pair<uint32_t, std::string>> expected = {{7, "seven"}, {1000, "thousand"}, {65535, "last"}};
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const size_t entry = F::kHeaderBytes + i * F::kEntryBytes;
-    EXPECT_EQ(word(b, entry), expected[i].first);
-    EXPECT_EQ(b.substr(word(b, entry + 4), word(b, entry + 8)), expected[i].second);
-  }
-  std::ifstream source(folder / "out.c");
-  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find(".incbin"), std::string::npos);
+TEST_F(BitmapPack, PacksPicturesSortedById)
+{
+    write("65535.png", "last");
+    write("7.png", "seven");
+    write("1000.png", "thousand");
+    ASSERT_EQ(pack(), 0);
+    const std::string b = blob();
+    using F = VSTGUI::BitmapBlobFormat;
+    ASSERT_EQ(b.compare(0, 4, std::string(F::kMagic, 4)), 0);
+    ASSERT_EQ(word(b, 4), F::kVersion);
+    ASSERT_EQ(word(b, 8), 3u);
+    const std::vector<std::pair<uint32_t, std::string>> expected = {{7, "seven"}, {1000, "thousand"}, {65535, "last"}};
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const size_t entry = F::kHeaderBytes + i * F::kEntryBytes;
+        EXPECT_EQ(word(b, entry), expected[i].first);
+        EXPECT_EQ(b.substr(word(b, entry + 4), word(b, entry + 8)), expected[i].second);
+    }
+    std::ifstream source(folder / "out.c");
+    const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(".incbin"), std::string::npos);
 }
 
-TEST_F(BitmapPack, AnEmptyFolderGivesAnEmptyIndex) {
-  ASSERT_EQ(pack(), 0);
-  EXPECT_EQ(word(blob(), 8), 0u);
+TEST_F(BitmapPack, AnEmptyFolderGivesAnEmptyIndex)
+{
+    ASSERT_EQ(pack(), 0);
+    EXPECT_EQ(word(blob(), 8), 0u);
 }
 
-TEST_F(BitmapPack, BadOrDuplicateNamesFailTheBuild) {
-  for (const std::vector<std::string>& names :
-       {std::vector<std::string>{"0.png"}, {"65536.png"}, {"12a.png"}, {"7.PNG"}, {"notes.txt"}, {".png"},
-        {"7.png", "007.png"}, {"-3.png"}}) {
-    fs::remove_all(folder / "bitmaps");
-    fs::create_directories(folder / "bitmaps");
-    for (const std::string& name : names) write(name, "x");
-    EXPECT_NE(pack(), 0) << names.back();
-  }
+TEST_F(BitmapPack, BadOrDuplicateNamesFailTheBuild)
+{
+    for (const std::vector<std::string>& names : {std::vector<std::string>{"0.png"},
+                                                  {"65536.png"},
+                                                  {"12a.png"},
+                                                  {"7.PNG"},
+                                                  {"notes.txt"},
+                                                  {".png"},
+                                                  {"7.png", "007.png"},
+                                                  {"-3.png"}})
+    {
+        fs::remove_all(folder / "bitmaps");
+        fs::create_directories(folder / "bitmaps");
+        for (const std::string& name : names)
+            write(name, "x");
+        EXPECT_NE(pack(), 0) << names.back();
+    }
 }
 
-}  // namespace
+} // namespace

@@ -2,11 +2,11 @@
 // host as a VST host drives it: the wheel, the maker's sub-operations, the
 // test codes, null pointers and the skin preference.
 #include "platform/vst/VstApi.h"
+#include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
-#include "plugin/params/ParamId.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 void writeLibrary(const TempDataFolder& data)
 {
-    data.writeBank(0, "Keys", { { "Leads", { "Solo", "Zz_preset_name_that_is_longer_than_the_buffer" } } });
-    data.writeBank(1, "Synths", { { "Bass", { "Sub" } } });
+    data.writeBank(0, "Keys", {{"Leads", {"Solo", "Zz_preset_name_that_is_longer_than_the_buffer"}}});
+    data.writeBank(1, "Synths", {{"Bass", {"Sub"}}});
     data.writeFile("save/P1/B0/I0/Parametres", "Nom du fichier      : x\nVOLUME 0.625\n");
 }
 
@@ -49,8 +49,7 @@ intptr_t vendor(testhost::LoadedPlugin& plugin, int32_t selector, intptr_t value
 }
 
 class PluginVendor : public ::testing::TestWithParam<tarntest::PluginBuild>
-{
-};
+{};
 
 } // namespace
 
@@ -70,21 +69,21 @@ TEST_P(PluginVendor, AnswersTheTable)
         intptr_t result;
     };
     const Case cases[] = {
-        { "wheel: the editor does not use it", kCA, VendorSpecificCalls::kWheelValue, 1.0f, 0 },
-        { "host extension, other value", kCA, 1, 1.0f, 0 },
-        { "identification", kVqzX, 0, -1.0f, VendorSpecificCalls::kIdentification },
-        { "version", kVqzX, 0, 0.9f, 14 },
-        { "first preset", kVqzX, -1, 12.0f, 1001001 },
-        { "next preset", kVqzX, 1001002, 12.0f, 2001001 },
-        { "after the last", kVqzX, 2001001, 12.0f, -1 },
-        { "test value", kVqzX, 0, 10.0f, 0 },
-        { "unknown code", kVqzX, 0, 99.0f, 0 },
-        { "NaN code", kVqzX, 0, kNaN, 0 },
-        { "huge code", kVqzX, 0, 3e9f, 0 },
-        { "unknown selector", 0x41424344, 0, 0.0f, 0 },
-        { "parameter name without buffer", kVqzX, 0, 25.0f, 0 },
-        { "preset name without buffer", kVqzX, 1001001, 14.0f, 0 },
-        { "trace without text", kVqzX, 0, 15.0f, 0 },
+        {"wheel: the editor does not use it", kCA, VendorSpecificCalls::kWheelValue, 1.0f, 0},
+        {"host extension, other value", kCA, 1, 1.0f, 0},
+        {"identification", kVqzX, 0, -1.0f, VendorSpecificCalls::kIdentification},
+        {"version", kVqzX, 0, 0.9f, 14},
+        {"first preset", kVqzX, -1, 12.0f, 1001001},
+        {"next preset", kVqzX, 1001002, 12.0f, 2001001},
+        {"after the last", kVqzX, 2001001, 12.0f, -1},
+        {"test value", kVqzX, 0, 10.0f, 0},
+        {"unknown code", kVqzX, 0, 99.0f, 0},
+        {"NaN code", kVqzX, 0, kNaN, 0},
+        {"huge code", kVqzX, 0, 3e9f, 0},
+        {"unknown selector", 0x41424344, 0, 0.0f, 0},
+        {"parameter name without buffer", kVqzX, 0, 25.0f, 0},
+        {"preset name without buffer", kVqzX, 1001001, 14.0f, 0},
+        {"trace without text", kVqzX, 0, 15.0f, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vendor(*plugin, c.selector, c.value, nullptr, c.opt), c.result) << c.what;
@@ -116,7 +115,7 @@ TEST_P(PluginVendor, TraceLineOnStandardOutput)
     char text[] = "probe";
     testing::internal::CaptureStdout();
     EXPECT_EQ(vendor(*plugin, kVqzX, bits, text, 15.0f), 0);
-    EXPECT_EQ(vendor(*plugin, kVqzX, 0, text, 15.0f), 0);  // 0.0: nothing written
+    EXPECT_EQ(vendor(*plugin, kVqzX, 0, text, 15.0f), 0); // 0.0: nothing written
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = probe");
 }
@@ -128,7 +127,7 @@ TEST_P(PluginVendor, SkinPreferenceTakesOnlyExistingSkins)
         intptr_t value;
         const char* prefs;
     };
-    const Case cases[] = { { 100, "skin:100\n" }, { 200, "skin:200\n" }, { 2, "" }, { -100, "" }, { 101, "" } };
+    const Case cases[] = {{100, "skin:100\n"}, {200, "skin:200\n"}, {2, ""}, {-100, ""}, {101, ""}};
     for (const Case& c : cases)
     {
         TempDataFolder data;

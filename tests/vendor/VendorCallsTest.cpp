@@ -64,9 +64,8 @@ public:
     const StoragePaths* getStoragePaths() override { return nullptr; }
     PresetId getCurrentPresetId() override { return kNoPresetId; }
 
-    std::map<PresetId, std::string> names { { 1001001, "First" },
-                                            { 1001002, "A name far longer than thirty-two bytes" },
-                                            { 2001001, "Last" } };
+    std::map<PresetId, std::string> names{
+        {1001001, "First"}, {1001002, "A name far longer than thirty-two bytes"}, {2001001, "Last"}};
     std::vector<PresetId> loaded;
 };
 
@@ -136,11 +135,11 @@ TEST(VendorCalls, WheelGoesToTheEditorOnlyWhenThereIsOne)
         bool forwarded;
     };
     const Case cases[] = {
-        { true, true, kCA, kWhee, 1, true },
-        { true, false, kCA, kWhee, 0, true },
-        { false, true, kCA, kWhee, 0, false },
-        { true, true, kCA, kWhee + 1, 0, false },
-        { true, true, kCA + 1, kWhee, 0, false },
+        {true, true, kCA, kWhee, 1, true},
+        {true, false, kCA, kWhee, 0, true},
+        {false, true, kCA, kWhee, 0, false},
+        {true, true, kCA, kWhee + 1, 0, false},
+        {true, true, kCA + 1, kWhee, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -197,15 +196,21 @@ TEST(VendorCalls, SkinPreferenceTakesOnlyExistingSkins)
         intptr_t value;
         bool stored;
     };
-    const Case cases[] = { { 0, true }, { 100, true }, { 200, true }, { 2, false }, { -1, false },
-                           { 150, false }, { 300, false }, { intptr_t(100) + (intptr_t(1) << 40), false } };
+    const Case cases[] = {{0, true},
+                          {100, true},
+                          {200, true},
+                          {2, false},
+                          {-1, false},
+                          {150, false},
+                          {300, false},
+                          {intptr_t(100) + (intptr_t(1) << 40), false}};
     for (const Case& c : cases)
     {
         FakeLibrary library;
         FakeTarget target(&library);
         EXPECT_EQ(VendorSpecificCalls::handle(target, kVqzX, c.value, nullptr, 5.0f), 0) << c.value;
-        const std::vector<std::string> stored { std::to_string(c.value) };
-        EXPECT_EQ(target.skin, c.stored ? stored : std::vector<std::string> {}) << c.value;
+        const std::vector<std::string> stored{std::to_string(c.value)};
+        EXPECT_EQ(target.skin, c.stored ? stored : std::vector<std::string>{}) << c.value;
         EXPECT_EQ(target.skinReloads, c.stored ? 1 : 0) << c.value;
     }
 }
@@ -220,25 +225,25 @@ TEST(VendorCalls, TestCodesThroughTheDispatcher)
         intptr_t result;
     };
     const Case cases[] = {
-        { "get test value", 10.0f, 0, bitsOf(0.0f) },
-        { "get test value, fraction", 10.7f, 0, bitsOf(0.0f) },
-        { "set test value", 11.0f, bitsOf(7.75f), 7 },
-        { "set test value, negative", 11.0f, bitsOf(-3.5f), -3 },
-        { "set test value, NaN", 11.0f, bitsOf(kNaN), 0 },
-        { "set test value, huge", 11.0f, bitsOf(1e30f), 0 },
-        { "first preset", 12.0f, -1, 1001001 },
-        { "next preset", 12.0f, 1001001, 1001002 },
-        { "after the last", 12.0f, 2001001, kNoPresetId },
-        { "id beyond 32 bits", 12.0f, (intptr_t(1) << 40) + 1001001, kNoPresetId },
-        { "load", 13.0f, 1001002, 0 },
-        { "trace off", 15.0f, bitsOf(0.0f), bitsOf(0.0f) },
-        { "unknown 9", 9.0f, 0, 0 },
-        { "unknown 16", 16.0f, 0, 0 },
-        { "unknown 1", 1.0f, 0, 0 },
-        { "NaN code", kNaN, 0, 0 },
-        { "infinite code", kInf, 0, 0 },
-        { "huge code", 1e20f, 0, 0 },
-        { "huge negative code", -1e20f, 0, 0 },
+        {"get test value", 10.0f, 0, bitsOf(0.0f)},
+        {"get test value, fraction", 10.7f, 0, bitsOf(0.0f)},
+        {"set test value", 11.0f, bitsOf(7.75f), 7},
+        {"set test value, negative", 11.0f, bitsOf(-3.5f), -3},
+        {"set test value, NaN", 11.0f, bitsOf(kNaN), 0},
+        {"set test value, huge", 11.0f, bitsOf(1e30f), 0},
+        {"first preset", 12.0f, -1, 1001001},
+        {"next preset", 12.0f, 1001001, 1001002},
+        {"after the last", 12.0f, 2001001, kNoPresetId},
+        {"id beyond 32 bits", 12.0f, (intptr_t(1) << 40) + 1001001, kNoPresetId},
+        {"load", 13.0f, 1001002, 0},
+        {"trace off", 15.0f, bitsOf(0.0f), bitsOf(0.0f)},
+        {"unknown 9", 9.0f, 0, 0},
+        {"unknown 16", 16.0f, 0, 0},
+        {"unknown 1", 1.0f, 0, 0},
+        {"NaN code", kNaN, 0, 0},
+        {"infinite code", kInf, 0, 0},
+        {"huge code", 1e20f, 0, 0},
+        {"huge negative code", -1e20f, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -246,8 +251,7 @@ TEST(VendorCalls, TestCodesThroughTheDispatcher)
         FakeTarget target(&library);
         EXPECT_EQ(VendorSpecificCalls::handle(target, kVqzX, c.value, nullptr, c.code), c.result) << c.what;
         EXPECT_EQ(target.testCommands, 1) << c.what;
-        EXPECT_EQ(library.loaded, c.code == 13.0f ? std::vector<PresetId> { 1001002 } : std::vector<PresetId> {})
-            << c.what;
+        EXPECT_EQ(library.loaded, c.code == 13.0f ? std::vector<PresetId>{1001002} : std::vector<PresetId>{}) << c.what;
     }
 }
 
@@ -292,13 +296,15 @@ TEST(VendorCalls, TraceLineGoesToStandardOutput)
     char unterminated[2000];
     std::memset(unterminated, 'u', sizeof unterminated);
     const Case cases[] = {
-        { 1.0f, "hello", "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = hello" },
-        { 1.5f, "x", "\n Fonction Vendor Specific, invoke Function :fVal= 1.5 PtrArg = x" },
-        { 1.0f, nullptr, "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = " },
-        { 1.0f, unterminated, "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = " + std::string(1024, 'u') },
-        { 0.0f, "quiet", "" },
-        { 2.0f, "quiet", "" },
-        { kNaN, "quiet", "" },
+        {1.0f, "hello", "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = hello"},
+        {1.5f, "x", "\n Fonction Vendor Specific, invoke Function :fVal= 1.5 PtrArg = x"},
+        {1.0f, nullptr, "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = "},
+        {1.0f,
+         unterminated,
+         "\n Fonction Vendor Specific, invoke Function :fVal= 1 PtrArg = " + std::string(1024, 'u')},
+        {0.0f, "quiet", ""},
+        {2.0f, "quiet", ""},
+        {kNaN, "quiet", ""},
     };
     for (const Case& c : cases)
     {
@@ -312,16 +318,19 @@ TEST(VendorCalls, TraceLineGoesToStandardOutput)
 
 TEST(VendorCalls, CodesOfFloats)
 {
-    const std::pair<float, int32_t> whole[] = { { 0.9f, 0 }, { -1.0f, -1 }, { -1.9f, -1 }, { 25.99f, 25 },
-                                                { -2147483648.0f, std::numeric_limits<int32_t>::min() },
-                                                { 2147483520.0f, 2147483520 } };
+    const std::pair<float, int32_t> whole[] = {{0.9f, 0},
+                                               {-1.0f, -1},
+                                               {-1.9f, -1},
+                                               {25.99f, 25},
+                                               {-2147483648.0f, std::numeric_limits<int32_t>::min()},
+                                               {2147483520.0f, 2147483520}};
     for (const auto& [f, code] : whole)
     {
         int32_t c = 12345;
         EXPECT_TRUE(TestAPIDispatcher::codeOf(f, c)) << f;
         EXPECT_EQ(c, code) << f;
     }
-    for (float f : { kNaN, kInf, -kInf, 2147483648.0f, -2147483904.0f, 1e30f })
+    for (float f : {kNaN, kInf, -kInf, 2147483648.0f, -2147483904.0f, 1e30f})
     {
         int32_t c = 0;
         EXPECT_FALSE(TestAPIDispatcher::codeOf(f, c)) << f;

@@ -90,8 +90,13 @@ TEST(Button, FramesByStateAndSubStateAndTheDisabledPicture)
         int subState;
         uint32_t colour;
     };
-    for (const Case& c : {Case{0, -1, 0x400000}, Case{1, -1, 0x004000}, Case{0, 1, 0x004000}, Case{1, 0, 0x000040},
-                          Case{1, 1, 0x404000}, Case{5, -1, 0x404000}, Case{-2, -1, 0x400000}})
+    for (const Case& c : {Case{0, -1, 0x400000},
+                          Case{1, -1, 0x004000},
+                          Case{0, 1, 0x004000},
+                          Case{1, 0, 0x000040},
+                          Case{1, 1, 0x404000},
+                          Case{5, -1, 0x404000},
+                          Case{-2, -1, 0x400000}})
     {
         rig.button->setState(c.state);
         rig.button->setSubState(c.subState);

@@ -128,8 +128,15 @@ TEST(CurvePane, ValueAtHoldsThePointAtOrBeforeX)
         float x, value;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case& c : {Case{0.0f, 1.0f}, Case{0.25f, 1.0f}, Case{0.26f, 1.0f}, Case{0.499f, 1.0f}, Case{0.5f, 2.0f},
-                          Case{0.51f, 2.0f}, Case{7.0f, 2.0f}, Case{-3.0f, 1.0f}, Case{nan, 0.0f}})
+    for (const Case& c : {Case{0.0f, 1.0f},
+                          Case{0.25f, 1.0f},
+                          Case{0.26f, 1.0f},
+                          Case{0.499f, 1.0f},
+                          Case{0.5f, 2.0f},
+                          Case{0.51f, 2.0f},
+                          Case{7.0f, 2.0f},
+                          Case{-3.0f, 1.0f},
+                          Case{nan, 0.0f}})
         EXPECT_FLOAT_EQ(u.pane.valueAt(map, c.x), c.value) << c.x;
     EXPECT_EQ(u.pane.valueAt(CurvePointMap{}, 0.3f), 0.0f);
     u.pane.setPoint(nan, 5.0f);
@@ -156,7 +163,8 @@ TEST(CurvePane, SetRangeResetsCurveHistoriesAndZoomButAnUnusableSpanChangesNothi
     pane.stroke({{-0.5f, 1.0f}, {0.5f, 1.5f}});
     const CurvePointMap drawn = pane.getCurve();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (auto range : {std::vector<float>{1.0f, 1.0f, 0.0f, 1.0f}, std::vector<float>{0.0f, 1.0f, 2.0f, -2.0f},
+    for (auto range : {std::vector<float>{1.0f, 1.0f, 0.0f, 1.0f},
+                       std::vector<float>{0.0f, 1.0f, 2.0f, -2.0f},
                        std::vector<float>{nan, 1.0f, 0.0f, 1.0f}})
     {
         pane.setRange(range[0], range[1], range[2], range[3]);
@@ -446,8 +454,12 @@ TEST(CurvePane, CtrlZAndCtrlYWorkOnlyWithControlAloneWhileFocused)
         bool handled;
         size_t undos;
     };
-    for (const Case& c : {Case{'z', 8, true, true, 1}, Case{'y', 8, true, true, 2}, Case{'z', 8, false, false, 2},
-                          Case{'z', 8 | 1, true, false, 2}, Case{'z', 0, true, false, 2}, Case{'Z', 8, true, false, 2},
+    for (const Case& c : {Case{'z', 8, true, true, 1},
+                          Case{'y', 8, true, true, 2},
+                          Case{'z', 8, false, false, 2},
+                          Case{'z', 8 | 1, true, false, 2},
+                          Case{'z', 0, true, false, 2},
+                          Case{'Z', 8, true, false, 2},
                           Case{'x', 8, true, false, 2}})
     {
         Unit u;

@@ -44,9 +44,9 @@ TEST(Display, OverItsPictureOrThePanelInTheStylesColourAndAlignment)
         int alignment;
         uint32_t ground;
     };
-    for (const Case& c :
-         {Case{picture.get(), VSTGUI::kLeftText, 0x101010}, Case{nullptr, VSTGUI::kRightText, WidgetScene::kBackground},
-          Case{nullptr, VSTGUI::kCenterText, WidgetScene::kBackground}})
+    for (const Case& c : {Case{picture.get(), VSTGUI::kLeftText, 0x101010},
+                          Case{nullptr, VSTGUI::kRightText, WidgetScene::kBackground},
+                          Case{nullptr, VSTGUI::kCenterText, WidgetScene::kBackground}})
     {
         WidgetScene scene;
         ADisplayStyle style(c.background, 120, 16, 11, kText, c.alignment, VSTGUI::kBoldFace);

@@ -122,8 +122,12 @@ TEST(Lamp, FramesFollowTheStateReversedAndClamped)
         int state;
         uint32_t colour;
     };
-    for (const Case& c : {Case{false, 0, 0x200000}, Case{false, 2, 0x00e000}, Case{false, 9, 0x00e000},
-                          Case{false, -4, 0x200000}, Case{true, 0, 0x00e000}, Case{true, 2, 0x200000}})
+    for (const Case& c : {Case{false, 0, 0x200000},
+                          Case{false, 2, 0x00e000},
+                          Case{false, 9, 0x00e000},
+                          Case{false, -4, 0x200000},
+                          Case{true, 0, 0x00e000},
+                          Case{true, 2, 0x200000}})
     {
         FrozenClock clock(kStart);
         LampRig rig;

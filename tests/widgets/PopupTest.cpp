@@ -157,8 +157,8 @@ TEST(ControlPopup, SizeAndLinesFromTheParameterTexts)
         instrument.ids = c.ids;
         instrument.displays = c.displays;
         ChoicePair pair;
-        AControlPopup popup(&instrument, 5, c.alternate, c.labels ? &pair.source : nullptr,
-                            c.labels ? &pair.destination : nullptr);
+        AControlPopup popup(
+            &instrument, 5, c.alternate, c.labels ? &pair.source : nullptr, c.labels ? &pair.destination : nullptr);
         EXPECT_EQ(popup.getWidth(), 192) << c.what;
         EXPECT_EQ(popup.getHeight(), c.height) << c.what;
         EXPECT_TRUE(samePixels(painted(popup), expectedPopup(192, c.height, c.lines))) << c.what;

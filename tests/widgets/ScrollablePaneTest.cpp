@@ -119,8 +119,12 @@ TEST(ScrollablePane, VisibleFractionFollowsZoomAndSpan)
     {
         float span, zoom, fraction;
     };
-    for (const Case& c : {Case{1.0f, 0.0f, 1.0f}, Case{1.0f, 1.0f, 1.0f}, Case{1.0f, 0.5f, 1.0f},
-                          Case{2.0f, 0.0f, 0.5f}, Case{2.0f, 1.0f, 1.0f}, Case{10.0f, 0.5f, 0.55f}})
+    for (const Case& c : {Case{1.0f, 0.0f, 1.0f},
+                          Case{1.0f, 1.0f, 1.0f},
+                          Case{1.0f, 0.5f, 1.0f},
+                          Case{2.0f, 0.0f, 0.5f},
+                          Case{2.0f, 1.0f, 1.0f},
+                          Case{10.0f, 0.5f, 0.55f}})
     {
         RecordingPane pane(100, 50, 0.0f, c.span, -c.span, 0.0f, 0, 0);
         pane.setZoomX(c.zoom);
@@ -199,8 +203,12 @@ TEST(ScrollablePane, ADragOutsideTheContentScrollsByADistanceStepCappedAtThree)
         int x, y;
         float dx, dy; // scroll change in units of 1 / W and 1 / H
     };
-    for (const Case& c : {Case{250, 50, 3.0f, 0.0f}, Case{205, 50, 1.5f, 0.0f}, Case{-5, 50, -1.5f, 0.0f},
-                          Case{100, 105, 0.0f, 1.5f}, Case{100, -50, 0.0f, -3.0f}, Case{250, 150, 3.0f, 0.0f}})
+    for (const Case& c : {Case{250, 50, 3.0f, 0.0f},
+                          Case{205, 50, 1.5f, 0.0f},
+                          Case{-5, 50, -1.5f, 0.0f},
+                          Case{100, 105, 0.0f, 1.5f},
+                          Case{100, -50, 0.0f, -3.0f},
+                          Case{250, 150, 3.0f, 0.0f}})
     {
         RecordingPane pane(200, 100, 0.0f, 10.0f, 0.0f, 10.0f, 0, 0);
         pane.setScrollX(0.5f);
@@ -279,8 +287,10 @@ TEST(ScrollablePane, OnlyAPlainRightClickOpensTheMenuAndItsReleaseIsSwallowed)
         int buttons;
         bool menu;
     };
-    for (const Case& c : {Case{VSTGUI::kRButton, true}, Case{VSTGUI::kRButton | VSTGUI::kShift, false},
-                          Case{VSTGUI::kRButton | VSTGUI::kLButton, false}, Case{VSTGUI::kLButton, false},
+    for (const Case& c : {Case{VSTGUI::kRButton, true},
+                          Case{VSTGUI::kRButton | VSTGUI::kShift, false},
+                          Case{VSTGUI::kRButton | VSTGUI::kLButton, false},
+                          Case{VSTGUI::kLButton, false},
                           Case{VSTGUI::kRButton | VSTGUI::kAlt, false}})
     {
         RecordingPane pane(200, 100, 0.0f, 1.0f, 0.0f, 1.0f, 0, 0);
@@ -539,8 +549,12 @@ TEST(ScrollablePane, AnUnusableRangeKeepsThePreviousOne)
     {
         float x0, x1, y0, y1;
     };
-    for (const Case& c : {Case{1.0f, 1.0f, 0.0f, 1.0f}, Case{2.0f, 1.0f, 0.0f, 1.0f}, Case{0.0f, 1.0f, 3.0f, 3.0f},
-                          Case{nan, 1.0f, 0.0f, 1.0f}, Case{0.0f, inf, 0.0f, 1.0f}, Case{-3e38f, 3e38f, 0.0f, 1.0f}})
+    for (const Case& c : {Case{1.0f, 1.0f, 0.0f, 1.0f},
+                          Case{2.0f, 1.0f, 0.0f, 1.0f},
+                          Case{0.0f, 1.0f, 3.0f, 3.0f},
+                          Case{nan, 1.0f, 0.0f, 1.0f},
+                          Case{0.0f, inf, 0.0f, 1.0f},
+                          Case{-3e38f, 3e38f, 0.0f, 1.0f}})
     {
         RecordingPane pane(200, 100, -1.0f, 1.0f, 0.0f, 4.0f, 0, 0);
         pane.setScrollX(0.3f);

@@ -78,10 +78,14 @@ TEST(Switch, AClickMovesToTheMiddleOfTheNextPositionOrToThePositionClicked)
         float expected;
     };
     const Case cases[] = {
-        {2, SwitchImage::kModeStep, 0.25f, 5, 0.75f},       {2, SwitchImage::kModeStep, 0.75f, 5, 0.25f},
-        {2, SwitchImage::kModeStep, 1.0f, 5, 0.25f},        {6, SwitchImage::kModeStep, 0.95f, 5, 1.0f / 12.0f},
-        {6, SwitchImage::kModeStep, -3.0f, 5, 0.25f},       {6, SwitchImage::kModeStep, nan, 5, 0.25f},
-        {6, SwitchImage::kModeStep, 7.0f, 5, 1.0f / 12.0f}, {2, SwitchImage::kModeHeight, 0.0f, 30, 0.75f},
+        {2, SwitchImage::kModeStep, 0.25f, 5, 0.75f},
+        {2, SwitchImage::kModeStep, 0.75f, 5, 0.25f},
+        {2, SwitchImage::kModeStep, 1.0f, 5, 0.25f},
+        {6, SwitchImage::kModeStep, 0.95f, 5, 1.0f / 12.0f},
+        {6, SwitchImage::kModeStep, -3.0f, 5, 0.25f},
+        {6, SwitchImage::kModeStep, nan, 5, 0.25f},
+        {6, SwitchImage::kModeStep, 7.0f, 5, 1.0f / 12.0f},
+        {2, SwitchImage::kModeHeight, 0.0f, 30, 0.75f},
         {2, SwitchImage::kModeHeight, 0.0f, 0, 0.0f},
     };
     for (const Case& c : cases)
@@ -116,9 +120,17 @@ TEST(Switch, TheFrameShownForAValue)
         float value;
         int frame;
     };
-    const Case cases[] = {{2, false, 0.25f, 0}, {2, false, 0.75f, 1}, {2, false, 1.0f, 1}, {6, false, 0.95f, 5},
-                          {6, false, 0.5f, 3},  {6, true, 0.95f, 0},  {6, true, 0.0f, 5},  {4, false, -0.2f, 0},
-                          {4, false, nan, 0},   {4, false, 9.0f, 3},  {4, true, nan, 3}};
+    const Case cases[] = {{2, false, 0.25f, 0},
+                          {2, false, 0.75f, 1},
+                          {2, false, 1.0f, 1},
+                          {6, false, 0.95f, 5},
+                          {6, false, 0.5f, 3},
+                          {6, true, 0.95f, 0},
+                          {6, true, 0.0f, 5},
+                          {4, false, -0.2f, 0},
+                          {4, false, nan, 0},
+                          {4, false, 9.0f, 3},
+                          {4, true, nan, 3}};
     for (const Case& c : cases)
     {
         SwitchRig rig(c.frames, c.value);

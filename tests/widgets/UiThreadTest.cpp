@@ -11,23 +11,25 @@
 
 namespace {
 
-bool onOtherThread() {
-  bool answer = true;
-  std::thread other([&] { answer = isUiThread(); });
-  other.join();
-  return answer;
+bool onOtherThread()
+{
+    bool answer = true;
+    std::thread other([&] { answer = isUiThread(); });
+    other.join();
+    return answer;
 }
 
-TEST(UiThread, JucesMessageThreadOnlyWhileJuceRuns) {
-  ASSERT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
-  EXPECT_TRUE(isUiThread());
-  EXPECT_TRUE(onOtherThread()) << "no JUCE: whichever thread drives the tree";
+TEST(UiThread, JucesMessageThreadOnlyWhileJuceRuns)
+{
+    ASSERT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    EXPECT_TRUE(isUiThread());
+    EXPECT_TRUE(onOtherThread()) << "no JUCE: whichever thread drives the tree";
 
-  juce::MessageManager::getInstance();  // this thread becomes the message thread
-  EXPECT_TRUE(isUiThread());
-  EXPECT_FALSE(onOtherThread());
-  juce::MessageManager::deleteInstance();
-  EXPECT_TRUE(onOtherThread());
+    juce::MessageManager::getInstance(); // this thread becomes the message thread
+    EXPECT_TRUE(isUiThread());
+    EXPECT_FALSE(onOtherThread());
+    juce::MessageManager::deleteInstance();
+    EXPECT_TRUE(onOtherThread());
 }
 
-}  // namespace
+} // namespace

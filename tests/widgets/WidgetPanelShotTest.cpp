@@ -202,8 +202,8 @@ TEST(TestPanel, OneOfEachControlPaintedAndSavedForReview)
     {
         if (dynamic_cast<AHitZone*>(widget.get()) != nullptr)
             continue;
-        const tarn::test::PixelBox box{widget->getX(), widget->getY(), widget->getX() + widget->getWidth(),
-                                       widget->getY() + widget->getHeight()};
+        const tarn::test::PixelBox box{
+            widget->getX(), widget->getY(), widget->getX() + widget->getWidth(), widget->getY() + widget->getHeight()};
         EXPECT_FALSE(ImageProbe::inkBounds(image, box, kPlate).empty()) << "at " << box.x0 << "," << box.y0;
     }
 }

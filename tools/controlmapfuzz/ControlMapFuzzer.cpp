@@ -10,38 +10,38 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto root = tarn::ControlMap::parseDocument (data, size);
+    const auto root = tarn::ControlMap::parseDocument(data, size);
     if (root == nullptr)
         return 0;
 
-    tarn::ControlMap map (-1, {});
-    map.readXml (*root);
+    tarn::ControlMap map(-1, {});
+    map.readXml(*root);
 
     for (const int parameter : map.getAssignedParameters())
     {
-        const int type = map.getControllerType (parameter);
-        const int number = map.getControllerNumber (parameter);
-        if (! std::isfinite (map.getLearnMin (type, number, parameter))
-            || ! std::isfinite (map.getLearnMax (type, number, parameter)))
+        const int type = map.getControllerType(parameter);
+        const int number = map.getControllerNumber(parameter);
+        if (!std::isfinite(map.getLearnMin(type, number, parameter))
+            || !std::isfinite(map.getLearnMax(type, number, parameter)))
             std::abort();
     }
 
     const auto written = map.createXml();
-    tarn::ControlMap again (-1, {});
-    again.readXml (*juce::parseXML (written->toString()));
+    tarn::ControlMap again(-1, {});
+    again.readXml(*juce::parseXML(written->toString()));
 
     if (again.getAssignedParameters() != map.getAssignedParameters() || again.id != map.id)
         std::abort();
 
     for (const int parameter : map.getAssignedParameters())
     {
-        const int type = map.getControllerType (parameter);
-        const int number = map.getControllerNumber (parameter);
-        if (again.getControllerType (parameter) != type || again.getControllerNumber (parameter) != number
-            || again.getLearnMin (type, number, parameter) != map.getLearnMin (type, number, parameter)
-            || again.getLearnMax (type, number, parameter) != map.getLearnMax (type, number, parameter))
+        const int type = map.getControllerType(parameter);
+        const int number = map.getControllerNumber(parameter);
+        if (again.getControllerType(parameter) != type || again.getControllerNumber(parameter) != number
+            || again.getLearnMin(type, number, parameter) != map.getLearnMin(type, number, parameter)
+            || again.getLearnMax(type, number, parameter) != map.getLearnMax(type, number, parameter))
             std::abort();
     }
 

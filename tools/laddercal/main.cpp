@@ -12,8 +12,7 @@
 #include "engine/modules/CLadderFilter.h"
 #include "engine/tables/LadderTables.h"
 
-namespace
-{
+namespace {
 constexpr float kRate = 44100.0f;
 constexpr int kRows = LadderTables::kRows;
 constexpr int kPoints = LadderTables::kPoints;
@@ -25,18 +24,26 @@ struct Anchor
 };
 
 // Cutoff anchors as used/requested ratios; a ratio of 1 holds up to the first anchor.
-const std::vector<Anchor> kCutoffE0 = {{13000, 1.0f}, {15000, 15500.0f / 15000}, {17000, 18000.0f / 17000},
-                                       {19000, 20500.0f / 19000}, {20000, 22000.0f / 20000}};
+const std::vector<Anchor> kCutoffE0 = {{13000, 1.0f},
+                                       {15000, 15500.0f / 15000},
+                                       {17000, 18000.0f / 17000},
+                                       {19000, 20500.0f / 19000},
+                                       {20000, 22000.0f / 20000}};
 const std::vector<Anchor> kCutoffE05At20k = {{20000, 23500.0f / 20000}};
-const std::vector<Anchor> kCutoffE1 = {{550, 1.0f},         {1000, 1.015f}, {5000, 1.04f},
-                                       {10000, 1.06f},      {15000, 17000.0f / 15000}, {20000, 24500.0f / 20000}};
+const std::vector<Anchor> kCutoffE1 = {
+    {550, 1.0f}, {1000, 1.015f}, {5000, 1.04f}, {10000, 1.06f}, {15000, 17000.0f / 15000}, {20000, 24500.0f / 20000}};
 const std::vector<Anchor> kCutoffE2 = {{550, 1.0f}, {1000, 1.0175f}, {5000, 1.06f}, {10000, 1.14f}, {20000, 1.35f}};
-const std::vector<Anchor> kCutoffE4 = {{550, 1.0f},     {1000, 1.02f},  {5000, 1.09f},           {8000, 1.15f},
-                                       {10000, 1.19f},  {15000, 20000.0f / 15000}, {20000, 1.475f}};
-const std::vector<Anchor> kFeedbackE1 = {{90, 0.9f},    {100, 0.99f},  {200, 1.0f},  {300, 1.0f},
-                                         {1000, 0.97f}, {5000, 0.88f}, {10000, 0.82f}, {20000, 0.6f}};
-const std::vector<Anchor> kFeedbackE4 = {{90, 0.9f},    {100, 0.99f},  {200, 1.0f},  {300, 1.0f},
-                                         {1000, 0.97f}, {5000, 0.85f}, {10000, 0.76f}, {20000, 0.57f}};
+const std::vector<Anchor> kCutoffE4 = {{550, 1.0f},
+                                       {1000, 1.02f},
+                                       {5000, 1.09f},
+                                       {8000, 1.15f},
+                                       {10000, 1.19f},
+                                       {15000, 20000.0f / 15000},
+                                       {20000, 1.475f}};
+const std::vector<Anchor> kFeedbackE1 = {
+    {90, 0.9f}, {100, 0.99f}, {200, 1.0f}, {300, 1.0f}, {1000, 0.97f}, {5000, 0.88f}, {10000, 0.82f}, {20000, 0.6f}};
+const std::vector<Anchor> kFeedbackE4 = {
+    {90, 0.9f}, {100, 0.99f}, {200, 1.0f}, {300, 1.0f}, {1000, 0.97f}, {5000, 0.85f}, {10000, 0.76f}, {20000, 0.57f}};
 const std::vector<Anchor> kGainE1 = {{400, 1.0f}, {1000, 0.99f}, {5000, 0.94f}, {10000, 0.91f}, {20000, 0.8f}};
 const std::vector<Anchor> kGainE4 = {{400, 1.0f}, {1000, 0.99f}, {5000, 0.88f}, {10000, 0.81f}, {20000, 0.66f}};
 
@@ -70,8 +77,15 @@ void buildFromAnchors(LadderTables& t)
         const float r1 = curveAt(kCutoffE1, hz);
         const float r2 = curveAt(kCutoffE2, hz);
         const float r4 = curveAt(kCutoffE4, hz);
-        const float ratios[kRows] = {r0, 0.5f * (r0 + r1), r1, 0.5f * (r1 + r2), r2, 0.75f * r2 + 0.25f * r4,
-                                     0.5f * (r2 + r4), 0.25f * r2 + 0.75f * r4, r4};
+        const float ratios[kRows] = {r0,
+                                     0.5f * (r0 + r1),
+                                     r1,
+                                     0.5f * (r1 + r2),
+                                     r2,
+                                     0.75f * r2 + 0.25f * r4,
+                                     0.5f * (r2 + r4),
+                                     0.25f * r2 + 0.75f * r4,
+                                     r4};
         for (int row = 0; row < kRows; ++row)
         {
             float ratio = ratios[row];
@@ -79,8 +93,7 @@ void buildFromAnchors(LadderTables& t)
                 ratio = kCutoffE05At20k.front().value;
             t.cutoff[row][k] = hz * ratio;
             const float w = row <= 2 ? 0.0f : (row * 0.5f - 1.0f) / 3.0f;
-            t.feedback[row][k] =
-                row == 0 ? 1.0f : (1.0f - w) * curveAt(kFeedbackE1, hz) + w * curveAt(kFeedbackE4, hz);
+            t.feedback[row][k] = row == 0 ? 1.0f : (1.0f - w) * curveAt(kFeedbackE1, hz) + w * curveAt(kFeedbackE4, hz);
             t.gain[row][k] = row == 0 ? 1.0f : (1.0f - w) * curveAt(kGainE1, hz) + w * curveAt(kGainE4, hz);
         }
         for (int row = 0; row < kRows; ++row)
@@ -123,7 +136,8 @@ struct Bench
     }
 
     // Renders n blocks of a signal given per sample.
-    template <typename Source> std::vector<float> run(int blocks, Source source)
+    template <typename Source>
+    std::vector<float> run(int blocks, Source source)
     {
         std::vector<float> result;
         int n = 0;
@@ -188,7 +202,9 @@ void writeTables(const LadderTables& t, FILE* out)
         {
             std::fprintf(out, "        {");
             for (int k = 0; k < LadderTables::kStride; ++k)
-                std::fprintf(out, "%s%.7g", k == 0 ? "" : (k % 10 == 0 ? ",\n         " : ", "),
+                std::fprintf(out,
+                             "%s%.7g",
+                             k == 0 ? "" : (k % 10 == 0 ? ",\n         " : ", "),
                              static_cast<double>(tables[which][row][k]));
             std::fprintf(out, "},\n");
         }
@@ -253,8 +269,8 @@ int main(int argc, char** argv)
             const double mid = std::sqrt(lo * hi);
             (responseDb(tables, 1000.0f, 0.0f, mid) - dc > -3.0 ? lo : hi) = mid;
         }
-        std::printf("emphasis 0, cutoff 1000 Hz: -3 dB point at %.1f Hz, pass-band gain %.3f\n", lo,
-                    std::pow(10.0, dc / 20.0));
+        std::printf(
+            "emphasis 0, cutoff 1000 Hz: -3 dB point at %.1f Hz, pass-band gain %.3f\n", lo, std::pow(10.0, dc / 20.0));
     }
     if (argc > 1)
     {

@@ -32,8 +32,9 @@ struct Options
 
 void usage()
 {
-    std::fprintf(stderr, "usage: tarn_peerbench --plugin PATH [--seconds 60] [--rate 44100] [--block 512] "
-                         "[--notes 8] [--param INDEX=VALUE]... [--chunk-float OFFSET=VALUE]...\n");
+    std::fprintf(stderr,
+                 "usage: tarn_peerbench --plugin PATH [--seconds 60] [--rate 44100] [--block 512] "
+                 "[--notes 8] [--param INDEX=VALUE]... [--chunk-float OFFSET=VALUE]...\n");
 }
 
 bool parseNumber(const char* text, double low, double high, double& out)
@@ -229,7 +230,9 @@ int main(int argc, char** argv)
         const int32_t frames = static_cast<int32_t>(std::min<int64_t>(options.block, total - position));
         midi.clear();
         player.events(static_cast<double>(position) / options.rate,
-                      static_cast<double>(position + frames) / options.rate, options.rate, midi);
+                      static_cast<double>(position + frames) / options.rate,
+                      options.rate,
+                      midi);
         if (!midi.empty())
         {
             list->numEvents = static_cast<int32_t>(midi.size());
@@ -248,7 +251,11 @@ int main(int argc, char** argv)
     const double cpu = processSeconds() - start;
     plugin->dispatch(vst::effMainsChanged, 0, 0);
     const double audio = static_cast<double>(total) / options.rate;
-    std::printf("cpu_seconds=%.4f audio_seconds=%.1f realtime_factor=%.2f peak=%.3f rms=%.4f\n", cpu, audio,
-                cpu > 0.0 ? audio / cpu : 0.0, peak, std::sqrt(sum / static_cast<double>(total)));
+    std::printf("cpu_seconds=%.4f audio_seconds=%.1f realtime_factor=%.2f peak=%.3f rms=%.4f\n",
+                cpu,
+                audio,
+                cpu > 0.0 ? audio / cpu : 0.0,
+                peak,
+                std::sqrt(sum / static_cast<double>(total)));
     return 0;
 }

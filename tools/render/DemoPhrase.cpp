@@ -6,11 +6,12 @@ namespace DemoPhrase {
 
 namespace {
 
-struct Note {
-  double startBeat;
-  double lengthBeats;
-  int note;
-  int velocity;
+struct Note
+{
+    double startBeat;
+    double lengthBeats;
+    int note;
+    int velocity;
 };
 
 // Chords: one bar each (C, Am, F, G), voiced around middle C.
@@ -20,7 +21,10 @@ constexpr Note kChords[] = {
     {4, 3.9, 45, 70},  {4, 3.9, 57, 64},  {4, 3.9, 60, 64},  {4, 3.9, 64, 64},
     {8, 3.9, 41, 70},  {8, 3.9, 57, 64},  {8, 3.9, 60, 64},  {8, 3.9, 65, 64},
     // clang-format on
-    {12, 3.9, 43, 70}, {12, 3.9, 55, 64}, {12, 3.9, 59, 64}, {12, 3.9, 62, 64},
+    {12, 3.9, 43, 70},
+    {12, 3.9, 55, 64},
+    {12, 3.9, 59, 64},
+    {12, 3.9, 62, 64},
 };
 
 // Melody above the chords.
@@ -38,39 +42,45 @@ constexpr double kSecondsPerBeat = 60.0 / kTempo;
 constexpr int kChordChannel = 0;
 constexpr int kMelodyChannel = 0;
 
-TimedMidiEvent message(double beat, int status, int data1, int data2) {
-  TimedMidiEvent event;
-  event.seconds = beat * kSecondsPerBeat;
-  event.bytes[0] = static_cast<uint8_t>(status);
-  event.bytes[1] = static_cast<uint8_t>(data1);
-  event.bytes[2] = static_cast<uint8_t>(data2);
-  return event;
+TimedMidiEvent message(double beat, int status, int data1, int data2)
+{
+    TimedMidiEvent event;
+    event.seconds = beat * kSecondsPerBeat;
+    event.bytes[0] = static_cast<uint8_t>(status);
+    event.bytes[1] = static_cast<uint8_t>(data1);
+    event.bytes[2] = static_cast<uint8_t>(data2);
+    return event;
 }
 
-void addNote(std::vector<TimedMidiEvent>& out, const Note& note, int channel) {
-  out.push_back(message(note.startBeat, 0x90 | channel, note.note, note.velocity));
-  out.push_back(message(note.startBeat + note.lengthBeats, 0x80 | channel, note.note, 0));
+void addNote(std::vector<TimedMidiEvent>& out, const Note& note, int channel)
+{
+    out.push_back(message(note.startBeat, 0x90 | channel, note.note, note.velocity));
+    out.push_back(message(note.startBeat + note.lengthBeats, 0x80 | channel, note.note, 0));
 }
 
-}  // namespace
+} // namespace
 
-std::vector<TimedMidiEvent> events() {
-  std::vector<TimedMidiEvent> out;
-  out.push_back(message(0, 0xb0, 1, 0));
-  for (const Note& note : kChords) addNote(out, note, kChordChannel);
-  for (const Note& note : kMelody) addNote(out, note, kMelodyChannel);
-  // Modulation-wheel swell over bar 3, back to 0 in bar 4.
-  for (int step = 0; step <= 16; ++step) out.push_back(message(8 + step * 0.25, 0xb0, 1, step * 6));
-  out.push_back(message(12, 0xb0, 1, 0));
-  // A scoop into the last melody note: bend from a semitone below to centre.
-  for (int step = 0; step <= 8; ++step) {
-    const int value = 8192 - 4096 + step * 512;
-    out.push_back(message(15 + step * 0.03125, 0xe0, value & 0x7f, (value >> 7) & 0x7f));
-  }
-  std::stable_sort(out.begin(), out.end(), [](const TimedMidiEvent& a, const TimedMidiEvent& b) {
-    return a.seconds < b.seconds;
-  });
-  return out;
+std::vector<TimedMidiEvent> events()
+{
+    std::vector<TimedMidiEvent> out;
+    out.push_back(message(0, 0xb0, 1, 0));
+    for (const Note& note : kChords)
+        addNote(out, note, kChordChannel);
+    for (const Note& note : kMelody)
+        addNote(out, note, kMelodyChannel);
+    // Modulation-wheel swell over bar 3, back to 0 in bar 4.
+    for (int step = 0; step <= 16; ++step)
+        out.push_back(message(8 + step * 0.25, 0xb0, 1, step * 6));
+    out.push_back(message(12, 0xb0, 1, 0));
+    // A scoop into the last melody note: bend from a semitone below to centre.
+    for (int step = 0; step <= 8; ++step)
+    {
+        const int value = 8192 - 4096 + step * 512;
+        out.push_back(message(15 + step * 0.03125, 0xe0, value & 0x7f, (value >> 7) & 0x7f));
+    }
+    std::stable_sort(
+        out.begin(), out.end(), [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.seconds < b.seconds; });
+    return out;
 }
 
-}  // namespace DemoPhrase
+} // namespace DemoPhrase

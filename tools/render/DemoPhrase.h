@@ -14,4 +14,4 @@ constexpr double kTempo = 100.0;
 // Sorted by time.
 std::vector<TimedMidiEvent> events();
 
-}  // namespace DemoPhrase
+} // namespace DemoPhrase

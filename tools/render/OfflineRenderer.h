@@ -9,20 +9,22 @@
 #include "tools/render/TimedMidiEvent.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-struct RenderResult {
-  std::vector<float> left;
-  std::vector<float> right;
-  double seconds = 0.0;
-  float peak = 0.0f;  // absolute, over both channels
-  double rms = 0.0;   // over both channels
+struct RenderResult
+{
+    std::vector<float> left;
+    std::vector<float> right;
+    double seconds = 0.0;
+    float peak = 0.0f; // absolute, over both channels
+    double rms = 0.0;  // over both channels
 };
 
-class OfflineRenderer {
- public:
-  static constexpr double kTailSeconds = 2.0;
+class OfflineRenderer
+{
+public:
+    static constexpr double kTailSeconds = 2.0;
 
-  // Both rate and block size must be positive.
-  static RenderResult render(testhost::LoadedPlugin& plugin, const std::vector<TimedMidiEvent>& events,
-                             int sampleRate, int blockSize, double tailSeconds = kTailSeconds);
-  static void measure(RenderResult& result, int sampleRate);
+    // Both rate and block size must be positive.
+    static RenderResult render(testhost::LoadedPlugin& plugin, const std::vector<TimedMidiEvent>& events,
+                               int sampleRate, int blockSize, double tailSeconds = kTailSeconds);
+    static void measure(RenderResult& result, int sampleRate);
 };

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-struct TimedMidiEvent {
-  double seconds = 0.0;
-  uint8_t bytes[3] = {0, 0, 0};
+struct TimedMidiEvent
+{
+    double seconds = 0.0;
+    uint8_t bytes[3] = {0, 0, 0};
 };

@@ -6,17 +6,16 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
+namespace {
 struct StepShape
 {
     const char* name;
-    int phases;        // P
-    int length;        // L
-    double centre;     // samples from the table start to the pulse centre
-    double spacing;    // samples between the pulse's zero crossings
-    double halfWidth;  // window half-width in samples
-    double beta;       // Kaiser window shape
+    int phases;       // P
+    int length;       // L
+    double centre;    // samples from the table start to the pulse centre
+    double spacing;   // samples between the pulse's zero crossings
+    double halfWidth; // window half-width in samples
+    double beta;      // Kaiser window shape
 };
 
 // Centre and zero spacing set the 0.5 crossing and the band limit; the window
@@ -80,13 +79,21 @@ int main(int argc, char** argv)
             if (crossing < 0 && t[static_cast<size_t>(i)] >= 0.5)
                 crossing = i;
         }
-        std::printf("%s: start %.3g, 0.5 crossing at %d (%.2f samples), min %.4f, max %.4f, end %.5f\n", s.name, t[0],
-                    crossing, crossing / static_cast<double>(s.phases), lo, hi, t.back());
+        std::printf("%s: start %.3g, 0.5 crossing at %d (%.2f samples), min %.4f, max %.4f, end %.5f\n",
+                    s.name,
+                    t[0],
+                    crossing,
+                    crossing / static_cast<double>(s.phases),
+                    lo,
+                    hi,
+                    t.back());
         if (out == nullptr)
             continue;
         std::fprintf(out, "\nconst float %s[%d] = {\n", s.name, s.length);
         for (int i = 0; i < s.length; ++i)
-            std::fprintf(out, "%.9g,%s", static_cast<double>(static_cast<float>(t[static_cast<size_t>(i)])),
+            std::fprintf(out,
+                         "%.9g,%s",
+                         static_cast<double>(static_cast<float>(t[static_cast<size_t>(i)])),
                          (i % 8 == 7) ? "\n" : " ");
         std::fprintf(out, "};\n");
     }

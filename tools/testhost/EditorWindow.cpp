@@ -17,189 +17,247 @@ namespace {
 // business, not a reason to end the process.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-void countBelow(Display* display, Window window, int& count) {
-  Window root = 0;
-  Window parent = 0;
-  Window* kids = nullptr;
-  unsigned int n = 0;
-  if (XQueryTree(display, window, &root, &parent, &kids, &n) == 0) return;
-  for (unsigned int i = 0; i < n; ++i) {
-    ++count;
-    countBelow(display, kids[i], count);
-  }
-  if (kids != nullptr) XFree(kids);
+void countBelow(Display* display, Window window, int& count)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, window, &root, &parent, &kids, &n) == 0)
+        return;
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        ++count;
+        countBelow(display, kids[i], count);
+    }
+    if (kids != nullptr)
+        XFree(kids);
 }
 
-}  // namespace
+} // namespace
 
-bool Screenshot::writePng(const std::string& path) const {
-  if (width <= 0 || height <= 0) return false;
-  juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-  {
-    const juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) data.setPixelColour(x, y, juce::Colour(at(x, y)));
-  }
-  const juce::File file(path);
-  file.getParentDirectory().createDirectory();
-  file.deleteFile();
-  juce::FileOutputStream out(file);
-  juce::PNGImageFormat png;
-  return out.openedOk() && png.writeImageToStream(image, out);
+bool Screenshot::writePng(const std::string& path) const
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                data.setPixelColour(x, y, juce::Colour(at(x, y)));
+    }
+    const juce::File file(path);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream(image, out);
 }
 
-std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, int x, int y, std::string* error) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    if (error != nullptr) *error = "no X display";
-    return nullptr;
-  }
-  int eventBase = 0;
-  int errorBase = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, int x, int y, std::string* error)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        if (error != nullptr)
+            *error = "no X display";
+        return nullptr;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay(display);
+        if (error != nullptr)
+            *error = "the X server lacks XTest";
+        return nullptr;
+    }
+    XSetErrorHandler(ignoreErrors);
+    std::unique_ptr<EditorWindow> w(new EditorWindow());
+    w->display = display;
+    w->windowWidth = width;
+    w->windowHeight = height;
+    const int screen = DefaultScreen(display);
+    w->hostWindow = XCreateSimpleWindow(display,
+                                        RootWindow(display, screen),
+                                        x,
+                                        y,
+                                        static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height),
+                                        0,
+                                        BlackPixel(display, screen),
+                                        BlackPixel(display, screen));
+    XStoreName(display, w->hostWindow, "Tarn test host");
+    XSelectInput(display, w->hostWindow, StructureNotifyMask);
+    XMapWindow(display, w->hostWindow);
+    XEvent event;
+    do
+    {
+        XWindowEvent(display, w->hostWindow, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+    return w;
+}
+
+EditorWindow::~EditorWindow()
+{
+    if (hostWindow != 0)
+        XDestroyWindow(display, hostWindow);
     XCloseDisplay(display);
-    if (error != nullptr) *error = "the X server lacks XTest";
-    return nullptr;
-  }
-  XSetErrorHandler(ignoreErrors);
-  std::unique_ptr<EditorWindow> w(new EditorWindow());
-  w->display = display;
-  w->windowWidth = width;
-  w->windowHeight = height;
-  const int screen = DefaultScreen(display);
-  w->hostWindow = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(height), 0, BlackPixel(display, screen),
-                                      BlackPixel(display, screen));
-  XStoreName(display, w->hostWindow, "Tarn test host");
-  XSelectInput(display, w->hostWindow, StructureNotifyMask);
-  XMapWindow(display, w->hostWindow);
-  XEvent event;
-  do {
-    XWindowEvent(display, w->hostWindow, StructureNotifyMask, &event);
-  } while (event.type != MapNotify);
-  return w;
-}
-
-EditorWindow::~EditorWindow() {
-  if (hostWindow != 0) XDestroyWindow(display, hostWindow);
-  XCloseDisplay(display);
 }
 
 void EditorWindow::sync() const { XSync(display, False); }
 
-void EditorWindow::runIdles(const std::function<void()>& idle, int count, int intervalMs) {
-  for (int i = 0; i < count; ++i) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
+void EditorWindow::runIdles(const std::function<void()>& idle, int count, int intervalMs)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        idle();
+        if (intervalMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
     }
-    idle();
-    if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
-  }
-  sync();
+    sync();
 }
 
-std::vector<ChildWindow> EditorWindow::children() const {
-  std::vector<ChildWindow> result;
-  if (hostWindow == 0) return result;
-  Window root = 0;
-  Window parent = 0;
-  Window* kids = nullptr;
-  unsigned int n = 0;
-  if (XQueryTree(display, hostWindow, &root, &parent, &kids, &n) == 0) return result;
-  for (unsigned int i = 0; i < n; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, kids[i], &attributes) == 0) continue;
-    result.push_back({kids[i], attributes.x, attributes.y, attributes.width, attributes.height,
-                      attributes.map_state == IsViewable});
-  }
-  if (kids != nullptr) XFree(kids);
-  return result;
+std::vector<ChildWindow> EditorWindow::children() const
+{
+    std::vector<ChildWindow> result;
+    if (hostWindow == 0)
+        return result;
+    Window root = 0;
+    Window parent = 0;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, hostWindow, &root, &parent, &kids, &n) == 0)
+        return result;
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
+            continue;
+        result.push_back({kids[i],
+                          attributes.x,
+                          attributes.y,
+                          attributes.width,
+                          attributes.height,
+                          attributes.map_state == IsViewable});
+    }
+    if (kids != nullptr)
+        XFree(kids);
+    return result;
 }
 
-int EditorWindow::countWindowsBelow() const {
-  int count = 0;
-  if (hostWindow != 0) countBelow(display, hostWindow, count);
-  return count;
+int EditorWindow::countWindowsBelow() const
+{
+    int count = 0;
+    if (hostWindow != 0)
+        countBelow(display, hostWindow, count);
+    return count;
 }
 
-void EditorWindow::screenPosition(int x, int y, int& screenX, int& screenY) const {
-  Window child = 0;
-  XTranslateCoordinates(display, hostWindow, DefaultRootWindow(display), x, y, &screenX, &screenY, &child);
+void EditorWindow::screenPosition(int x, int y, int& screenX, int& screenY) const
+{
+    Window child = 0;
+    XTranslateCoordinates(display, hostWindow, DefaultRootWindow(display), x, y, &screenX, &screenY, &child);
 }
 
-void EditorWindow::movePointer(int x, int y) {
-  int sx = 0;
-  int sy = 0;
-  screenPosition(x, y, sx, sy);
-  XTestFakeMotionEvent(display, DefaultScreen(display), sx, sy, CurrentTime);
-  sync();
+void EditorWindow::movePointer(int x, int y)
+{
+    int sx = 0;
+    int sy = 0;
+    screenPosition(x, y, sx, sy);
+    XTestFakeMotionEvent(display, DefaultScreen(display), sx, sy, CurrentTime);
+    sync();
 }
 
-void EditorWindow::pressButton(int button) {
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
-  sync();
+void EditorWindow::pressButton(int button)
+{
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+    sync();
 }
 
-void EditorWindow::releaseButton(int button) {
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
-  sync();
+void EditorWindow::releaseButton(int button)
+{
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
+    sync();
 }
 
-void EditorWindow::click(int x, int y, int button) {
-  movePointer(x, y);
-  pressButton(button);
-  releaseButton(button);
-}
-
-void EditorWindow::wheel(int x, int y, int notches) {
-  movePointer(x, y);
-  const int button = notches > 0 ? 4 : 5;
-  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+void EditorWindow::click(int x, int y, int button)
+{
+    movePointer(x, y);
     pressButton(button);
     releaseButton(button);
-  }
 }
 
-void EditorWindow::typeKey(unsigned long keysym, bool control) {
-  const KeyCode controlKey = XKeysymToKeycode(display, XK_Control_L);
-  const KeyCode key = XKeysymToKeycode(display, keysym);
-  if (control) XTestFakeKeyEvent(display, controlKey, True, CurrentTime);
-  XTestFakeKeyEvent(display, key, True, CurrentTime);
-  XTestFakeKeyEvent(display, key, False, CurrentTime);
-  if (control) XTestFakeKeyEvent(display, controlKey, False, CurrentTime);
-  sync();
+void EditorWindow::wheel(int x, int y, int notches)
+{
+    movePointer(x, y);
+    const int button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
+    {
+        pressButton(button);
+        releaseButton(button);
+    }
 }
 
-Screenshot EditorWindow::grab() const {
-  Screenshot shot;
-  if (hostWindow == 0) return shot;
-  sync();
-  int sx = 0;
-  int sy = 0;
-  screenPosition(0, 0, sx, sy);
-  // The root's pixels there: the window with every window inside it.
-  XImage* image = XGetImage(display, DefaultRootWindow(display), sx, sy, static_cast<unsigned>(windowWidth),
-                            static_cast<unsigned>(windowHeight), AllPlanes, ZPixmap);
-  if (image == nullptr) return shot;
-  shot.width = windowWidth;
-  shot.height = windowHeight;
-  shot.pixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight));
-  for (int y = 0; y < windowHeight; ++y)
-    for (int x = 0; x < windowWidth; ++x)
-      shot.pixels[static_cast<size_t>(y) * static_cast<size_t>(windowWidth) + x] =
-          0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
-  XDestroyImage(image);
-  return shot;
+void EditorWindow::typeKey(unsigned long keysym, bool control)
+{
+    const KeyCode controlKey = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    if (control)
+        XTestFakeKeyEvent(display, controlKey, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(display, controlKey, False, CurrentTime);
+    sync();
 }
 
-void EditorWindow::destroyWindow() {
-  if (hostWindow == 0) return;
-  XDestroyWindow(display, hostWindow);
-  hostWindow = 0;
-  sync();
+Screenshot EditorWindow::grab() const
+{
+    Screenshot shot;
+    if (hostWindow == 0)
+        return shot;
+    sync();
+    int sx = 0;
+    int sy = 0;
+    screenPosition(0, 0, sx, sy);
+    // The root's pixels there: the window with every window inside it.
+    XImage* image = XGetImage(display,
+                              DefaultRootWindow(display),
+                              sx,
+                              sy,
+                              static_cast<unsigned>(windowWidth),
+                              static_cast<unsigned>(windowHeight),
+                              AllPlanes,
+                              ZPixmap);
+    if (image == nullptr)
+        return shot;
+    shot.width = windowWidth;
+    shot.height = windowHeight;
+    shot.pixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight));
+    for (int y = 0; y < windowHeight; ++y)
+        for (int x = 0; x < windowWidth; ++x)
+            shot.pixels[static_cast<size_t>(y) * static_cast<size_t>(windowWidth) + x] =
+                0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
+    XDestroyImage(image);
+    return shot;
 }
 
-}  // namespace testhost
+void EditorWindow::destroyWindow()
+{
+    if (hostWindow == 0)
+        return;
+    XDestroyWindow(display, hostWindow);
+    hostWindow = 0;
+    sync();
+}
+
+} // namespace testhost

@@ -17,71 +17,74 @@ struct _XDisplay;
 namespace testhost {
 
 // Pixels as 0xAARRGGBB, row by row (alpha always 255).
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
+struct Screenshot
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
 
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
-  bool writePng(const std::string& path) const;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+    bool writePng(const std::string& path) const;
 };
 
-struct ChildWindow {
-  unsigned long id;
-  int x, y, width, height;
-  bool mapped;
+struct ChildWindow
+{
+    unsigned long id;
+    int x, y, width, height;
+    bool mapped;
 };
 
-class EditorWindow {
- public:
-  // Time between two editor idles, as a host's 50 Hz editor timer.
-  static constexpr int kIdleIntervalMs = 20;
+class EditorWindow
+{
+public:
+    // Time between two editor idles, as a host's 50 Hz editor timer.
+    static constexpr int kIdleIntervalMs = 20;
 
-  // Opens DISPLAY and maps a width x height window at (x, y) on the screen.
-  static std::unique_ptr<EditorWindow> create(int width, int height, int x = 40, int y = 40,
-                                              std::string* error = nullptr);
-  ~EditorWindow();
-  EditorWindow(const EditorWindow&) = delete;
-  EditorWindow& operator=(const EditorWindow&) = delete;
+    // Opens DISPLAY and maps a width x height window at (x, y) on the screen.
+    static std::unique_ptr<EditorWindow> create(int width, int height, int x = 40, int y = 40,
+                                                std::string* error = nullptr);
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
 
-  // The window id effEditOpen takes.
-  unsigned long window() const { return hostWindow; }
-  int width() const { return windowWidth; }
-  int height() const { return windowHeight; }
+    // The window id effEditOpen takes.
+    unsigned long window() const { return hostWindow; }
+    int width() const { return windowWidth; }
+    int height() const { return windowHeight; }
 
-  // Calls `idle` `count` times, `intervalMs` apart, handling this window's
-  // own events in between.
-  void runIdles(const std::function<void()>& idle, int count, int intervalMs = kIdleIntervalMs);
+    // Calls `idle` `count` times, `intervalMs` apart, handling this window's
+    // own events in between.
+    void runIdles(const std::function<void()>& idle, int count, int intervalMs = kIdleIntervalMs);
 
-  // The direct children of the window, and the number of all windows below it.
-  std::vector<ChildWindow> children() const;
-  int countWindowsBelow() const;
+    // The direct children of the window, and the number of all windows below it.
+    std::vector<ChildWindow> children() const;
+    int countWindowsBelow() const;
 
-  // Input at a point of this window (window coordinates). Buttons are X's:
-  // 1 left, 2 middle, 3 right; a wheel notch away from the user is button 4.
-  void movePointer(int x, int y);
-  void pressButton(int button);
-  void releaseButton(int button);
-  void click(int x, int y, int button = 1);
-  void wheel(int x, int y, int notches);
-  // Presses and releases the key of an X keysym (with control held when asked).
-  void typeKey(unsigned long keysym, bool control = false);
+    // Input at a point of this window (window coordinates). Buttons are X's:
+    // 1 left, 2 middle, 3 right; a wheel notch away from the user is button 4.
+    void movePointer(int x, int y);
+    void pressButton(int button);
+    void releaseButton(int button);
+    void click(int x, int y, int button = 1);
+    void wheel(int x, int y, int notches);
+    // Presses and releases the key of an X keysym (with control held when asked).
+    void typeKey(unsigned long keysym, bool control = false);
 
-  // What the screen shows inside the window.
-  Screenshot grab() const;
+    // What the screen shows inside the window.
+    Screenshot grab() const;
 
-  // The host throws its window away (as some do before effEditClose).
-  void destroyWindow();
+    // The host throws its window away (as some do before effEditClose).
+    void destroyWindow();
 
- private:
-  EditorWindow() = default;
-  void sync() const;
-  void screenPosition(int x, int y, int& screenX, int& screenY) const;
+private:
+    EditorWindow() = default;
+    void sync() const;
+    void screenPosition(int x, int y, int& screenX, int& screenY) const;
 
-  ::_XDisplay* display = nullptr;
-  unsigned long hostWindow = 0;
-  int windowWidth = 0;
-  int windowHeight = 0;
+    ::_XDisplay* display = nullptr;
+    unsigned long hostWindow = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
-}  // namespace testhost
+} // namespace testhost

@@ -14,4 +14,4 @@ namespace testhost {
 // block and leaves the plug-in resumed.
 int32_t replayArdourStartup(LoadedPlugin& plugin, int32_t blockSize = 1024);
 
-}  // namespace testhost
+} // namespace testhost

@@ -17,87 +17,92 @@
 
 namespace testhost {
 
-struct HostCall {
-  int32_t opcode;
-  int32_t index;
-  intptr_t value;
-  float opt;
+struct HostCall
+{
+    int32_t opcode;
+    int32_t index;
+    intptr_t value;
+    float opt;
 };
 
-struct MidiMessage {
-  int32_t deltaFrames;
-  uint8_t bytes[3];
+struct MidiMessage
+{
+    int32_t deltaFrames;
+    uint8_t bytes[3];
 };
 
-class LoadedPlugin {
- public:
-  enum class Entry { VSTPluginMain, main };
+class LoadedPlugin
+{
+public:
+    enum class Entry
+    {
+        VSTPluginMain,
+        main
+    };
 
-  // Loads the library and calls the entry. Null on failure, with a reason in
-  // *error (a library that loads but whose entry answers null included).
-  static std::unique_ptr<LoadedPlugin> load(const std::string& path, const HostConfig& config,
-                                            std::string* error = nullptr,
-                                            Entry entry = Entry::VSTPluginMain);
-  // Calls the entry and answers the effect record, or null, without keeping it
-  // (for hosts that refuse): the record, when any, is closed again at once.
-  static bool entryAnswersNull(const std::string& path, const HostConfig& config, Entry entry);
+    // Loads the library and calls the entry. Null on failure, with a reason in
+    // *error (a library that loads but whose entry answers null included).
+    static std::unique_ptr<LoadedPlugin> load(const std::string& path, const HostConfig& config,
+                                              std::string* error = nullptr, Entry entry = Entry::VSTPluginMain);
+    // Calls the entry and answers the effect record, or null, without keeping it
+    // (for hosts that refuse): the record, when any, is closed again at once.
+    static bool entryAnswersNull(const std::string& path, const HostConfig& config, Entry entry);
 
-  ~LoadedPlugin();
-  LoadedPlugin(const LoadedPlugin&) = delete;
-  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+    ~LoadedPlugin();
+    LoadedPlugin(const LoadedPlugin&) = delete;
+    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
-  vst::AEffect* effect() const { return aeffect; }
-  HostConfig& config() { return hostConfig; }
-  void* libraryHandle() const { return library; }
+    vst::AEffect* effect() const { return aeffect; }
+    HostConfig& config() { return hostConfig; }
+    void* libraryHandle() const { return library; }
 
-  intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0.0f);
-  // Text answers (effGetEffectName, effGetParamName, ...), read from a zeroed 256-byte buffer.
-  std::string dispatchString(int32_t opcode, int32_t index = 0);
-  intptr_t canDo(const std::string& text);
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+    // Text answers (effGetEffectName, effGetParamName, ...), read from a zeroed 256-byte buffer.
+    std::string dispatchString(int32_t opcode, int32_t index = 0);
+    intptr_t canDo(const std::string& text);
 
-  // effOpen, sample rate, block size, effMainsChanged(1): the usual start.
-  void start(float sampleRate = 44100.0f, int32_t blockSize = 512);
+    // effOpen, sample rate, block size, effMainsChanged(1): the usual start.
+    void start(float sampleRate = 44100.0f, int32_t blockSize = 512);
 
-  void sendMidi(const std::vector<MidiMessage>& messages);
-  // Runs processReplacing over `frames` into left/right (resized); inputs are
-  // zeros unless given (then both channels get `input`).
-  void processReplacing(int32_t frames, std::vector<float>& left, std::vector<float>& right,
-                        const std::vector<float>* input = nullptr);
-  // The accumulating entry; adds into left/right as they are.
-  void processAccumulating(int32_t frames, std::vector<float>& left, std::vector<float>& right);
+    void sendMidi(const std::vector<MidiMessage>& messages);
+    // Runs processReplacing over `frames` into left/right (resized); inputs are
+    // zeros unless given (then both channels get `input`).
+    void processReplacing(int32_t frames, std::vector<float>& left, std::vector<float>& right,
+                          const std::vector<float>* input = nullptr);
+    // The accumulating entry; adds into left/right as they are.
+    void processAccumulating(int32_t frames, std::vector<float>& left, std::vector<float>& right);
 
-  // The editor calls. The window is the host's X11 window id (any value for
-  // a host without windows); openEditor answers effEditOpen.
-  bool editorRect(vst::ERect& out);
-  bool openEditor(unsigned long window);
-  void idleEditor();
-  void closeEditor();
-  bool editorKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers);
-  void setEditorKnobMode(int32_t mode);
+    // The editor calls. The window is the host's X11 window id (any value for
+    // a host without windows); openEditor answers effEditOpen.
+    bool editorRect(vst::ERect& out);
+    bool openEditor(unsigned long window);
+    void idleEditor();
+    void closeEditor();
+    bool editorKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers);
+    void setEditorKnobMode(int32_t mode);
 
-  void setParameter(int32_t index, float value);
-  float getParameter(int32_t index);
+    void setParameter(int32_t index, float value);
+    float getParameter(int32_t index);
 
-  std::vector<HostCall> calls() const;
-  std::vector<HostCall> callsWithOpcode(int32_t opcode) const;
-  void clearCalls();
+    std::vector<HostCall> calls() const;
+    std::vector<HostCall> callsWithOpcode(int32_t opcode) const;
+    void clearCalls();
 
-  // The host callback itself (public so a test can call through a foreign record).
-  static intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index,
-                               intptr_t value, void* ptr, float opt);
+    // The host callback itself (public so a test can call through a foreign record).
+    static intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                 float opt);
 
- private:
-  LoadedPlugin() = default;
-  intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+private:
+    LoadedPlugin() = default;
+    intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
-  void* library = nullptr;
-  vst::AEffect* aeffect = nullptr;
-  HostConfig hostConfig;
-  vst::VstTimeInfo timeInfo{};
-  double samplePosition = 0.0;
-  mutable std::mutex callsLock;
-  std::vector<HostCall> recorded;
+    void* library = nullptr;
+    vst::AEffect* aeffect = nullptr;
+    HostConfig hostConfig;
+    vst::VstTimeInfo timeInfo{};
+    double samplePosition = 0.0;
+    mutable std::mutex callsLock;
+    std::vector<HostCall> recorded;
 };
 
-}  // namespace testhost
+} // namespace testhost
