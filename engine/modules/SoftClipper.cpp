@@ -40,29 +40,30 @@ struct ClipFilter
     }
 };
 
-// The filter split for single precision. Interpolation: with w the 32 inputs
-// before the current one, oldest first, the two new samples are
-// 2 sum w[j] h[63 - 2j] and 2 sum w[j] h[64 - 2j] (the factor 2 is folded in).
-// Decimation: with a[i], b[i] the 33 most recent samples of each phase, oldest
-// first, the output is sum b[i] h[64 - 2i] + a[i] h[65 - 2i].
+// The filter split for single precision, folded on its symmetry. Interpolation:
+// with w the 32 inputs before the current one, oldest first, the two new
+// samples are 2 sum w[j] h[63 - 2j] and 2 sum w[j] h[64 - 2j]; the second
+// filter is the first reversed, so with P = sum even[j] (w[j] + w[31 - j]) and
+// M = sum odd[j] (w[j] - w[31 - j]) over j < 16 they are P + M and P - M.
+// Decimation: with a[i], b[i] the 33 most recent samples of each phase,
+// oldest first, the output is sum b[i] h[64 - 2i] + a[i] h[65 - 2i], which is
+// sum (a[i] + b[32 - i]) h[65 - 2i].
 struct ClipCoefficients
 {
-    float up0[kHistory];
-    float up1[kHistory];
-    float down0[kDecimationTaps];
-    float down1[kDecimationTaps];
+    float upEven[kHistory / 2];
+    float upOdd[kHistory / 2];
+    float down[kDecimationTaps];
     explicit ClipCoefficients(const double* h)
     {
-        for (int32_t j = 0; j < kHistory; ++j)
+        for (int32_t j = 0; j < kHistory / 2; ++j)
         {
-            up0[j] = static_cast<float>(2.0 * h[63 - 2 * j]);
-            up1[j] = static_cast<float>(2.0 * h[64 - 2 * j]);
+            const double first = 2.0 * h[63 - 2 * j];
+            const double last = 2.0 * h[63 - 2 * (kHistory - 1 - j)];
+            upEven[j] = static_cast<float>(0.5 * (first + last));
+            upOdd[j] = static_cast<float>(0.5 * (first - last));
         }
         for (int32_t i = 0; i < kDecimationTaps; ++i)
-        {
-            down0[i] = static_cast<float>(h[65 - 2 * i]);
-            down1[i] = static_cast<float>(h[64 - 2 * i]);
-        }
+            down[i] = static_cast<float>(h[65 - 2 * i]);
     }
 };
 
@@ -106,21 +107,22 @@ __attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& en
 }
 
 // One segment of n <= kSegment samples of one voice, V lanes at a time, G
-// vectors side by side so the sums' dependency chains overlap. state holds
-// the voice's 32 inputs, 32 phase-0 and 32 phase-1 samples, oldest first.
-template <typename V, int32_t G>
+// vectors side by side in the interpolation and GD in the decimation so the
+// sums' dependency chains overlap without running out of registers. state
+// holds the voice's 32 inputs, 32 phase-0 and 32 phase-1 samples, oldest first.
+template <typename V, int32_t G, int32_t GD>
 __attribute__((always_inline)) inline void clipSegment(float* state, float* samples, int32_t n)
 {
     constexpr int32_t width = sizeof(V) / sizeof(float);
     constexpr int32_t vectors = kSegment / width;
-    static_assert(vectors % G == 0, "the groups fill the segment");
+    static_assert(vectors % G == 0 && vectors % GD == 0, "the groups fill the segment");
     const ClipCoefficients& k = clipCoefficients();
     const CurveEnds& ends = curveEnds();
 
-    alignas(32) float x[kRow + width];
-    alignas(32) float phase0[kRow + width];
-    alignas(32) float phase1[kRow + width];
-    alignas(32) float out[kSegment];
+    alignas(64) float x[kRow + width];
+    alignas(64) float phase0[kRow + width];
+    alignas(64) float phase1[kRow + width];
+    alignas(64) float out[kSegment];
     std::memcpy(x, state, sizeof(float) * kHistory);
     std::memcpy(phase0, state + kHistory, sizeof(float) * kHistory);
     std::memcpy(phase1, state + 2 * kHistory, sizeof(float) * kHistory);
@@ -133,56 +135,64 @@ __attribute__((always_inline)) inline void clipSegment(float* state, float* samp
     }
     std::fill(x + kHistory + n, x + kRow + width, 0.0f);
 
-    // Interpolation and shaping: sample t of the segment reads x[t .. t + 31].
+    // Interpolation and shaping: sample t reads x[t .. t + 31].
     for (int32_t g = 0; g < vectors; g += G)
     {
-        V a[G], b[G];
+        V even[G], odd[G];
         for (int32_t c = 0; c < G; ++c)
-            a[c] = b[c] = V{};
-        for (int32_t j = 0; j < kHistory; ++j)
+            even[c] = odd[c] = V{};
+        for (int32_t j = 0; j < kHistory / 2; ++j)
         {
-            const float c0 = k.up0[j];
-            const float c1 = k.up1[j];
+            const float ce = k.upEven[j];
+            const float co = k.upOdd[j];
             for (int32_t c = 0; c < G; ++c)
             {
-                V w;
-                load(w, x + (g + c) * width + j);
-                // Loaded once into a register for both phases (left to itself the
-                // compiler folds the load into each multiply-add, loading it twice).
-                asm("" : "+x"(w));
-                a[c] += w * c0;
-                b[c] += w * c1;
+                V first, last;
+                load(first, x + (g + c) * width + j);
+                load(last, x + (g + c) * width + kHistory - 1 - j);
+                // Loaded once into a register for the sum and the difference (left
+                // to itself the compiler folds each load into both, loading it twice).
+                asm("" : "+x"(first), "+x"(last));
+                even[c] += (first + last) * ce;
+                odd[c] += (first - last) * co;
             }
         }
         for (int32_t c = 0; c < G; ++c)
         {
-            shape(a[c], ends, phase0 + kHistory + (g + c) * width);
-            shape(b[c], ends, phase1 + kHistory + (g + c) * width);
+            shape(even[c] + odd[c], ends, phase0 + kHistory + (g + c) * width);
+            shape(even[c] - odd[c], ends, phase1 + kHistory + (g + c) * width);
         }
     }
 
-    // Decimation: sample t reads both phases at t .. t + 32 (its own two last).
-    for (int32_t g = 0; g < vectors; g += G)
+    // Decimation: sample t reads both phases at t .. t + 32 (its own two last),
+    // even and odd taps in separate sums so the dependency chains are short.
+    for (int32_t g = 0; g < vectors; g += GD)
     {
-        V a[G], b[G];
-        for (int32_t c = 0; c < G; ++c)
-            a[c] = b[c] = V{};
-        for (int32_t i = 0; i < kDecimationTaps; ++i)
+        V even[GD], odd[GD];
+        for (int32_t c = 0; c < GD; ++c)
+            even[c] = odd[c] = V{};
+        for (int32_t i = 0; i + 1 < kDecimationTaps; i += 2)
         {
-            const float c0 = k.down0[i];
-            const float c1 = k.down1[i];
-            for (int32_t c = 0; c < G; ++c)
+            const float tapEven = k.down[i];
+            const float tapOdd = k.down[i + 1];
+            for (int32_t c = 0; c < GD; ++c)
             {
-                V p0, p1;
-                load(p0, phase0 + (g + c) * width + i);
-                load(p1, phase1 + (g + c) * width + i);
-                a[c] += p0 * c0;
-                b[c] += p1 * c1;
+                V a0, b0, a1, b1;
+                load(a0, phase0 + (g + c) * width + i);
+                load(b0, phase1 + (g + c) * width + kDecimationTaps - 1 - i);
+                load(a1, phase0 + (g + c) * width + i + 1);
+                load(b1, phase1 + (g + c) * width + kDecimationTaps - 2 - i);
+                even[c] += (a0 + b0) * tapEven;
+                odd[c] += (a1 + b1) * tapOdd;
             }
         }
-        for (int32_t c = 0; c < G; ++c)
+        const float tapLast = k.down[kDecimationTaps - 1];
+        for (int32_t c = 0; c < GD; ++c)
         {
-            const V sum = a[c] + b[c];
+            V a, b;
+            load(a, phase0 + (g + c) * width + kDecimationTaps - 1);
+            load(b, phase1 + (g + c) * width);
+            const V sum = even[c] + (odd[c] + (a + b) * tapLast);
             std::memcpy(out + (g + c) * width, &sum, sizeof(V));
         }
     }
@@ -198,7 +208,7 @@ typedef float Float4 __attribute__((vector_size(16)));
 void clipPortable(float* state, float* samples, int32_t count)
 {
     for (int32_t done = 0; done < count; done += kSegment)
-        clipSegment<Float4, 4>(state, samples + done, std::min(kSegment, count - done));
+        clipSegment<Float4, 4, 2>(state, samples + done, std::min(kSegment, count - done));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -208,7 +218,15 @@ __attribute__((target("avx2,fma"))) void clipWide(float* state, float* samples, 
 {
     typedef float Float8 __attribute__((vector_size(32)));
     for (int32_t done = 0; done < count; done += kSegment)
-        clipSegment<Float8, 6>(state, samples + done, std::min(kSegment, count - done));
+        clipSegment<Float8, 3, 3>(state, samples + done, std::min(kSegment, count - done));
+}
+
+// Sixteen lanes where the processor has AVX-512: the segment is three vectors.
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* state, float* samples, int32_t count)
+{
+    typedef float Float16 __attribute__((vector_size(64)));
+    for (int32_t done = 0; done < count; done += kSegment)
+        clipSegment<Float16, 3, 3>(state, samples + done, std::min(kSegment, count - done));
 }
 #endif
 } // namespace
@@ -266,10 +284,11 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
     }
     float* state = history + static_cast<size_t>(voice) * kStateLength;
 #ifdef TARN_CLIP_WIDE
-    if (VectorPath::wide())
+    switch (VectorPath::active())
     {
-        clipWide(state, samples, count);
-        return;
+    case VectorPath::kWideAvx512: clipWideAvx512(state, samples, count); return;
+    case VectorPath::kWide: clipWide(state, samples, count); return;
+    case VectorPath::kPortable: break;
     }
 #endif
     clipPortable(state, samples, count);

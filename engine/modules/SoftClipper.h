@@ -2,8 +2,9 @@
 
 // Soft clipper run at twice the sample rate: upsample with a 66-tap low-pass,
 // shape with an arctangent curve, filter and decimate back, per voice. Every
-// filter is a plain FIR, so a block is computed several samples at a time in
-// single precision (about -130 dB from the double-precision sums).
+// filter is a plain FIR, folded on the low-pass's symmetry, so a block is
+// computed several samples at a time in single precision (about -130 dB from
+// the double-precision sums).
 
 #include <cstdint>
 

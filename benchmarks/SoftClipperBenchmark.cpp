@@ -1,0 +1,54 @@
+// Cost of the soft clipper alone: one engine block of a driven signal for each
+// of the 32 voices, on each build of the vector loops this processor runs.
+// Counter: "ns_per_sample" (one voice's sample through one clipper).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/modules/SoftClipper.h"
+#include "engine/modules/VectorPath.h"
+
+namespace {
+void softClipper(benchmark::State& state, VectorPath::Kind path)
+{
+    const VectorPath::Kind previous = VectorPath::active();
+    VectorPath::force(path);
+    if (VectorPath::active() != path)
+    {
+        VectorPath::force(previous);
+        state.SkipWithError("this processor cannot run these loops");
+        return;
+    }
+    SoftClipper clipper;
+    if (clipper.init(44100.0f) != 0)
+    {
+        VectorPath::force(previous);
+        state.SkipWithError("init failed");
+        return;
+    }
+    // A different stretch of a loud sine for each voice, well into the curve.
+    std::vector<float> source(static_cast<size_t>(kBlockLength) * kMaxVoices);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = 3.0f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+    float block[kBlockLength];
+    for (auto _ : state)
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            const float* from = source.data() + static_cast<size_t>(v) * kBlockLength;
+            std::copy(from, from + kBlockLength, block);
+            clipper.processBlock(block, kBlockLength, v);
+            benchmark::DoNotOptimize(block);
+        }
+    const double samples = static_cast<double>(state.iterations()) * kBlockLength * kMaxVoices;
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    VectorPath::force(previous);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(softClipper, portable, VectorPath::kPortable);
+BENCHMARK_CAPTURE(softClipper, avx2, VectorPath::kWide);
+BENCHMARK_CAPTURE(softClipper, avx512, VectorPath::kWideAvx512);
