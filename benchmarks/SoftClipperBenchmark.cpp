@@ -10,22 +10,20 @@
 
 #include "engine/modules/SoftClipper.h"
 #include "engine/modules/VectorPath.h"
+#include "tests/support/ScopedVectorPath.h"
 
 namespace {
 void softClipper(benchmark::State& state, VectorPath::Kind path)
 {
-    const VectorPath::Kind previous = VectorPath::active();
-    VectorPath::force(path);
+    const ScopedVectorPath scoped(path);
     if (VectorPath::active() != path)
     {
-        VectorPath::force(previous);
         state.SkipWithError("this processor cannot run these loops");
         return;
     }
     SoftClipper clipper;
     if (clipper.init(44100.0f) != 0)
     {
-        VectorPath::force(previous);
         state.SkipWithError("init failed");
         return;
     }
@@ -45,7 +43,6 @@ void softClipper(benchmark::State& state, VectorPath::Kind path)
     const double samples = static_cast<double>(state.iterations()) * kBlockLength * kMaxVoices;
     state.counters["ns_per_sample"] =
         benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    VectorPath::force(previous);
 }
 } // namespace
 

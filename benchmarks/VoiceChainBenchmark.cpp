@@ -12,6 +12,7 @@
 
 #include "BenchmarkPatch.h"
 #include "engine/modules/VectorPath.h"
+#include "tests/support/ScopedVectorPath.h"
 
 namespace {
 enum Patch
@@ -89,11 +90,9 @@ void setUpFullPatch(CTarn& engine, float rate, bool softClip, Patch patch)
 void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
                 VectorPath::Kind path = VectorPath::active())
 {
-    const VectorPath::Kind previous = VectorPath::active();
-    VectorPath::force(path);
+    const ScopedVectorPath scoped(path);
     if (VectorPath::active() != path)
     {
-        VectorPath::force(previous);
         state.SkipWithError("this processor cannot run these loops");
         return;
     }
@@ -107,7 +106,6 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
     const double samples = static_cast<double>(state.iterations()) * kBlockLength;
     state.counters["ns_per_voice_sample"] =
         benchmark::Counter(samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    VectorPath::force(previous);
 }
 } // namespace
 
