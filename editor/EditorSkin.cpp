@@ -34,10 +34,16 @@ int EditorSkin::parse(const std::string& text)
 
 bool EditorSkin::hasPictures(int skin)
 {
-    const long long id = static_cast<long long>(kClosedBackground) + skin;
-    if (id < 0 || id > INT_MAX)
+    auto loaded = [skin](int picture) {
+        const long long id = static_cast<long long>(picture) + skin;
+        return id >= 0 && id <= INT_MAX && getCachedBitmap(static_cast<int32_t>(id))->isLoaded();
+    };
+    if (!loaded(kClosedBackground) || !loaded(kOpenBackground))
         return false;
-    return getCachedBitmap(static_cast<int32_t>(id))->isLoaded();
+    for (int frame = 0; frame < kTransitionFrameCount; ++frame)
+        if (!loaded(kFirstTransitionFrame + frame))
+            return false;
+    return true;
 }
 
 int EditorSkin::read()

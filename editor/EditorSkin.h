@@ -17,7 +17,7 @@ public:
     // The preference's text as a number: leading blanks, an optional sign and
     // digits; anything else gives 0.
     static int parse(const std::string& text);
-    // Whether the skin's closed-panel background is in the library.
+    // Whether the library holds the skin's backgrounds and fold pictures.
     static bool hasPictures(int skin);
     // The skin to show now (the preference, stored as "0" when missing).
     static int read();

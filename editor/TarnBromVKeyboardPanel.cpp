@@ -4,6 +4,7 @@
 
 #include "editor/KeyboardPanelLayout.h"
 #include "plugin/host/PluginIdentity.h"
+#include "plugin/params/ParamId.h"
 #include "presets/prompts/PromptService.h"
 #include "widgets/AHitZone.h"
 #include "widgets/AKnob.h"

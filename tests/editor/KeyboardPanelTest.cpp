@@ -8,16 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "editor/GuiResourceTables.h"
 #include "editor/KeyboardPanelLayout.h"
+#include "plugin/params/ParamId.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/PanelGestures.h"
+#include "tests/support/PanelRowsCheck.h"
 #include "tests/support/PopupRecorder.h"
 #include "tests/support/WidgetScene.h"
-#include "widgets/AHitZone.h"
 #include "widgets/AKnob.h"
-#include "widgets/ASwitch.h"
 #include "widgets/ATarnBromKeyboard.h"
 
 namespace tarn {
@@ -50,42 +49,14 @@ protected:
 
 TEST_F(KeyboardPanel, HoldsTheLayoutsControlsInItsOrderAndPlaces)
 {
-    const tarn::PanelRowWidgets& widgets = panel->getWidgets();
-    ASSERT_EQ(widgets.count(), kKeyboardPanelRowCount);
-    ASSERT_EQ(panel->getChildCount(), kKeyboardPanelRowCount);
-    for (int i = 0; i < kKeyboardPanelRowCount; ++i)
+    test::expectBuiltFromRows(*panel, kKeyboardPanelRows, kKeyboardPanelRowCount);
+    for (int i = 0; i < panel->getChildCount(); ++i)
     {
-        const PanelControlRow& row = kKeyboardPanelRows[i];
-        SCOPED_TRACE("row " + std::to_string(i));
-        AComponent* child = panel->getChild(i);
-        EXPECT_EQ(child, widgets.at(i));
-        EXPECT_EQ(child->getBounds(), PanelGestures::rowRect(row));
-        EXPECT_TRUE(child->isVisible());
-        EXPECT_TRUE(child->isEnabled());
-        switch (row.kind)
-        {
-        case ControlKind::Knob:
-        {
-            auto* knob = dynamic_cast<AKnob*>(child);
-            ASSERT_NE(knob, nullptr);
-            EXPECT_EQ(knob->getMainParameter(), row.parameter);
-            EXPECT_EQ(knob->getSecondParameter(), -1);
-            EXPECT_TRUE(knob->isAssignable());
-            break;
-        }
-        case ControlKind::Switch:
-        {
-            auto* button = dynamic_cast<ASwitch*>(child);
-            ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->getParameter(), row.parameter);
-            EXPECT_TRUE(button->isAssignable());
-            break;
-        }
-        case ControlKind::Keyboard: EXPECT_EQ(child, panel->getKeyboard()); break;
-        case ControlKind::HitZone: EXPECT_NE(dynamic_cast<AHitZone*>(child), nullptr); break;
-        default: ADD_FAILURE() << "unexpected kind";
-        }
+        EXPECT_EQ(panel->getChild(i), panel->getWidgets().at(i));
+        EXPECT_TRUE(panel->getChild(i)->isVisible());
+        EXPECT_TRUE(panel->getChild(i)->isEnabled());
     }
+    EXPECT_EQ(panel->getChild(9), panel->getKeyboard());
 }
 
 TEST_F(KeyboardPanel, EveryControlEditsItsParameterUnderTheMouse)
@@ -201,7 +172,9 @@ TEST_F(KeyboardPanel, ShowsOnlyTheNotesItsKeysCarry)
             after += keyboard->getKeyState(key);
         EXPECT_EQ(after - before, c.shown ? 1 : 0);
         if (c.shown)
+        {
             EXPECT_EQ(keyboard->getKeyState(c.note - ATarnBromKeyboard::kNoteOffset), 1);
+        }
         panel->showKeyUp(c.note);
         EXPECT_EQ(keyboard->getKeyState(c.note - ATarnBromKeyboard::kNoteOffset), 0);
     }
