@@ -26,6 +26,16 @@ public:
     template <typename Build>
     Descriptor* at(int index, Build&& build)
     {
+        const bool inside = contains(index, build);
+        assert(inside && "descriptor index outside its table");
+        return inside ? &entries[static_cast<size_t>(index)] : nullptr;
+    }
+
+    // Whether entry `index` exists, filling the table with `build` on the
+    // first access.
+    template <typename Build>
+    bool contains(int index, Build&& build)
+    {
         if (!built)
         {
             built = true;
@@ -33,9 +43,7 @@ public:
             build();
             filling = false;
         }
-        const bool inside = index >= 0 && index < size();
-        assert(inside && "descriptor index outside its table");
-        return inside ? &entries[static_cast<size_t>(index)] : nullptr;
+        return index >= 0 && index < size();
     }
 
     int size() const { return static_cast<int>(entries.size()); }

@@ -107,3 +107,18 @@ ChoiceItemList* GuiInterface::getChoiceList(int index)
 {
     return choiceLists.at(index, [this] { buildChoiceLists(); });
 }
+
+bool GuiInterface::hasEntry(Table table, int index)
+{
+    switch (table)
+    {
+    case kSliderImages: return sliderImages.contains(index, [this] { buildSliderImages(); });
+    case kKnobImages: return knobImages.contains(index, [this] { buildKnobImages(); });
+    case kSwitchImages: return switchImages.contains(index, [this] { buildSwitchImages(); });
+    case kStripImages: return stripImages.contains(index, [this] { buildStripImages(); });
+    case kButtonImages: return buttonImages.contains(index, [this] { buildButtonImages(); });
+    case kDisplayStyles: return displayStyles.contains(index, [this] { buildDisplayStyles(); });
+    case kChoiceLists: return choiceLists.contains(index, [this] { buildChoiceLists(); });
+    }
+    return false;
+}

@@ -57,6 +57,21 @@ public:
     virtual ADisplayStyle* getDisplayStyle(int index);
     virtual ChoiceItemList* getChoiceList(int index);
 
+    enum Table
+    {
+        kSliderImages,
+        kKnobImages,
+        kSwitchImages,
+        kStripImages,
+        kButtonImages,
+        kDisplayStyles,
+        kChoiceLists
+    };
+    // Whether `table` holds entry `index`, asked without the getters'
+    // assertion (the first access builds the table). A subclass that answers
+    // a getter from elsewhere answers this from there too.
+    virtual bool hasEntry(Table table, int index);
+
     // Appends (index, receptor) after the receptors already under index.
     void registerReceptor(int index, AParameterReceptor* receptor);
     // Removes the first entry with both index and receptor, if any.
