@@ -18,9 +18,10 @@ public:
     {
         std::string kind; // "open", "save", "question", "warning" or "message"
         std::string title;
-        std::string message;    // message, or the pattern for choosers
-        Icon icon = Icon::none; // questions and messages
-        std::string buttons;    // questions and messages: their button texts, '|' between two
+        std::string message;     // message, or the pattern for choosers
+        Icon icon = Icon::none;  // questions and messages
+        std::string buttons;     // questions and messages: their button texts, '|' between two
+        std::string startFolder; // choosers: where they start (a folder, or a suggested file)
     };
 
     // Scripted answers. An empty chooser answer means "left without a choice".
@@ -43,8 +44,8 @@ public:
 
 private:
     // Records a chooser and answers with `choice` (one of the members below).
-    bool recordChooser(const char* kind, const std::string& title, const std::string& pattern,
-                       const std::string& choice, std::string& chosenPath);
+    bool recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
+                       const std::string& pattern, const std::string& choice, std::string& chosenPath);
 
     mutable std::mutex mutex;
     std::vector<Prompt> recorded;
