@@ -182,7 +182,7 @@ TEST_F(DirectEditorInHostWindow, ShowsTheSkinsBackgroundBelowTheBarsPicture)
     const juce::Image bar = tarntest::loadArtwork(164);
     ASSERT_TRUE(background.isValid());
     ASSERT_TRUE(bar.isValid());
-    for (const auto& [x, y] : {std::pair{10, 40}, {500, 300}, {900, 700}, {1015, 742}})
+    for (const auto& [x, y] : {std::pair{10, 40}, {500, 300}, {1010, 700}, {1015, 742}})
         EXPECT_EQ(shown.getPixelAt(x, y).getARGB(), background.getPixelAt(x, y).getARGB()) << x << "," << y;
     for (const auto& [x, y] : {std::pair{5, 5}, {600, 20}, {1010, 30}})
         EXPECT_EQ(shown.getPixelAt(x, y).getARGB(), bar.getPixelAt(x, y).getARGB()) << x << "," << y;
