@@ -22,6 +22,13 @@ bool KeySlots::post(int note, bool isDown) noexcept
     return true;
 }
 
+bool KeySlots::isDown(int note) const noexcept
+{
+    if (note < 0 || note >= kNotes)
+        return false;
+    return (down[note / kBitsPerWord].load(std::memory_order_relaxed) & (uint64_t{1} << (note % kBitsPerWord))) != 0;
+}
+
 void KeySlots::clear() noexcept
 {
     for (auto& word : dirty)

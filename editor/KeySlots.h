@@ -36,6 +36,8 @@ public:
         }
     }
     void clear() noexcept;
+    // The note's last reported state (false outside 0-127).
+    bool isDown(int note) const noexcept;
 
 private:
     static constexpr int kBitsPerWord = 64;

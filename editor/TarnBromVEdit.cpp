@@ -142,7 +142,7 @@ void TarnBromVEdit::close()
             releaseWindowAndInterfaces();
         }
     }
-    else if (!keepsInterfacesWhenClosed())
+    else if (frame != nullptr && !keepsInterfacesWhenClosed())
     {
         releaseWindowAndInterfaces();
     }
@@ -181,8 +181,10 @@ void TarnBromVEdit::idle()
         topBar->idle();
     pollLibrary();
     AEffGUIEditor::idle();
-    if (instrumentInterface != nullptr)
-        instrumentInterface->getControlManager()->processLearnQueue();
+    // Also while closed: learning may go on without the window, and the
+    // audio thread's ring of requests is small.
+    if (plugin != nullptr)
+        plugin->getControlManager().processLearnQueue();
 }
 
 void TarnBromVEdit::pollLibrary()

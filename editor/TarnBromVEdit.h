@@ -87,6 +87,8 @@ public:
     TarnBromVBar* getTopBar() const { return topBar; }
     // What waits for the next idle (for tests).
     bool isValuePending(int index) const { return pendingValues.isPending(index); }
+    // The note's last reported state (held or not).
+    bool isKeyDown(int note) const { return pendingKeys.isDown(note); }
     // How many library polls the idle has run.
     int getLibraryPollCount() const { return libraryPolls; }
 
