@@ -30,9 +30,18 @@ void expectWidget(AComponent* child, const PanelControlRow& row)
     {
         auto* knob = dynamic_cast<AKnob*>(child);
         ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(dynamic_cast<ADoubleKnob*>(child) != nullptr, row.kind == ControlKind::DoubleKnob);
         EXPECT_EQ(knob->getMainParameter(), row.parameter);
-        EXPECT_EQ(knob->getSecondParameter(), row.secondParameter);
+        if (row.kind == ControlKind::DoubleKnob)
+        {
+            auto* twin = dynamic_cast<ADoubleKnob*>(child);
+            ASSERT_NE(twin, nullptr);
+            EXPECT_EQ(twin->getFineParameter(), row.secondParameter);
+        }
+        else
+        {
+            EXPECT_EQ(dynamic_cast<ADoubleKnob*>(child), nullptr);
+            EXPECT_EQ(knob->getSecondParameter(), row.secondParameter);
+        }
         EXPECT_TRUE(knob->isAssignable());
         break;
     }

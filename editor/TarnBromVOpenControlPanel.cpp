@@ -1,0 +1,278 @@
+#include "editor/TarnBromVOpenControlPanel.h"
+
+#include "editor/AutomationCurveEditWindow.h"
+#include "editor/AutomationSmallCurveView.h"
+#include "editor/EditorSkin.h"
+#include "editor/GuiResourceTables.h"
+#include "editor/OpenPanelLayout.h"
+#include "editor/TarnBromVGuiInterface.h"
+#include "editor/TarnBromVInterface.h"
+#include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
+#include "widgets/AButton.h"
+#include "widgets/AButtonGroup.h"
+#include "widgets/AChoice.h"
+#include "widgets/ADragableFormantGrid.h"
+#include "widgets/AKnob.h"
+#include "widgets/ALamp.h"
+#include "widgets/ASwitch.h"
+#include "widgets/GuiInterface.h"
+
+namespace {
+
+using namespace tarn::param;
+
+constexpr int kClosedPage = 0;
+// Operations 101-105 ask the top bar to switch a section on through the
+// pseudo-parameters 244-248.
+constexpr int kFirstSectionOperation = tarn::kVocalFilterOperation;
+constexpr int kLastSectionOperation = tarn::kDelayOperation;
+constexpr int kFirstSectionRequest = 244;
+constexpr float kRequest = 1.0f;
+// Pseudo-parameters the panel hears: 237 shows the curve editor on its
+// track, 238-241 on track 0-3.
+constexpr int kShowCurveEditor = 237;
+constexpr int kShowCurveEditorTrack0 = 238;
+constexpr int kShowCurveEditorTrack3 = 241;
+// Set to 0 at every idle: the vocal pad redraws its moving cursor.
+constexpr int kVocalPadRefresh = 186;
+// The formant pad: its background strip and the five point pictures (plus a
+// spare), and the parameter that picks the background frame.
+constexpr int kPadPicture = 51;
+constexpr int kFirstPointPicture = 52;
+constexpr int kPadBackgroundParameter = 85;
+
+constexpr float kOnThreshold = 0.5f;
+
+} // namespace
+
+TarnBromVOpenControlPanel::TarnBromVOpenControlPanel(TarnBromVInterface* instrumentInterface,
+                                                     TarnBromVGuiInterface* guiInterface)
+    : APanel(instrumentInterface, guiInterface),
+      tarnInterface(instrumentInterface),
+      tarnGui(guiInterface),
+      widgets(*this, instrumentInterface, guiInterface, this)
+{
+    for (const tarn::PanelControlRow& row : tarn::kOpenPanelRows)
+    {
+        AComponent* widget = nullptr;
+        switch (row.kind)
+        {
+        case tarn::ControlKind::FormantGrid:
+        {
+            ADragableFormantGrid::Images images{};
+            images[0] = tarn::getSwitchImage(kPadPicture);
+            for (int i = 1; i < ADragableFormantGrid::kImageCount; ++i)
+                images[static_cast<size_t>(i)] = tarn::getSwitchImage(kFirstPointPicture + i - 1);
+            widget = widgets.adopt(
+                row,
+                new ADragableFormantGrid(images, instrumentInterface, kPadBackgroundParameter, instrumentInterface));
+            break;
+        }
+        case tarn::ControlKind::CurveView:
+            curveView = new AutomationSmallCurveView(instrumentInterface, row.width, row.height);
+            widget = widgets.adopt(row, curveView);
+            break;
+        default: widget = widgets.build(row); break;
+        }
+        remember(row, widget);
+    }
+
+    for (int k = 0; k < kMatrixSlots; ++k)
+        if (matrixAmounts[k] != nullptr)
+            matrixAmounts[k]->setPopupLabelSources(matrixSources[k], matrixDestinations[k]);
+    setMatrixEnabled(instrumentInterface->getParameter(TRAPPE_MODUL) > kOnThreshold);
+    if (guiInterface != nullptr)
+        for (int index = kShowCurveEditor; index <= kShowCurveEditorTrack3; ++index)
+            guiInterface->registerReceptor(index, this);
+
+    trackGroup = std::make_unique<AButtonGroup>();
+    trackGroup->multiSelect = false;
+    trackGroup->setListener(this);
+    for (int k = 0; k < kTracks; ++k)
+    {
+        if (trackButtons[k] == nullptr)
+            continue;
+        trackGroup->addButton(trackButtons[k], -1);
+        trackButtons[k]->setId(k);
+    }
+
+    selectTrack(0);
+    if (guiInterface != nullptr)
+        guiInterface->registerReceptor(TRAPPE_MODUL, this);
+    createCurveEditor();
+}
+
+TarnBromVOpenControlPanel::~TarnBromVOpenControlPanel()
+{
+    // The root must not keep the window as its popup once it is gone.
+    closeCurveEditor();
+}
+
+void TarnBromVOpenControlPanel::remember(const tarn::PanelControlRow& row, AComponent* widget)
+{
+    switch (row.kind)
+    {
+    case tarn::ControlKind::Lamp: lamp = static_cast<ALamp*>(widget); return;
+    case tarn::ControlKind::FoldButton:
+        foldButton = static_cast<AButton*>(widget);
+        foldButton->setListener(this);
+        return;
+    case tarn::ControlKind::TrackButton:
+        for (AButton*& button : trackButtons)
+            if (button == nullptr)
+            {
+                button = static_cast<AButton*>(widget);
+                return;
+            }
+        return;
+    default: break;
+    }
+    for (int k = 0; k < kMatrixSlots; ++k)
+    {
+        if (row.parameter == matrixAmount(k))
+            matrixAmounts[k] = static_cast<AKnob*>(widget);
+        if (row.parameter == matrixInput(k))
+            matrixSources[k] = static_cast<AChoice*>(widget);
+        if (row.parameter == matrixOutput(k))
+            matrixDestinations[k] = static_cast<AChoice*>(widget);
+    }
+    for (int k = 0; k < kTracks; ++k)
+    {
+        if (row.parameter == curve(k, COURBE_QUANT))
+            trackQuantize[k] = static_cast<AChoice*>(widget);
+        if (row.parameter == curve(k, COURBE_LOOP))
+            trackLoop[k] = static_cast<ASwitch*>(widget);
+        if (row.parameter == curve(k, COURBE_AMOUNT))
+            trackAmount[k] = static_cast<AKnob*>(widget);
+        if (row.parameter == curve(k, COURBE_SPEED))
+            trackSpeed[k] = static_cast<AKnob*>(widget);
+    }
+}
+
+void TarnBromVOpenControlPanel::createCurveEditor()
+{
+    curveEditorWindow =
+        std::make_unique<AutomationCurveEditWindow>(tarnInterface, tarnGui, 0, tarn::EditorSkin::read());
+}
+
+void TarnBromVOpenControlPanel::selectTrack(int track)
+{
+    selectedTrack = track & (kTracks - 1);
+    if (trackGroup != nullptr)
+        trackGroup->selectIndex(selectedTrack, false);
+    if (curveView != nullptr)
+        curveView->selectTrack(selectedTrack);
+    for (int k = 0; k < kTracks; ++k)
+    {
+        const bool shown = k == selectedTrack;
+        for (AComponent* control : {static_cast<AComponent*>(trackLoop[k]),
+                                    static_cast<AComponent*>(trackAmount[k]),
+                                    static_cast<AComponent*>(trackQuantize[k]),
+                                    static_cast<AComponent*>(trackSpeed[k])})
+            if (control != nullptr)
+                control->setVisible(shown);
+    }
+}
+
+void TarnBromVOpenControlPanel::setMatrixEnabled(bool on)
+{
+    for (int k = 0; k < kMatrixSlots; ++k)
+        for (AComponent* control : {static_cast<AComponent*>(matrixAmounts[k]),
+                                    static_cast<AComponent*>(matrixSources[k]),
+                                    static_cast<AComponent*>(matrixDestinations[k])})
+            if (control != nullptr)
+                control->setEnabled(on);
+    markDirty();
+}
+
+void TarnBromVOpenControlPanel::showCurveEditor(int track)
+{
+    if (curveEditorWindow == nullptr)
+        createCurveEditor();
+    if (track >= 0)
+        curveEditorWindow->showTrack(track);
+    // Detached (page 0, or folding), the panel would keep the window as a
+    // popup of its own that nothing draws.
+    if (getParent() == nullptr)
+        return;
+    curveEditorWindow->setPosition(kCurveEditorX, kCurveEditorY);
+    showPopup(curveEditorWindow.get());
+}
+
+void TarnBromVOpenControlPanel::closeCurveEditor()
+{
+    if (curveEditorWindow != nullptr)
+        curveEditorWindow->close();
+}
+
+void TarnBromVOpenControlPanel::idle()
+{
+    if (tarnInterface != nullptr)
+    {
+        if (lamp != nullptr)
+            lamp->setState(tarnInterface->takeOverload() ? 1 : 0);
+        if (TarnBromV* plugin = tarnInterface->getPluginObject();
+            plugin != nullptr && plugin->motionDisplayChanged() != 0)
+            tarnInterface->setParameter(curve(0, COURBE_RECORDER), 0.0f);
+        tarnInterface->setParameter(kVocalPadRefresh, 0.0f);
+        pollRecordStates();
+    }
+    APanel::idle();
+}
+
+void TarnBromVOpenControlPanel::pollRecordStates()
+{
+    for (int k = 0; k < kTracks; ++k)
+    {
+        const int state = tarnInterface->getMotionRecordState(k);
+        if (state == lastRecordState[k])
+            continue;
+        lastRecordState[k] = state;
+        // Shown to the widgets only: through the plug-in the state would land in
+        // the track's arm input and the preset record.
+        if (tarnGui != nullptr)
+            tarnGui->parameterChanged(curve(k, COURBE_RECORD_STATE), static_cast<float>(state));
+    }
+}
+
+void TarnBromVOpenControlPanel::buttonPressed(AButton*, int)
+{
+    if (tarnGui != nullptr)
+        tarnGui->setPage(kClosedPage);
+    if (tarnInterface != nullptr)
+        tarnInterface->closeLearnWindow();
+}
+
+void TarnBromVOpenControlPanel::buttonReleased(AButton*) {}
+
+void TarnBromVOpenControlPanel::buttonSelected(AButtonGroup*, AButton* button)
+{
+    selectTrack(button->getId());
+    tarnInterface->setParameter(kFirstSectionRequest + tarn::kMotionRecorderOperation - kFirstSectionOperation,
+                                kRequest);
+}
+
+void TarnBromVOpenControlPanel::selectionToggled(AButtonGroup*, AButton*) {}
+
+void TarnBromVOpenControlPanel::parameterChanged(int index, float value)
+{
+    if (index == TRAPPE_MODUL)
+        setMatrixEnabled(value > kOnThreshold);
+    else if (index >= kShowCurveEditor && index <= kShowCurveEditorTrack3)
+        showCurveEditor(index - kShowCurveEditorTrack0);
+}
+
+void TarnBromVOpenControlPanel::learnStateChanged(float) {}
+
+void TarnBromVOpenControlPanel::componentOperation(int operation, int parameter)
+{
+    if (operation < kFirstSectionOperation || operation > kLastSectionOperation)
+        return;
+    tarnInterface->setParameter(kFirstSectionRequest + operation - kFirstSectionOperation, kRequest);
+    if (operation != tarn::kMotionRecorderOperation)
+        return;
+    for (int k = 0; k < kTracks; ++k)
+        if (parameter == curve(k, COURBE_DEST))
+            selectTrack(k);
+}

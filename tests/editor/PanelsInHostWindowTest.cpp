@@ -1,0 +1,244 @@
+// The panels in the built plug-ins' editors, in a host's X11 window through
+// the test host, driven with XTest as a user does: the two pages, the fold
+// between them and a skin on screen; a knob dragged with the host's linear
+// knob mode, a knob and a key following the host and its MIDI, and the
+// keyboard and the reference-tone switch heard in the output. Needs a
+// display (Xvfb); skipped without.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plugin/params/ParamId.h"
+#include "plugin/vendor/VendorSpecificCalls.h"
+#include "tests/support/ArtworkFolder.h"
+#include "tests/support/AudioMeasure.h"
+#include "tests/support/PluginPaths.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/TestOutput.h"
+#include "tools/testhost/EditorWindow.h"
+#include "tools/testhost/LoadedPlugin.h"
+#include "widgets/KeyboardPictures.h"
+
+using testhost::EditorWindow;
+using testhost::LoadedPlugin;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBlock = 512;
+// The closed panel's cutoff knob (42 x 41 at 647, 205 under the bar).
+constexpr int kCutOffX = 647;
+constexpr int kCutOffY = 31 + 205;
+constexpr int kCutOffStrip = 3030;
+
+class PanelsEditorInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "no display";
+        std::string error;
+        plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
+        ASSERT_NE(plugin, nullptr) << error;
+        plugin->start(kRate, kBlock);
+        window = EditorWindow::create(1016, 743, 40, 40, &error);
+        ASSERT_NE(window, nullptr) << error;
+    }
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->closeEditor();
+    }
+    void open()
+    {
+        ASSERT_TRUE(plugin->openEditor(window->window()));
+        idles(5);
+    }
+    void idles(int count)
+    {
+        window->runIdles([this] { plugin->idleEditor(); }, count);
+    }
+    // Renders `frames` of output (left channel), idling the editor between blocks.
+    std::vector<float> render(int frames)
+    {
+        std::vector<float> out, left, right;
+        for (int done = 0; done < frames; done += kBlock)
+        {
+            plugin->processReplacing(kBlock, left, right);
+            out.insert(out.end(), left.begin(), left.end());
+            plugin->idleEditor();
+        }
+        return out;
+    }
+    void save(const testhost::Screenshot& shot, const std::string& name)
+    {
+        const std::string file = std::string(GetParam().isEffect ? "effect-" : "") + name + ".png";
+        EXPECT_TRUE(shot.writePng(tarn::test::TestOutput::folder().getChildFile(file).getFullPathName().toStdString()));
+    }
+    // Whether the window shows `picture`'s frame `frame` (of `height` rows)
+    // at (x, y), every pixel alike.
+    static bool showsFrame(const testhost::Screenshot& shot, int x, int y, const juce::Image& picture, int width,
+                           int height, int frame)
+    {
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+            {
+                const juce::Colour colour = picture.getPixelAt(column, frame * height + row);
+                if ((shot.at(x + column, y + row) & 0xffffff) != (colour.getARGB() & 0xffffff))
+                    return false;
+            }
+        return true;
+    }
+
+    tarn::test::TempDataFolder data;
+    std::unique_ptr<LoadedPlugin> plugin;
+    std::unique_ptr<EditorWindow> window;
+};
+
+TEST_P(PanelsEditorInHostWindow, ShowsBothPagesTheFoldAndASkin)
+{
+    open();
+    const testhost::Screenshot page0 = window->grab();
+    save(page0, "page0");
+    // The closed panel's fold band.
+    window->click(500, 31 + 160);
+    // The click's idle arms the fold; at 20 ms a step takes three idles.
+    idles(16);
+    const testhost::Screenshot middle = window->grab();
+    save(middle, "transition5");
+    idles(40);
+    const testhost::Screenshot page1 = window->grab();
+    save(page1, "page1");
+    int differing = 0;
+    for (int y = 31; y < 31 + 400; y += 7)
+        for (int x = 0; x < 1016; x += 7)
+            differing += page0.at(x, y) != page1.at(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 1000) << "the open panel replaced the closed one";
+
+    EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific,
+                               tarn::VendorSpecificCalls::kMakerSelector,
+                               100,
+                               nullptr,
+                               static_cast<float>(tarn::VendorSpecificCalls::kSwitchSkin)),
+              0);
+    // The open panel's fold band.
+    window->click(500, 31 + 190);
+    idles(60);
+    const testhost::Screenshot skinned = window->grab();
+    save(skinned, "page0-skin100");
+    const juce::Image background = tarntest::loadArtwork(1100);
+    ASSERT_TRUE(background.isValid());
+    // A corner no control covers shows the skin's picture.
+    EXPECT_EQ(skinned.at(4, 40) & 0xffffff, background.getPixelAt(4, 40).getARGB() & 0xffffff);
+    plugin->closeEditor();
+    ASSERT_TRUE(plugin->openEditor(window->window()));
+    idles(5);
+    EXPECT_EQ(window->grab().at(4, 40) & 0xffffff, background.getPixelAt(4, 40).getARGB() & 0xffffff);
+}
+
+TEST_P(PanelsEditorInHostWindow, ALinearDragOnTheCutOffKnobAutomatesItInOrder)
+{
+    plugin->setEditorKnobMode(2);
+    plugin->setParameter(tarn::param::CUT_OFF, 0.3f);
+    open();
+    plugin->clearCalls();
+    window->movePointer(668, 256);
+    idles(1);
+    window->pressButton(1);
+    idles(1);
+    for (int step = 1; step <= 6; ++step)
+    {
+        window->movePointer(668, 256 - 10 * step);
+        idles(1);
+    }
+    window->releaseButton(1);
+    idles(2);
+    std::vector<testhost::HostCall> gesture;
+    for (const testhost::HostCall& call : plugin->calls())
+        if ((call.opcode == vst::audioMasterBeginEdit || call.opcode == vst::audioMasterEndEdit
+             || call.opcode == vst::audioMasterAutomate)
+            && call.index == tarn::param::CUT_OFF)
+            gesture.push_back(call);
+    ASSERT_GE(gesture.size(), 3u);
+    EXPECT_EQ(gesture.front().opcode, vst::audioMasterBeginEdit);
+    EXPECT_EQ(gesture.back().opcode, vst::audioMasterEndEdit);
+    float last = 0.3f;
+    for (size_t i = 1; i + 1 < gesture.size(); ++i)
+    {
+        EXPECT_EQ(gesture[i].opcode, vst::audioMasterAutomate) << i;
+        EXPECT_GT(gesture[i].opt, last) << i;
+        last = gesture[i].opt;
+    }
+    EXPECT_NEAR(last, 0.3f + 60.0f / 128.0f, 1e-4f);
+    EXPECT_NEAR(plugin->getParameter(tarn::param::CUT_OFF), 0.3f + 60.0f / 128.0f, 1e-4f);
+}
+
+TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
+{
+    open();
+    plugin->setParameter(tarn::param::CUT_OFF, 0.25f);
+    idles(3);
+    const juce::Image strip = tarntest::loadArtwork(kCutOffStrip);
+    ASSERT_TRUE(strip.isValid());
+    EXPECT_TRUE(showsFrame(window->grab(), kCutOffX, kCutOffY, strip, 42, 41, 16));
+
+    // Middle C: key 24, its white part below the black keys.
+    using tarn::KeyboardPictures;
+    const juce::Image key = tarntest::loadArtwork(KeyboardPictures::kCF);
+    ASSERT_TRUE(key.isValid());
+    const int keyX = 133 + 363;
+    const int keyY = 31 + 433 + 76 + 120;
+    auto showsKey = [&](int frame) {
+        const testhost::Screenshot shot = window->grab();
+        for (int row = 0; row < 60; row += 3)
+            for (int column = 2; column < 30; column += 3)
+                if ((shot.at(keyX + column, keyY + row) & 0xffffff)
+                    != (key.getPixelAt(column, frame * KeyboardPictures::kWhiteHeight + 120 + row).getARGB()
+                        & 0xffffff))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(showsKey(0));
+    plugin->sendMidi({{0, {0x90, 60, 100}}});
+    render(kBlock);
+    idles(2);
+    EXPECT_TRUE(showsKey(1));
+    plugin->sendMidi({{0, {0x80, 60, 0}}});
+    render(kBlock);
+    idles(2);
+    EXPECT_TRUE(showsKey(0));
+}
+
+TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReferenceTone)
+{
+    open();
+    window->movePointer(512, 700);
+    idles(1);
+    window->pressButton(1);
+    idles(2);
+    std::vector<float> out = render(kRate / 2);
+    window->releaseButton(1);
+    idles(2);
+    EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, kRate / 10), 261.63, 2.6);
+    render(kRate);
+
+    window->movePointer(853, 316);
+    idles(2);
+    window->pressButton(1);
+    idles(2);
+    window->releaseButton(1);
+    idles(2);
+    out = render(kRate / 2);
+    EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, kRate / 10), 440.0, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
