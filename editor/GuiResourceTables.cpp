@@ -160,6 +160,8 @@ ChoiceItemList* getChoiceItemList(int index)
     return table.at(index, [&table] { buildChoices(table); });
 }
 
+bool guiResourceTablesExist() { return tables != nullptr; }
+
 void freeGuiResourceTables()
 {
     assert(isUiThread() && "the GUI resource tables live on the UI thread");

@@ -28,5 +28,7 @@ ChoiceItemList* getChoiceItemList(int index);
 // next lookup builds its table again. Called when the last GUI interface of
 // the process goes, after every widget that pointed into the tables.
 void freeGuiResourceTables();
+// Whether the tables exist (built by a lookup since start or the last free).
+bool guiResourceTablesExist();
 
 } // namespace tarn

@@ -2,10 +2,19 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+
+#include "editor/TarnBromVBar.h"
+#include "editor/TarnBromVGuiInterface.h"
+#include "editor/TarnBromVInterface.h"
+#include "editor/TarnBromVpanel.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/library/PresetTree.h"
+#include "presets/midilearn/ControlManager.h"
+#include "widgets/AFrame.h"
 #include "widgets/BitmapCache.h"
+#include "widgets/UiThread.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffGUIEditor(owner), plugin(owner)
 {
@@ -20,70 +29,209 @@ TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffGUIEditor(owner), plugin(ow
 TarnBromVEdit::~TarnBromVEdit()
 {
     close();
+    // What close kept for the next open (one host) goes now.
+    releaseWindowAndInterfaces();
     releaseBitmapCache();
 }
+
+bool TarnBromVEdit::keepsInterfacesWhenClosed() const { return plugin != nullptr && plugin->isHostDigitalPerformer(); }
 
 bool TarnBromVEdit::open(void* parentWindow)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || !messages->isThisTheMessageThread())
         return false;
-    if (frame != nullptr)
+    if (toolkitFrame != nullptr)
         close();
-    if (parentWindow == nullptr || JuceEnvironment::isHeadless())
+    if (parentWindow == nullptr || JuceEnvironment::isHeadless() || plugin == nullptr)
         return false;
     JuceEnvironment::startWindowing();
     closing = false;
+
+    // A frame kept by the last close is not reused: the window is new.
+    if (frame != nullptr)
+    {
+        frame->forget();
+        frame = nullptr;
+    }
+    if (instrumentInterface == nullptr)
+        instrumentInterface = new TarnBromVInterface(plugin);
+    if (guiInterface == nullptr)
+        guiInterface = new TarnBromVGuiInterface();
+    instrumentInterface->setGuiInterface(guiInterface);
+    guiInterface->setInstrumentInterface(instrumentInterface);
+    // What other threads left while the window was closed is stale: the new
+    // widgets read every value as they are built.
+    pendingValues.clear();
+    pendingLearnStates.clear();
+    pendingKeys.clear();
+    presetChangePending = false;
+
     AEffGUIEditor::open(parentWindow);
     int32_t x = 0;
     int32_t y = 0;
-    if (plugin != nullptr)
-    {
-        plugin->getViewPosition(x, y);
-        if (plugin->wantsEditorOffset())
-            y = kHostOffset;
-    }
+    plugin->getViewPosition(x, y);
+    if (plugin->wantsEditorOffset())
+        y = kHostOffset;
     frame = new VSTGUI::CFrame(VSTGUI::CRect(x, y, x + kWidth, y + kHeight), parentWindow, this);
     if (!frame->isWindowed())
     {
         close();
+        releaseWindowAndInterfaces();
         return false;
     }
+    buildContent(x, y);
+    if (toolkitFrame != nullptr)
+        frame->addView(toolkitFrame);
+    if (topBar != nullptr)
+        frame->addView(topBar);
     return true;
+}
+
+void TarnBromVEdit::buildContent(int x, int y)
+{
+    if (toolkitFrame != nullptr)
+        return;
+    toolkitFrame = new AFrame(VSTGUI::CRect(x, y + kBarHeight, x + kWidth, y + kHeight),
+                              this,
+                              0,
+                              VSTGUI::CPoint(0, 0),
+                              frame,
+                              instrumentInterface,
+                              guiInterface);
+    toolkitFrame->setCFrame(frame);
+    mainPanel = new TarnBromVpanel(toolkitFrame, instrumentInterface, guiInterface);
+    mainPanel->setBounds(0, 0, TarnBromVpanel::kWidth, TarnBromVpanel::kHeight);
+    toolkitFrame->setRoot(mainPanel);
+    topBar = new TarnBromVBar(VSTGUI::CRect(x, y, x + kWidth, y + kBarHeight),
+                              frame,
+                              getCachedBitmap(kBarPicture),
+                              instrumentInterface,
+                              guiInterface);
 }
 
 void TarnBromVEdit::close()
 {
     closing = true;
     AEffGUIEditor::close();
+    if (toolkitFrame != nullptr)
+    {
+        // The learn window is a popup of the tree: it goes before the tree.
+        if (instrumentInterface != nullptr)
+            instrumentInterface->closeLearnWindow();
+        if (topBar != nullptr)
+            topBar->closeBrowserWindow();
+        toolkitFrame->detach();
+        if (frame != nullptr)
+        {
+            if (topBar != nullptr)
+                frame->removeView(topBar, true);
+            frame->removeView(toolkitFrame, true);
+        }
+        topBar = nullptr;
+        mainPanel = nullptr;
+        toolkitFrame = nullptr;
+        if (keepsInterfacesWhenClosed())
+        {
+            // Kept for the next open, but every widget they knew is gone.
+            if (guiInterface != nullptr)
+                guiInterface->forgetWidgets();
+        }
+        else
+        {
+            releaseWindowAndInterfaces();
+        }
+    }
+    else if (frame != nullptr && !keepsInterfacesWhenClosed())
+    {
+        releaseWindowAndInterfaces();
+    }
+    closing = false;
+}
+
+void TarnBromVEdit::releaseWindowAndInterfaces()
+{
     if (frame != nullptr)
     {
         frame->forget();
         frame = nullptr;
     }
-    closing = false;
+    delete instrumentInterface;
+    instrumentInterface = nullptr;
+    delete guiInterface;
+    guiInterface = nullptr;
 }
 
 void TarnBromVEdit::idle()
 {
-    // The host's UI thread drives JUCE's messages (window events, timers,
-    // alerts, the browser).
+    // JUCE's messages first (the window's clicks and keys, timers, alerts),
+    // so what they change is drawn in this tick.
     JuceEnvironment::dispatchPendingMessages();
+    applyHandOver();
+    if (toolkitFrame != nullptr)
+    {
+        const VSTGUI::CPoint pointer = toolkitFrame->getLastPointer();
+        VSTGUI::CCoord frameX = 0;
+        VSTGUI::CCoord frameY = 0;
+        if (frame != nullptr && frame->getPosition(frameX, frameY))
+            toolkitFrame->notifyFramePosition(static_cast<int>(frameX), static_cast<int>(frameY));
+        toolkitFrame->idle(static_cast<int>(pointer.h), static_cast<int>(pointer.v));
+    }
+    if (topBar != nullptr)
+        topBar->idle();
+    pollLibrary();
+    AEffGUIEditor::idle();
+    // Also while closed: learning may go on without the window, and the
+    // audio thread's ring of requests is small.
     if (plugin != nullptr)
         plugin->getControlManager().processLearnQueue();
-    // Another process may have changed the library: look for its marker now
-    // and then (once every 42 calls).
-    if (pollCountdown >= 0)
+}
+
+void TarnBromVEdit::pollLibrary()
+{
+    // Another process may have changed the library: look now and then.
+    const int taken = idleCountdown--;
+    if (taken >= 0)
+        return;
+    if (tarn::PresetTree* tree = tarn::PresetTree::get())
+        tree->pollForChanges();
+    idleCountdown = kPollInterval;
+    ++libraryPolls;
+}
+
+void TarnBromVEdit::applyHandOver()
+{
+    // Values first, in index order, so the top bar's mirror and the
+    // preset-modified rule run here, then learn states, keys and the flags.
+    if (guiInterface != nullptr)
     {
-        --pollCountdown;
+        pendingValues.take([this](int index, float value) { guiInterface->parameterChanged(index, value); });
+        pendingLearnStates.take([this](int index, float state) { guiInterface->learnStateChanged(index, state); });
     }
     else
     {
-        pollCountdown = kPollInterval;
-        if (tarn::PresetTree* tree = tarn::PresetTree::get())
-            tree->pollForChanges();
+        pendingValues.clear();
+        pendingLearnStates.clear();
     }
-    AEffGUIEditor::idle();
+    if (mainPanel != nullptr)
+    {
+        pendingKeys.take([this](int note, bool down) {
+            if (down)
+                mainPanel->showKeyDown(note);
+            else
+                mainPanel->showKeyUp(note);
+        });
+    }
+    else
+    {
+        pendingKeys.clear();
+    }
+    if (presetChangePending.exchange(false) && topBar != nullptr)
+        topBar->markPresetsChanged();
+    if (skinChangePending.exchange(false) && mainPanel != nullptr)
+        mainPanel->reloadSkin();
+    if (soundMapClosePending.exchange(false) && topBar != nullptr)
+        topBar->deleteBrowserWindow();
 }
 
 bool TarnBromVEdit::onKeyDown(VSTGUI::VstKeyCode& key)
@@ -93,39 +241,50 @@ bool TarnBromVEdit::onKeyDown(VSTGUI::VstKeyCode& key)
     return AEffGUIEditor::onKeyDown(key);
 }
 
-void TarnBromVEdit::setParameter(int, float)
+void TarnBromVEdit::setParameter(int index, float value)
 {
-    // No widgets exist yet; values reach them once the window has a GUI interface.
+    const bool learnState = index >= kLearnStateBase;
+    const int parameter = learnState ? index - kLearnStateBase : index;
+    ParameterSlots& slots = learnState ? pendingLearnStates : pendingValues;
+    if (!isUiThread())
+    {
+        slots.post(parameter, value);
+        return;
+    }
+    if (closing.load() || guiInterface == nullptr)
+        return;
+    // An older value from another thread must not overwrite this one.
+    slots.withdraw(parameter);
+    if (learnState)
+        guiInterface->learnStateChanged(parameter, value);
+    else
+        guiInterface->parameterChanged(parameter, value);
 }
 
 void TarnBromVEdit::keyPressed(int note)
 {
-    if (closing.load() || note < kFirstKey || note > kLastKey)
-        return;
-    keysDown[note - kFirstKey] = true;
+    if (!closing.load())
+        pendingKeys.post(note, true);
 }
 
 void TarnBromVEdit::keyReleased(int note)
 {
-    if (closing.load() || note < kFirstKey || note > kLastKey)
-        return;
-    keysDown[note - kFirstKey] = false;
-}
-
-bool TarnBromVEdit::isKeyDown(int note) const
-{
-    if (note < kFirstKey || note > kLastKey)
-        return false;
-    return keysDown[note - kFirstKey].load();
+    if (!closing.load())
+        pendingKeys.post(note, false);
 }
 
 void TarnBromVEdit::presetChanged()
 {
-    if (closing.load())
-        return;
-    presetNamesStale = true;
+    if (!closing.load())
+        presetChangePending = true;
 }
 
-void TarnBromVEdit::closeSoundMap() {}
+void TarnBromVEdit::closeSoundMap() { soundMapClosePending = true; }
 
-void TarnBromVEdit::skinChanged() {}
+void TarnBromVEdit::skinChanged() { skinChangePending = true; }
+
+void TarnBromVEdit::valueChanged(VSTGUI::CControl*)
+{
+    std::fputs("Tarn edit value changed\n", stdout);
+    std::fflush(stdout);
+}

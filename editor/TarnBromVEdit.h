@@ -1,61 +1,122 @@
-// The plug-in's editor object: created with the plug-in (without a window),
-// registered as its editor, opened and closed by the host. Open shows a
-// 1016 x 743 VSTGUI frame (25 rows more for hosts that ask for the offset) in
-// the host's X11 window; the panels come later.
-// Threads: open, close, idle, getRect and the keys on the host's UI thread,
-// which is JUCE's message thread; setParameter on the caller's thread (it
-// only stores); keyPressed/keyReleased from the audio thread.
+// The plug-in's editor: created with the plug-in (without a window), opened,
+// idled and closed by the host. Open shows a 1016 x 743 VSTGUI frame (25
+// rows lower for hosts that ask for the offset) in the host's X11 window:
+// the top bar (TarnBromVBar, 31 rows) above the toolkit frame (AFrame,
+// 712 rows) whose root is the main panel (TarnBromVpanel). The editor owns
+// the frame, its content and the two interface objects through which
+// widgets and plug-in talk (TarnBromVInterface, TarnBromVGuiInterface).
+//
+// Threads. Open, close, idle, the keys, valueChanged, getRect run on the
+// host's UI thread, which is JUCE's message thread. The plug-in's calls come
+// from any thread: setParameter on the UI thread reaches the widgets at
+// once; from any other thread (automation, MIDI, program changes on the
+// audio thread) it only stores the value into the editor's slot of that
+// index, and keyPressed, keyReleased, presetChanged, skinChanged and
+// closeSoundMap only raise flags, whatever the thread. The next idle applies
+// them on the UI thread. None of these locks or allocates, and what they
+// touch lives as long as the editor object (as long as the plug-in), so a
+// call racing with close touches nothing that close frees.
 #pragma once
 
 #include <atomic>
 
+#include "editor/KeySlots.h"
+#include "editor/ParameterSlots.h"
 #include "platform/vstgui/AEffGUIEditor.h"
+#include "platform/vstgui/CControlListener.h"
 #include "plugin/host/ITarnBromVEdit.h"
 
+class AFrame;
 class TarnBromV;
+class TarnBromVBar;
+class TarnBromVGuiInterface;
+class TarnBromVInterface;
+class TarnBromVpanel;
 
-class TarnBromVEdit : public VSTGUI::AEffGUIEditor, public ITarnBromVEdit
+class TarnBromVEdit : public VSTGUI::AEffGUIEditor, public VSTGUI::CControlListener, public ITarnBromVEdit
 {
 public:
     static constexpr int kWidth = 1016;
     static constexpr int kHeight = 743;
-    static constexpr int kHostOffset = 25; // extra height for hosts that need it
+    static constexpr int kBarHeight = 31;
+    static constexpr int kHostOffset = 25; // extra rows for hosts that need them
     static constexpr int kLearnStateBase = 100000;
-    static constexpr int kFirstKey = 41;
-    static constexpr int kLastKey = 84;
-    // The library poll runs once every this many idle calls plus 2.
+    // The library poll runs on the second idle and then every this many + 2.
     static constexpr int kPollInterval = 40;
+    // The top bar's picture as the editor hands it over.
+    static constexpr int kBarPicture = 1001;
 
     explicit TarnBromVEdit(TarnBromV* plugin);
     ~TarnBromVEdit() override;
 
-    // Shows the frame in the host's window. False, with nothing built, for a
-    // null window, without a display, or off JUCE's message thread. An open
-    // editor is closed first.
+    // Builds the frame, the top bar, the toolkit frame with the main panel
+    // and (first time) the interfaces. False, with nothing built, for a null
+    // window, without a display, or off JUCE's message thread. An open editor
+    // is closed first.
     bool open(void* parentWindow) override;
+    // Tears the window down. The interfaces go too, except for one host
+    // (DigitalPerformer), for which they are kept, emptied of the widgets, with
+    // the frame until the next open.
     void close() override;
-    // JUCE's pending messages (the window's events among them), the editor's
-    // periodic work, then the frame's drawing.
+    // JUCE's pending messages, what other threads left, the toolkit frame, the
+    // top bar, the library poll, the frame's drawing, the MIDI-learn queue.
     void idle() override;
     bool onKeyDown(VSTGUI::VstKeyCode& key) override;
+    using VSTGUI::AEffGUIEditor::onKeyDown;
 
-    // A parameter value (index < 100000) or a learn state (100000 + index)
-    // for the widgets (the plug-in's and the VSTGUI editor's call alike).
+    // A parameter value (index < 100000) or a learn state (100000 + index),
+    // from any thread (see above).
     void setParameter(int index, float value) override;
 
+    // ITarnBromVEdit: each raises a flag for the next idle.
     void keyPressed(int note) override;
     void keyReleased(int note) override;
     void presetChanged() override;
     void closeSoundMap() override;
     void skinChanged() override;
 
-    bool isKeyDown(int note) const;
+    // CControlListener (the toolkit frame's listener): a debug line only.
+    void valueChanged(VSTGUI::CControl* control) override;
+    virtual int reservedQuery() { return 0; }
+
     bool isClosing() const { return closing.load(); }
+    AFrame* getToolkitFrame() const { return toolkitFrame; }
+    TarnBromVInterface* getInstrumentInterface() const { return instrumentInterface; }
+    TarnBromVGuiInterface* getGuiInterface() const { return guiInterface; }
+    TarnBromVpanel* getMainPanel() const { return mainPanel; }
+    TarnBromVBar* getTopBar() const { return topBar; }
+    // What waits for the next idle (for tests).
+    bool isValuePending(int index) const { return pendingValues.isPending(index); }
+    // The note's last reported state (held or not).
+    bool isKeyDown(int note) const { return pendingKeys.isDown(note); }
+    // How many library polls the idle has run.
+    int getLibraryPollCount() const { return libraryPolls; }
 
 private:
+    // Whether close keeps the frame and the interfaces for the next open.
+    bool keepsInterfacesWhenClosed() const;
+    void buildContent(int x, int y);
+    // Deletes the frame and both interfaces.
+    void releaseWindowAndInterfaces();
+    // Applies, on the UI thread, what other threads left.
+    void applyHandOver();
+    void pollLibrary();
+
     TarnBromV* plugin;
+    AFrame* toolkitFrame = nullptr;
+    TarnBromVInterface* instrumentInterface = nullptr;
+    TarnBromVGuiInterface* guiInterface = nullptr;
+    TarnBromVpanel* mainPanel = nullptr; // owned through the toolkit frame
+    TarnBromVBar* topBar = nullptr;
     std::atomic<bool> closing{false};
-    std::atomic<bool> keysDown[kLastKey - kFirstKey + 1] = {};
-    std::atomic<bool> presetNamesStale{false};
-    int pollCountdown = kPollInterval;
+    int idleCountdown = 0;
+    int libraryPolls = 0;
+
+    // Left by other threads for the next idle; they live as long as the editor.
+    ParameterSlots pendingValues;
+    ParameterSlots pendingLearnStates;
+    KeySlots pendingKeys;
+    std::atomic<bool> presetChangePending{false};
+    std::atomic<bool> skinChangePending{false};
+    std::atomic<bool> soundMapClosePending{false};
 };

@@ -3,6 +3,20 @@
 #include "widgets/AContainer.h"
 #include "widgets/APanel.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int> liveComponents{0};
+
+} // namespace
+
+AComponent::AComponent() { liveComponents.fetch_add(1, std::memory_order_relaxed); }
+
+AComponent::~AComponent() { liveComponents.fetch_sub(1, std::memory_order_relaxed); }
+
+int AComponent::getLiveCount() { return liveComponents.load(std::memory_order_relaxed); }
+
 void AComponent::setBounds(int newX, int newY, int newWidth, int newHeight)
 {
     x = newX;

@@ -37,8 +37,11 @@ public:
     // "Nothing to report, nothing pending".
     static constexpr VSTGUI::CRect kNoRectangle{-1, -1, -1, -1};
 
-    AComponent() = default;
-    virtual ~AComponent() = default;
+    AComponent();
+    virtual ~AComponent();
+    // Components alive in the process (a check that closing an editor frees
+    // its whole tree).
+    static int getLiveCount();
     AComponent(const AComponent&) = delete;
     AComponent& operator=(const AComponent&) = delete;
 

@@ -63,6 +63,8 @@ public:
     void unregisterReceptor(int index, AParameterReceptor* receptor);
     // How many entries the index has.
     int countReceptors(int index) const;
+    // Removes every entry (the widgets behind them are gone).
+    void forgetAllReceptors() { registry.clear(); }
 
 protected:
     // Build slots: each fills its table with table.add(...); nothing here.

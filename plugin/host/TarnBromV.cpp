@@ -463,6 +463,11 @@ int TarnBromV::saveAsNewPreset(int bank, int subBank)
     return saved([&] { return presetStore->saveAsNewPreset(bank, subBank); });
 }
 
+int TarnBromV::movePositionWithoutLoad(int bank, int subBank, int preset)
+{
+    return movedInLibrary([&] { return presetStore->moveTo(bank, subBank, preset); });
+}
+
 void TarnBromV::banksChanged()
 {
     movedInLibrary([this] {

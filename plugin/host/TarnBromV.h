@@ -120,6 +120,9 @@ public:
     int saveAsNewBank();
     int saveAsNewSubBank(int bank);
     int saveAsNewPreset(int bank, int subBank);
+    // Moves the position (wrapped into the lists) without loading: the next
+    // write stores the sound being edited there. 0, or 1 without a library.
+    int movePositionWithoutLoad(int bank, int subBank, int preset);
 
     // ---- Editor bridge (VstInstInterface slots) ----
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
@@ -211,6 +214,11 @@ public:
     tarn::PresetRecord& getRecord() { return programs[0]; }
     const SignalRoutes::State& getRouting() const { return router.routing(); }
     bool isApplyingProgram() const { return router.isApplyingProgram(); }
+
+    // The editor as the plug-in's own interface on it, and as the host's
+    // editor (the VST base's); null when there is none.
+    ITarnBromVEdit* getEditorInterface() const { return editorObject; }
+    vst::AEffEditor* getGuiEditor() { return getEditor(); }
 
     // For the editor: the window position last given by the host.
     void getViewPosition(int32_t& x, int32_t& y) const

@@ -139,6 +139,25 @@ void VstInstPresetInterface::getCurrentNames(char* bank, char* subBank, char* pr
     copyName(preset, kNameBufferSize, loadedPresetName);
 }
 
+void VstInstPresetInterface::setCurrentNames(const char* bank, const char* subBank, const char* preset)
+{
+    const struct
+    {
+        const char* name;
+        char* loaded;
+        char* key;
+    } names[] = {{bank, loadedBankName, bankKey},
+                 {subBank, loadedSubBankName, subBankKey},
+                 {preset, loadedPresetName, presetKey}};
+    for (const auto& n : names)
+    {
+        if (n.name == nullptr)
+            continue;
+        copyName(n.loaded, kNameBufferSize, n.name);
+        copyName(n.key, kNameBufferSize, n.name);
+    }
+}
+
 void VstInstPresetInterface::getBankName(char* buffer, int bank) const
 {
     copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kErrorName);

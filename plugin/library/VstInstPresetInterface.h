@@ -64,6 +64,10 @@ public:
     int getPresetCount() const { return presetCount; }
     int getBankCount() const { return bankCount; }
     void getCurrentNames(char* bank, char* subBank, char* preset) const;
+    // Replaces the three current names (each cut to 31 bytes; null keeps a
+    // name): the next write stores them, and the position is found again by
+    // them after library changes.
+    void setCurrentNames(const char* bank, const char* subBank, const char* preset);
 
     // Names into 32-byte buffers. A negative bank (sub-bank) means the current one.
     void getBankName(char* buffer, int bank) const;

@@ -183,6 +183,24 @@ int TextPresetStore::selectPreset(int bank, int subBank, int preset)
     return readTextPreset();
 }
 
+int TextPresetStore::moveTo(int bank, int subBank, int preset)
+{
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr)
+        return 1;
+    library.bankCount = countOf(tree->getBankCountWithAll());
+    library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
+    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
+    library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
+    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
+    storePositions();
+    readNamesAtPosition();
+    library.copyNamesToKeys();
+    buildCategoryPath();
+    return 0;
+}
+
 int TextPresetStore::selectPresetIndex(int preset)
 {
     ProcessLockHold hold(owner);

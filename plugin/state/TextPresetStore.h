@@ -74,6 +74,11 @@ public:
     int selectSubBank(int subBank);
     int selectBank(int bank);
 
+    // Moves the position like selectPreset and takes the names there as the
+    // keys, without loading: a write then replaces that preset. 0, or 1
+    // without a library.
+    int moveTo(int bank, int subBank, int preset);
+
     // Save-as requests of the editor's top bar.
     int saveAsNewBank();
     int saveAsNewSubBank(int bank);

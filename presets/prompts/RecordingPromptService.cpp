@@ -32,23 +32,24 @@ void RecordingPromptService::clear()
     recorded.clear();
 }
 
-bool RecordingPromptService::chooseFileToOpen(const std::string& title, const std::string&, const std::string& pattern,
-                                              std::string& chosenPath)
+bool RecordingPromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                                              const std::string& pattern, std::string& chosenPath)
 {
-    return recordChooser("open", title, pattern, openChoice, chosenPath);
+    return recordChooser("open", title, startFolder, pattern, openChoice, chosenPath);
 }
 
-bool RecordingPromptService::chooseFileToSave(const std::string& title, const std::string&, const std::string& pattern,
-                                              std::string& chosenPath)
+bool RecordingPromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
+                                              const std::string& pattern, std::string& chosenPath)
 {
-    return recordChooser("save", title, pattern, saveChoice, chosenPath);
+    return recordChooser("save", title, startFolder, pattern, saveChoice, chosenPath);
 }
 
-bool RecordingPromptService::recordChooser(const char* kind, const std::string& title, const std::string& pattern,
-                                           const std::string& choice, std::string& chosenPath)
+bool RecordingPromptService::recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
+                                           const std::string& pattern, const std::string& choice,
+                                           std::string& chosenPath)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({kind, title, pattern, Icon::none, {}, {}});
+    recorded.push_back({kind, title, pattern, Icon::none, {}, {}, startFolder});
     if (choice.empty())
         return false;
     chosenPath = choice;
@@ -59,21 +60,21 @@ bool RecordingPromptService::askQuestion(const std::string& title, const std::st
                                          const std::string& confirmButton, const std::string& cancelButton, Icon icon)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"question", title, message, icon, confirmButton + "|" + cancelButton, {}});
+    recorded.push_back({"question", title, message, icon, confirmButton + "|" + cancelButton, {}, {}});
     return questionAnswer;
 }
 
 void RecordingPromptService::showWarning(const std::string& title, const std::string& message)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"warning", title, message, Icon::none, {}, {}});
+    recorded.push_back({"warning", title, message, Icon::none, {}, {}, {}});
 }
 
 void RecordingPromptService::showMessage(const std::string& title, const std::string& message,
                                          const std::string& button, Icon icon)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"message", title, message, icon, button, {}});
+    recorded.push_back({"message", title, message, icon, button, {}, {}});
 }
 
 void RecordingPromptService::setTextAnswer(bool confirm, const std::string& text)
@@ -92,7 +93,8 @@ bool RecordingPromptService::askText(const TextPrompt& prompt, std::string& text
                         prompt.message,
                         prompt.icon,
                         prompt.confirmButton + "|" + prompt.cancelButton,
-                        prompt.fieldName + "|" + prompt.fieldLabel + "|" + prompt.initialText});
+                        prompt.fieldName + "|" + prompt.fieldLabel + "|" + prompt.initialText,
+                        {}});
     text = textScripted ? textAnswer : prompt.initialText;
     return textScripted && textConfirmed;
 }

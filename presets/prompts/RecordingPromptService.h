@@ -18,10 +18,11 @@ public:
     {
         std::string kind; // "open", "save", "question", "warning", "message" or "text"
         std::string title;
-        std::string message;    // message, or the pattern for choosers
-        Icon icon = Icon::none; // questions, messages and text prompts
-        std::string buttons;    // questions, messages and text prompts: their button texts, '|' between two
-        std::string field;      // text prompts: "name|label|initial text"
+        std::string message;     // message, or the pattern for choosers
+        Icon icon = Icon::none;  // questions, messages and text prompts
+        std::string buttons;     // questions, messages and text prompts: their button texts, '|' between two
+        std::string field;       // text prompts: "name|label|initial text"
+        std::string startFolder; // choosers: where they start (a folder, or a suggested file)
     };
 
     // Scripted answers. An empty chooser answer means "left without a choice".
@@ -48,8 +49,8 @@ public:
 
 private:
     // Records a chooser and answers with `choice` (one of the members below).
-    bool recordChooser(const char* kind, const std::string& title, const std::string& pattern,
-                       const std::string& choice, std::string& chosenPath);
+    bool recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
+                       const std::string& pattern, const std::string& choice, std::string& chosenPath);
 
     mutable std::mutex mutex;
     std::vector<Prompt> recorded;

@@ -46,7 +46,9 @@ public:
     static std::unique_ptr<CCPFileIO> createFileIO(const StoragePaths* paths);
 
     virtual int openImportFile(const char* extension) = 0;
-    virtual int openExportFile(const char* extension) = 0;
+    // A save chooser that suggests `suggestedName` + the extension (none for
+    // null or empty) in the home folder.
+    virtual int openExportFile(const char* suggestedName, const char* extension) = 0;
     virtual int open(const std::string& relativePath, const char* mode) = 0;
     virtual int openAbsolute(const std::string& path, const char* mode) = 0;
     // Closes: an output file replaces its target only when every write and

@@ -123,15 +123,18 @@ int CJuceFileIO::openImportFile(const char* extension)
     return openAbsolute(chosen, "r");
 }
 
-int CJuceFileIO::openExportFile(const char* extension)
+int CJuceFileIO::openExportFile(const char* suggestedName, const char* extension)
 {
     const std::string ext = extension != nullptr      ? extension
                             : storagePaths != nullptr ? storagePaths->getBankExtension()
                                                       : std::string();
-    const std::string home =
-        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
+    juce::File start = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    if (suggestedName != nullptr && suggestedName[0] != '\0')
+        start = start.getChildFile(juce::File::createLegalFileName(juce::String::fromUTF8(suggestedName))
+                                   + juce::String::fromUTF8(ext.c_str()));
     std::string chosen;
-    if (!PromptService::get().chooseFileToSave("Please select the file you want to export...", home, ext, chosen))
+    if (!PromptService::get().chooseFileToSave(
+            "Please select the file you want to export...", start.getFullPathName().toStdString(), ext, chosen))
         return kFailed;
     juce::File file(juce::String::fromUTF8(chosen.c_str()));
     if (!juce::File::isAbsolutePath(file.getFullPathName()))

@@ -26,7 +26,7 @@ public:
     boost::filesystem::path getRootFolder() const;
 
     int openImportFile(const char* extension) override;
-    int openExportFile(const char* extension) override;
+    int openExportFile(const char* suggestedName, const char* extension) override;
     int open(const std::string& relativePath, const char* mode) override;
     int openAbsolute(const std::string& path, const char* mode) override;
     int close() override;

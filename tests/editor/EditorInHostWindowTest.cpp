@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/ArtworkFolder.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/ProcessResources.h"
 #include "tests/support/TestOutput.h"
@@ -60,20 +61,29 @@ TEST_P(EditorInHostWindow, OpensOneMappedChildOfTheEditorsSize)
     EXPECT_EQ(children[0].y, 0);
     EXPECT_EQ(children[0].width, 1016);
     EXPECT_EQ(children[0].height, 743);
-    const std::string shot = std::string("editor-open-") + GetParam().name + ".png";
-    EXPECT_TRUE(
-        window->grab().writePng(tarn::test::TestOutput::folder().getChildFile(shot).getFullPathName().toStdString()));
+    // What the screen shows: the bar's picture above the skin's background.
+    const testhost::Screenshot screen = window->grab();
+    const juce::Image background = tarntest::loadArtwork(1000);
+    const juce::Image bar = tarntest::loadArtwork(164);
+    ASSERT_TRUE(background.isValid() && bar.isValid());
+    for (const auto& [x, y] : {std::pair{10, 40}, {500, 400}, {1000, 730}})
+        EXPECT_EQ(screen.at(x, y) & 0xffffffu, background.getPixelAt(x, y).getARGB() & 0xffffffu) << x << "," << y;
+    EXPECT_EQ(screen.at(300, 15) & 0xffffffu, bar.getPixelAt(300, 15).getARGB() & 0xffffffu);
+    const std::string shot = GetParam().name == std::string("instrument")
+                                 ? std::string("editor-open.png")
+                                 : std::string("editor-open-") + GetParam().name + ".png";
+    EXPECT_TRUE(screen.writePng(tarn::test::TestOutput::folder().getChildFile(shot).getFullPathName().toStdString()));
     plugin->closeEditor();
     EXPECT_EQ(window->countWindowsBelow(), 0);
 }
 
-TEST_P(EditorInHostWindow, TwentyOpenCloseCyclesLeaveNoWindowAndNoDescriptor)
+TEST_P(EditorInHostWindow, FiftyOpenCloseCyclesLeaveNoWindowAndNoDescriptor)
 {
     openAndIdle(); // the first open connects to the display, which stays
     plugin->closeEditor();
     idles(1);
     const int descriptors = tarn::test::openFileDescriptors();
-    for (int cycle = 0; cycle < 20; ++cycle)
+    for (int cycle = 0; cycle < 50; ++cycle)
     {
         ASSERT_TRUE(plugin->openEditor(window->window())) << cycle;
         idles(2);

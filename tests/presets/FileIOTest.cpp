@@ -319,16 +319,16 @@ TEST_F(FileIO, ChoosersGoThroughThePromptService)
     EXPECT_EQ(io->openImportFile(nullptr), CCPFileIO::kFailed);
     EXPECT_EQ(io->openImportFile(".abc2"), CCPFileIO::kFailed);
     prompts->setSaveChoice(data.path("out.txt").string());
-    EXPECT_EQ(io->openExportFile(nullptr), 0);
+    EXPECT_EQ(io->openExportFile(nullptr, nullptr), 0);
     EXPECT_EQ(io->write("x", 1, 1), 0);
     EXPECT_EQ(io->close(), 0);
     EXPECT_EQ(data.readFile("out.tarnbank"), "x");
 
     prompts->setQuestionAnswer(false);
-    EXPECT_EQ(io->openExportFile(nullptr), CCPFileIO::kFailed);
+    EXPECT_EQ(io->openExportFile(nullptr, nullptr), CCPFileIO::kFailed);
     EXPECT_EQ(data.readFile("out.tarnbank"), "x");
     prompts->setQuestionAnswer(true);
-    EXPECT_EQ(io->openExportFile(nullptr), 0);
+    EXPECT_EQ(io->openExportFile(nullptr, nullptr), 0);
     EXPECT_EQ(io->close(), 0);
     EXPECT_EQ(data.readFile("out.tarnbank"), "");
 

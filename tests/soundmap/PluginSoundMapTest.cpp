@@ -233,7 +233,7 @@ TEST_F(PluginSoundMap, LoadByIdSelectsThePresetAndIgnoresMalformedIds)
     EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
 }
 
-TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesEvery42Calls)
+TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesOnTheSecondCallThenEvery42)
 {
     TempDataFolder data;
     writeSoundMapLibrary(data);
@@ -247,11 +247,18 @@ TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesEvery42Calls)
 
     data.writeBank(3, "Zeta", {{"Pads", {"Air"}}});
     tree->writeModifiedMarker(3);
-    for (int call = 1; call <= 41; ++call)
-        plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
+    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(tree->getBankCount(), 3);
     plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(tree->getBankCount(), 4);
     EXPECT_EQ(plugin->getNextPresetId(3001002), 4001001);
     EXPECT_FALSE(tree->modifiedMarkerExists(3));
+
+    data.writeBank(4, "Omega", {{"Pads", {"Mist"}}});
+    tree->writeModifiedMarker(3);
+    for (int call = 3; call <= 43; ++call)
+        plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(tree->getBankCount(), 4);
+    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); // the 44th
+    EXPECT_EQ(tree->getBankCount(), 5);
 }

@@ -1,0 +1,461 @@
+#include "editor/TarnBromVInterface.h"
+
+#include <memory>
+
+#include "editor/TarnBromVGuiInterface.h"
+#include "platform/vstgui/AEffGUIEditor.h"
+#include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
+#include "presets/library/PresetTree.h"
+#include "presets/midilearn/ControlManager.h"
+#include "presets/storage/CCPFileIO.h"
+
+namespace {
+
+namespace param = tarn::param;
+
+// The vocal pad's handles 1-10 are the vowels' x and y, from FORMANT_A_X on.
+constexpr int kFirstVowelHandle = 1;
+constexpr int kLastVowelHandle = 10;
+constexpr int kCursorYHandle = 12;
+
+} // namespace
+
+TarnBromVInterface::TarnBromVInterface(TarnBromV* owner) : InstrumentInterface(owner), plugin(owner) {}
+
+TarnBromVInterface::~TarnBromVInterface() = default;
+
+void TarnBromVInterface::reportClean()
+{
+    if (auto* gui = dynamic_cast<TarnBromVGuiInterface*>(getGuiInterface()))
+        gui->notifyPresetUnmodified();
+}
+
+// ---- InstrumentInterface ------------------------------------------------------
+
+void TarnBromVInterface::setParameter(int index, float value)
+{
+    plugin->setParameterAutomated(index, value);
+    if (index == kLearnMinParam)
+        plugin->setLearnMin(value);
+    if (index == kLearnMaxParam)
+        plugin->setLearnMax(value);
+}
+
+float TarnBromVInterface::getParameter(int index)
+{
+    if (index != kLearnMinParam && index != kLearnMaxParam)
+        return plugin->getParameter(index);
+    const tarn::ControlManager& learn = plugin->getControlManager();
+    const int selected = learn.getLearnParameter();
+    const int type = learn.getControllerType(selected);
+    const int number = learn.getControllerNumber(selected);
+    return index == kLearnMinParam ? plugin->getLearnMin(type, number, selected)
+                                   : plugin->getLearnMax(type, number, selected);
+}
+
+void TarnBromVInterface::getParameterValue(int index, float* value, bool* modulated)
+{
+    if (value != nullptr)
+        *value = plugin->getParameter(index);
+    if (modulated != nullptr)
+        *modulated = false;
+}
+
+void TarnBromVInterface::noteOn(int note, int velocity, int) { plugin->playNote(note, velocity, -1); }
+
+void TarnBromVInterface::releaseNote(int note) { plugin->playNote(note, 0, -1); }
+
+const char* TarnBromVInterface::getParameterId(int index) { return InstrumentInterface::getParameterId(index); }
+
+const char* TarnBromVInterface::getParameterDisplay(int index)
+{
+    return InstrumentInterface::getParameterDisplay(index);
+}
+
+void TarnBromVInterface::sizeWindow(int width, int height) { plugin->sizeWindow(width, height); }
+
+void TarnBromVInterface::assignController(int type, int number, int index)
+{
+    plugin->getControlManager().assignController(type, number, index);
+}
+
+void TarnBromVInterface::unassignController(int index) { plugin->getControlManager().unassignController(index); }
+
+int TarnBromVInterface::getControllerType(int index) { return plugin->getControlManager().getControllerType(index); }
+
+int TarnBromVInterface::getControllerNumber(int index)
+{
+    return plugin->getControlManager().getControllerNumber(index);
+}
+
+void TarnBromVInterface::setLearnMin(float value)
+{
+    try
+    {
+        plugin->getControlManager().setLearnMin(value);
+    }
+    catch (...)
+    {}
+}
+
+void TarnBromVInterface::setLearnMax(float value)
+{
+    try
+    {
+        plugin->getControlManager().setLearnMax(value);
+    }
+    catch (...)
+    {}
+}
+
+float TarnBromVInterface::getLearnMin(int type, int number, int index)
+{
+    return plugin->getControlManager().getLearnMin(type, number, index);
+}
+
+float TarnBromVInterface::getLearnMax(int type, int number, int index)
+{
+    return plugin->getControlManager().getLearnMax(type, number, index);
+}
+
+bool TarnBromVInterface::isLearning(int, int, int) { return plugin->isMidiLearnActive(); }
+
+void TarnBromVInterface::startLearning(int index)
+{
+    tarn::ControlManager& learn = plugin->getControlManager();
+    learn.selectLearnParameter(index);
+    learn.setLearning(true);
+}
+
+void TarnBromVInterface::stopLearning() { plugin->getControlManager().setLearning(false); }
+
+// The MIDI-learn window is not built yet: these three do nothing until it is.
+void TarnBromVInterface::openLearnWindowAt(APanel*, const VSTGUI::CPoint&, int) { closeLearnWindow(); }
+
+void TarnBromVInterface::openLearnWindowBeside(AComponent*, int) { closeLearnWindow(); }
+
+void TarnBromVInterface::closeLearnWindow() {}
+
+int TarnBromVInterface::getKnobMode()
+{
+    if (plugin->isHostFxpansion() || plugin->isHostProTools() || plugin->isHostDigitalPerformer()
+        || plugin->wantsEditorOffset() || plugin->isHostLogic() || plugin->isHostOwnAuWrapper())
+        return kKnobLinear;
+    auto* editor = dynamic_cast<VSTGUI::AEffGUIEditor*>(plugin->getGuiEditor());
+    return editor != nullptr ? editor->getKnobMode() : kKnobCircular;
+}
+
+tarn::ControlManager* TarnBromVInterface::getControlManager() { return &plugin->getControlManager(); }
+
+// ---- ADragableFormantGridClient --------------------------------------------------
+
+bool TarnBromVInterface::getFormantPoint(int index, float* x, float* y)
+{
+    float px = 0.0f;
+    float py = 0.0f;
+    const bool found = plugin->getFormantPoint(index, px, py);
+    if (x != nullptr)
+        *x = px;
+    if (y != nullptr)
+        *y = py;
+    return found;
+}
+
+bool TarnBromVInterface::getFormantRadius(float* radius)
+{
+    float r = 0.0f;
+    const bool found = plugin->getFormantRadius(r);
+    if (radius != nullptr)
+        *radius = r;
+    return found;
+}
+
+int TarnBromVInterface::getFormantGridParameter(int handle)
+{
+    if (handle == kListenHandle)
+        return kFormantPadRefreshParam;
+    if (handle >= kFirstVowelHandle && handle <= kLastVowelHandle)
+        return param::FORMANT_A_X + handle - kFirstVowelHandle;
+    if (handle == kCursorXHandle)
+        return param::FORMANT_LISTENER_X;
+    if (handle == kCursorYHandle)
+        return param::FORMANT_LISTENER_Y;
+    if (handle == kMoveHandle)
+        return kFormantSwitchOnParam;
+    return -1;
+}
+
+// ---- Preset selection and storage -------------------------------------------------
+
+void TarnBromVInterface::selectPreset(int bank, int subBank, int preset)
+{
+    plugin->selectPreset(bank, subBank, preset);
+    reportClean();
+}
+
+void TarnBromVInterface::selectPreviousPreset()
+{
+    const int current = plugin->getCurrentPresetIndex();
+    if (current <= 0)
+        return;
+    plugin->selectPresetIndex(current - 1);
+    reportClean();
+}
+
+void TarnBromVInterface::selectNextPreset()
+{
+    const int current = plugin->getCurrentPresetIndex();
+    if (current + 1 >= plugin->getPresetCount())
+        return;
+    plugin->selectPresetIndex(current + 1);
+    reportClean();
+}
+
+int TarnBromVInterface::saveCurrentPreset()
+{
+    const int result = plugin->writeTextPreset();
+    if (result == 0)
+        reportClean();
+    return result;
+}
+
+void TarnBromVInterface::savePreset()
+{
+    plugin->writeTextPreset();
+    reportClean();
+}
+
+void TarnBromVInterface::saveAsNewBank()
+{
+    plugin->saveAsNewBank();
+    reportClean();
+}
+
+void TarnBromVInterface::saveAsNewSubBank(int bank)
+{
+    plugin->saveAsNewSubBank(bank);
+    reportClean();
+}
+
+void TarnBromVInterface::saveAsNewPreset(int bank, int subBank)
+{
+    plugin->saveAsNewPreset(bank, subBank);
+    reportClean();
+}
+
+void TarnBromVInterface::saveAsAt(int bank, int subBank, int preset)
+{
+    if (bank >= plugin->countBanks())
+    {
+        saveAsNewBank();
+    }
+    else if (subBank >= plugin->countSubBanks(bank))
+    {
+        saveAsNewSubBank(bank);
+    }
+    else if (preset >= plugin->countPresets(bank, subBank))
+    {
+        saveAsNewPreset(bank, subBank);
+    }
+    else
+    {
+        // The edited sound is what the user saves: move there without loading
+        // the stored preset, then write over it.
+        if (plugin->movePositionWithoutLoad(bank, subBank, preset) == 0)
+            saveCurrentPreset();
+    }
+}
+
+void TarnBromVInterface::setCurrentNames(const char* bank, const char* subBank, const char* preset)
+{
+    plugin->setCurrentNames(bank, subBank, preset);
+}
+
+void TarnBromVInterface::deleteBank(int bank)
+{
+    if (!plugin->isUserBank(bank))
+        return;
+    int userBanks = 0;
+    const int banks = plugin->countBanks();
+    for (int b = 0; b < banks && userBanks < 2; ++b)
+        if (plugin->isUserBank(b))
+            ++userBanks;
+    if (userBanks < 2)
+        return;
+    plugin->deleteBank(bank);
+    reportClean();
+}
+
+void TarnBromVInterface::deleteSubBank(int bank, int subBank)
+{
+    if (!plugin->isUserBank(bank) || plugin->countSubBanks(bank) <= 1)
+        return;
+    plugin->deleteSubBank(bank, subBank);
+    reportClean();
+}
+
+void TarnBromVInterface::deletePreset(int bank, int subBank, int preset)
+{
+    if (!plugin->isUserBank(bank) || plugin->countPresets(bank, subBank) <= 1)
+        return;
+    plugin->deletePreset(bank, subBank, preset);
+    reportClean();
+}
+
+void TarnBromVInterface::importBank()
+{
+    std::unique_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin->getStoragePaths());
+    if (file == nullptr)
+        return;
+    if (file->openImportFile(plugin->getStoragePaths()->getBankExtension().c_str()) != 0)
+        return;
+    plugin->importBank(file.get());
+    file->close();
+    reportClean();
+}
+
+namespace {
+
+// Exports what `write` writes into a file the user picks; `name` is the
+// suggested file name.
+template <typename Write>
+void exportThroughChooser(TarnBromV& plugin, const char* name, Write write)
+{
+    std::unique_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin.getStoragePaths());
+    if (file == nullptr)
+        return;
+    if (file->openExportFile(name, plugin.getStoragePaths()->getBankExtension().c_str()) == 0)
+        write(file.get());
+    file->close();
+}
+
+} // namespace
+
+void TarnBromVInterface::exportBank()
+{
+    char name[VstInstPresetInterface::kNameBufferSize] = {};
+    plugin->getBankName(name, plugin->getCurrentBankIndex());
+    exportThroughChooser(*plugin, name, [this](tarn::CCPFileIO* file) { plugin->exportBank(file); });
+}
+
+void TarnBromVInterface::exportSubBank()
+{
+    char name[VstInstPresetInterface::kNameBufferSize] = {};
+    plugin->getSubBankName(name, plugin->getCurrentSubBankIndex(), plugin->getCurrentBankIndex());
+    exportThroughChooser(*plugin, name, [this](tarn::CCPFileIO* file) { plugin->exportSubBank(file); });
+}
+
+void TarnBromVInterface::exportPreset()
+{
+    char name[VstInstPresetInterface::kNameBufferSize] = {};
+    plugin->getPresetName(
+        name, plugin->getCurrentPresetIndex(), plugin->getCurrentBankIndex(), plugin->getCurrentSubBankIndex());
+    exportThroughChooser(*plugin, name, [this](tarn::CCPFileIO* file) { plugin->exportPreset(file); });
+}
+
+void TarnBromVInterface::storeAsNewBank() { plugin->saveAsNewBank(); }
+void TarnBromVInterface::storeAsNewSubBank(int bank) { plugin->saveAsNewSubBank(bank); }
+void TarnBromVInterface::storeAsNewPreset(int bank, int subBank) { plugin->saveAsNewPreset(bank, subBank); }
+void TarnBromVInterface::selectBank(int bank) { plugin->selectBank(bank); }
+void TarnBromVInterface::selectSubBank(int subBank) { plugin->selectSubBank(subBank); }
+void TarnBromVInterface::selectPresetIndex(int preset) { plugin->selectPresetIndex(preset); }
+void TarnBromVInterface::reloadPreset() { plugin->readTextPreset(); }
+void TarnBromVInterface::removeBank(int bank) { plugin->deleteBank(bank); }
+void TarnBromVInterface::removeSubBank(int bank, int subBank) { plugin->deleteSubBank(bank, subBank); }
+void TarnBromVInterface::removePreset(int bank, int subBank, int preset)
+{
+    plugin->deletePreset(bank, subBank, preset);
+}
+
+// ---- Library queries -------------------------------------------------------------
+
+int TarnBromVInterface::getCurrentBankIndex() { return plugin->getCurrentBankIndex(); }
+int TarnBromVInterface::getCurrentSubBankIndex() { return plugin->getCurrentSubBankIndex(); }
+int TarnBromVInterface::getCurrentPresetIndex() { return plugin->getCurrentPresetIndex(); }
+int TarnBromVInterface::getBankCount() { return plugin->getBankCount(); }
+int TarnBromVInterface::getSubBankCount() { return plugin->getSubBankCount(); }
+int TarnBromVInterface::getPresetCount() { return plugin->getPresetCount(); }
+int TarnBromVInterface::countBanks() { return plugin->countBanks(); }
+int TarnBromVInterface::countSubBanks(int bank) { return plugin->countSubBanks(bank); }
+int TarnBromVInterface::countPresets(int bank, int subBank) { return plugin->countPresets(bank, subBank); }
+bool TarnBromVInterface::isUserBank(int bank) { return plugin->isUserBank(bank); }
+void TarnBromVInterface::getBankName(char* buffer, int bank) { plugin->getBankName(buffer, bank); }
+void TarnBromVInterface::getSubBankName(char* buffer, int subBank, int bank)
+{
+    plugin->getSubBankName(buffer, subBank, bank);
+}
+void TarnBromVInterface::getPresetName(char* buffer, int preset, int bank, int subBank)
+{
+    plugin->getPresetName(buffer, preset, bank, subBank);
+}
+void TarnBromVInterface::getCurrentNames(char* bank, char* subBank, char* preset)
+{
+    plugin->getCurrentNames(bank, subBank, preset);
+}
+bool TarnBromVInterface::bankExists(const char* name) { return plugin->VstInstPresetInterface::bankExists(name); }
+bool TarnBromVInterface::subBankExists(const char* name, int bank) { return plugin->subBankExists(name, bank); }
+bool TarnBromVInterface::presetExists(const char* name, int bank, int subBank)
+{
+    return plugin->presetExists(name, bank, subBank);
+}
+
+void TarnBromVInterface::registerPresetTreeListener(tarn::PresetTreeListener* listener)
+{
+    if (tarn::PresetTree* tree = plugin->getTree())
+        tree->addListener(listener);
+}
+
+void TarnBromVInterface::unregisterPresetTreeListener(tarn::PresetTreeListener* listener)
+{
+    if (tarn::PresetTree* tree = plugin->getTree())
+        tree->removeListener(listener);
+}
+
+// ---- Engine and display state ------------------------------------------------------
+
+int TarnBromVInterface::getMotionRecordState(int track) { return plugin->getMotionRecordState(track); }
+int TarnBromVInterface::getMotionQuantize(int track) { return static_cast<int>(plugin->getMotionQuantize(track)); }
+float* TarnBromVInterface::getStoredCurve(int track) { return plugin->getStoredCurve(track); }
+void TarnBromVInterface::setStoredCurve(int track, const float* points) { plugin->setStoredCurve(track, points); }
+int TarnBromVInterface::getCurveLength() { return plugin->getCurveLength(); }
+const float* TarnBromVInterface::getMotionPlayheads(int track) { return plugin->getMotionPlayheads(track); }
+float* TarnBromVInterface::getCurveLoopPoints() { return plugin->getCurveLoopPoints(); }
+
+void TarnBromVInterface::setCurveLoopPoints(const float* points)
+{
+    if (points == nullptr)
+        return;
+    float* own = plugin->getCurveLoopPoints();
+    if (own == points)
+        return;
+    for (int i = 0; i < ParameterRouter::kLoopPointCount; ++i)
+        own[i] = points[i];
+}
+
+bool TarnBromVInterface::takeOverload() { return plugin->takeOverload() != 0; }
+bool TarnBromVInterface::takeMidiActivity() { return plugin->takeMidiActivity() != 0; }
+int TarnBromVInterface::getPanelState() { return plugin->getPanelState(); }
+void TarnBromVInterface::setPanelState(int page) { plugin->setPanelState(page); }
+int TarnBromVInterface::getVoiceGate(int voice) { return plugin->getVoiceGate(voice); }
+
+void TarnBromVInterface::splitParameterIndex(int index, int* number, int* kind, int* base)
+{
+    int32_t n = 0;
+    int32_t k = 0;
+    int32_t b = 0;
+    TarnBromV::splitParameterIndex(index, n, k, b);
+    if (number != nullptr)
+        *number = n;
+    if (kind != nullptr)
+        *kind = k;
+    if (base != nullptr)
+        *base = b;
+}
+
+bool TarnBromVInterface::querySpareFlag() { return plugin->querySpareFlag(); }
+float TarnBromVInterface::querySpareLevel() { return plugin->querySpareLevel(); }
+bool TarnBromVInterface::isHostFxpansion() { return plugin->isHostFxpansion(); }
+bool TarnBromVInterface::wantsEditorOffset() { return plugin->wantsEditorOffset(); }
+
+void TarnBromVInterface::postMiddleClick() {}

@@ -1,0 +1,174 @@
+// The editor's instrument interface: the handle through which the widgets,
+// the top bar, the panels and the curve editors reach the plug-in. Nearly
+// every operation forwards to the plug-in object, its preset navigation, its
+// MIDI-learn ControlManager or the process-wide preset tree; decided here:
+// - the learn-range pseudo-parameters 253 (lower) and 254 (upper limit of
+//   the parameter selected for MIDI learn);
+// - linear knob dragging (mode 2) for the hosts that need it;
+// - guarded deletes (never the last user bank, sub-bank or preset, nothing
+//   in a factory bank), no wrap-around on previous and next preset;
+// - saving at a position: an existing preset is overwritten with the sound
+//   being edited;
+// - the report to the top bar ("clean") after every library action that
+//   loads or stores the current preset;
+// - the one MIDI-learn window it opened, which it owns.
+//
+// Threads: the UI thread only. The plug-in and the ControlManager guard what
+// they share with the audio thread.
+#pragma once
+
+#include <cstdint>
+
+#include "widgets/ADragableFormantGridClient.h"
+#include "widgets/InstrumentInterface.h"
+
+class TarnBromV;
+
+namespace tarn {
+class ControlManager;
+class PresetTreeListener;
+} // namespace tarn
+
+class TarnBromVInterface : public InstrumentInterface, public ADragableFormantGridClient
+{
+public:
+    // The learn range's pseudo-parameters (no descriptor).
+    static constexpr int kLearnMinParam = 253;
+    static constexpr int kLearnMaxParam = 254;
+    // Pseudo-parameters of the vocal pad: its refresh (handle 0) and the
+    // switch-on of the vocal filter after a point moved (handle 13).
+    static constexpr int kFormantPadRefreshParam = 186;
+    static constexpr int kFormantSwitchOnParam = 244;
+
+    // `plugin` is not owned and outlives this object.
+    explicit TarnBromVInterface(TarnBromV* plugin);
+    ~TarnBromVInterface() override;
+
+    TarnBromV* getPluginObject() const { return plugin; }
+
+    // ---- InstrumentInterface ----
+    // Every index to the plug-in's automated setter (pseudo-parameters come
+    // back to the receptors that way); 253 and 254 then set the learn range.
+    void setParameter(int index, float value) override;
+    // 253 and 254: the learn range of the selected parameter's assignment.
+    float getParameter(int index) override;
+    // The stored value, never modulated (253 and 254 without their rule).
+    void getParameterValue(int index, float* value, bool* modulated) override;
+    // The plug-in's note (channel -1).
+    void noteOn(int note, int velocity, int channel) override;
+    const char* getParameterId(int index) override;
+    const char* getParameterDisplay(int index) override;
+    void sizeWindow(int width, int height) override;
+    void assignController(int type, int number, int index) override;
+    void unassignController(int index) override;
+    int getControllerType(int index) override;
+    int getControllerNumber(int index) override;
+    void setLearnMin(float value) override;
+    void setLearnMax(float value) override;
+    float getLearnMin(int type, int number, int index) override;
+    float getLearnMax(int type, int number, int index) override;
+    bool isLearning(int x, int y, int buttons) override;
+    void startLearning(int index) override;
+    void stopLearning() override;
+    void openLearnWindowAt(APanel* panel, const VSTGUI::CPoint& where, int index) override;
+    void openLearnWindowBeside(AComponent* widget, int index) override;
+    void closeLearnWindow() override;
+    // 2 (linear) in the hosts that need it, else the host's knob mode.
+    int getKnobMode() override;
+    virtual tarn::ControlManager* getControlManager();
+    virtual void releaseNote(int note);
+
+    // ---- ADragableFormantGridClient ----
+    bool getFormantPoint(int index, float* x, float* y) override;
+    bool getFormantRadius(float* radius) override;
+    int getFormantGridParameter(int handle) override;
+
+    // ---- Preset selection and storage (the top bar) ----
+    // Virtual so that a test can stand in for the library.
+    virtual void selectPreset(int bank, int subBank, int preset);
+    // Previous and next in the current sub-bank; nothing at either end.
+    virtual void selectPreviousPreset();
+    virtual void selectNextPreset();
+    // Writes the current preset at the current position; its result (0 ok).
+    virtual int saveCurrentPreset();
+    virtual void savePreset();
+    virtual void saveAsNewBank();
+    virtual void saveAsNewSubBank(int bank);
+    virtual void saveAsNewPreset(int bank, int subBank);
+    // A new bank, sub-bank or preset for indices at or past the counts; else
+    // the sound being edited overwrites the preset there.
+    virtual void saveAsAt(int bank, int subBank, int preset);
+    // The names the next write stores (each cut to 31 bytes).
+    virtual void setCurrentNames(const char* bank, const char* subBank, const char* preset);
+    virtual void deleteBank(int bank);
+    virtual void deleteSubBank(int bank, int subBank);
+    virtual void deletePreset(int bank, int subBank, int preset);
+    // Bank files through the file choosers; a cancelled chooser does nothing.
+    virtual void importBank();
+    virtual void exportBank();
+    virtual void exportSubBank();
+    virtual void exportPreset();
+    // Plain forms: no guard, no report.
+    void storeAsNewBank();
+    void storeAsNewSubBank(int bank);
+    void storeAsNewPreset(int bank, int subBank);
+    void selectBank(int bank);
+    void selectSubBank(int subBank);
+    void selectPresetIndex(int preset);
+    void reloadPreset();
+    void removeBank(int bank);
+    void removeSubBank(int bank, int subBank);
+    void removePreset(int bank, int subBank, int preset);
+
+    // ---- Library queries ----
+    int getCurrentBankIndex();
+    int getCurrentSubBankIndex();
+    int getCurrentPresetIndex();
+    int getBankCount();
+    int getSubBankCount();
+    int getPresetCount();
+    int countBanks();
+    int countSubBanks(int bank);
+    int countPresets(int bank, int subBank);
+    bool isUserBank(int bank);
+    void getBankName(char* buffer, int bank);
+    void getSubBankName(char* buffer, int subBank, int bank);
+    void getPresetName(char* buffer, int preset, int bank, int subBank);
+    void getCurrentNames(char* bank, char* subBank, char* preset);
+    bool bankExists(const char* name);
+    bool subBankExists(const char* name, int bank);
+    bool presetExists(const char* name, int bank, int subBank);
+    void registerPresetTreeListener(tarn::PresetTreeListener* listener);
+    void unregisterPresetTreeListener(tarn::PresetTreeListener* listener);
+
+    // ---- Engine and display state ----
+    int getMotionRecordState(int track);
+    int getMotionQuantize(int track);
+    float* getStoredCurve(int track);
+    void setStoredCurve(int track, const float* points);
+    int getCurveLength();
+    const float* getMotionPlayheads(int track);
+    // The plug-in's own loop points (never null): starts of tracks 0-3, then ends.
+    float* getCurveLoopPoints();
+    // Copies the eight values into the plug-in's loop points, which the
+    // engine reads; the engine never sees the caller's array.
+    void setCurveLoopPoints(const float* points);
+    bool takeOverload();
+    virtual bool takeMidiActivity();
+    int getPanelState();
+    void setPanelState(int page);
+    int getVoiceGate(int voice);
+    static void splitParameterIndex(int index, int* number, int* kind, int* base);
+    bool querySpareFlag();
+    float querySpareLevel();
+    bool isHostFxpansion();
+    bool wantsEditorOffset();
+    // Windows posts a middle click to the frame here; nothing on Linux.
+    void postMiddleClick();
+
+private:
+    // The top bar's report after a library action: the preset is clean.
+    void reportClean();
+
+    TarnBromV* plugin;
+};

@@ -1,0 +1,325 @@
+// The editor object over a plug-in made directly: its rectangle, the library
+// poll's rhythm, open and close (also for the host that keeps the interfaces
+// across a close), and the hand-over of values, learn states, keys and
+// flags from other threads to the idle. The suites that open the editor put
+// a window on the X display (Xvfb) and are skipped without one.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "editor/ParameterSlots.h"
+#include "editor/TarnBromVBar.h"
+#include "editor/TarnBromVEdit.h"
+#include "editor/TarnBromVGuiInterface.h"
+#include "editor/TarnBromVInterface.h"
+#include "editor/TarnBromVpanel.h"
+#include "plugin/host/TarnBromV.h"
+#include "tests/support/ArtworkFolder.h"
+#include "tests/support/DirectHost.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/TestOutput.h"
+#include "tools/testhost/EditorWindow.h"
+#include "widgets/AComponent.h"
+#include "widgets/AFrame.h"
+#include "widgets/AParameterReceptor.h"
+
+namespace {
+
+struct Receptor : AParameterReceptor
+{
+    void parameterChanged(int index, float value) override { values.emplace_back(index, value); }
+    void learnStateChanged(float state) override { states.push_back(state); }
+    std::vector<std::pair<int, float>> values;
+    std::vector<float> states;
+};
+
+// A plug-in made directly, with its editor.
+struct EditorRig
+{
+    explicit EditorRig(const char* vendor = "Tarn Test Host Vendor")
+    {
+        testhost::HostConfig config;
+        config.vendor = vendor;
+        host = std::make_unique<tarntest::DirectHost>(config);
+        plugin = host->create();
+        editor = dynamic_cast<TarnBromVEdit*>(plugin->getGuiEditor());
+    }
+    // Runs `call` on a thread of its own, as the audio thread calls the editor.
+    template <typename Call>
+    static void elsewhere(Call call)
+    {
+        std::thread other(call);
+        other.join();
+    }
+
+    tarn::test::TempDataFolder data;
+    std::unique_ptr<tarntest::DirectHost> host;
+    std::unique_ptr<TarnBromV> plugin;
+    TarnBromVEdit* editor = nullptr;
+};
+
+TEST(TarnBromVEditShell, TheRectangleIsKnownBeforeOpen)
+{
+    EditorRig rig;
+    ASSERT_NE(rig.editor, nullptr);
+    EXPECT_EQ(rig.plugin->getEditorInterface(), static_cast<ITarnBromVEdit*>(rig.editor));
+    vst::ERect* rect = nullptr;
+    ASSERT_TRUE(rig.editor->getRect(&rect));
+    EXPECT_EQ(rect->right - rect->left, 1016);
+    EXPECT_EQ(rect->bottom - rect->top, 743);
+}
+
+TEST(TarnBromVEditShell, ClosingANeverOpenedEditorChangesNothing)
+{
+    EditorRig rig;
+    rig.editor->close();
+    EXPECT_FALSE(rig.editor->isClosing());
+    EXPECT_FALSE(rig.editor->isOpen());
+    EXPECT_EQ(rig.editor->getGuiInterface(), nullptr);
+    EXPECT_EQ(rig.editor->getInstrumentInterface(), nullptr);
+    EXPECT_EQ(rig.editor->getFrame(), nullptr);
+}
+
+TEST(TarnBromVEditShell, OpenWithoutAWindowBuildsNothing)
+{
+    EditorRig rig;
+    EXPECT_FALSE(rig.editor->open(nullptr));
+    EXPECT_EQ(rig.editor->getGuiInterface(), nullptr);
+    EXPECT_EQ(rig.editor->getFrame(), nullptr);
+}
+
+TEST(TarnBromVEditShell, TheLibraryIsPolledOnTheSecondIdleAndEvery42nd)
+{
+    EditorRig rig;
+    std::vector<int> polledOn;
+    for (int call = 1; call <= 130; ++call)
+    {
+        const int before = rig.editor->getLibraryPollCount();
+        rig.editor->idle();
+        if (rig.editor->getLibraryPollCount() != before)
+            polledOn.push_back(call);
+    }
+    EXPECT_EQ(polledOn, (std::vector<int>{2, 44, 86, 128}));
+}
+
+TEST(TarnBromVEditShell, OtherThreadsOnlyStoreValues)
+{
+    EditorRig rig;
+    EditorRig::elsewhere([&] {
+        rig.editor->setParameter(5, 0.25f);
+        rig.editor->setParameter(ParameterSlots::kSlots + 5, 0.25f);
+        rig.editor->keyPressed(60);
+        rig.editor->keyReleased(200);
+        rig.editor->presetChanged();
+        rig.editor->skinChanged();
+        rig.editor->closeSoundMap();
+    });
+    EXPECT_TRUE(rig.editor->isValuePending(5));
+    rig.editor->idle(); // closed: nothing to show it on, so it is dropped
+    EXPECT_FALSE(rig.editor->isValuePending(5));
+}
+
+// ---- with a window ----------------------------------------------------------------
+
+class DirectEditorInHostWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "no display";
+        std::string error;
+        window = testhost::EditorWindow::create(1016, 743, 40, 40, &error);
+        ASSERT_NE(window, nullptr) << error;
+    }
+    void makeRig(const char* vendor = "Tarn Test Host Vendor") { rig = std::make_unique<EditorRig>(vendor); }
+    bool open() { return rig->editor->open(reinterpret_cast<void*>(window->window())); }
+    void idles(int count)
+    {
+        window->runIdles([this] { rig->editor->idle(); }, count, 2);
+    }
+
+    std::unique_ptr<testhost::EditorWindow> window;
+    std::unique_ptr<EditorRig> rig;
+};
+
+TEST_F(DirectEditorInHostWindow, OpenBuildsTheBarAboveTheToolkitFrameAndLinksTheInterfaces)
+{
+    makeRig();
+    ASSERT_TRUE(open());
+    TarnBromVEdit& editor = *rig->editor;
+    ASSERT_NE(editor.getFrame(), nullptr);
+    ASSERT_NE(editor.getToolkitFrame(), nullptr);
+    ASSERT_NE(editor.getTopBar(), nullptr);
+    ASSERT_NE(editor.getMainPanel(), nullptr);
+    EXPECT_EQ(editor.getFrame()->getNbViews(), 2);
+    EXPECT_EQ(editor.getFrame()->getView(0), editor.getToolkitFrame());
+    EXPECT_EQ(editor.getFrame()->getView(1), editor.getTopBar());
+    EXPECT_EQ(editor.getToolkitFrame()->getViewSize(), VSTGUI::CRect(0, 31, 1016, 743));
+    EXPECT_EQ(editor.getTopBar()->getViewSize(), VSTGUI::CRect(0, 0, 1016, 31));
+    EXPECT_EQ(editor.getToolkitFrame()->getRoot(), editor.getMainPanel());
+    EXPECT_EQ(editor.getMainPanel()->getWidth(), 1016);
+    EXPECT_EQ(editor.getMainPanel()->getHeight(), 712);
+    EXPECT_EQ(editor.getGuiInterface()->getMainPanel(), editor.getMainPanel());
+    EXPECT_EQ(editor.getGuiInterface()->getInstrumentInterface(), editor.getInstrumentInterface());
+    EXPECT_EQ(editor.getInstrumentInterface()->getGuiInterface(), editor.getGuiInterface());
+    editor.close();
+}
+
+TEST_F(DirectEditorInHostWindow, ShowsTheSkinsBackgroundBelowTheBarsPicture)
+{
+    makeRig();
+    ASSERT_TRUE(open());
+    idles(4);
+    const juce::Image& shown = rig->editor->getFrame()->getImage();
+    const juce::Image background = tarntest::loadArtwork(1000);
+    const juce::Image bar = tarntest::loadArtwork(164);
+    ASSERT_TRUE(background.isValid());
+    ASSERT_TRUE(bar.isValid());
+    for (const auto& [x, y] : {std::pair{10, 40}, {500, 300}, {900, 700}, {1015, 742}})
+        EXPECT_EQ(shown.getPixelAt(x, y).getARGB(), background.getPixelAt(x, y).getARGB()) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{5, 5}, {600, 20}, {1010, 30}})
+        EXPECT_EQ(shown.getPixelAt(x, y).getARGB(), bar.getPixelAt(x, y).getARGB()) << x << "," << y;
+    tarn::test::TestOutput::savePng(shown, "editor-shell-frame");
+    rig->editor->close();
+}
+
+TEST_F(DirectEditorInHostWindow, ReopeningBuildsNewFrameContentAndInterfaces)
+{
+    makeRig();
+    const int interfaces = TarnBromVGuiInterface::getLiveCount();
+    ASSERT_TRUE(open());
+    idles(2);
+    EXPECT_EQ(TarnBromVGuiInterface::getLiveCount(), interfaces + 1);
+    rig->editor->close();
+    EXPECT_EQ(rig->editor->getFrame(), nullptr);
+    EXPECT_EQ(rig->editor->getGuiInterface(), nullptr);
+    EXPECT_EQ(rig->editor->getInstrumentInterface(), nullptr);
+    EXPECT_EQ(rig->editor->getToolkitFrame(), nullptr);
+    EXPECT_EQ(TarnBromVGuiInterface::getLiveCount(), interfaces);
+    ASSERT_TRUE(open());
+    EXPECT_NE(rig->editor->getGuiInterface(), nullptr);
+    EXPECT_NE(rig->editor->getToolkitFrame(), nullptr);
+    EXPECT_EQ(TarnBromVGuiInterface::getLiveCount(), interfaces + 1);
+    rig->editor->close();
+}
+
+TEST_F(DirectEditorInHostWindow, TheKeepingHostGetsTheSameInterfacesAndNoValueReachesAGoneWidget)
+{
+    makeRig("DigitalPerformer");
+    ASSERT_TRUE(open());
+    TarnBromVGuiInterface* gui = rig->editor->getGuiInterface();
+    TarnBromVInterface* instrument = rig->editor->getInstrumentInterface();
+    Receptor widget;
+    gui->registerReceptor(0, &widget);
+    rig->editor->setParameter(0, 0.5f);
+    ASSERT_EQ(widget.values.size(), 1u);
+
+    rig->editor->close();
+    EXPECT_EQ(rig->editor->getGuiInterface(), gui);
+    EXPECT_EQ(rig->editor->getInstrumentInterface(), instrument);
+    EXPECT_EQ(rig->editor->getToolkitFrame(), nullptr);
+    EXPECT_EQ(rig->editor->getMainPanel(), nullptr);
+    EXPECT_EQ(gui->getMainPanel(), nullptr);
+    EXPECT_EQ(gui->countReceptors(0), 0);
+    // Automation after close, on this thread and from another.
+    rig->plugin->setParameterAutomated(0, 0.25f);
+    EditorRig::elsewhere([&] { rig->plugin->setParameterAutomated(0, 0.75f); });
+    rig->editor->idle();
+    EXPECT_EQ(widget.values.size(), 1u);
+
+    ASSERT_TRUE(open());
+    EXPECT_EQ(rig->editor->getGuiInterface(), gui);
+    EXPECT_EQ(rig->editor->getInstrumentInterface(), instrument);
+    EXPECT_EQ(gui->getMainPanel(), rig->editor->getMainPanel());
+    EXPECT_EQ(rig->editor->getFrame()->getNbViews(), 2);
+    idles(2);
+    EXPECT_EQ(window->children().size(), 1u); // the old frame's window is gone
+    rig->editor->close();
+    rig.reset();
+    EXPECT_EQ(window->countWindowsBelow(), 0);
+}
+
+TEST_F(DirectEditorInHostWindow, ALearnStateTravelsAbove100000)
+{
+    makeRig();
+    ASSERT_TRUE(open());
+    Receptor widget;
+    rig->editor->getGuiInterface()->registerReceptor(0, &widget);
+    rig->editor->setParameter(100000, 2.0f);
+    EXPECT_EQ(widget.states, std::vector<float>{2.0f});
+    EditorRig::elsewhere([&] { rig->editor->setParameter(100000, 1.0f); });
+    EXPECT_EQ(widget.states.size(), 1u); // waits for the idle
+    rig->editor->idle();
+    EXPECT_EQ(widget.states, (std::vector<float>{2.0f, 1.0f}));
+    EXPECT_TRUE(widget.values.empty());
+    rig->editor->close();
+}
+
+TEST_F(DirectEditorInHostWindow, TheIdleAppliesForeignValuesInIndexOrderAndNeverOverAnEdit)
+{
+    makeRig();
+    ASSERT_TRUE(open());
+    Receptor widget;
+    TarnBromVGuiInterface* gui = rig->editor->getGuiInterface();
+    for (int index : {3, 5, 7, 9})
+        gui->registerReceptor(index, &widget);
+    EditorRig::elsewhere([&] {
+        rig->editor->setParameter(9, 0.9f);
+        rig->editor->setParameter(7, 0.1f);
+        rig->editor->setParameter(7, 0.7f); // the later value wins
+        rig->editor->setParameter(3, 0.3f);
+        rig->editor->setParameter(5, 0.2f);
+    });
+    EXPECT_TRUE(widget.values.empty());
+    rig->editor->setParameter(5, 0.5f); // an edit on the UI thread, newer than 0.2
+    ASSERT_EQ(widget.values.size(), 1u);
+    rig->editor->idle();
+    EXPECT_EQ(widget.values, (std::vector<std::pair<int, float>>{{5, 0.5f}, {3, 0.3f}, {7, 0.7f}, {9, 0.9f}}));
+    rig->editor->close();
+}
+
+TEST_F(DirectEditorInHostWindow, AnAudioThreadHammeringTheEditorMeetsFiftyOpensAndCloses)
+{
+    makeRig();
+    std::atomic<bool> stop{false};
+    std::atomic<long> rounds{0};
+    std::thread audio([&] {
+        ITarnBromVEdit* editor = rig->plugin->getEditorInterface();
+        while (!stop.load())
+        {
+            for (int index = 0; index < 260; ++index)
+            {
+                editor->setParameter(index, static_cast<float>(index % 7) / 7.0f);
+                editor->setParameter(100000 + index, 1.0f);
+            }
+            for (int note = 36; note < 96; ++note)
+            {
+                editor->keyPressed(note);
+                editor->keyReleased(note);
+            }
+            editor->presetChanged();
+            ++rounds;
+        }
+    });
+    const int components = AComponent::getLiveCount();
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        ASSERT_TRUE(open()) << cycle;
+        idles(3);
+        rig->editor->close();
+        ASSERT_EQ(AComponent::getLiveCount(), components) << cycle;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(rounds.load(), 0);
+    EXPECT_EQ(window->countWindowsBelow(), 0);
+}
+
+} // namespace
