@@ -84,29 +84,30 @@ public:
     int getFormantGridParameter(int handle) override;
 
     // ---- Preset selection and storage (the top bar) ----
-    void selectPreset(int bank, int subBank, int preset);
+    // Virtual so that a test can stand in for the library.
+    virtual void selectPreset(int bank, int subBank, int preset);
     // Previous and next in the current sub-bank; nothing at either end.
-    void selectPreviousPreset();
-    void selectNextPreset();
+    virtual void selectPreviousPreset();
+    virtual void selectNextPreset();
     // Writes the current preset at the current position; its result (0 ok).
-    int saveCurrentPreset();
-    void savePreset();
-    void saveAsNewBank();
-    void saveAsNewSubBank(int bank);
-    void saveAsNewPreset(int bank, int subBank);
+    virtual int saveCurrentPreset();
+    virtual void savePreset();
+    virtual void saveAsNewBank();
+    virtual void saveAsNewSubBank(int bank);
+    virtual void saveAsNewPreset(int bank, int subBank);
     // A new bank, sub-bank or preset for indices at or past the counts; else
     // the sound being edited overwrites the preset there.
-    void saveAsAt(int bank, int subBank, int preset);
+    virtual void saveAsAt(int bank, int subBank, int preset);
     // The names the next write stores (each cut to 31 bytes).
-    void setCurrentNames(const char* bank, const char* subBank, const char* preset);
-    void deleteBank(int bank);
-    void deleteSubBank(int bank, int subBank);
-    void deletePreset(int bank, int subBank, int preset);
+    virtual void setCurrentNames(const char* bank, const char* subBank, const char* preset);
+    virtual void deleteBank(int bank);
+    virtual void deleteSubBank(int bank, int subBank);
+    virtual void deletePreset(int bank, int subBank, int preset);
     // Bank files through the file choosers; a cancelled chooser does nothing.
-    void importBank();
-    void exportBank();
-    void exportSubBank();
-    void exportPreset();
+    virtual void importBank();
+    virtual void exportBank();
+    virtual void exportSubBank();
+    virtual void exportPreset();
     // Plain forms: no guard, no report.
     void storeAsNewBank();
     void storeAsNewSubBank(int bank);
@@ -153,7 +154,7 @@ public:
     // engine reads; the engine never sees the caller's array.
     void setCurveLoopPoints(const float* points);
     bool takeOverload();
-    bool takeMidiActivity();
+    virtual bool takeMidiActivity();
     int getPanelState();
     void setPanelState(int page);
     int getVoiceGate(int voice);
