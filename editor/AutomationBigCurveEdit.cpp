@@ -394,13 +394,23 @@ void AutomationBigCurveEdit::snapLoopPoints()
     loops[kTracks + k] = end;
 }
 
+bool AutomationBigCurveEdit::splitTrackParameter(int index, int& track, int& offset)
+{
+    const int fromBase = index - tarn::param::kCurveBase;
+    if (fromBase < 0 || fromBase >= tarn::param::kCurveStride * kTracks)
+        return false;
+    track = fromBase / tarn::param::kCurveStride;
+    offset = fromBase % tarn::param::kCurveStride;
+    return true;
+}
+
 void AutomationBigCurveEdit::parameterChanged(int index, float)
 {
-    const int offset = index - tarn::param::kCurveBase;
-    if (offset < 0 || offset >= tarn::param::kCurveStride * kTracks)
+    int k = 0;
+    int offset = 0;
+    if (!splitTrackParameter(index, k, offset))
         return;
-    const int k = offset / tarn::param::kCurveStride;
-    switch (offset % tarn::param::kCurveStride)
+    switch (offset)
     {
     case tarn::param::COURBE_QUANT:
         snapLoopPoints();

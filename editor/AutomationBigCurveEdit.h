@@ -86,6 +86,9 @@ public:
     static int stepsForChoice(int choice);
     static int cellForSteps(float steps);
 
+    // The track and the offset in its block of twelve of a motion-track
+    // parameter; false for any other index.
+    static bool splitTrackParameter(int index, int& track, int& offset);
     // A playhead colour one step further down its trail.
     static VSTGUI::CColor darker(VSTGUI::CColor colour);
     // A voice that plays nothing has a trail of ten zeros.

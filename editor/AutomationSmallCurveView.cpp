@@ -56,11 +56,11 @@ void AutomationSmallCurveView::selectTrack(int track)
 
 void AutomationSmallCurveView::parameterChanged(int index, float value)
 {
-    const int offset = index - tarn::param::kCurveBase;
-    if (offset < 0 || offset >= tarn::param::kCurveStride * kTracks)
+    int k = 0;
+    int offset = 0;
+    if (!AutomationBigCurveEdit::splitTrackParameter(index, k, offset))
         return;
-    const int k = offset / tarn::param::kCurveStride;
-    switch (offset % tarn::param::kCurveStride)
+    switch (offset)
     {
     case tarn::param::COURBE_QUANT:
         quantiseSteps[k] = static_cast<float>(AutomationBigCurveEdit::stepsForChoice(static_cast<int>(value)));
