@@ -10,6 +10,7 @@
 #include "editor/AutomationBigCurveEdit.h"
 #include "editor/AutomationCurveEditWindow.h"
 #include "editor/CurveEditorWindowLayout.h"
+#include "plugin/params/ParamId.h"
 #include "tests/support/CurveEditorRig.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/TestOutput.h"
@@ -178,4 +179,22 @@ TEST_F(CurveEditWindow, AStrokeInProgressIsDrawnHighlighted)
     tarn::test::TestOutput::savePng(
         shot.getClippedImage({L::kPanelX, L::kPanelY, window.getWidth(), window.getHeight()}), "curve-editor-window");
     editor().contentMouseUp(0.4f, 0.6f, kLeft);
+}
+
+TEST_F(CurveEditWindow, TheMarkersAreThePlugInsLoopPointsWhoeverWritesThem)
+{
+    show();
+    rig.instrument.setSelectedTrack(2);
+    // A preset or the host sets the loop end; the engine ends a recording.
+    rig.plugin->setParameter(tarn::param::curve(2, tarn::param::COURBE_STOP), 0.25f);
+    EXPECT_FLOAT_EQ(rig.loops()[6], 0.25f);
+    rig.loops()[2] = -0.75f;
+    const juce::Image& shot = scene.paint();
+    EXPECT_EQ(ImageProbe::rgbAt(shot, columnOf(0.25f), rowOf(0.5f)), 0xC8C8C8u);
+    EXPECT_EQ(ImageProbe::rgbAt(shot, columnOf(-0.75f), rowOf(0.5f)), 0xC8C8C8u);
+    // Dragged in the editor, the plug-in has it at once.
+    editor().contentMouseDown(0.25f, 0.95f, kLeft);
+    editor().contentMouseDragged(0.5f, 0.95f, kLeft);
+    editor().contentMouseUp(0.5f, 0.95f, kLeft);
+    EXPECT_FLOAT_EQ(rig.plugin->getCurveLoopPoints()[6], 0.5f);
 }
