@@ -224,25 +224,14 @@ void CPresetBrowser::selectPresetById(int presetId)
         selectLoadedPreset(record);
 }
 
-void CPresetBrowser::goBack()
+void CPresetBrowser::travel(std::vector<PresetMapRecord*>& from, std::vector<PresetMapRecord*>& to)
 {
-    if (backHistory.empty())
+    if (from.empty())
         return;
     if (current != nullptr)
-        forwardHistory.push_back(current);
-    PresetMapRecord* record = backHistory.back();
-    backHistory.pop_back();
-    showPreset(record, false);
-}
-
-void CPresetBrowser::goForward()
-{
-    if (forwardHistory.empty())
-        return;
-    if (current != nullptr)
-        backHistory.push_back(current);
-    PresetMapRecord* record = forwardHistory.back();
-    forwardHistory.pop_back();
+        to.push_back(current);
+    PresetMapRecord* record = from.back();
+    from.pop_back();
     showPreset(record, false);
 }
 
@@ -305,9 +294,9 @@ void CPresetBrowser::actionListenerCallback(const juce::String& message)
     // browser) may be closed.
     juce::Component::SafePointer<CPresetBrowser> alive(this);
     if (message == A::back)
-        goBack();
+        travel(backHistory, forwardHistory);
     else if (message == A::forward)
-        goForward();
+        travel(forwardHistory, backHistory);
     else if (message == A::zoomIn)
         setZoomAsync(zoomSlider->getValue() + kZoomStep);
     else if (message == A::zoomOut)

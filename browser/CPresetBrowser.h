@@ -129,8 +129,9 @@ public:
 private:
     // The history step shared by selectPreset and selectLoadedPreset.
     void stepTo(PresetMapRecord* record, bool alreadyLoaded);
-    void goBack();
-    void goForward();
+    // "<" and ">": the last record of `from` is shown (loaded) and the
+    // current one goes to `to`.
+    void travel(std::vector<PresetMapRecord*>& from, std::vector<PresetMapRecord*>& to);
     void setZoomAsync(double zoom);
     // The slot takes the current preset: the bar's recall button and the
     // pad's corner follow.

@@ -140,6 +140,20 @@ int slotOf(char letter)
     }
 }
 
+// The letter of a snapshot memory, right of its ring or disc.
+void printMemoryLetter(juce::Image& image, const BrowserPictureRow& row, int frame, char letter, juce::Colour colour)
+{
+    const float shift = frame == 0 ? 0.0f : 1.0f;
+    Words words;
+    words.text = juce::String::charToString(static_cast<juce::juce_wchar>(letter));
+    words.style = TextStyle::Title;
+    words.box =
+        juce::Rectangle<float>(14.0f, 0.0f, 20.0f, static_cast<float>(row.frameHeight)).translated(shift, shift);
+    words.colour = colour;
+    words.capHeight = 9.0f;
+    Lettering::print(image, words, row.art);
+}
+
 // An empty memory: a hollow ring in the memory's colour and its letter.
 juce::Image saveSnapshot(const BrowserPictureRow& row, int frame, char letter)
 {
@@ -148,15 +162,7 @@ juce::Image saveSnapshot(const BrowserPictureRow& row, int frame, char letter)
         g.setColour(colour);
         g.drawEllipse(juce::Rectangle<float>(9.0f, 9.0f).withCentre(area.getCentre().translated(-9.0f, 0.0f)), 1.5f);
     });
-    const float shift = frame == 0 ? 0.0f : 1.0f;
-    Words words;
-    words.text = juce::String::charToString(static_cast<juce::juce_wchar>(letter));
-    words.style = TextStyle::Title;
-    words.box =
-        juce::Rectangle<float>(14.0f, 0.0f, 20.0f, static_cast<float>(row.frameHeight)).translated(shift, shift);
-    words.colour = kGlyph;
-    words.capHeight = 9.0f;
-    Lettering::print(image, words, row.art);
+    printMemoryLetter(image, row, frame, letter, kGlyph);
     return image;
 }
 
@@ -181,15 +187,7 @@ juce::Image recallSnapshot(const BrowserPictureRow& row, int frame, char letter)
         g.setColour(juce::Colours::white.withAlpha(0.6f));
         g.fillEllipse(juce::Rectangle<float>(3.0f, 3.0f).withCentre(disc.translated(-1.5f, -1.5f)));
     }
-    const float shift = frame == 0 ? 0.0f : 1.0f;
-    Words words;
-    words.text = juce::String::charToString(static_cast<juce::juce_wchar>(letter));
-    words.style = TextStyle::Title;
-    words.box =
-        juce::Rectangle<float>(14.0f, 0.0f, 20.0f, static_cast<float>(row.frameHeight)).translated(shift, shift);
-    words.colour = juce::Colours::white;
-    words.capHeight = 9.0f;
-    Lettering::print(image, words, row.art);
+    printMemoryLetter(image, row, frame, letter, juce::Colours::white);
     return image;
 }
 
