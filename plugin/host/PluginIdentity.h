@@ -1,5 +1,9 @@
-// Everything that differs between the instrument and the effect build. The
-// definitions are compiled once per build with TARN_EFFECT_BUILD 0 or 1.
+// Everything that differs between the instrument and the effect build, and
+// the facts of the build the about box shows. The definitions are compiled
+// once per build with TARN_EFFECT_BUILD 0 or 1; the version, build number
+// and source revision come from the build system (TARN_VERSION,
+// TARN_BUILD_NUMBER, TARN_SOURCE_REVISION), the date and time from the
+// compiler.
 // Threads: any; every answer is a constant.
 #pragma once
 
@@ -15,5 +19,15 @@ const char* productString();
 int32_t uniqueId();
 // Whether the plug-in declares itself a synthesizer.
 bool isSynth();
+
+// The product's version ("2.6.3").
+const char* version();
+// The commits of the source the library was built from ("0" when unknown).
+const char* buildNumber();
+// The source revision built ("unknown" outside a git checkout).
+const char* sourceRevision();
+// When the library was built ("Dec 14 2026", "05:54:04").
+const char* buildDate();
+const char* buildTime();
 
 } // namespace PluginIdentity

@@ -20,14 +20,19 @@
 #include "widgets/AControlPopup.h"
 #include "widgets/ADisplay.h"
 #include "widgets/ADisplayStyle.h"
+#include "widgets/ADoubleKnob.h"
 #include "widgets/AHitZone.h"
 #include "widgets/AKickButton.h"
+#include "widgets/AKnob.h"
 #include "widgets/ALamp.h"
 #include "widgets/ANamePopup.h"
 #include "widgets/AOscFreqPopup.h"
+#include "widgets/ASlider.h"
 #include "widgets/ASwitch.h"
 #include "widgets/ButtonImage.h"
 #include "widgets/ChoiceItemList.h"
+#include "widgets/KnobImage.h"
+#include "widgets/SliderImage.h"
 #include "widgets/SwitchImage.h"
 
 using tarn::test::BitmapRef;
@@ -37,7 +42,7 @@ using tarn::test::WidgetScene;
 
 namespace {
 
-constexpr int kPanelWidth = 760;
+constexpr int kPanelWidth = 860;
 constexpr int kPanelHeight = 360;
 constexpr uint32_t kPlate = 0x2c2c30;
 constexpr VSTGUI::CColor kLabelColour = VSTGUI::MakeCColor(220, 200, 150);
@@ -49,7 +54,11 @@ enum Parameter
     kRange,
     kKick,
     kWave,
-    kFirstSelector = 20
+    kFirstSelector = 20,
+    kCutoff = 30,
+    kCoarse,
+    kFine,
+    kLevel
 };
 
 // The editor's pictures (resource ids of the generated artwork).
@@ -61,6 +70,10 @@ constexpr int kButtonStrip = 4501; // 20 x 20 per frame
 constexpr int kDisabledButton = 4514;
 constexpr int kDisabledButtonStrip = 4513;
 constexpr int kSelectorStrips[] = {4502, 4503, 4504};
+constexpr int kKnobStrip = 2001;       // 44 x 39, 64 frames
+constexpr int kDoubleKnobStrip = 2010; // 51 x 45, 64 frames
+constexpr int kSliderBack = 99001;     // 22 x 61 (the MIDI-learn window's range sliders)
+constexpr int kSliderHandle = 99000;   // 16 x 8
 
 // The panel: the controls of this toolkit on a plain plate, each with its
 // name below it.
@@ -78,7 +91,14 @@ struct TestPanel
         waves.addItem("Square", 2);
         waves.addItem("Noise", 3);
         RecordingInstrument& instrument = scene.instrument;
-        instrument.values = {{kToggle, 0.75f}, {kRange, 0.5f}, {kKick, 0.0f}, {kWave, 2.0f}};
+        instrument.values = {{kToggle, 0.75f},
+                             {kRange, 0.5f},
+                             {kKick, 0.0f},
+                             {kWave, 2.0f},
+                             {kCutoff, 0.7f},
+                             {kCoarse, 0.25f},
+                             {kFine, 0.5f},
+                             {kLevel, 0.5f}};
         instrument.ids = {{kToggle, "Osc 1 sync"}};
         instrument.displays = {{kToggle, "On"}};
 
@@ -124,6 +144,23 @@ struct TestPanel
         for (int i = 0; i < 3; ++i)
             scene.add(widgets[widgets.size() - 3 + static_cast<size_t>(i)].get(), 430 + i * 24, rowTop(2));
         label(430 - 18, rowTop(2) + 26, "AButtonGroup");
+
+        knobImage = knobPicture(kKnobStrip, 44, 39);
+        doubleKnobImage = knobPicture(kDoubleKnobStrip, 51, 45);
+        place(own(std::make_unique<AKnob>(knobImage.get(), &instrument, kCutoff, -1, true)), 530, "AKnob", 2);
+        place(own(std::make_unique<ADoubleKnob>(doubleKnobImage.get(), &instrument, kCoarse, kFine, true)),
+              630,
+              "ADoubleKnob",
+              2);
+        bitmaps.emplace_back(new VSTGUI::CBitmap(kSliderBack));
+        VSTGUI::CBitmap* sliderBack = bitmaps.back().get();
+        bitmaps.emplace_back(new VSTGUI::CBitmap(kSliderHandle));
+        sliderImage =
+            std::make_unique<SliderImage>(sliderBack, bitmaps.back().get(), 22, 61, 16, 8, 5, 1, 52, 0, nullptr);
+        // Taller than a row's control band: it ends just above its label.
+        AComponent* slider = own(std::make_unique<ASlider>(sliderImage.get(), &instrument, kLevel, true));
+        scene.add(slider, 730 + (60 - slider->getWidth()) / 2, rowTop(2) + 50 - slider->getHeight());
+        label(730 - 18, rowTop(2) + 50, "ASlider");
     }
 
     std::unique_ptr<SwitchImage> switchImage(int id, int width, int height, int frames, int mode)
@@ -132,6 +169,11 @@ struct TestPanel
         auto image = std::make_unique<SwitchImage>(bitmaps.back().get(), width, height, frames, true, nullptr);
         image->mode = mode;
         return image;
+    }
+    std::unique_ptr<KnobImage> knobPicture(int id, int width, int height)
+    {
+        bitmaps.emplace_back(new VSTGUI::CBitmap(id));
+        return std::make_unique<KnobImage>(bitmaps.back().get(), width, height, 64, false, nullptr);
     }
     std::unique_ptr<ButtonImage> buttonPicture(int id, int disabledId)
     {
@@ -172,6 +214,8 @@ struct TestPanel
     std::unique_ptr<SwitchImage> toggleImage, rangeImage, kickImage, lampImage;
     std::unique_ptr<ButtonImage> buttonImage, disabledImage;
     std::vector<std::unique_ptr<ButtonImage>> selectorImages;
+    std::unique_ptr<KnobImage> knobImage, doubleKnobImage;
+    std::unique_ptr<SliderImage> sliderImage;
     AButtonGroup group;
     AButton* tooltipOwner = nullptr;
     // Last: they go first, while the scene still stands.

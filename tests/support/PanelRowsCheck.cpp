@@ -1,0 +1,95 @@
+#include "tests/support/PanelRowsCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/PanelGestures.h"
+#include "widgets/AButton.h"
+#include "widgets/AChoice.h"
+#include "widgets/ADoubleKnob.h"
+#include "widgets/ADragableFormantGrid.h"
+#include "widgets/AHitZone.h"
+#include "widgets/AKnob.h"
+#include "widgets/ALamp.h"
+#include "widgets/APanel.h"
+#include "widgets/ASlider.h"
+#include "widgets/ASwitch.h"
+#include "widgets/ATarnBromKeyboard.h"
+
+namespace tarn::test {
+
+namespace {
+
+void expectWidget(AComponent* child, const PanelControlRow& row)
+{
+    switch (row.kind)
+    {
+    case ControlKind::Knob:
+    case ControlKind::DoubleKnob:
+    {
+        auto* knob = dynamic_cast<AKnob*>(child);
+        ASSERT_NE(knob, nullptr);
+        EXPECT_EQ(dynamic_cast<ADoubleKnob*>(child) != nullptr, row.kind == ControlKind::DoubleKnob);
+        EXPECT_EQ(knob->getMainParameter(), row.parameter);
+        EXPECT_EQ(knob->getSecondParameter(), row.secondParameter);
+        EXPECT_TRUE(knob->isAssignable());
+        break;
+    }
+    case ControlKind::Switch:
+    {
+        auto* button = dynamic_cast<ASwitch*>(child);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getParameter(), row.parameter);
+        EXPECT_TRUE(button->isAssignable());
+        break;
+    }
+    case ControlKind::Slider:
+    {
+        auto* slider = dynamic_cast<ASlider*>(child);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->getParameter(), row.parameter);
+        EXPECT_TRUE(slider->isAssignable());
+        break;
+    }
+    case ControlKind::Choice:
+    {
+        auto* choice = dynamic_cast<AChoice*>(child);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->getParameter(), row.parameter);
+        break;
+    }
+    case ControlKind::Lamp: EXPECT_NE(dynamic_cast<ALamp*>(child), nullptr); break;
+    case ControlKind::TrackButton:
+    case ControlKind::FoldButton: EXPECT_NE(dynamic_cast<AButton*>(child), nullptr); break;
+    case ControlKind::FormantGrid: EXPECT_NE(dynamic_cast<ADragableFormantGrid*>(child), nullptr); break;
+    case ControlKind::Keyboard: EXPECT_NE(dynamic_cast<ATarnBromKeyboard*>(child), nullptr); break;
+    case ControlKind::HitZone: EXPECT_NE(dynamic_cast<AHitZone*>(child), nullptr); break;
+    case ControlKind::CurveView: EXPECT_NE(child, nullptr); break;
+    }
+    if (row.operation != 0)
+    {
+        EXPECT_EQ(child->getId(), row.operation);
+        EXPECT_NE(child->getOperationListener(), nullptr);
+    }
+    else
+    {
+        EXPECT_EQ(child->getOperationListener(), nullptr);
+    }
+}
+
+} // namespace
+
+void expectBuiltFromRows(APanel& panel, const PanelControlRow* rows, int count)
+{
+    ASSERT_EQ(panel.getChildCount(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE("row " + std::to_string(i) + ", parameter " + std::to_string(rows[i].parameter));
+        AComponent* child = panel.getChild(i);
+        EXPECT_EQ(child->getBounds(), PanelGestures::rowRect(rows[i]));
+        expectWidget(child, rows[i]);
+    }
+}
+
+} // namespace tarn::test
