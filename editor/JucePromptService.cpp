@@ -81,4 +81,20 @@ void JucePromptService::showMessage(const std::string& title, const std::string&
     juce::AlertWindow::showMessageBox(iconType(icon), utf8(title), utf8(message), utf8(button));
 }
 
+bool JucePromptService::askText(const TextPrompt& prompt, std::string& text)
+{
+    text = prompt.initialText;
+    if (!interactive())
+        return false;
+    juce::AlertWindow window(utf8(prompt.title), utf8(prompt.message), iconType(prompt.icon));
+    window.addTextEditor(utf8(prompt.fieldName), utf8(prompt.initialText), utf8(prompt.fieldLabel), false);
+    window.addButton(utf8(prompt.confirmButton), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window.addButton(utf8(prompt.cancelButton), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window.setEscapeKeyCancels(true);
+    window.setAlwaysOnTop(true);
+    const int result = window.runModalLoop();
+    text = window.getTextEditorContents(utf8(prompt.fieldName)).toStdString();
+    return result == 1;
+}
+
 } // namespace tarn

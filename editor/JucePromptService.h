@@ -20,6 +20,7 @@ public:
     void showWarning(const std::string& title, const std::string& message) override;
     void showMessage(const std::string& title, const std::string& message, const std::string& button,
                      Icon icon) override;
+    bool askText(const TextPrompt& prompt, std::string& text) override;
 };
 
 } // namespace tarn

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/vstgui/CTooltipSupport.h"
 #include "platform/vstgui/FrameComponent.h"
 #include "platform/vstgui/X11Bridge.h"
 
@@ -72,6 +73,8 @@ void CFrame::idle()
     if (inIdle)
         return;
     inIdle = true;
+    if (tooltips != nullptr)
+        tooltips->idle();
     drawn.clear();
     context->setOffset(CPoint());
     context->resetClipRect();
@@ -173,6 +176,14 @@ void CFrame::trackMouse(const CPoint& where, int32_t buttons)
 CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons)
 {
     trackMouse(where, buttons);
+    if (tooltips != nullptr)
+        tooltips->onMouseDown();
+    if (focusView != nullptr)
+    {
+        CPoint local = where;
+        if (!focusView->getViewSize().pointInside(focusView->frameToLocal(local)))
+            setFocusView(nullptr); // a press elsewhere ends a text edit
+    }
     return CViewContainer::onMouseDown(where, buttons);
 }
 
@@ -186,6 +197,8 @@ CMouseEventResult CFrame::onMouseUp(const CPoint& where, int32_t buttons)
 CMouseEventResult CFrame::onMouseMoved(const CPoint& where, int32_t buttons)
 {
     trackMouse(where, buttons);
+    if (tooltips != nullptr)
+        tooltips->onMouseMoved(where);
     return CViewContainer::onMouseMoved(where, buttons);
 }
 
@@ -197,6 +210,8 @@ bool CFrame::onWheel(const CPoint& where, float distance, int32_t buttons)
 
 void CFrame::onMouseLeft()
 {
+    if (tooltips != nullptr)
+        tooltips->onMouseLeft();
     if (mouseOverView == nullptr)
         return;
     CView* left = mouseOverView;

@@ -23,6 +23,7 @@
 
 namespace VSTGUI {
 
+class CTooltipSupport;
 class FrameComponent;
 
 class CFrame : public CViewContainer
@@ -60,9 +61,16 @@ public:
     // The key goes to the focus view: 1 when it handled it, else -1.
     int32_t onKeyDown(VstKeyCode& key) override;
     int32_t onKeyUp(VstKeyCode& key) override;
-    // The focus view gets the keys; the previous one is told it lost them.
+    // The focus view gets the keys; the previous one is told it lost them
+    // (so does it when a press lands outside it).
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
+
+    // The tooltips of this frame's views (not owned; CTooltipSupport
+    // registers and leaves itself): told of the pointer's moves, presses and
+    // leaving, and run at the start of every idle.
+    void setTooltipSupport(CTooltipSupport* support) { tooltips = support; }
+    CTooltipSupport* getTooltipSupport() const { return tooltips; }
 
     // Mouse events in window coordinates, from the window or a test. Besides
     // passing them on as a container does, the frame keeps the pointer's last
@@ -94,6 +102,7 @@ private:
     std::unique_ptr<CDrawContext> context;
     std::unique_ptr<FrameComponent> component;
     CView* focusView = nullptr;
+    CTooltipSupport* tooltips = nullptr;
     CView* mouseOverView = nullptr;
     CPoint mouseLocation;
     CPoint screenPosition;

@@ -17,11 +17,13 @@ COptionMenu::PopupHook& popupHook()
     return hook;
 }
 
+int openPopups = 0; // UI thread only
+
 } // namespace
 
 COptionMenu::COptionMenu(const CRect& rect, CControlListener* menuListener, int32_t menuTag, CBitmap* background,
                          CBitmap* clickedBackground, int32_t menuStyle)
-    : CControl(rect, menuListener, menuTag, background), backgroundWhenClicked(clickedBackground), style(menuStyle)
+    : CParamDisplay(rect, menuListener, menuTag, background), backgroundWhenClicked(clickedBackground), style(menuStyle)
 {
     if (backgroundWhenClicked != nullptr)
         backgroundWhenClicked->remember();
@@ -237,7 +239,15 @@ bool COptionMenu::takeFocus()
     std::vector<Pick> picks;
     juce::PopupMenu popup = buildPopup(picks);
     remember(); // the popup's listener may drop the last other reference
+    popupOpen = true;
+    ++openPopups;
+    setDirty(true);
+    if (CFrame* frame = getFrame())
+        frame->idle(); // shows the menu's open picture under the popup
     const int chosen = runPopup(popup);
+    --openPopups;
+    popupOpen = false;
+    setDirty(true);
     bool picked = false;
     if (chosen > 0 && static_cast<size_t>(chosen) <= picks.size())
     {
@@ -269,6 +279,29 @@ void COptionMenu::pick(int32_t index)
     lastMenu = this;
     lastIndex = index;
     valueChanged();
+}
+
+bool COptionMenu::isAnyPopupOpen() { return openPopups > 0; }
+
+void COptionMenu::draw(CDrawContext* context)
+{
+    if (popupOpen && backgroundWhenClicked != nullptr)
+        backgroundWhenClicked->draw(context, size);
+    else
+        drawBackground(context);
+    if ((style & kNoTextStyle) != 0)
+        return;
+    const CMenuItem* item = getCurrent();
+    if (item != nullptr && !item->isSeparator())
+        drawText(context, item->getTitle().c_str(), size);
+}
+
+CMouseEventResult COptionMenu::onMouseDown(const CPoint&, int32_t buttons)
+{
+    if ((buttons & kLButton) == 0)
+        return kMouseEventNotHandled;
+    takeFocus();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 } // namespace VSTGUI

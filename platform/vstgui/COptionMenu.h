@@ -13,6 +13,10 @@
 // the menu sits in a windowed frame. A test hook may pick instead; without a
 // window and without a hook the popup is dismissed at once.
 //
+// As a control it draws its background picture (the second picture while its
+// popup is open) and, unless kNoTextStyle, the current entry's title in its
+// font and colour; a left click pops it up.
+//
 // Threads: the UI thread only.
 #pragma once
 
@@ -22,12 +26,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CMenuItem.h"
+#include "platform/vstgui/CParamDisplay.h"
 
 namespace VSTGUI {
 
-class COptionMenu : public CControl
+class COptionMenu : public CParamDisplay
 {
 public:
     enum Style : int32_t
@@ -81,6 +85,11 @@ public:
 
     // Pops the menu up; true when an entry was picked.
     bool takeFocus() override;
+    // True while a popup of any menu is open (popups are modal).
+    static bool isAnyPopupOpen();
+
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(const CPoint& where, int32_t buttons) override;
 
     // Test-only: picks instead of the popup. Receives the JUCE menu that would
     // have been shown and answers the picked item's id (0: dismissed). An
@@ -108,6 +117,7 @@ private:
     int32_t itemsPerColumn = -1;
     COptionMenu* lastMenu = nullptr;
     int32_t lastIndex = -1;
+    bool popupOpen = false;
 };
 
 } // namespace VSTGUI

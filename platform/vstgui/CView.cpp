@@ -1,6 +1,7 @@
 #include "platform/vstgui/CView.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
@@ -112,5 +113,36 @@ void CView::attached(CViewContainer* container)
 }
 
 void CView::removed(CViewContainer*) { parent = nullptr; }
+
+bool CView::setAttribute(CViewAttributeID id, int32_t size, const void* data)
+{
+    if (size < 0 || (data == nullptr && size > 0))
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    attributes[id].assign(bytes, bytes + size);
+    return true;
+}
+
+bool CView::getAttributeSize(CViewAttributeID id, int32_t& outSize) const
+{
+    const auto found = attributes.find(id);
+    if (found == attributes.end())
+        return false;
+    outSize = static_cast<int32_t>(found->second.size());
+    return true;
+}
+
+bool CView::getAttribute(CViewAttributeID id, int32_t inSize, void* data, int32_t& outSize) const
+{
+    const auto found = attributes.find(id);
+    if (found == attributes.end() || data == nullptr || inSize < static_cast<int32_t>(found->second.size()))
+        return false;
+    outSize = static_cast<int32_t>(found->second.size());
+    if (outSize > 0)
+        std::memcpy(data, found->second.data(), found->second.size());
+    return true;
+}
+
+bool CView::removeAttribute(CViewAttributeID id) { return attributes.erase(id) > 0; }
 
 } // namespace VSTGUI

@@ -12,6 +12,10 @@
 // values to the editor, whose idle sets them on views.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "platform/vst/VstApi.h"
 #include "platform/vstgui/CPoint.h"
 #include "platform/vstgui/CRect.h"
@@ -26,6 +30,11 @@ class CFrame;
 class CViewContainer;
 
 using VstKeyCode = vst::VstKeyCode;
+
+// Ids of the data a view may carry as attributes.
+using CViewAttributeID = uint32_t;
+// The view's tooltip: its text with the terminating zero.
+inline constexpr CViewAttributeID kCViewTooltipAttribute = 0x63767474; // 'cvtt'
 
 class CView : public CReferenceCounter
 {
@@ -109,6 +118,15 @@ public:
     // Lets pending idle work run; nothing here (the editor's idle does it).
     void doIdleStuff() {}
 
+    // Attributes: blocks of bytes kept under an id (the tooltip is one).
+    // setAttribute copies `size` bytes (false for a negative size or null
+    // data); getAttribute copies the block into `data` when it fits in
+    // `inSize` bytes and gives its size in `outSize`.
+    bool setAttribute(CViewAttributeID id, int32_t size, const void* data);
+    bool getAttributeSize(CViewAttributeID id, int32_t& outSize) const;
+    bool getAttribute(CViewAttributeID id, int32_t inSize, void* data, int32_t& outSize) const;
+    bool removeAttribute(CViewAttributeID id);
+
 protected:
     CRect size;
     CRect mouseableArea;
@@ -121,6 +139,7 @@ private:
     bool mouseEnabled = true;
     bool transparent = false;
     bool focusWanted = false;
+    std::map<CViewAttributeID, std::vector<char>> attributes;
 };
 
 } // namespace VSTGUI

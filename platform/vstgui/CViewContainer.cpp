@@ -208,6 +208,11 @@ void CViewContainer::redrawChanged(CDrawContext* context, std::vector<CRect>& dr
     std::vector<CRect> redrawn; // children's coordinates
     std::vector<CRect> asked;
     asked.swap(pending);
+    // A transparent child shows what lies under it: it is drawn again with
+    // the background and the views below.
+    for (const CView* child : children)
+        if (child->isVisible() && child->isDirty() && child->getTransparency())
+            asked.push_back(child->getViewSize());
     for (CRect rect : asked)
     {
         rect.offset(origin.h, origin.v);

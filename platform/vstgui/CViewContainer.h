@@ -66,10 +66,11 @@ public:
 
     // Draws what changed since the last call: the whole container when it is
     // dirty; else the areas asked for with invalidChildRect, then each dirty
-    // child and each child lying on a part drawn before it in this pass.
+    // child and each child lying on a part drawn before it in this pass (a
+    // dirty transparent child: its area, background and views below included).
     // Appends every drawn rectangle, in image coordinates, to `drawn`. The
     // context's offset is that of this container's own coordinates.
-    void redrawChanged(CDrawContext* context, std::vector<CRect>& drawn);
+    virtual void redrawChanged(CDrawContext* context, std::vector<CRect>& drawn);
 
 private:
     void forgetPending() { pending.clear(); }

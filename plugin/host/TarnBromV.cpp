@@ -539,16 +539,17 @@ void TarnBromV::reapplyTempoSyncedParameters()
         router.reapply(id);
 }
 
-void TarnBromV::startMotionRecord()
+bool TarnBromV::startMotionRecord()
 {
     for (int32_t track = 0; track < tarn::PresetRecord::kMotionCurveCount; ++track)
     {
         if (!tarn::curveHasPoints(programs[0], track))
         {
             setParameter(param::curve(track, param::COURBE_RECORD_STATE), kArmRecord);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // ---- preset positions -------------------------------------------------------

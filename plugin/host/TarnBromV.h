@@ -163,8 +163,9 @@ public:
     void applyControlValue(int32_t parameter, float value) override;
 
     // ---- Parameters and curves (UI thread unless said) ----
-    // Arms the first motion track whose stored curve is empty.
-    void startMotionRecord();
+    // Arms the first motion track whose stored curve is empty; false when
+    // every track holds a curve (nothing is armed).
+    bool startMotionRecord();
     // Voice spread and detune for the record's DETUNE_VOIES and voice mode.
     void applyVoiceDetune() { router.applyVoiceDetune(); }
     // The record's category path from, and into, the current names.

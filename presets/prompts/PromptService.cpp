@@ -40,6 +40,11 @@ public:
     }
     void showWarning(const std::string&, const std::string&) override {}
     void showMessage(const std::string&, const std::string&, const std::string&, Icon) override {}
+    bool askText(const TextPrompt& prompt, std::string& text) override
+    {
+        text = prompt.initialText;
+        return false;
+    }
 };
 } // namespace
 

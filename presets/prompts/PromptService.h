@@ -39,9 +39,26 @@ public:
     // Warning box with a single default button.
     virtual void showWarning(const std::string& title, const std::string& message) = 0;
 
-    // Message box with one button.
+    // Message box with one button (with Icon::info: an information box).
     virtual void showMessage(const std::string& title, const std::string& message, const std::string& button,
                              Icon icon) = 0;
+
+    // A box with one labelled text field and two buttons: the confirming one
+    // answers Return, the cancelling one Escape.
+    struct TextPrompt
+    {
+        std::string title;
+        std::string message;
+        std::string fieldName;
+        std::string fieldLabel;
+        std::string initialText;
+        std::string confirmButton;
+        std::string cancelButton;
+        Icon icon = Icon::question;
+    };
+    // Text prompt; true when the confirming button was pressed. `text`
+    // receives the field's text whatever the answer.
+    virtual bool askText(const TextPrompt& prompt, std::string& text) = 0;
 
     // The service in use: the installed one, else the interactive one. While
     // no interactive one is set, every chooser is left without a choice,

@@ -48,7 +48,7 @@ bool RecordingPromptService::recordChooser(const char* kind, const std::string& 
                                            const std::string& choice, std::string& chosenPath)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({kind, title, pattern, Icon::none, {}});
+    recorded.push_back({kind, title, pattern, Icon::none, {}, {}});
     if (choice.empty())
         return false;
     chosenPath = choice;
@@ -59,21 +59,42 @@ bool RecordingPromptService::askQuestion(const std::string& title, const std::st
                                          const std::string& confirmButton, const std::string& cancelButton, Icon icon)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"question", title, message, icon, confirmButton + "|" + cancelButton});
+    recorded.push_back({"question", title, message, icon, confirmButton + "|" + cancelButton, {}});
     return questionAnswer;
 }
 
 void RecordingPromptService::showWarning(const std::string& title, const std::string& message)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"warning", title, message, Icon::none, {}});
+    recorded.push_back({"warning", title, message, Icon::none, {}, {}});
 }
 
 void RecordingPromptService::showMessage(const std::string& title, const std::string& message,
                                          const std::string& button, Icon icon)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"message", title, message, icon, button});
+    recorded.push_back({"message", title, message, icon, button, {}});
+}
+
+void RecordingPromptService::setTextAnswer(bool confirm, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    textConfirmed = confirm;
+    textScripted = true;
+    textAnswer = text;
+}
+
+bool RecordingPromptService::askText(const TextPrompt& prompt, std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    recorded.push_back({"text",
+                        prompt.title,
+                        prompt.message,
+                        prompt.icon,
+                        prompt.confirmButton + "|" + prompt.cancelButton,
+                        prompt.fieldName + "|" + prompt.fieldLabel + "|" + prompt.initialText});
+    text = textScripted ? textAnswer : prompt.initialText;
+    return textScripted && textConfirmed;
 }
 
 } // namespace tarn

@@ -16,17 +16,21 @@ class RecordingPromptService : public PromptService
 public:
     struct Prompt
     {
-        std::string kind; // "open", "save", "question", "warning" or "message"
+        std::string kind; // "open", "save", "question", "warning", "message" or "text"
         std::string title;
         std::string message;    // message, or the pattern for choosers
-        Icon icon = Icon::none; // questions and messages
-        std::string buttons;    // questions and messages: their button texts, '|' between two
+        Icon icon = Icon::none; // questions, messages and text prompts
+        std::string buttons;    // questions, messages and text prompts: their button texts, '|' between two
+        std::string field;      // text prompts: "name|label|initial text"
     };
 
     // Scripted answers. An empty chooser answer means "left without a choice".
     void setOpenChoice(const std::string& path);
     void setSaveChoice(const std::string& path);
     void setQuestionAnswer(bool confirm);
+    // Text prompts: confirmed or not, with this text in the field. Until
+    // set, a prompt is cancelled with its initial text.
+    void setTextAnswer(bool confirm, const std::string& text);
 
     std::vector<Prompt> prompts() const;
     void clear();
@@ -40,6 +44,7 @@ public:
     void showWarning(const std::string& title, const std::string& message) override;
     void showMessage(const std::string& title, const std::string& message, const std::string& button,
                      Icon icon) override;
+    bool askText(const TextPrompt& prompt, std::string& text) override;
 
 private:
     // Records a chooser and answers with `choice` (one of the members below).
@@ -51,6 +56,9 @@ private:
     std::string openChoice;
     std::string saveChoice;
     bool questionAnswer = false;
+    bool textConfirmed = false;
+    bool textScripted = false;
+    std::string textAnswer;
 };
 
 } // namespace tarn

@@ -152,7 +152,7 @@ TEST_F(PluginRoad, StartMotionRecordArmsTheFirstEmptyTrack)
     tarn::PresetRecord& record = plugin->getRecord();
     tarn::initDefaultPreset(record);
     record.curves[0].points[10] = 0.5f;
-    plugin->startMotionRecord();
+    EXPECT_TRUE(plugin->startMotionRecord());
     EXPECT_FLOAT_EQ(record.curves[1].settings.recordState, 0.75f);
     EXPECT_EQ(plugin->getMotionRecordState(1), 1);
     EXPECT_EQ(plugin->getMotionRecordState(0), 0);
@@ -160,7 +160,7 @@ TEST_F(PluginRoad, StartMotionRecordArmsTheFirstEmptyTrack)
     for (auto& curve : record.curves)
         curve.points[0] = 0.1f;
     record.curves[2].settings.recordState = 0.0f;
-    plugin->startMotionRecord();
+    EXPECT_FALSE(plugin->startMotionRecord()) << "no empty track";
     EXPECT_FLOAT_EQ(record.curves[2].settings.recordState, 0.0f);
 }
 

@@ -1,0 +1,34 @@
+// The preset browser's own window, "Sound MAP": a JUCE document window with
+// a white background, the system's title bar and only a close button, which
+// hides the window rather than deleting it. It owns its content, the
+// browser, and takes the content's size.
+// Threads: the UI thread (JUCE's message thread) only.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "plugin/library/PresetId.h"
+
+namespace tarn {
+class ISoundMapSupport;
+}
+
+class CPresetBrowserWindow : public juce::DocumentWindow
+{
+public:
+    static constexpr const char* kTitle = "Sound MAP";
+
+    // Not yet on the desktop. `soundMap` may be null.
+    explicit CPresetBrowserWindow(tarn::ISoundMapSupport* soundMap);
+    // Deletes the content first, then the window.
+    ~CPresetBrowserWindow() override;
+
+    void closeButtonPressed() override;
+
+    // The editor's current preset, for the content to select.
+    void selectPresetById(tarn::PresetId id);
+
+private:
+    // The window's content: the one place that says what the window shows.
+    static juce::Component* makeContent(tarn::ISoundMapSupport* soundMap);
+};
