@@ -3,13 +3,16 @@
 // at several zooms, a zoom step (buttons, view, scroll bars, navigator
 // thumbnail), a morph drag step with its repaint and a press, building the
 // map view from the cache and background, sorting the preset list, and the
-// memory a preset's button takes.
+// memory a preset's button takes; and the whole browser opened on a map, a
+// selection from its list and a switch of its view.
 
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchmarkDataFolder.h"
+#include "browser/BrowserAction.h"
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CMapNavigator.h"
+#include "browser/CPresetBrowser.h"
 #include "browser/CPresetListComponent.h"
 #include "browser/CPresetMapComponent.h"
 #include "browser/PresetCache.h"
@@ -273,3 +276,66 @@ static void MapMemory(benchmark::State& state)
     }
 }
 BENCHMARK(MapMemory)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Opening the browser on a map: the browser with its map view, list, bar
+// and selector, its first zoom and the navigator's first thumbnail (the
+// window around it is JUCE's, not measured here).
+static void BrowserOpen(benchmark::State& state)
+{
+    juceRunning();
+    const int count = static_cast<int>(state.range(0));
+    MapFiles files(count);
+    for (auto _ : state)
+    {
+        auto browser = std::make_unique<CPresetBrowser>(&files.support);
+        browser->sliderValueChanged(&browser->getZoomSlider());
+        browser->getNavigator().rebuildThumbnail();
+        benchmark::DoNotOptimize(browser.get());
+        state.PauseTiming();
+        browser.reset();
+        state.ResumeTiming();
+    }
+    state.counters["presets"] = count;
+}
+BENCHMARK(BrowserOpen)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A row chosen in the list: the history step and every view showing the
+// preset (the fake library's load is a record copy).
+static void BrowserSelectFromList(benchmark::State& state)
+{
+    juceRunning();
+    MapFiles files(2000);
+    CPresetBrowser browser(&files.support);
+    browser.sliderValueChanged(&browser.getZoomSlider());
+    browser.setView(CPresetBrowser::listView);
+    int row = 0;
+    for (auto _ : state)
+    {
+        browser.getList().getTable().selectRow(row);
+        row = (row + 997) % 2000;
+    }
+    state.counters["history"] = static_cast<double>(browser.getBackHistory().size());
+}
+BENCHMARK(BrowserSelectFromList)->Unit(benchmark::kMillisecond);
+
+// Map to list and back, each view painted.
+static void BrowserSwitchView(benchmark::State& state)
+{
+    juceRunning();
+    MapFiles files(2000);
+    CPresetBrowser browser(&files.support);
+    browser.setLookAndFeel(&getMapLookAndFeel());
+    browser.sliderValueChanged(&browser.getZoomSlider());
+    juce::Image canvas(
+        juce::Image::RGB, CPresetBrowser::kWidth, CPresetBrowser::kHeight, true, juce::SoftwareImageType());
+    bool list = false;
+    for (auto _ : state)
+    {
+        browser.actionListenerCallback(list ? BrowserAction::showList : BrowserAction::showMap);
+        juce::Graphics g(canvas);
+        browser.paintEntireComponent(g, false);
+        list = !list;
+    }
+    browser.setLookAndFeel(nullptr);
+}
+BENCHMARK(BrowserSwitchView)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,30 @@ inline constexpr int kLastBrowserPicture = 20999;
 inline constexpr int kMorphPadPicture = 20400;
 inline constexpr int kMorphCursorPicture = 20401;
 
+// The browser's buttons: a normal and a pressed frame each (the tool icon
+// has one, with alpha), and the bar's background (640 x 30).
+inline constexpr int kZoomOutPicture = 20410; // 34 x 23
+inline constexpr int kZoomInPicture = 20411;
+inline constexpr int kZoomActualPicture = 20412;
+inline constexpr int kZoomFitPicture = 20413;
+inline constexpr int kBrowserBarPicture = 20420;
+inline constexpr int kSaveSnapshotWPicture = 20421; // 38 x 23 from here on
+inline constexpr int kSaveSnapshotNPicture = 20422;
+inline constexpr int kSaveSnapshotSPicture = 20423;
+inline constexpr int kSaveSnapshotEPicture = 20424;
+inline constexpr int kRecallSnapshotWPicture = 20425;
+inline constexpr int kRecallSnapshotNPicture = 20426;
+inline constexpr int kRecallSnapshotSPicture = 20427;
+inline constexpr int kRecallSnapshotEPicture = 20428;
+inline constexpr int kPreviousPicture = 20430;
+inline constexpr int kNextPicture = 20431;
+inline constexpr int kShowMapPicture = 20432;
+inline constexpr int kShowListPicture = 20433;
+inline constexpr int kShowMorpherPicture = 20434;
+inline constexpr int kAllTypesPicture = 20435;
+inline constexpr int kNoTypesPicture = 20436;
+inline constexpr int kToolPicture = 20437; // 24 x 24 with alpha
+
 // Ends with a row of id 0.
 extern const BrowserPictureRow kBrowserPictureRows[];
 

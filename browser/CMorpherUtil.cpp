@@ -150,6 +150,13 @@ void CMorpherUtil::endMorph()
     showGesture = true;
 }
 
+bool CMorpherUtil::hideGesture()
+{
+    const bool shown = showGesture;
+    showGesture = false;
+    return shown;
+}
+
 void CMorpherUtil::paintGesture(juce::Graphics& g)
 {
     if (!showGesture || host == nullptr)

@@ -64,6 +64,9 @@ public:
 
     bool isDragging() const { return dragging; }
     bool isShowingGesture() const { return showGesture; }
+    // Stops drawing the last gesture's arrow (the caller repaints); false
+    // when none was drawn.
+    bool hideGesture();
     const CMorpherArrowsComponent* getOverlay() const { return overlay.get(); }
 
     // The slots, filled by the surface (null marks an empty slot).

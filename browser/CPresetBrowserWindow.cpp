@@ -1,10 +1,6 @@
 #include "browser/CPresetBrowserWindow.h"
 
-namespace {
-// The browser's size, which the window takes.
-constexpr int kContentWidth = 641;
-constexpr int kContentHeight = 542;
-} // namespace
+#include "browser/CPresetBrowser.h"
 
 CPresetBrowserWindow::CPresetBrowserWindow(tarn::ISoundMapSupport* soundMap)
     : juce::DocumentWindow(kTitle, juce::Colours::white, juce::DocumentWindow::closeButton, false)
@@ -17,15 +13,13 @@ CPresetBrowserWindow::~CPresetBrowserWindow() { clearContentComponent(); }
 
 void CPresetBrowserWindow::closeButtonPressed() { setVisible(false); }
 
-juce::Component* CPresetBrowserWindow::makeContent(tarn::ISoundMapSupport*)
+juce::Component* CPresetBrowserWindow::makeContent(tarn::ISoundMapSupport* soundMap)
 {
-    // An empty content of the browser's size until the browser fills the window.
-    auto* content = new juce::Component();
-    content->setSize(kContentWidth, kContentHeight);
-    return content;
+    return new tarn::CPresetBrowser(soundMap);
 }
 
-void CPresetBrowserWindow::selectPresetById(tarn::PresetId)
+void CPresetBrowserWindow::selectPresetById(tarn::PresetId id)
 {
-    // The empty content has nothing to select.
+    if (auto* browser = dynamic_cast<tarn::CPresetBrowser*>(getContentComponent()))
+        browser->selectPresetById(static_cast<int>(id));
 }

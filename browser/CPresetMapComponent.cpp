@@ -133,6 +133,56 @@ void CPresetMapComponent::paint(juce::Graphics& g)
     paintGesture(g);
 }
 
+juce::Image CPresetMapComponent::createThumbnail(float scale)
+{
+    const int width = juce::roundToInt(scale * static_cast<float>(getWidth()));
+    const int height = juce::roundToInt(scale * static_cast<float>(getHeight()));
+    if (width <= 0 || height <= 0)
+        return {};
+    // The scale a snapshot would use, exactly.
+    const float sx = static_cast<float>(width) / static_cast<float>(getWidth());
+    const float sy = static_cast<float>(height) / static_cast<float>(getHeight());
+
+    if (thumbnailGround.getWidth() != width || thumbnailGround.getHeight() != height)
+    {
+        thumbnailGround = juce::Image(juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        juce::Graphics g(thumbnailGround);
+        g.fillAll(groundColour());
+        if (background.isValid())
+        {
+            g.setColour(juce::Colours::black);
+            g.drawImage(background, 0, 0, width, height, 0, 0, background.getWidth(), background.getHeight());
+        }
+    }
+    juce::Image picture = thumbnailGround.createCopy();
+    juce::Graphics g(picture);
+    {
+        juce::Graphics::ScopedSaveState saved(g);
+        g.addTransform(juce::AffineTransform::scale(sx, sy));
+        paintGesture(g);
+    }
+
+    thumbnailShapes.setScale(sx);
+    for (const auto& button : buttons)
+    {
+        if (!button->isVisible() || !PresetShapeCache::holds(button->getWidth(), button->getHeight()))
+            continue;
+        const juce::Image& shape = thumbnailShapes.get(button->currentLook(), button->getWidth(), button->getHeight());
+        g.drawImageAt(shape,
+                      juce::roundToInt(sx * static_cast<float>(button->getX())),
+                      juce::roundToInt(sy * static_cast<float>(button->getY())));
+    }
+
+    // The arrows of a morph under way, above the buttons.
+    if (overlay != nullptr && overlay->isVisible())
+    {
+        g.addTransform(juce::AffineTransform::scale(sx, sy));
+        g.setOrigin(overlay->getPosition());
+        overlay->paintEntireComponent(g, false);
+    }
+    return picture;
+}
+
 void CPresetMapComponent::resized() {}
 
 void CPresetMapComponent::buttonClicked(juce::Button* button)

@@ -15,6 +15,7 @@
 #include "browser/PresetMapButton.h"
 #include "browser/PresetMapRecord.h"
 #include "browser/PresetShapeCache.h"
+#include "browser/ThumbnailSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,7 +27,10 @@ namespace tarn {
 class IPresetSelector;
 class ISoundMapSupport;
 
-class CPresetMapComponent : public juce::Component, public juce::Button::Listener, public CMorpherUtil
+class CPresetMapComponent : public juce::Component,
+                            public juce::Button::Listener,
+                            public CMorpherUtil,
+                            public ThumbnailSource
 {
 public:
     // The map's side at zoom 1, in pixels (the map's own units).
@@ -76,6 +80,11 @@ public:
     const std::vector<std::unique_ptr<PresetMapButton>>& getButtons() const { return buttons; }
     const juce::Image& getBackground() const { return background; }
 
+    // The navigator's picture: the background scaled once and kept, the
+    // last gesture, then each visible button from a cache of scaled shapes
+    // at a whole-pixel position, without drawing through the buttons.
+    juce::Image createThumbnail(float scale) override;
+
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
@@ -98,6 +107,9 @@ private:
     float zoom = 1.0f;
     std::vector<std::unique_ptr<PresetMapButton>> buttons;
     PresetShapeCache shapes;
+    // The background at the thumbnail's size, and the shapes at its scale.
+    juce::Image thumbnailGround;
+    PresetShapeCache thumbnailShapes;
 
     JUCE_DECLARE_NON_COPYABLE(CPresetMapComponent)
 };

@@ -47,6 +47,12 @@ void PresetMapButton::setType(int type)
     repaint();
 }
 
+TypeShapeLook PresetMapButton::currentLook() const
+{
+    const bool enabled = isEnabled();
+    return {getType(), enabled && isOver(), enabled && isDown(), getToggleState()};
+}
+
 void PresetMapButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown)
 {
     if (!isEnabled())

@@ -47,6 +47,10 @@ public:
     // Paint from a cache of drawn shapes (null: draw directly). Not owned.
     void setShapeCache(PresetShapeCache* shapeCache) { cache = shapeCache; }
 
+    // How the button shows now: its type, under the mouse, held, on (a
+    // disabled button is neither under the mouse nor held).
+    TypeShapeLook currentLook() const;
+
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
 
 private:

@@ -1,5 +1,8 @@
 #include "browser/PresetShapeCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarn {
 
 bool PresetShapeCache::holds(int width, int height)
@@ -15,12 +18,23 @@ const juce::Image& PresetShapeCache::get(const TypeShapeLook& look, int width, i
     auto found = pictures.find(key);
     if (found != pictures.end())
         return found->second;
-    juce::Image picture(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    const auto scaled = [this](int side) { return std::max(1, static_cast<int>(std::ceil(scale * side))); };
+    juce::Image picture(juce::Image::ARGB, scaled(width), scaled(height), true, juce::SoftwareImageType());
     {
         juce::Graphics g(picture);
+        if (scale != 1.0f)
+            g.addTransform(juce::AffineTransform::scale(scale));
         paintTypeShape(g, static_cast<float>(width), static_cast<float>(height), look);
     }
     return pictures.emplace(key, picture).first->second;
+}
+
+void PresetShapeCache::setScale(float newScale)
+{
+    if (newScale == scale)
+        return;
+    scale = newScale;
+    pictures.clear();
 }
 
 } // namespace tarn

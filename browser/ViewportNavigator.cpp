@@ -1,5 +1,7 @@
 #include "browser/ViewportNavigator.h"
 
+#include "browser/ThumbnailSource.h"
+
 namespace juce {
 
 namespace {
@@ -74,7 +76,10 @@ void ViewportNavigator::rebuildThumbnail()
     // is shown a few hundred pixels wide.
     const int longest = jmax(viewed->getWidth(), viewed->getHeight());
     const float scale = jmin(1.0f, static_cast<float>(kMaxThumbnailSide) / static_cast<float>(longest));
-    thumbnail = viewed->createComponentSnapshot(viewed->getLocalBounds(), false, scale);
+    if (auto* source = dynamic_cast<tarn::ThumbnailSource*>(viewed))
+        thumbnail = source->createThumbnail(scale);
+    else
+        thumbnail = viewed->createComponentSnapshot(viewed->getLocalBounds(), false, scale);
 }
 
 void ViewportNavigator::updateVisibleArea()

@@ -4,7 +4,8 @@
 // The thumbnail is taken 500 ms after the navigator is attached or laid out
 // (once layout has settled) and again at once whenever the viewed component
 // changes size. It is rendered at most kMaxThumbnailSide pixels a side,
-// whatever the viewed component's size, and scaled into the navigator.
+// whatever the viewed component's size, and scaled into the navigator; a
+// viewed component that is a tarn::ThumbnailSource draws it itself.
 // Threads: the message thread (its timer is a message-thread timer).
 #pragma once
 

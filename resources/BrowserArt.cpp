@@ -1,5 +1,6 @@
 #include "resources/BrowserArt.h"
 
+#include "resources/BrowserButtonArt.h"
 #include "resources/Shapes.h"
 
 #include <cstring>
@@ -128,10 +129,15 @@ juce::Image morphCursor(const BrowserPictureRow& row, int)
 
 const std::vector<NamedDrawing>& drawings()
 {
-    static const std::vector<NamedDrawing> table = {
-        {"morph pad", morphPad},
-        {"morph cursor", morphCursor},
-    };
+    static const std::vector<NamedDrawing> table = [] {
+        std::vector<NamedDrawing> named = {
+            {"morph pad", morphPad},
+            {"morph cursor", morphCursor},
+        };
+        for (const BrowserButtonArt::Named& button : BrowserButtonArt::drawings())
+            named.push_back({button.name, button.frame});
+        return named;
+    }();
     return table;
 }
 

@@ -1,17 +1,26 @@
 // The top bar's link to the browser window under a display: the toggle
 // creates, hides and shows the "Sound MAP" window, follows its close button,
-// and the editor's close or the browser's own request takes it down.
+// and the editor's close or the browser's own request takes it down; the
+// preset browser in it.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "browser/BrowserAction.h"
+#include "browser/CPresetBrowser.h"
 #include "browser/CPresetBrowserWindow.h"
+#include "browser/CPresetMapComponent.h"
+#include "browser/MapBuilderSettings.h"
 #include "browser/SMToolbarSupport.h"
+#include "browser/SoundMapWeights.h"
 #include "platform/vstgui/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/PopupRecorder.h"
+#include "tests/support/SoundMapViewRig.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestOutput.h"
 
 // After JUCE: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
@@ -154,3 +163,114 @@ TEST_F(BrowserWindowLink, ADeletionAskedFromInsideTheContentWaitsForTheNextIdle)
 }
 
 } // namespace
+
+// The preset browser as the window's content, over a small map: the
+// editor's preset reaches it at the idle, and its own close requests (the
+// tool menu's "MDS", the map's "Rebuild map...") end with the window gone
+// and nothing of the browser touched after its deletion.
+namespace {
+
+class BrowserWindowContent : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (JuceEnvironment::isHeadless())
+            GTEST_SKIP() << "needs a display";
+        XSetErrorHandler(ignoreXErrors);
+        JuceEnvironment::startWindowing();
+        for (int i = 0; i < 8; ++i)
+            records.push_back(rig.addPreset(
+                "P" + std::to_string(i + 1), i, static_cast<float>(100 + 100 * i), static_cast<float>(800 - 90 * i)));
+        rig.writeCache(records);
+        // The editor deletes the window when the browser asks, as its
+        // closeSoundMap does.
+        rig.support.onClose = [this] { link->deleteBrowserWindow(); };
+        link->toggleBrowserWindow(&rig.support);
+        pump();
+    }
+    void TearDown() override
+    {
+        tarn::MapBuilderSettings::setDialogRunnerForTest({});
+        tarn::SoundMapWeights::shared().reset();
+        link.reset();
+    }
+    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(50); }
+    tarn::CPresetBrowser* browser() const
+    {
+        CPresetBrowserWindow* window = link->getBrowserWindow();
+        return window != nullptr ? dynamic_cast<tarn::CPresetBrowser*>(window->getContentComponent()) : nullptr;
+    }
+
+    tarn::test::SoundMapViewRig rig;
+    std::vector<tarn::PresetMapRecord> records;
+    std::unique_ptr<ToolbarLink> link = std::make_unique<ToolbarLink>();
+    tarn::test::PopupRecorder popups;
+};
+
+} // namespace
+
+TEST_F(BrowserWindowContent, TheWindowShowsTheBrowserAndItFollowsTheEditorsPreset)
+{
+    CPresetBrowserWindow* window = link->getBrowserWindow();
+    ASSERT_NE(window, nullptr);
+    tarn::CPresetBrowser* shown = browser();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getName(), "Preset Browser");
+    EXPECT_EQ(window->getContentComponent()->getBounds().getWidth(), 641);
+    EXPECT_EQ(window->getContentComponent()->getBounds().getHeight(), 542);
+    EXPECT_EQ(shown->getMap()->getButtons().size(), 8u);
+
+    // The editor's preset changes while the window is hidden: it reaches
+    // the browser at the first idle after the window shows again.
+    link->toggleBrowserWindow(&rig.support);
+    link->setCurrentPresetId(records[2].presetId);
+    link->syncBrowserSelection();
+    EXPECT_EQ(shown->getCurrent(), nullptr);
+    link->toggleBrowserWindow(&rig.support);
+    link->syncBrowserSelection();
+    ASSERT_NE(shown->getCurrent(), nullptr);
+    EXPECT_EQ(shown->getCurrent()->presetId, records[2].presetId);
+    EXPECT_TRUE(rig.support.loads.empty()) << "the editor has it loaded already";
+    link->setCurrentPresetId(987654); // not on the map
+    link->syncBrowserSelection();
+    EXPECT_EQ(shown->getCurrent()->presetId, records[2].presetId);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(700); // the navigator's thumbnail
+    tarn::test::TestOutput::savePng(window->createComponentSnapshot(window->getLocalBounds()), "browser-window");
+}
+
+TEST_F(BrowserWindowContent, MdsEndsWithTheWindowGone)
+{
+    juce::Component::SafePointer<juce::Component> watch(browser());
+    ASSERT_NE(watch.getComponent(), nullptr);
+    tarn::MapBuilderSettings::setDialogRunnerForTest(
+        [](tarn::MapBuilderSettings&, juce::Component*) { return tarn::MapBuilderSettings::kMapWeightOkResult; });
+    popups.pick({"MDS"});
+    browser()->actionListenerCallback(tarn::BrowserAction::tool);
+    EXPECT_EQ(rig.support.closeRequests, 1);
+    EXPECT_EQ(link->getBrowserWindow(), nullptr) << "forgotten at once";
+    link->syncBrowserSelection(); // the next idle deletes it
+    EXPECT_EQ(watch.getComponent(), nullptr);
+    pump();
+
+    // The next opening shows the new map.
+    link->toggleBrowserWindow(&rig.support);
+    ASSERT_NE(browser(), nullptr);
+    EXPECT_EQ(browser()->getMap()->getButtons().size(), 8u);
+}
+
+TEST_F(BrowserWindowContent, RebuildFromTheMapEndsWithTheWindowGone)
+{
+    juce::Component::SafePointer<juce::Component> watch(browser());
+    tarn::CPresetMapComponent* map = browser()->getMap();
+    popups.pick({"Rebuild map..."});
+    rig.prompts->setQuestionAnswer(true);
+    map->mouseDown(
+        tarn::test::SoundMapViewRig::mouseAt(*map, {300.0f, 300.0f}, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ(rig.support.closeRequests, 1);
+    EXPECT_EQ(link->getBrowserWindow(), nullptr);
+    link->syncBrowserSelection();
+    EXPECT_EQ(watch.getComponent(), nullptr);
+    pump();
+}

@@ -203,6 +203,64 @@ TEST_F(MapNavigator, ThumbnailComesAfterLayoutAndFollowsEveryZoomStep)
     EXPECT_EQ(ImageProbe::rgbAt(painted, 110, 100), 0x28785au);
 }
 
+// The map draws the navigator's picture itself, far faster than a scaled
+// snapshot of its buttons: it must look the same, hidden types and the red
+// rim of a current preset included.
+TEST_F(MapNavigator, TheMapsOwnThumbnailLooksLikeItsScaledSnapshot)
+{
+    std::vector<PresetMapRecord> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(rig.addPreset("Spread" + std::to_string(i),
+                                     i % 12,
+                                     static_cast<float>((i * 173) % 1000),
+                                     static_cast<float>((i * 389) % 1000)));
+    rig.writeCache(many);
+    CPresetMapComponent spread(&rig.support);
+    spread.getButtons()[5]->setToggleState(true, juce::dontSendNotification);
+    spread.setTypeFilter(0xfff & ~(1 << 3));
+
+    for (float zoom : {0.5f, 1.0f, 3.0f, 5.0f})
+    {
+        SCOPED_TRACE(zoom);
+        spread.setZoom(zoom);
+        const float scale = std::min(1.0f, 512.0f / static_cast<float>(spread.getWidth()));
+        const juce::Image drawn = spread.createThumbnail(scale);
+        const juce::Image snapshot = spread.createComponentSnapshot(spread.getLocalBounds(), false, scale);
+        ASSERT_EQ(drawn.getBounds(), snapshot.getBounds());
+        if (zoom == 1.0f)
+        {
+            tarn::test::TestOutput::savePng(drawn, "map-thumbnail-drawn");
+            tarn::test::TestOutput::savePng(snapshot, "map-thumbnail-snapshot");
+        }
+        // Each visible shape is where the snapshot has it, in its colours.
+        if (zoom <= 3.0f)
+            for (const auto& button : spread.getButtons())
+            {
+                const juce::Point<int> centre = (button->getBounds().toFloat().getCentre() * scale).toInt();
+                const uint32_t a = ImageProbe::rgbAt(drawn, centre.x, centre.y);
+                const uint32_t b = ImageProbe::rgbAt(snapshot, centre.x, centre.y);
+                EXPECT_TRUE(ImageProbe::near(a, b, 24))
+                    << button->getRecord()->name << std::hex << " " << a << " " << b;
+            }
+        // Shapes land up to half a pixel from where the snapshot puts them:
+        // only their edges may differ.
+        int differing = 0;
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                if (!ImageProbe::near(ImageProbe::rgbAt(drawn, x, y), ImageProbe::rgbAt(snapshot, x, y), 24))
+                    ++differing;
+        EXPECT_LT(differing, drawn.getWidth() * drawn.getHeight() / 100);
+    }
+    // A hidden type is missing from both.
+    spread.setZoom(1.0f);
+    const juce::Image drawn = spread.createThumbnail(0.5f);
+    const PresetMapButton& hidden = *spread.getButtons()[3];
+    ASSERT_FALSE(hidden.isVisible());
+    const juce::Point<int> at = (hidden.getBounds().toFloat().getCentre() * 0.5f).toInt();
+    EXPECT_EQ(ImageProbe::rgbAt(drawn, at.x, at.y),
+              ImageProbe::rgbAt(spread.createComponentSnapshot(spread.getLocalBounds(), false, 0.5f), at.x, at.y));
+}
+
 TEST_F(MapNavigator, DetachingLeavesTheViewportWithoutAListener)
 {
     navigator.setViewport(nullptr);

@@ -125,4 +125,11 @@ std::string FakeSoundMap::getMapBackgroundPath(bool absolute)
     return paths != nullptr ? VstInstInterfaceWithSoundMap::mapBackgroundPathFor(*paths, absolute) : std::string();
 }
 
+void FakeSoundMap::closeSoundMapWindow()
+{
+    ++closeRequests;
+    if (onClose)
+        onClose();
+}
+
 } // namespace tarn::test

@@ -45,8 +45,8 @@ public:
     void setCurrentPreset(const PresetRecord& record) override;
     void normalizePreset(PresetRecord& record) override;
     void noOpMapHook(std::vector<float>&, const PresetRecord&) override {}
-    void requestPresetMenuRefresh() override {}
-    void closeSoundMapWindow() override {}
+    void requestPresetMenuRefresh() override { ++menuRefreshes; }
+    void closeSoundMapWindow() override;
     float getParameterValue(int index, const PresetRecord& record) override { return table.getValue(index, record); }
     void setParameterValue(int index, PresetRecord* record, float value) override;
     PresetId getNextPresetId(PresetId id) override;
@@ -70,6 +70,10 @@ public:
     std::vector<int32_t> lockCountAtLoad;
     std::vector<int32_t> lockCountAtSetCurrent;
     std::vector<std::pair<int, float>> liveChanges;
+    int menuRefreshes = 0;
+    int closeRequests = 0;
+    // Called on each close request (a window would delete the browser).
+    std::function<void()> onClose;
 
 private:
     const Preset* find(PresetId id) const;
