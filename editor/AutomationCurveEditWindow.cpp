@@ -1,37 +1,62 @@
 #include "editor/AutomationCurveEditWindow.h"
 
+#include "editor/AutomationBigCurveEdit.h"
+#include "editor/ButtonImageRows.h"
 #include "editor/CurveEditorWindowLayout.h"
 #include "editor/SkinPictures.h"
+#include "editor/TarnBromVInterface.h"
 #include "platform/vstgui/CBitmap.h"
+#include "widgets/AButton.h"
+#include "widgets/AButtonGroup.h"
 #include "widgets/ACloseButton.h"
 #include "widgets/BitmapCache.h"
+#include "widgets/GuiInterface.h"
 
 using L = tarn::CurveEditorWindowLayout;
 
-AutomationCurveEditWindow::AutomationCurveEditWindow(InstrumentInterface* instrument, GuiInterface* gui, int startTrack,
+AutomationCurveEditWindow::AutomationCurveEditWindow(TarnBromVInterface* instrument, GuiInterface* gui, int track,
                                                      int skinOffset)
     : AWindow(instrument, gui),
       background(getCachedBitmap(tarn::kCurveEditorWindow + skinOffset)),
-      closeBox(new ACloseButton())
+      editor(new AutomationBigCurveEdit(instrument, L::kEditorWidth, L::kEditorHeight)),
+      closeBox(new ACloseButton()),
+      toolGroup(new AButtonGroup())
 {
     if (background->isLoaded())
         setBounds(0, 0, static_cast<int>(background->getWidth()), static_cast<int>(background->getHeight()));
     else
         setBounds(0, 0, tarn::kCurveEditorWidth, tarn::kCurveEditorHeight);
-    showTrack(startTrack);
+
+    editor->setBounds(L::kEditorX, L::kEditorY, L::kEditorWidth, L::kEditorHeight);
+    add(editor);
+    editor->showTrack(-1.0f, 1.0f, -1.0f, 1.0f, track);
+
     closeBox->setId(kCloseId);
     closeBox->setListener(this);
     closeBox->setBounds(L::kCloseX, L::kCloseY, L::kCloseSize, L::kCloseSize);
     add(closeBox);
+
+    toolGroup->multiSelect = false;
+    toolGroup->setListener(this);
+    for (int i = 0; i < tarn::kCurveToolCount; ++i)
+    {
+        auto* button = new AButton(gui->getButtonImage(tarn::kFirstCurveToolButton + i), instrument);
+        button->setPosition(L::kToolX[i], L::kToolY);
+        add(button);
+        toolGroup->addButton(button, i);
+    }
+    toolGroup->selectIndex(0, false);
+    editor->setToolListener(this);
 }
 
-AutomationCurveEditWindow::~AutomationCurveEditWindow() { deleteAll(); }
-
-void AutomationCurveEditWindow::showTrack(int newTrack)
+AutomationCurveEditWindow::~AutomationCurveEditWindow()
 {
-    track = newTrack & 3;
-    markDirty();
+    editor->setToolListener(nullptr);
+    deleteAll();
+    delete toolGroup;
 }
+
+void AutomationCurveEditWindow::showTrack(int track) { editor->showTrack(-1.0f, 1.0f, -1.0f, 1.0f, track); }
 
 void AutomationCurveEditWindow::close()
 {
@@ -46,8 +71,18 @@ void AutomationCurveEditWindow::drawBackground(VSTGUI::CDrawContext* context, co
         background->drawAlphaBlend(context, rect, offset, static_cast<uint8_t>(alpha));
 }
 
+void AutomationCurveEditWindow::windowHook() { editor->cancelPendingTool(); }
+
 void AutomationCurveEditWindow::buttonPressed(AButton* button, int)
 {
     if (button->getId() == kCloseId)
         close();
 }
+
+void AutomationCurveEditWindow::buttonSelected(AButtonGroup* group, AButton* button)
+{
+    if (group == toolGroup)
+        editor->setTool(button->getId());
+}
+
+void AutomationCurveEditWindow::toolSelected(int index) { toolGroup->selectIndex(index, false); }

@@ -1,54 +1,76 @@
 // The motion-curve editor window: a popup of the open control panel holding
 // the big curve editor of the selected track, the seven drawing-tool buttons
-// (which follow the editor's right-click tool menu) and a close box. Created
-// once by the panel and shown on request; closing only hides it.
+// (which follow the editor's right-click tool menu, and it them) and a close
+// box. Created once by the panel and shown on request; closing only hides it.
 //
 // Threads: the UI thread only.
 #pragma once
 
 #include "widgets/AButtonGroupListener.h"
 #include "widgets/AButtonListener.h"
+#include "widgets/ACurveToolListener.h"
 #include "widgets/AWindow.h"
 
+class AButtonGroup;
 class ACloseButton;
+class AutomationBigCurveEdit;
+class TarnBromVInterface;
 
 namespace VSTGUI {
 class CBitmap;
 }
 
-class AutomationCurveEditWindow : public AWindow, public AButtonListener
+class AutomationCurveEditWindow : public AWindow,
+                                  public AButtonListener,
+                                  public AButtonGroupListener,
+                                  public ACurveToolListener
 {
 public:
     // The close box's id.
     static constexpr int kCloseId = -1;
 
     // The window's picture is 4517 + `skinOffset` (448 x 238 without one);
-    // the editor starts on `track`. Neither interface is owned.
-    AutomationCurveEditWindow(InstrumentInterface* instrument, GuiInterface* gui, int track, int skinOffset);
-    // Removes and deletes the children.
+    // the editor starts on `track`. Neither interface is owned; the GUI
+    // interface supplies the tool buttons' pictures.
+    AutomationCurveEditWindow(TarnBromVInterface* instrument, GuiInterface* gui, int track, int skinOffset);
+    // Removes and deletes the children and the tool group.
     ~AutomationCurveEditWindow() override;
 
-    // Shows `track` in the editor.
+    // Shows `track` in the editor over the whole range.
     void showTrack(int track);
     // Hides the window when it is shown as a popup.
     void close();
-    int getTrack() const { return track; }
+
+    AutomationBigCurveEdit* getEditor() const { return editor; }
+    AButtonGroup* getToolGroup() const { return toolGroup; }
+    ACloseButton* getCloseBox() const { return closeBox; }
 
     // APanel: the window's picture.
     void drawBackground(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect, const VSTGUI::CPoint& offset,
                         int alpha) override;
 
-    // AWindow: never replaced by a transient popup.
+    // AWindow: never replaced by a transient popup; the owner's hook drops a
+    // pending parable bend.
     bool isTransient() override { return false; }
     void popupShown() override {}
-    void windowHook() override {}
+    void windowHook() override;
 
     // AButtonListener: the close box hides the window.
     void buttonPressed(AButton* button, int buttons) override;
     void buttonReleased(AButton*) override {}
 
+    // AButtonGroupListener: a tool button picks its tool.
+    void buttonSelected(AButtonGroup* group, AButton* button) override;
+    void selectionToggled(AButtonGroup*, AButton*) override {}
+
+    // ACurveToolListener: the buttons follow the editor's tool menu.
+    void toolSelected(int index) override;
+    void undoAvailable(bool) override {}
+    void redoAvailable(bool) override {}
+
 private:
     VSTGUI::CBitmap* background;
+    AutomationBigCurveEdit* editor;
     ACloseButton* closeBox;
-    int track = 0;
+    AButtonGroup* toolGroup;
 };
