@@ -61,14 +61,14 @@ TEST_P(EditorInHostWindow, OpensOneMappedChildOfTheEditorsSize)
     EXPECT_EQ(children[0].y, 0);
     EXPECT_EQ(children[0].width, 1016);
     EXPECT_EQ(children[0].height, 743);
-    // What the screen shows: the bar's picture above the skin's background.
+    // What the screen shows: the bar's picture (beside its last control) above the skin's background.
     const testhost::Screenshot screen = window->grab();
     const juce::Image background = tarntest::loadArtwork(1000);
     const juce::Image bar = tarntest::loadArtwork(164);
     ASSERT_TRUE(background.isValid() && bar.isValid());
     for (const auto& [x, y] : {std::pair{10, 40}, {500, 400}, {1000, 730}})
         EXPECT_EQ(screen.at(x, y) & 0xffffffu, background.getPixelAt(x, y).getARGB() & 0xffffffu) << x << "," << y;
-    EXPECT_EQ(screen.at(300, 15) & 0xffffffu, bar.getPixelAt(300, 15).getARGB() & 0xffffffu);
+    EXPECT_EQ(screen.at(1014, 15) & 0xffffffu, bar.getPixelAt(1014, 15).getARGB() & 0xffffffu);
     const std::string shot = GetParam().name == std::string("instrument")
                                  ? std::string("editor-open.png")
                                  : std::string("editor-open-") + GetParam().name + ".png";

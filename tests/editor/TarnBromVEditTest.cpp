@@ -184,7 +184,7 @@ TEST_F(DirectEditorInHostWindow, ShowsTheSkinsBackgroundBelowTheBarsPicture)
     ASSERT_TRUE(bar.isValid());
     for (const auto& [x, y] : {std::pair{10, 40}, {500, 300}, {1010, 700}, {1015, 742}})
         EXPECT_EQ(shown.getPixelAt(x, y).getARGB(), background.getPixelAt(x, y).getARGB()) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{5, 5}, {600, 20}, {1010, 30}})
+    for (const auto& [x, y] : {std::pair{1014, 5}, {600, 28}, {1014, 30}})
         EXPECT_EQ(shown.getPixelAt(x, y).getARGB(), bar.getPixelAt(x, y).getARGB()) << x << "," << y;
     tarn::test::TestOutput::savePng(shown, "editor-shell-frame");
     rig->editor->close();
