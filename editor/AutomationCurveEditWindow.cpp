@@ -56,7 +56,14 @@ AutomationCurveEditWindow::~AutomationCurveEditWindow()
     delete toolGroup;
 }
 
-void AutomationCurveEditWindow::showTrack(int track) { editor->showTrack(-1.0f, 1.0f, -1.0f, 1.0f, track); }
+void AutomationCurveEditWindow::showTrack(int track)
+{
+    // The editor draws the selected track, so showing one selects it.
+    getInstrumentInterface()->setSelectedTrack(track);
+    editor->showTrack(-1.0f, 1.0f, -1.0f, 1.0f, track);
+}
+
+int AutomationCurveEditWindow::getTrack() const { return getInstrumentInterface()->getSelectedTrack(); }
 
 void AutomationCurveEditWindow::close()
 {

@@ -38,6 +38,8 @@ public:
 
     // Shows `track` in the editor over the whole range.
     void showTrack(int track);
+    // The track the editor shows: the selected one.
+    int getTrack() const;
     // Hides the window when it is shown as a popup.
     void close();
 
