@@ -78,8 +78,7 @@ protected:
     }
     void save(const testhost::Screenshot& shot, const std::string& name)
     {
-        const std::string file = std::string(GetParam().isEffect ? "effect-" : "") + name + ".png";
-        EXPECT_TRUE(shot.writePng(tarn::test::TestOutput::folder().getChildFile(file).getFullPathName().toStdString()));
+        EXPECT_TRUE(shot.writePng(tarn::test::TestOutput::pathOf(tarntest::shotFileName(GetParam(), name))));
     }
     // Whether the window shows `picture`'s frame `frame` (of `height` rows)
     // at (x, y), every pixel alike.

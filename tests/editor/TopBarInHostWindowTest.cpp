@@ -2,11 +2,14 @@
 // window over a library in a temporary data folder, driven with XTest. Save
 // rewrites the edited preset on disk; Save As opens its (modal) popup, whose
 // "New bank ..." is chosen with the keyboard while the host's idle call runs
-// the popup, and makes a bank on disk.
+// the popup, and makes a bank on disk. Learn, a click on the cutoff knob, a
+// controller from the host and Learn again assign that controller to the
+// cutoff.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,10 +62,13 @@ void pressKeys(const std::vector<unsigned long>& keysyms, int gapMs)
     XCloseDisplay(keyboard);
 }
 
-std::string outputPath(const std::string& name)
-{
-    return tarn::test::TestOutput::folder().getChildFile(name).getFullPathName().toStdString();
-}
+constexpr int kBlock = 512;
+// The bar's Learn button and the closed panel's cutoff knob, in window coordinates.
+constexpr int kLearnX = 944;
+constexpr int kLearnY = 12;
+constexpr int kCutOffKnobX = 668;
+constexpr int kCutOffKnobY = 256;
+constexpr uint8_t kController = 20;
 
 class TopBarInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
 {
@@ -76,7 +82,7 @@ protected:
         std::string error;
         plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
         ASSERT_NE(plugin, nullptr) << error;
-        plugin->start();
+        plugin->start(44100.0f, kBlock);
         window = EditorWindow::create(1016, 743, 40, 40, &error);
         ASSERT_NE(window, nullptr) << error;
         ASSERT_TRUE(plugin->openEditor(window->window()));
@@ -98,6 +104,18 @@ protected:
         for (int p = 0; p < 2; ++p)
             files.push_back(data.readFile("save/P0/B0/I" + std::to_string(p) + "/Parametres"));
         return files;
+    }
+    std::string shotPath(const std::string& name) const
+    {
+        return tarn::test::TestOutput::pathOf(tarntest::shotFileName(GetParam(), name));
+    }
+    void sendController(uint8_t number, uint8_t value)
+    {
+        plugin->sendMidi({{0, {0xB0, number, value}}});
+        std::vector<float> left, right;
+        // The first block takes the event; the glide lands within 1.2 s.
+        for (int block = 0; block < 100; ++block)
+            plugin->processReplacing(kBlock, left, right);
     }
     int bankFolders() const
     {
@@ -126,7 +144,7 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     idles(10);
 
     const testhost::Screenshot clean = window->grab();
-    window->grab().writePng(outputPath(std::string("topbar-") + GetParam().name + ".png"));
+    EXPECT_TRUE(window->grab().writePng(shotPath("topbar")));
     const std::vector<std::string> before = presetFiles();
 
     plugin->setParameter(kCutoff, 0.3f);
@@ -161,7 +179,7 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     const int banksBefore = bankFolders();
     std::thread user([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        window->grab().writePng(outputPath(std::string("topbar-menu-") + GetParam().name + ".png"));
+        window->grab().writePng(shotPath("topbar-menu"));
         pressKeys({XK_Down, XK_Down, XK_Return}, 300);
     });
     window->click(47, 12); // Save As
@@ -169,6 +187,39 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     user.join();
     idles(10);
     EXPECT_EQ(bankFolders(), banksBefore + 1) << "\"New bank ...\" made a bank on disk";
+}
+
+TEST_P(TopBarInHostWindow, LearnAssignsTheControllerTheHostSendsToTheClickedKnob)
+{
+    auto learnButton = [](const testhost::Screenshot& shot) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 927; x < 961; ++x)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    const auto off = learnButton(window->grab());
+    window->click(kLearnX, kLearnY);
+    idles(3);
+    EXPECT_NE(learnButton(window->grab()), off) << "the button shows learn mode";
+    window->click(kCutOffKnobX, kCutOffKnobY);
+    idles(3);
+    sendController(kController, 100);
+    idles(3);
+    window->grab().writePng(shotPath("topbar-learn"));
+    window->click(kLearnX, kLearnY);
+    idles(3);
+    EXPECT_EQ(learnButton(window->grab()), off) << "learn mode is off again";
+
+    for (const uint8_t value : {127, 0, 32})
+    {
+        sendController(kController, value);
+        idles(2);
+        EXPECT_NEAR(plugin->getParameter(kCutoff), value / 127.0f, 1e-3f) << int(value);
+    }
+    // Learn mode is off: another controller stays unassigned.
+    sendController(kController + 1, 127);
+    EXPECT_NEAR(plugin->getParameter(kCutoff), 32 / 127.0f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TopBarInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
