@@ -19,20 +19,12 @@
 
 #include "editor/CurveEditorWindowLayout.h"
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
-#include "tools/testhost/EditorWindow.h"
-#include "tools/testhost/LoadedPlugin.h"
+#include "tests/support/HostWindowTest.h"
 
-using testhost::EditorWindow;
-using testhost::LoadedPlugin;
 using L = tarn::CurveEditorWindowLayout;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kBlock = 512;
 constexpr int kBarHeight = 31;
 constexpr int kCutOff = 26;
 // The open control panel's fold band (page 0 to page 1), the overview's
@@ -63,38 +55,14 @@ constexpr size_t kSettingsStart = kCurveStart + kCurveBytes;
 
 int columnOf(float x) { return kEditorLeft + int((x + 1.0f) * 0.5f * (L::kEditorWidth - 1) + 0.5f); }
 
-class CurveEditorInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
+class CurveEditorInHostWindow : public tarntest::HostWindowTest
 {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no display";
-        std::string error;
-        plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
-        ASSERT_NE(plugin, nullptr) << error;
-        plugin->start(kRate, kBlock);
-        window = EditorWindow::create(1016, 743, 40, 40, &error);
-        ASSERT_NE(window, nullptr) << error;
-        ASSERT_TRUE(plugin->openEditor(window->window()));
-        idles(5);
-    }
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->closeEditor();
-    }
-    void idles(int count)
-    {
-        window->runIdles([this] { plugin->idleEditor(); }, count);
-    }
-    std::vector<unsigned char> chunk()
-    {
-        void* data = nullptr;
-        const auto size = static_cast<size_t>(plugin->dispatch(vst::effGetChunk, 0, 0, &data));
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        return bytes != nullptr ? std::vector<unsigned char>(bytes, bytes + size) : std::vector<unsigned char>();
+        HostWindowTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            open();
     }
     static float floatAt(const std::vector<unsigned char>& bytes, size_t offset)
     {
@@ -156,12 +124,6 @@ protected:
         window->releaseButton(1);
         idles(2);
     }
-    void render(int frames)
-    {
-        std::vector<float> left, right;
-        for (int done = 0; done < frames; done += kBlock)
-            plugin->processReplacing(kBlock, left, right);
-    }
     // Page 1 (the fold's frames take three idles each), then the overview's click.
     testhost::Screenshot showCurveEditor()
     {
@@ -172,14 +134,6 @@ protected:
         idles(3);
         return pageOne;
     }
-    void save(const testhost::Screenshot& shot, const std::string& name)
-    {
-        EXPECT_TRUE(shot.writePng(tarn::test::TestOutput::pathOf(tarntest::shotFileName(GetParam(), name))));
-    }
-
-    tarn::test::TempDataFolder data;
-    std::unique_ptr<LoadedPlugin> plugin;
-    std::unique_ptr<EditorWindow> window;
 };
 
 TEST_P(CurveEditorInHostWindow, TheOverviewOpensTheEditorWhoseStrokesStayInTrackZerosCurve)

@@ -15,19 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
-#include "tools/testhost/EditorWindow.h"
-#include "tools/testhost/LoadedPlugin.h"
+#include "tests/support/HostWindowTest.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-using testhost::EditorWindow;
-using testhost::LoadedPlugin;
 
 namespace {
 
@@ -62,7 +55,6 @@ void pressKeys(const std::vector<unsigned long>& keysyms, int gapMs)
     XCloseDisplay(keyboard);
 }
 
-constexpr int kBlock = 512;
 // The bar's Learn button and the closed panel's cutoff knob, in window coordinates.
 constexpr int kLearnX = 944;
 constexpr int kLearnY = 12;
@@ -70,33 +62,15 @@ constexpr int kCutOffKnobX = 668;
 constexpr int kCutOffKnobY = 256;
 constexpr uint8_t kController = 20;
 
-class TopBarInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
+class TopBarInHostWindow : public tarntest::HostWindowTest
 {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no display";
         data.writeBank(0, "Mine", {{"Pads", {"Warm", "Cold"}}});
-        std::string error;
-        plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
-        ASSERT_NE(plugin, nullptr) << error;
-        plugin->start(44100.0f, kBlock);
-        window = EditorWindow::create(1016, 743, 40, 40, &error);
-        ASSERT_NE(window, nullptr) << error;
-        ASSERT_TRUE(plugin->openEditor(window->window()));
-        idles(10);
-    }
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->closeEditor();
-        plugin.reset();
-    }
-    void idles(int count)
-    {
-        window->runIdles([this] { plugin->idleEditor(); }, count, 10);
+        HostWindowTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            open(10);
     }
     std::vector<std::string> presetFiles() const
     {
@@ -105,17 +79,11 @@ protected:
             files.push_back(data.readFile("save/P0/B0/I" + std::to_string(p) + "/Parametres"));
         return files;
     }
-    std::string shotPath(const std::string& name) const
-    {
-        return tarn::test::TestOutput::pathOf(tarntest::shotFileName(GetParam(), name));
-    }
     void sendController(uint8_t number, uint8_t value)
     {
         plugin->sendMidi({{0, {0xB0, number, value}}});
-        std::vector<float> left, right;
         // The first block takes the event; the glide lands within 1.2 s.
-        for (int block = 0; block < 100; ++block)
-            plugin->processReplacing(kBlock, left, right);
+        render(100 * kBlock);
     }
     int bankFolders() const
     {
@@ -124,10 +92,6 @@ protected:
             ++count;
         return count;
     }
-
-    tarn::test::TempDataFolder data;
-    std::unique_ptr<LoadedPlugin> plugin;
-    std::unique_ptr<EditorWindow> window;
 };
 
 TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
@@ -144,7 +108,7 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     idles(10);
 
     const testhost::Screenshot clean = window->grab();
-    EXPECT_TRUE(window->grab().writePng(shotPath("topbar")));
+    save(clean, "topbar");
     const std::vector<std::string> before = presetFiles();
 
     plugin->setParameter(kCutoff, 0.3f);
@@ -206,7 +170,7 @@ TEST_P(TopBarInHostWindow, LearnAssignsTheControllerTheHostSendsToTheClickedKnob
     idles(3);
     sendController(kController, 100);
     idles(3);
-    window->grab().writePng(shotPath("topbar-learn"));
+    save(window->grab(), "topbar-learn");
     window->click(kLearnX, kLearnY);
     idles(3);
     EXPECT_EQ(learnButton(window->grab()), off) << "learn mode is off again";

@@ -18,11 +18,4 @@ inline std::vector<PluginBuild> pluginBuilds()
     return {{"instrument", TARN_INSTRUMENT_PATH, false}, {"effect", TARN_EFFECT_PATH, true}};
 }
 
-// The file name of a screenshot `name` of `build`: the instrument's plain,
-// the effect's with "effect-" before it.
-inline std::string shotFileName(const PluginBuild& build, const std::string& name)
-{
-    return std::string(build.isEffect ? "effect-" : "") + name + ".png";
-}
-
 } // namespace tarntest
