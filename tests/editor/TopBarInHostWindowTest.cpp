@@ -7,9 +7,11 @@
 // cutoff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,22 +39,91 @@ float parameterOf(const std::string& parameters, const std::string& identifier)
     return NAN;
 }
 
-// Presses and releases keys through a second connection to the X server, as
-// a user at the keyboard does while the host's UI thread is busy.
-void pressKeys(const std::vector<unsigned long>& keysyms, int gapMs)
+// The popups on the screen: mapped top-level windows that bypass the window manager.
+std::vector<Window> popupWindows(Display* display)
+{
+    std::vector<Window> popups;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return popups;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && attributes.override_redirect == True)
+            popups.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return popups;
+}
+
+// The popups on the screen now, from a connection of its own.
+std::vector<Window> popupsNow()
+{
+    std::vector<Window> popups;
+    if (Display* display = XOpenDisplay(nullptr))
+    {
+        popups = popupWindows(display);
+        XCloseDisplay(display);
+    }
+    return popups;
+}
+
+// Answers a modal popup with keys through a second connection to the X
+// server, as a user at the keyboard does while the host's UI thread runs the
+// popup: waits for a popup that is not one of `before`, calls `shown`, gives
+// it the keyboard focus (no window manager does it here), then presses the
+// keys. A popup still open 5 s later gets Escape, so a lost key fails the
+// test instead of hanging it. True when the keys closed the popup.
+bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned long>& keysyms,
+                 const std::function<void()>& shown = {})
 {
     Display* keyboard = XOpenDisplay(nullptr);
     if (keyboard == nullptr)
-        return;
-    for (unsigned long keysym : keysyms)
-    {
+        return false;
+    auto newPopup = [&] {
+        for (Window popup : popupWindows(keyboard))
+            if (std::find(before.begin(), before.end(), popup) == before.end())
+                return popup;
+        return Window(0);
+    };
+    auto waitFor = [&](bool open) {
+        for (int wait = 0; wait < 100; ++wait)
+        {
+            if ((newPopup() != 0) == open)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    auto press = [keyboard](unsigned long keysym) {
         const KeyCode key = XKeysymToKeycode(keyboard, keysym);
         XTestFakeKeyEvent(keyboard, key, True, CurrentTime);
         XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
         XSync(keyboard, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    bool answered = false;
+    if (waitFor(true))
+    {
+        // Let it draw and settle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (shown)
+            shown();
+        if (const Window popup = newPopup(); popup != 0)
+            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+        for (unsigned long keysym : keysyms)
+            press(keysym);
+        answered = waitFor(false);
+        for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
+            press(XK_Escape);
     }
     XCloseDisplay(keyboard);
+    return answered;
 }
 
 // The bar's Learn button and the closed panel's cutoff knob, in window coordinates.
@@ -98,13 +169,14 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
 {
     // The plug-in starts in the aggregate bank; the user bank's first preset
     // is chosen in the bank menu with the keyboard: Mine > Pads > Warm.
-    std::thread chooser([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        pressKeys({XK_Down, XK_Right, XK_Right, XK_Return}, 300);
+    bool chosen = false;
+    std::thread chooser([&chosen, before = popupsNow()] {
+        chosen = answerPopup(before, {XK_Down, XK_Right, XK_Right, XK_Return});
     });
     window->click(77, 11);
     idles(20);
     chooser.join();
+    ASSERT_TRUE(chosen) << "the bank menu took the keys";
     idles(10);
 
     const testhost::Screenshot clean = window->grab();
@@ -141,14 +213,15 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     // Save As: the popup is modal and runs inside the idle call, so the
     // keys come from another thread of the host while that call waits.
     const int banksBefore = bankFolders();
-    std::thread user([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        window->grab().writePng(shotPath("topbar-menu"));
-        pressKeys({XK_Down, XK_Down, XK_Return}, 300);
+    bool answered = false;
+    std::thread user([this, &answered, before = popupsNow()] {
+        answered = answerPopup(
+            before, {XK_Down, XK_Down, XK_Return}, [this] { window->grab().writePng(shotPath("topbar-menu")); });
     });
     window->click(47, 12); // Save As
     idles(20);
     user.join();
+    EXPECT_TRUE(answered) << "the Save As menu took the keys";
     idles(10);
     EXPECT_EQ(bankFolders(), banksBefore + 1) << "\"New bank ...\" made a bank on disk";
 }
