@@ -63,11 +63,6 @@ constexpr int kPresetsPerKind = 20;
 constexpr int kMapWidth = 500;
 constexpr int kMapHeight = 500;
 
-std::string outputPath(const std::string& name)
-{
-    return tarn::test::TestOutput::folder().getChildFile(name).getFullPathName().toStdString();
-}
-
 // Pixels of the map that belong to preset shapes: their grey outline, or the
 // red one of a current preset. The background's glow hardly ever has three
 // equal channels at that level.
@@ -217,7 +212,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
     EXPECT_EQ(size.x, 641);
     EXPECT_EQ(size.y, 542);
     const Screenshot opened = grabBrowser();
-    opened.writePng(outputPath("browser.png"));
+    opened.writePng(tarn::test::TestOutput::path("browser.png"));
     EXPECT_GT(shapePixels(opened), 40) << "the map shows presets as it opens";
 
     // The list; a row makes its preset the host's.
@@ -256,7 +251,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
         window->movePointerOnScreen(origin.x + kPadNorth.x, origin.y + y);
         idles(3);
         if (step == kDragSteps / 2)
-            grabBrowser().writePng(outputPath("browser-morph.png"));
+            grabBrowser().writePng(tarn::test::TestOutput::path("browser-morph.png"));
         volumes.push_back(plugin->getParameter(kVolume));
         levels.push_back(render(8192));
     }
@@ -287,7 +282,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
     idles(10);
     ASSERT_TRUE(openBrowser());
     const Screenshot reopened = grabBrowser();
-    reopened.writePng(outputPath("browser-reopened.png"));
+    reopened.writePng(tarn::test::TestOutput::path("browser-reopened.png"));
     EXPECT_GT(shapePixels(reopened), 40) << "the map from disk";
     // A new browser: its memories are empty again, as in the first one.
     for (int y = 5; y < 28; ++y)

@@ -59,11 +59,6 @@ void pressKeys(const std::vector<unsigned long>& keysyms, int gapMs)
     XCloseDisplay(keyboard);
 }
 
-std::string outputPath(const std::string& name)
-{
-    return tarn::test::TestOutput::folder().getChildFile(name).getFullPathName().toStdString();
-}
-
 class TopBarInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
 {
 protected:
@@ -126,7 +121,7 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     idles(10);
 
     const testhost::Screenshot clean = window->grab();
-    window->grab().writePng(outputPath(std::string("topbar-") + GetParam().name + ".png"));
+    window->grab().writePng(tarn::test::TestOutput::path(std::string("topbar-") + GetParam().name + ".png"));
     const std::vector<std::string> before = presetFiles();
 
     plugin->setParameter(kCutoff, 0.3f);
@@ -161,7 +156,7 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     const int banksBefore = bankFolders();
     std::thread user([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        window->grab().writePng(outputPath(std::string("topbar-menu-") + GetParam().name + ".png"));
+        window->grab().writePng(tarn::test::TestOutput::path(std::string("topbar-menu-") + GetParam().name + ".png"));
         pressKeys({XK_Down, XK_Down, XK_Return}, 300);
     });
     window->click(47, 12); // Save As

@@ -12,6 +12,11 @@ juce::File TestOutput::folder()
     return juce::File::getCurrentWorkingDirectory().getChildFile("test-output");
 }
 
+std::string TestOutput::path(const std::string& fileName)
+{
+    return folder().getChildFile(juce::String::fromUTF8(fileName.c_str())).getFullPathName().toStdString();
+}
+
 bool TestOutput::savePng(const juce::Image& image, const std::string& name)
 {
     const juce::File dir = folder();

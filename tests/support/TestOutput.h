@@ -12,6 +12,8 @@ class TestOutput
 {
 public:
     static juce::File folder();
+    // The full path of a file of that name there.
+    static std::string path(const std::string& fileName);
     // Writes `image` as <name>.png there; false when it could not.
     static bool savePng(const juce::Image& image, const std::string& name);
 };

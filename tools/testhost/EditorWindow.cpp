@@ -52,6 +52,38 @@ std::string windowTitle(Display* display, unsigned long window)
     return title;
 }
 
+namespace {
+
+// The direct children of `parent`, bottom first, with their titles.
+std::vector<ScreenWindow> windowsBelow(Display* display, Window parent)
+{
+    std::vector<ScreenWindow> result;
+    Window root = 0;
+    Window grandParent = 0;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, parent, &root, &grandParent, &kids, &n) == 0)
+        return result;
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
+            continue;
+        result.push_back({kids[i],
+                          windowTitle(display, kids[i]),
+                          attributes.x,
+                          attributes.y,
+                          attributes.width,
+                          attributes.height,
+                          attributes.map_state == IsViewable});
+    }
+    if (kids != nullptr)
+        XFree(kids);
+    return result;
+}
+
+} // namespace
+
 bool Screenshot::writePng(const std::string& path) const
 {
     if (width <= 0 || height <= 0)
@@ -147,26 +179,8 @@ std::vector<ChildWindow> EditorWindow::children() const
     std::vector<ChildWindow> result;
     if (hostWindow == 0)
         return result;
-    Window root = 0;
-    Window parent = 0;
-    Window* kids = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(display, hostWindow, &root, &parent, &kids, &n) == 0)
-        return result;
-    for (unsigned int i = 0; i < n; ++i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
-            continue;
-        result.push_back({kids[i],
-                          attributes.x,
-                          attributes.y,
-                          attributes.width,
-                          attributes.height,
-                          attributes.map_state == IsViewable});
-    }
-    if (kids != nullptr)
-        XFree(kids);
+    for (const ScreenWindow& below : windowsBelow(display, hostWindow))
+        result.push_back({below.id, below.x, below.y, below.width, below.height, below.mapped});
     return result;
 }
 
@@ -180,29 +194,7 @@ int EditorWindow::countWindowsBelow() const
 
 std::vector<ScreenWindow> EditorWindow::screenWindows() const
 {
-    std::vector<ScreenWindow> result;
-    Window root = 0;
-    Window parent = 0;
-    Window* kids = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &kids, &n) == 0)
-        return result;
-    for (unsigned int i = 0; i < n; ++i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
-            continue;
-        result.push_back({kids[i],
-                          windowTitle(display, kids[i]),
-                          attributes.x,
-                          attributes.y,
-                          attributes.width,
-                          attributes.height,
-                          attributes.map_state == IsViewable});
-    }
-    if (kids != nullptr)
-        XFree(kids);
-    return result;
+    return windowsBelow(display, DefaultRootWindow(display));
 }
 
 void EditorWindow::screenPosition(int x, int y, int& screenX, int& screenY) const
