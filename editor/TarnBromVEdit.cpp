@@ -121,7 +121,7 @@ void TarnBromVEdit::close()
     {
         // The learn window is a popup of the tree: it goes before the tree.
         if (instrumentInterface != nullptr)
-            instrumentInterface->closeLearnWindow();
+            instrumentInterface->releaseLearnWindows();
         if (topBar != nullptr)
             topBar->closeBrowserWindow();
         toolkitFrame->detach();
@@ -171,6 +171,9 @@ void TarnBromVEdit::idle()
     // so what they change is drawn in this tick.
     JuceEnvironment::dispatchPendingMessages();
     applyHandOver();
+    // A learn window that closed itself during those events goes now.
+    if (instrumentInterface != nullptr)
+        instrumentInterface->deleteClosedLearnWindows();
     if (toolkitFrame != nullptr)
     {
         const VSTGUI::CPoint pointer = toolkitFrame->getLastPointer();

@@ -58,8 +58,9 @@ public:
     // (DigitalPerformer), for which they are kept, emptied of the widgets, with
     // the frame until the next open.
     void close() override;
-    // JUCE's pending messages, what other threads left, the toolkit frame, the
-    // top bar, the library poll, the frame's drawing, the MIDI-learn queue.
+    // JUCE's pending messages, what other threads left, the learn window its
+    // close box closed, the toolkit frame, the top bar, the library poll, the
+    // frame's drawing, the MIDI-learn queue.
     void idle() override;
     bool onKeyDown(VSTGUI::VstKeyCode& key) override;
     using VSTGUI::AEffGUIEditor::onKeyDown;

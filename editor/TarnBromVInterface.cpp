@@ -9,6 +9,7 @@
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/storage/CCPFileIO.h"
+#include "widgets/AMidiLearnWindow.h"
 
 namespace {
 
@@ -130,12 +131,47 @@ void TarnBromVInterface::startLearning(int index)
 
 void TarnBromVInterface::stopLearning() { plugin->getControlManager().setLearning(false); }
 
-// The MIDI-learn window is not built yet: these three do nothing until it is.
-void TarnBromVInterface::openLearnWindowAt(APanel*, const VSTGUI::CPoint&, int) { closeLearnWindow(); }
+void TarnBromVInterface::openLearnWindowAt(APanel* panel, const VSTGUI::CPoint& where, int index)
+{
+    closeLearnWindow();
+    learnWindow = openMidiLearnWindowAt(this, panel, where, index, kLearnMinParam, kLearnMaxParam);
+}
 
-void TarnBromVInterface::openLearnWindowBeside(AComponent*, int) { closeLearnWindow(); }
+void TarnBromVInterface::openLearnWindowBeside(AComponent* widget, int index)
+{
+    closeLearnWindow();
+    learnWindow = openMidiLearnWindowBeside(this, widget, index, kLearnMinParam, kLearnMaxParam);
+}
 
-void TarnBromVInterface::closeLearnWindow() {}
+void TarnBromVInterface::closeLearnWindow()
+{
+    if (learnWindow == nullptr)
+        return;
+    learnWindow->close();
+    retireLearnWindow(std::move(learnWindow));
+}
+
+void TarnBromVInterface::retireLearnWindow(std::unique_ptr<AMidiLearnWindow> window)
+{
+    // While the window's own handler runs, deleting it would pull the object
+    // from under that handler; otherwise it goes here and now.
+    if (window->isHandlingEvent())
+        closedLearnWindows.push_back(std::move(window));
+}
+
+void TarnBromVInterface::deleteClosedLearnWindows()
+{
+    closedLearnWindows.clear();
+    // Closed by its own close box: hidden, no longer in a panel.
+    if (learnWindow != nullptr && learnWindow->getParentPanel() == nullptr && !learnWindow->isHandlingEvent())
+        learnWindow.reset();
+}
+
+void TarnBromVInterface::releaseLearnWindows()
+{
+    closeLearnWindow();
+    closedLearnWindows.clear();
+}
 
 int TarnBromVInterface::getKnobMode()
 {

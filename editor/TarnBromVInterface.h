@@ -15,13 +15,19 @@
 //
 // Threads: the UI thread only. The plug-in and the ControlManager guard what
 // they share with the audio thread.
+//
+// A learn window still shown when this object goes would hide itself in a
+// panel: release it (releaseLearnWindows) while the panels live.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "widgets/ADragableFormantGridClient.h"
 #include "widgets/InstrumentInterface.h"
 
+class AMidiLearnWindow;
 class TarnBromV;
 
 namespace tarn {
@@ -70,9 +76,19 @@ public:
     bool isLearning(int x, int y, int buttons) override;
     void startLearning(int index) override;
     void stopLearning() override;
+    // The learn window: at most one, owned here. Opening closes the one open.
     void openLearnWindowAt(APanel* panel, const VSTGUI::CPoint& where, int index) override;
     void openLearnWindowBeside(AComponent* widget, int index) override;
+    // Hides the learn window and deletes it; asked while the window handles
+    // an event, the deletion waits for deleteClosedLearnWindows.
     void closeLearnWindow() override;
+    // At the editor's idle: deletes the windows closed from inside (their
+    // own close box included), which no call is inside any more.
+    void deleteClosedLearnWindows();
+    // At the editor's close, before the panels go: no learn window is left.
+    void releaseLearnWindows();
+    // The learn window open now; null when none.
+    AMidiLearnWindow* getLearnWindow() const { return learnWindow.get(); }
     // 2 (linear) in the hosts that need it, else the host's knob mode.
     int getKnobMode() override;
     virtual tarn::ControlManager* getControlManager();
@@ -170,5 +186,10 @@ private:
     // The top bar's report after a library action: the preset is clean.
     void reportClean();
 
+    // Deletes `window` now, or at the next idle while it handles an event.
+    void retireLearnWindow(std::unique_ptr<AMidiLearnWindow> window);
+
     TarnBromV* plugin;
+    std::unique_ptr<AMidiLearnWindow> learnWindow;
+    std::vector<std::unique_ptr<AMidiLearnWindow>> closedLearnWindows;
 };

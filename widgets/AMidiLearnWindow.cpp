@@ -58,6 +58,38 @@ void AMidiLearnWindow::close()
 
 bool AMidiLearnWindow::isTransient() { return false; }
 
+bool AMidiLearnWindow::mouseDown(int mx, int my, int buttons)
+{
+    ++eventDepth;
+    const bool handled = AWindow::mouseDown(mx, my, buttons);
+    --eventDepth;
+    return handled;
+}
+
+bool AMidiLearnWindow::mouseDragged(int mx, int my, int buttons)
+{
+    ++eventDepth;
+    const bool handled = AWindow::mouseDragged(mx, my, buttons);
+    --eventDepth;
+    return handled;
+}
+
+bool AMidiLearnWindow::mouseUp(int mx, int my, int buttons)
+{
+    ++eventDepth;
+    const bool handled = AWindow::mouseUp(mx, my, buttons);
+    --eventDepth;
+    return handled;
+}
+
+bool AMidiLearnWindow::mouseWheel(int mx, int my, float distance)
+{
+    ++eventDepth;
+    const bool handled = AWindow::mouseWheel(mx, my, distance);
+    --eventDepth;
+    return handled;
+}
+
 void AMidiLearnWindow::buttonPressed(AButton* button, int)
 {
     if (button == closeButton.get())

@@ -5,9 +5,11 @@
 //
 // Ownership: the open functions hand the window to their caller, who deletes
 // it (the editor's instrument interface keeps the last one and deletes it at
-// the next open and when the editor closes). The window owns its panel and
-// close box. Deleting a shown window hides it first, so delete it while the
-// panel showing it is alive. The close box never deletes the window.
+// the next open, when it closes it, at the idle after its close box closed it
+// and when the editor closes). The window owns its panel and close box.
+// Deleting a shown window hides it first, so delete it while the panel
+// showing it is alive. The close box never deletes the window, and nobody may
+// delete it while it handles an event (isHandlingEvent).
 //
 // Threads: the UI thread only.
 #pragma once
@@ -47,6 +49,10 @@ public:
     // parameter; learn mode stays on. Nothing happens while no panel holds it.
     void close();
 
+    // True while a mouse event is being handled inside the window: whoever
+    // closes it then must leave the deletion for later.
+    bool isHandlingEvent() const { return eventDepth > 0; }
+
     AMidiLearnPanel* getPanel() const { return panel.get(); }
     AButton* getCloseButton() const { return closeButton.get(); }
 
@@ -54,6 +60,11 @@ public:
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     // AWindow: never replaced by a transient popup.
     bool isTransient() override;
+    // AWindow, counted for isHandlingEvent.
+    bool mouseDown(int x, int y, int buttons) override;
+    bool mouseDragged(int x, int y, int buttons) override;
+    bool mouseUp(int x, int y, int buttons) override;
+    bool mouseWheel(int x, int y, float distance) override;
 
     // AButtonListener: the close box.
     void buttonPressed(AButton* button, int buttons) override;
@@ -64,6 +75,7 @@ private:
     VSTGUI::CBitmap* background;
     ButtonImage closeImage;
     std::unique_ptr<AButton> closeButton;
+    int eventDepth = 0;
 };
 
 // Opens a learn window beside `widget` in the widget's parent: right of it

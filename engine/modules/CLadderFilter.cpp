@@ -413,7 +413,7 @@ constexpr int32_t kStateRows = 10;
 constexpr int32_t kLanes = CLadderFilter::kGroup;
 
 // The four oversampled ladder steps of every sample of a block for all lanes,
-// as independent vectors of V (two or four lanes) so the feedback chains of
+// as independent vectors of V (two, four or eight lanes) so the feedback chains of
 // several voices overlap in the pipeline. coef holds e, k, g, h and the input,
 // each n x kLanes; sums receives the four last-stage outputs per sample.
 template <typename V>
@@ -565,12 +565,14 @@ __attribute__((target("avx2,fma"))) void runLadderWide(double* state, const doub
     runLadder<Quad>(state, coef, sums, n, noise);
 }
 
-// The same loop with AVX-512VL's 32 vector registers: the state of both
-// chunks stays in registers (the vectors stay 256 bits wide).
+typedef double Oct __attribute__((vector_size(64)));
+
+// The same loop on AVX-512: all eight lanes in one vector, half the
+// instructions of two four-lane chunks (the same arithmetic in every lane).
 __attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(double* state, const double* coef,
                                                                               double* sums, int32_t n, NoiseDraw& noise)
 {
-    runLadder<Quad>(state, coef, sums, n, noise);
+    runLadder<Oct>(state, coef, sums, n, noise);
 }
 
 __attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used, const double* resonant,

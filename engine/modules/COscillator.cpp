@@ -681,8 +681,9 @@ void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
 // Reads and writes only through the run's own fields, which the ring stores
 // cannot alias, so a steady run keeps them all in registers. kReadHistory
 // false: the history entry read would be one this run wrote, whose width and
-// frequency the run already follows.
-template <bool kReadHistory>
+// frequency the run already follows. kCheckFinite false: the caller tests the
+// run's end state instead (see triangleRun).
+template <bool kReadHistory, bool kCheckFinite>
 __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
 {
     if (kReadHistory)
@@ -700,7 +701,7 @@ __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleR
         }
     }
     t.integral += ring(t.rings, kTriPulseRing)[t.readPos];
-    if (!std::isfinite(t.integral))
+    if (kCheckFinite && !std::isfinite(t.integral))
         t.integral = 0.0;
     const float x = static_cast<float>((ring(t.rings, kSawRing)[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
     float state = x * t.inputCoef + t.coef * t.highPass;
@@ -709,6 +710,20 @@ __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleR
     t.highPass = state;
     ring(t.rings, kTriRing)[at] = -(x - state);
     t.readPos = (t.readPos + 1) & kRingMask;
+}
+
+// A settled run of samples from ring position at0 and history position
+// history0. From the history delay on, the entries read are this run's own.
+// Works on a copy, which the ring stores cannot alias.
+template <bool kCheckFinite>
+COscillator::TriangleRun COscillator::triangleRun(TriangleRun t, int32_t at0, int32_t history0, int32_t length)
+{
+    const int32_t reading = std::min(length, t.lookBack + 1);
+    for (int32_t k = 0; k < reading; ++k)
+        triangleSample<true, kCheckFinite>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
+    for (int32_t k = reading; k < length; ++k)
+        triangleSample<false, kCheckFinite>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
+    return t;
 }
 
 void COscillator::triangleStep(int32_t v)
@@ -737,7 +752,7 @@ void COscillator::triangleStep(int32_t v)
             g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
     }
     TriangleRun t = loadTriangle(v);
-    triangleSample<true>(t, writePos, currentHistory);
+    triangleSample<true, true>(t, writePos, currentHistory);
     storeTriangle(v, t);
 }
 
@@ -803,7 +818,7 @@ bool COscillator::runUnsettledTriangle(int32_t v)
         if (marker < 0 || marker == at)
         {
             if (triWarmup[v] == 0)
-                triangleSample<true>(triangle, at, history);
+                triangleSample<true, true>(triangle, at, history);
             else
             {
                 storeTriangle(v, triangle);
@@ -909,8 +924,19 @@ void COscillator::runSteadyPasses(int32_t v)
             for (int32_t k = 0; k < piece; ++k)
                 triPulse[first + k] += triLevel;
         }
-        for (int32_t k = 0; k < piece; ++k)
-            sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
+        // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
+        const int64_t low = cycle0 + static_cast<int64_t>(done + 1) * subSteps;
+        const int64_t high = cycle0 + static_cast<int64_t>(done + piece) * subSteps;
+        if (low > INT32_MIN && high <= INT32_MAX)
+        {
+            const int32_t base = static_cast<int32_t>(low);
+            const int32_t increment = static_cast<int32_t>(subSteps);
+            for (int32_t k = 0; k < piece; ++k)
+                sync[first + k] = base + k * increment;
+        }
+        else
+            for (int32_t k = 0; k < piece; ++k)
+                sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
         done += piece;
     }
     if (kTri)
@@ -927,17 +953,13 @@ void COscillator::runSteadyPasses(int32_t v)
             std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
             done += piece;
         }
-        // From the history delay on, the entries read are this run's own.
-        for (int32_t k = 0; k < length; ++k)
-        {
-            const int32_t at = (at0 + k) & kRingMask;
-            const int32_t history = (history0 + k) & kRingMask;
-            if (k > triangle.lookBack)
-                triangleSample<false>(triangle, at, history);
-            else
-                triangleSample<true>(triangle, at, history);
-        }
-        storeTriangle(v, triangle);
+        // Without the integral's finiteness test on its dependency chain; a
+        // non-finite integral leaves the high-pass state non-finite for good,
+        // and then the run is taken again from its start with the test.
+        TriangleRun ran = triangleRun<false>(triangle, at0, history0, length);
+        if (!std::isfinite(ran.integral) || !std::isfinite(ran.highPass))
+            ran = triangleRun<true>(triangle, at0, history0, length);
+        storeTriangle(v, ran);
     }
     else if (edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
         edgeMarker[v] = -1; // the re-rendered samples after the marked edge are passed

@@ -46,7 +46,13 @@ template <typename Mask>
 __attribute__((always_inline)) inline bool anyLaneSet(const Mask& mask)
 {
     constexpr int lanes = sizeof(Mask) / sizeof(mask[0]);
-    if constexpr (lanes == 4)
+    if constexpr (lanes == 8)
+    {
+        const Mask quads = mask | __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
+        const Mask halves = quads | __builtin_shufflevector(quads, quads, 2, 3, 0, 1, 6, 7, 4, 5);
+        return (halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2, 5, 4, 7, 6))[0] != 0;
+    }
+    else if constexpr (lanes == 4)
     {
         const Mask halves = mask | __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
         return (halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0] != 0;

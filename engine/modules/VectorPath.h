@@ -3,9 +3,8 @@
 // Which build of the engine's vector loops runs. The portable one (SSE2: two
 // doubles or four floats per operation) runs everywhere; the wide one (AVX2
 // and FMA: four doubles or eight floats, fused multiply-adds) where the
-// processor has them; where it also has AVX-512VL, the ladder's wide loop is
-// built for it too (the same 256-bit vectors, with 32 vector registers instead
-// of 16) and the soft clipper works on 512-bit vectors. The best supported
+// processor has them; where it also has AVX-512VL, the ladder and the soft
+// clipper work on 512-bit vectors. The best supported
 // runs unless TARN_SIMD in the environment asks for "portable" or "avx2", so
 // each can be measured and heard on one machine.
 

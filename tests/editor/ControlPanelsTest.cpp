@@ -30,6 +30,7 @@
 #include "widgets/AFrame.h"
 #include "widgets/AKnob.h"
 #include "widgets/ALamp.h"
+#include "widgets/AMidiLearnWindow.h"
 #include "widgets/AParameterReceptor.h"
 
 namespace tarn {
@@ -170,11 +171,15 @@ TEST(ControlPanels, WhileLearningEveryControlOpensTheLearnWindowInstead)
                         rig.root->getOpenPanel()->selectTrack(k);
             rig.face.sets.clear();
             rig.face.learnWindows.clear();
+            // The last control's learn window may cover this one.
+            rig.face.closeLearnWindow();
             const VSTGUI::CPoint at = centreOf(row, PanelRig::kBarHeight);
             PanelGestures::click(*rig.frame, at.h, at.v);
             EXPECT_TRUE(rig.face.setsOf(row.parameter).empty());
             ASSERT_EQ(rig.face.learnWindows.size(), 1u);
             EXPECT_EQ(rig.face.learnWindows[0], row.parameter);
+            ASSERT_NE(rig.face.getLearnWindow(), nullptr);
+            EXPECT_EQ(rig.root->getPopup(), rig.face.getLearnWindow());
         }
         rig.face.stopLearning();
     }

@@ -12,20 +12,27 @@
 #include <utility>
 #include <vector>
 
+#include "editor/ClosedPanelLayout.h"
 #include "editor/ParameterSlots.h"
 #include "editor/TarnBromVBar.h"
+#include "editor/TarnBromVClosedControlPanel.h"
 #include "editor/TarnBromVEdit.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVpanel.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
+#include "presets/midilearn/ControlManager.h"
 #include "tests/support/ArtworkFolder.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
+#include "widgets/AButton.h"
 #include "widgets/AComponent.h"
 #include "widgets/AFrame.h"
+#include "widgets/AMidiLearnPanel.h"
+#include "widgets/AMidiLearnWindow.h"
 #include "widgets/AParameterReceptor.h"
 
 namespace {
@@ -144,6 +151,17 @@ protected:
     {
         window->runIdles([this] { rig->editor->idle(); }, count, 2);
     }
+
+    // A user's click (XTest) on the centre of `control` of the closed panel.
+    void clickClosedPanel(const AComponent& control)
+    {
+        const TarnBromVClosedControlPanel* closed = rig->editor->getMainPanel()->getClosedPanel();
+        window->click(closed->getX() + control.getX() + control.getWidth() / 2,
+                      TarnBromVEdit::kBarHeight + closed->getY() + control.getY() + control.getHeight() / 2);
+        idles(2);
+    }
+    // The closed panel's control of layout row `row`.
+    AComponent& closedControl(int row) { return *rig->editor->getMainPanel()->getClosedPanel()->getChild(row); }
 
     std::unique_ptr<testhost::EditorWindow> window;
     std::unique_ptr<EditorRig> rig;
@@ -350,6 +368,78 @@ TEST_F(DirectEditorInHostWindow, TheBrowsersCloseRequestTakesItsWindowAtTheIdleA
     EXPECT_NE(bar->getBrowserWindow(), nullptr);
     rig->editor->close();
     EXPECT_EQ(window->countWindowsBelow(), 0);
+}
+
+TEST_F(DirectEditorInHostWindow, TheLearnWindowOpensFromAKnobOnceAndGoesWithItsCloseBoxOrTheEditor)
+{
+    constexpr int kTuneRow = 1;
+    constexpr int kCutOffRow = 30;
+    ASSERT_EQ(tarn::kClosedPanelRows[kTuneRow].parameter, tarn::param::TUNE);
+    ASSERT_EQ(tarn::kClosedPanelRows[kCutOffRow].parameter, tarn::param::CUT_OFF);
+    makeRig();
+    rig->plugin->setPanelState(0);
+    const int components = AComponent::getLiveCount();
+    ASSERT_TRUE(open());
+    idles(3);
+    const int openComponents = AComponent::getLiveCount();
+    rig->plugin->getControlManager().setLearning(true);
+    TarnBromVInterface* face = rig->editor->getInstrumentInterface();
+
+    clickClosedPanel(closedControl(kTuneRow));
+    ASSERT_NE(face->getLearnWindow(), nullptr);
+    EXPECT_EQ(face->getLearnWindow()->getPanel()->getParameter(), tarn::param::TUNE);
+    const int withWindow = AComponent::getLiveCount();
+    clickClosedPanel(closedControl(kCutOffRow));
+    AMidiLearnWindow* learn = face->getLearnWindow();
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(learn->getPanel()->getParameter(), tarn::param::CUT_OFF);
+    EXPECT_EQ(rig->editor->getMainPanel()->getPopup(), learn);
+    EXPECT_EQ(AComponent::getLiveCount(), withWindow) << "one learn window";
+    idles(2);
+    tarn::test::TestOutput::savePng(rig->editor->getFrame()->getImage(), "learn-window-in-editor");
+
+    // Its close box: hidden by the click, deleted by the idle that handled it.
+    window->click(learn->getX() + learn->getCloseButton()->getX() + AMidiLearnWindow::kCloseSize / 2,
+                  TarnBromVEdit::kBarHeight + learn->getY() + learn->getCloseButton()->getY()
+                      + AMidiLearnWindow::kCloseSize / 2);
+    idles(2);
+    EXPECT_EQ(face->getLearnWindow(), nullptr);
+    EXPECT_EQ(rig->editor->getMainPanel()->getPopup(), nullptr);
+    EXPECT_EQ(AComponent::getLiveCount(), openComponents);
+    EXPECT_TRUE(rig->plugin->getControlManager().isLearning());
+
+    // The editor closes with a window shown: nothing is left.
+    clickClosedPanel(closedControl(kTuneRow));
+    ASSERT_NE(face->getLearnWindow(), nullptr);
+    rig->editor->close();
+    EXPECT_EQ(AComponent::getLiveCount(), components);
+    idles(1);
+    EXPECT_EQ(window->countWindowsBelow(), 0);
+}
+
+TEST_F(DirectEditorInHostWindow, TheKeepingHostKeepsNoLearnWindowAcrossAClose)
+{
+    makeRig("DigitalPerformer");
+    rig->plugin->setPanelState(0);
+    ASSERT_TRUE(open());
+    idles(3);
+    rig->plugin->getControlManager().setLearning(true);
+    TarnBromVInterface* face = rig->editor->getInstrumentInterface();
+    clickClosedPanel(closedControl(30));
+    ASSERT_NE(face->getLearnWindow(), nullptr);
+    rig->editor->close();
+    ASSERT_EQ(rig->editor->getInstrumentInterface(), face);
+    EXPECT_EQ(face->getLearnWindow(), nullptr);
+    // Automation and idles after the close reach no widget.
+    rig->plugin->setParameterAutomated(tarn::param::CUT_OFF, 0.75f);
+    EditorRig::elsewhere([&] { rig->plugin->setParameterAutomated(tarn::param::CUT_OFF, 0.25f); });
+    rig->editor->idle();
+    ASSERT_TRUE(open());
+    idles(2);
+    clickClosedPanel(closedControl(30));
+    EXPECT_NE(face->getLearnWindow(), nullptr);
+    rig->editor->close();
+    EXPECT_EQ(face->getLearnWindow(), nullptr);
 }
 
 } // namespace

@@ -308,3 +308,32 @@ TEST(VoiceChainEquivalence, AmplifierOutputBIsThePlainLowPassOfOutputA)
     if (std::getenv("TARN_PRINT_EQUIVALENCE") != nullptr)
         std::printf("amplifier output B: %.1f dB\n", db);
 }
+
+TEST(VoiceChainEquivalence, LogisticMapStepsAsItsPlainFormula)
+{
+    // Every value of long runs at the rates the engine draws with, bit for bit,
+    // and the moves off both fixed points.
+    const auto plain = [](double x, double r) {
+        x = 4.0 * r * x * (1.0 - x);
+        if (x == 0.0)
+            return 1e-6;
+        if (x == 1.0)
+            return 0.999999;
+        return x;
+    };
+    for (double rate : {0.98, 0.999, 1.0})
+    {
+        SCOPED_TRACE(rate);
+        double x = 0.1;
+        double expected = 0.1;
+        for (int32_t i = 0; i < 100000; ++i)
+        {
+            x = logisticStep(x, rate);
+            expected = plain(expected, rate);
+            ASSERT_EQ(x, expected) << "step " << i;
+        }
+    }
+    EXPECT_EQ(logisticStep(0.0, 0.999), 1e-6);
+    EXPECT_EQ(logisticStep(1.0, 0.999), 1e-6);
+    EXPECT_EQ(logisticStep(0.5, 1.0), 0.999999);
+}

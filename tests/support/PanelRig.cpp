@@ -50,8 +50,13 @@ PanelRig::PanelRig(int page)
     frame->setRoot(root);
 }
 
-// The frame deletes the root and its widgets before the interfaces go.
-PanelRig::~PanelRig() { cframe->forget(); }
+// The frame deletes the root and its widgets before the interfaces go; a
+// learn window shown in the root goes before the root, as at the editor's close.
+PanelRig::~PanelRig()
+{
+    face.releaseLearnWindows();
+    cframe->forget();
+}
 
 void PanelRig::idle()
 {

@@ -1,0 +1,152 @@
+// The MIDI-learn window as the editor's instrument interface opens, keeps
+// and deletes it, headless over the main panel: opened by a click on a knob
+// while learning, one at a time, deleted at once when closed from outside
+// and only at the next idle when closed from inside (its close box, or a
+// click in it that closes it). Counted with the toolkit's live components,
+// so a window left behind or deleted twice shows (the AddressSanitizer build
+// runs these too).
+#include <gtest/gtest.h>
+
+#include "editor/ClosedPanelLayout.h"
+#include "editor/TarnBromVClosedControlPanel.h"
+#include "editor/TarnBromVpanel.h"
+#include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
+#include "presets/midilearn/ControlManager.h"
+#include "tests/support/PanelGestures.h"
+#include "tests/support/PanelRig.h"
+#include "tests/support/RecordingLeaf.h"
+#include "widgets/AButton.h"
+#include "widgets/AComponent.h"
+#include "widgets/AMidiLearnPanel.h"
+#include "widgets/AMidiLearnWindow.h"
+
+namespace tarn {
+namespace {
+
+using test::PanelGestures;
+using test::PanelRig;
+
+// The closed panel's TUNE and CUTOFF knobs (rows 1 and 30).
+constexpr int kTuneRow = 1;
+constexpr int kCutOffRow = 30;
+
+class LearnWindowOwnership : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(kClosedPanelRows[kTuneRow].parameter, param::TUNE);
+        ASSERT_EQ(kClosedPanelRows[kCutOffRow].parameter, param::CUT_OFF);
+        rig.face.startLearning(-1);
+        components = AComponent::getLiveCount();
+    }
+    TarnBromVClosedControlPanel& closed() { return *rig.root->getClosedPanel(); }
+    // A user's click on the closed panel's control of `row`.
+    void clickRow(int row) { clickInClosedPanel(*closed().getChild(row)); }
+    void clickInClosedPanel(const AComponent& control)
+    {
+        PanelGestures::click(*rig.frame,
+                             closed().getX() + control.getX() + control.getWidth() / 2,
+                             PanelRig::kBarHeight + closed().getY() + control.getY() + control.getHeight() / 2);
+    }
+    // A user's click on `component` of the learn window, in the window.
+    void clickInWindow(AMidiLearnWindow& window, const AComponent& component)
+    {
+        PanelGestures::click(*rig.frame,
+                             window.getX() + component.getX() + component.getWidth() / 2,
+                             PanelRig::kBarHeight + window.getY() + component.getY() + component.getHeight() / 2);
+    }
+
+    test::RecordingLeaf closer{0, 0, 20, 20}; // outlives the rig's windows
+    PanelRig rig{0};
+    int components = 0;
+};
+
+TEST_F(LearnWindowOwnership, AKnobOpensTheWindowBesideItAndASecondKnobReplacesIt)
+{
+    clickRow(kTuneRow);
+    AMidiLearnWindow* first = rig.face.getLearnWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rig.root->getPopup(), first);
+    EXPECT_EQ(first->getPanel()->getParameter(), param::TUNE);
+    // Right of the knob (its x is at most 500) and above it (its y is past 160).
+    const AComponent* tune = closed().getChild(kTuneRow);
+    EXPECT_EQ(first->getX(), closed().getX() + tune->getX() + tune->getWidth());
+    EXPECT_EQ(first->getY(), closed().getY() + tune->getY() - first->getHeight());
+    const int withOneWindow = AComponent::getLiveCount();
+    EXPECT_GT(withOneWindow, components);
+
+    clickRow(kCutOffRow);
+    AMidiLearnWindow* second = rig.face.getLearnWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(rig.root->getPopup(), second);
+    EXPECT_EQ(second->getPanel()->getParameter(), param::CUT_OFF);
+    EXPECT_EQ(AComponent::getLiveCount(), withOneWindow) << "the first window is deleted";
+    rig.face.deleteClosedLearnWindows();
+    EXPECT_EQ(rig.face.getLearnWindow(), second) << "a shown window is kept at the idle";
+}
+
+TEST_F(LearnWindowOwnership, ClosingFromOutsideHidesAndDeletesAtOnce)
+{
+    clickRow(kTuneRow);
+    ASSERT_NE(rig.face.getLearnWindow(), nullptr);
+    // The fold button turns the page and closes the learn window.
+    clickInClosedPanel(*closed().getFoldButton());
+    EXPECT_EQ(rig.face.getLearnWindow(), nullptr);
+    EXPECT_EQ(rig.root->getPopup(), nullptr);
+    EXPECT_EQ(AComponent::getLiveCount(), components);
+    EXPECT_TRUE(rig.plugin->getControlManager().isLearning());
+    rig.face.closeLearnWindow(); // nothing left to close
+    EXPECT_EQ(AComponent::getLiveCount(), components);
+}
+
+TEST_F(LearnWindowOwnership, TheCloseBoxHidesAtOnceAndTheNextIdleDeletes)
+{
+    clickRow(kCutOffRow);
+    AMidiLearnWindow* window = rig.face.getLearnWindow();
+    ASSERT_NE(window, nullptr);
+    clickInWindow(*window, *window->getCloseButton());
+    EXPECT_EQ(rig.root->getPopup(), nullptr) << "hidden at once";
+    EXPECT_TRUE(rig.plugin->getControlManager().isLearning());
+    EXPECT_GT(AComponent::getLiveCount(), components) << "not deleted inside its own click";
+    rig.face.deleteClosedLearnWindows();
+    EXPECT_EQ(rig.face.getLearnWindow(), nullptr);
+    EXPECT_EQ(AComponent::getLiveCount(), components);
+}
+
+TEST_F(LearnWindowOwnership, AClickInTheWindowThatClosesItLeavesTheDeletionToTheIdle)
+{
+    clickRow(kTuneRow);
+    AMidiLearnWindow* window = rig.face.getLearnWindow();
+    ASSERT_NE(window, nullptr);
+    window->add(&closer);
+    closer.onMouseDown = [this] { rig.face.closeLearnWindow(); };
+    clickInWindow(*window, closer);
+    ASSERT_EQ(closer.countOf("down"), 1);
+    EXPECT_EQ(rig.face.getLearnWindow(), nullptr) << "forgotten at once";
+    EXPECT_EQ(rig.root->getPopup(), nullptr) << "hidden at once";
+    EXPECT_GT(AComponent::getLiveCount(), components) << "still alive until the idle";
+    rig.face.deleteClosedLearnWindows();
+    EXPECT_EQ(AComponent::getLiveCount(), components);
+}
+
+TEST_F(LearnWindowOwnership, OpeningAtAPointShowsInThePanelOrNowhere)
+{
+    rig.face.openLearnWindowAt(rig.root, VSTGUI::CPoint(100, 120), param::VOLUME);
+    AMidiLearnWindow* shown = rig.face.getLearnWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(rig.root->getPopup(), shown);
+    EXPECT_EQ(shown->getX(), 100);
+    EXPECT_EQ(shown->getY(), 120);
+    EXPECT_EQ(shown->getPanel()->getParameter(), param::VOLUME);
+    // Without a panel the window is made but never shown: the idle drops it.
+    rig.face.openLearnWindowAt(nullptr, VSTGUI::CPoint(0, 0), param::VOLUME);
+    EXPECT_EQ(rig.root->getPopup(), nullptr);
+    rig.face.deleteClosedLearnWindows();
+    EXPECT_EQ(rig.face.getLearnWindow(), nullptr);
+    EXPECT_EQ(AComponent::getLiveCount(), components);
+}
+
+} // namespace
+} // namespace tarn
