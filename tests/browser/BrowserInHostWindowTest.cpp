@@ -212,7 +212,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
     EXPECT_EQ(size.x, 641);
     EXPECT_EQ(size.y, 542);
     const Screenshot opened = grabBrowser();
-    opened.writePng(tarn::test::TestOutput::path("browser.png"));
+    opened.writePng(tarn::test::TestOutput::pathOf("browser.png"));
     EXPECT_GT(shapePixels(opened), 40) << "the map shows presets as it opens";
 
     // The list; a row makes its preset the host's.
@@ -251,7 +251,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
         window->movePointerOnScreen(origin.x + kPadNorth.x, origin.y + y);
         idles(3);
         if (step == kDragSteps / 2)
-            grabBrowser().writePng(tarn::test::TestOutput::path("browser-morph.png"));
+            grabBrowser().writePng(tarn::test::TestOutput::pathOf("browser-morph.png"));
         volumes.push_back(plugin->getParameter(kVolume));
         levels.push_back(render(8192));
     }
@@ -282,7 +282,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
     idles(10);
     ASSERT_TRUE(openBrowser());
     const Screenshot reopened = grabBrowser();
-    reopened.writePng(tarn::test::TestOutput::path("browser-reopened.png"));
+    reopened.writePng(tarn::test::TestOutput::pathOf("browser-reopened.png"));
     EXPECT_GT(shapePixels(reopened), 40) << "the map from disk";
     // A new browser: its memories are empty again, as in the first one.
     for (int y = 5; y < 28; ++y)

@@ -12,11 +12,6 @@ juce::File TestOutput::folder()
     return juce::File::getCurrentWorkingDirectory().getChildFile("test-output");
 }
 
-std::string TestOutput::path(const std::string& fileName)
-{
-    return folder().getChildFile(juce::String::fromUTF8(fileName.c_str())).getFullPathName().toStdString();
-}
-
 bool TestOutput::savePng(const juce::Image& image, const std::string& name)
 {
     const juce::File dir = folder();
@@ -27,6 +22,13 @@ bool TestOutput::savePng(const juce::Image& image, const std::string& name)
     juce::FileOutputStream out(file);
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream(image, out);
+}
+
+std::string TestOutput::pathOf(const std::string& fileName)
+{
+    const juce::File dir = folder();
+    dir.createDirectory();
+    return dir.getChildFile(juce::String::fromUTF8(fileName.c_str())).getFullPathName().toStdString();
 }
 
 } // namespace tarn::test

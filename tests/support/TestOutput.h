@@ -12,10 +12,11 @@ class TestOutput
 {
 public:
     static juce::File folder();
-    // The full path of a file of that name there.
-    static std::string path(const std::string& fileName);
     // Writes `image` as <name>.png there; false when it could not.
     static bool savePng(const juce::Image& image, const std::string& name);
+    // The full path of `fileName` there, the folder made when missing (for
+    // writers of their own, such as the test host's screenshots).
+    static std::string pathOf(const std::string& fileName);
 };
 
 } // namespace tarn::test
