@@ -190,8 +190,13 @@ void TarnBromVOpenControlPanel::showCurveEditor(int track)
 {
     if (curveEditorWindow == nullptr)
         createCurveEditor();
+    // The editor draws the selected track: the panel's track controls and the
+    // overview follow the track asked for.
     if (track >= 0)
+    {
+        selectTrack(track);
         curveEditorWindow->showTrack(track);
+    }
     // Detached (page 0, or folding), the panel would keep the window as a
     // popup of its own that nothing draws.
     if (getParent() == nullptr)

@@ -37,6 +37,7 @@ bool FrameComponent::attachTo(void* hostWindow)
     if (getPeer() == nullptr)
         return false;
     setVisible(true);
+    directDepth = X11Bridge::argbPixelDepth(windowId());
     X11Bridge::flush();
     return true;
 }
@@ -49,8 +50,29 @@ unsigned long FrameComponent::windowId() const
 
 void FrameComponent::present(const std::vector<CRect>& drawn)
 {
-    for (const CRect& r : drawn)
-        repaint(r.left, r.top, r.width(), r.height());
+    if (directDepth != 0 && !drawn.empty())
+    {
+        // JUCE would paint the image into a picture of its own, blend it and
+        // convert it for the server: the whole window at every full repaint.
+        const juce::Image& image = frame.getImage();
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+        for (const CRect& r : drawn)
+            X11Bridge::putArgbPixels(windowId(),
+                                     directDepth,
+                                     pixels.data,
+                                     pixels.lineStride,
+                                     image.getWidth(),
+                                     image.getHeight(),
+                                     r.left,
+                                     r.top,
+                                     r.width(),
+                                     r.height());
+    }
+    else
+    {
+        for (const CRect& r : drawn)
+            repaint(r.left, r.top, r.width(), r.height());
+    }
     if (juce::ComponentPeer* peer = getPeer())
         peer->performAnyPendingRepaintsNow();
     X11Bridge::wakeForQueuedEvents(windowId());

@@ -29,7 +29,8 @@ public:
     unsigned long windowId() const;
     // Shows the rectangles of the image that were drawn, and whatever the
     // window system asked to see again, and sends it all to the display before
-    // returning.
+    // returning. Drawn rectangles go to the window as the image keeps them
+    // when the window's pixels allow, else through JUCE's painting.
     void present(const std::vector<CRect>& drawn);
 
     void paint(juce::Graphics& g) override;
@@ -49,6 +50,9 @@ public:
 
 private:
     CFrame& frame;
+    // The window's depth when the image's pixels go to it as they are; 0 when
+    // they must go through JUCE's painting (which converts them).
+    int directDepth = 0;
 };
 
 } // namespace VSTGUI

@@ -5,6 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace VSTGUI {
 
 namespace {
@@ -13,6 +16,48 @@ namespace {
 {
     juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+// Where JUCE's ARGB pixels keep red, green and blue in a 32-bit word.
+constexpr unsigned long kRedMask = 0xff0000;
+constexpr unsigned long kGreenMask = 0x00ff00;
+constexpr unsigned long kBlueMask = 0x0000ff;
+constexpr int kBitsPerPixel = 32;
+
+// The order of a 32-bit word's bytes in this process's memory, as X names it.
+int hostByteOrder()
+{
+    const uint32_t word = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &word, 1);
+    return first == 1 ? LSBFirst : MSBFirst;
+}
+
+// An XImage of `depth` over `pixels` (not copied, not owned), in this
+// process's byte order; `visual` gives the colour masks, when known.
+XImage* wrapPixels(::Display* display, Visual* visual, int depth, const uint8_t* pixels, int lineStride, int width,
+                   int height)
+{
+    XImage* image = juce::X11Symbols::getInstance()->xCreateImage(display,
+                                                                  visual,
+                                                                  static_cast<unsigned int>(depth),
+                                                                  ZPixmap,
+                                                                  0,
+                                                                  reinterpret_cast<const char*>(pixels),
+                                                                  static_cast<unsigned int>(width),
+                                                                  static_cast<unsigned int>(height),
+                                                                  kBitsPerPixel,
+                                                                  lineStride);
+    if (image != nullptr)
+        image->byte_order = hostByteOrder();
+    return image;
+}
+
+// Frees the XImage made by wrapPixels, leaving the pixels alone.
+void unwrapPixels(XImage* image)
+{
+    image->data = nullptr;
+    juce::X11Symbols::getInstance()->xDestroyImage(image);
 }
 
 } // namespace
@@ -53,6 +98,60 @@ void X11Bridge::wakeForQueuedEvents(unsigned long window)
     wake.xclient.format = 32;
     x11.xSendEvent(display, static_cast<::Window>(window), False, NoEventMask, &wake);
     x11.xFlush(display);
+}
+
+int X11Bridge::argbPixelDepth(unsigned long window)
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr || window == 0)
+        return 0;
+    XWindowAttributes attributes{};
+    const bool known =
+        juce::X11Symbols::getInstance()->xGetWindowAttributes(display, static_cast<::Window>(window), &attributes) != 0;
+    wakeForQueuedEvents(window);
+    if (!known || attributes.visual == nullptr || (attributes.depth != 24 && attributes.depth != 32))
+        return 0;
+    const uint8_t probe[4] = {};
+    XImage* image = wrapPixels(display, attributes.visual, attributes.depth, probe, 4, 1, 1);
+    if (image == nullptr)
+        return 0;
+    const bool asTheyAre = image->bits_per_pixel == kBitsPerPixel && image->red_mask == kRedMask
+                           && image->green_mask == kGreenMask && image->blue_mask == kBlueMask;
+    unwrapPixels(image);
+    return asTheyAre ? attributes.depth : 0;
+}
+
+void X11Bridge::putArgbPixels(unsigned long window, int depth, const uint8_t* pixels, int lineStride, int imageWidth,
+                              int imageHeight, int x, int y, int width, int height)
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr || window == 0 || pixels == nullptr || depth == 0)
+        return;
+    const int left = std::max(0, x);
+    const int top = std::max(0, y);
+    const int right = std::min(imageWidth, x + width);
+    const int bottom = std::min(imageHeight, y + height);
+    if (right <= left || bottom <= top)
+        return;
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    XImage* image = wrapPixels(display, nullptr, depth, pixels, lineStride, imageWidth, imageHeight);
+    if (image == nullptr)
+        return;
+    XGCValues values{};
+    values.graphics_exposures = False;
+    GC gc = x11.xCreateGC(display, static_cast<::Window>(window), GCGraphicsExposures, &values);
+    x11.xPutImage(display,
+                  static_cast<::Window>(window),
+                  gc,
+                  image,
+                  left,
+                  top,
+                  left,
+                  top,
+                  static_cast<unsigned int>(right - left),
+                  static_cast<unsigned int>(bottom - top));
+    x11.xFreeGC(display, gc);
+    unwrapPixels(image);
 }
 
 } // namespace VSTGUI

@@ -3,6 +3,8 @@
 // Threads: JUCE's message thread.
 #pragma once
 
+#include <cstdint>
+
 namespace VSTGUI {
 
 class X11Bridge
@@ -20,6 +22,19 @@ public:
     // move. When events wait, this sends `window` (one of ours) a message JUCE
     // ignores, so that its next dispatch handles them.
     static void wakeForQueuedEvents(unsigned long window);
+
+    // The depth of `window` (24 or 32) when it shows 32-bit pixels kept as
+    // JUCE keeps its ARGB pixels (blue, green, red, then the unused byte, in
+    // memory), so that putArgbPixels can hand them over as they are; 0 when
+    // it does not. A round trip to the server: ask once per window.
+    static int argbPixelDepth(unsigned long window);
+    // Shows the rectangle (x, y, width, height) of a picture of such pixels
+    // (`lineStride` bytes from one row to the next, `imageWidth` x
+    // `imageHeight` in all) at the same place in `window`, whose
+    // argbPixelDepth is `depth`, without a conversion. The picture is read
+    // before this returns.
+    static void putArgbPixels(unsigned long window, int depth, const uint8_t* pixels, int lineStride, int imageWidth,
+                              int imageHeight, int x, int y, int width, int height);
 };
 
 } // namespace VSTGUI

@@ -61,8 +61,10 @@ VstInstInterface::VstInstInterface() : VstInstPresetInterface(makeStoragePaths()
         // is missing, so maps learned on a fresh install persist.
         controlManager.loadControlFolder(controlFolder);
     }
-    if (tarn::ControlMap* map = controlManager.getDefaultMap())
-        controlManager.selectMapByName(map->getName());
+    // Without any configuration (a fresh install) the unnamed empty one is
+    // current, so learning works before the user saves a configuration.
+    tarn::ControlMap* map = controlManager.getDefaultMap();
+    controlManager.selectMapByName(map != nullptr ? map->getName() : juce::String());
 
     const std::string prefs = getPreferencesFile();
     jucePreferencesManagerImplementation& store = jucePreferencesManagerImplementation::getInstance();

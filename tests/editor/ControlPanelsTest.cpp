@@ -330,6 +330,11 @@ TEST_F(OpenPanel, PseudoParametersShowTheCurveEditorWindow)
     EXPECT_EQ(window->getTrack(), 1) << "237 keeps the track";
     rig.face.setParameter(240, 1.0f);
     EXPECT_EQ(window->getTrack(), 2);
+    // The panel, its overview and the editor show the same track.
+    EXPECT_EQ(open->getSelectedTrack(), 2);
+    EXPECT_EQ(open->getCurveView()->getSelectedTrack(), 2);
+    EXPECT_TRUE(widgetOf(curve(2, COURBE_SPEED))->isVisible());
+    EXPECT_FALSE(widgetOf(curve(1, COURBE_SPEED))->isVisible());
 }
 
 TEST_F(OpenPanel, TheOverviewClickOpensTheCurveEditorOnItsTrack)

@@ -16,56 +16,21 @@
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "tests/support/ArtworkFolder.h"
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
-#include "tools/testhost/EditorWindow.h"
-#include "tools/testhost/LoadedPlugin.h"
+#include "tests/support/HostWindowTest.h"
 #include "widgets/KeyboardPictures.h"
-
-using testhost::EditorWindow;
-using testhost::LoadedPlugin;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kBlock = 512;
 // The closed panel's cutoff knob (42 x 41 at 647, 205 under the bar).
 constexpr int kCutOffX = 647;
 constexpr int kCutOffY = 31 + 205;
 constexpr int kCutOffStrip = 3030;
 
-class PanelsEditorInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
+class PanelsEditorInHostWindow : public tarntest::HostWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no display";
-        std::string error;
-        plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
-        ASSERT_NE(plugin, nullptr) << error;
-        plugin->start(kRate, kBlock);
-        window = EditorWindow::create(1016, 743, 40, 40, &error);
-        ASSERT_NE(window, nullptr) << error;
-    }
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->closeEditor();
-    }
-    void open()
-    {
-        ASSERT_TRUE(plugin->openEditor(window->window()));
-        idles(5);
-    }
-    void idles(int count)
-    {
-        window->runIdles([this] { plugin->idleEditor(); }, count);
-    }
     // Renders `frames` of output (left channel), idling the editor between blocks.
-    std::vector<float> render(int frames)
+    std::vector<float> renderAndIdle(int frames)
     {
         std::vector<float> out, left, right;
         for (int done = 0; done < frames; done += kBlock)
@@ -75,11 +40,6 @@ protected:
             plugin->idleEditor();
         }
         return out;
-    }
-    void save(const testhost::Screenshot& shot, const std::string& name)
-    {
-        const std::string file = std::string(GetParam().isEffect ? "effect-" : "") + name + ".png";
-        EXPECT_TRUE(shot.writePng(tarn::test::TestOutput::folder().getChildFile(file).getFullPathName().toStdString()));
     }
     // Whether the window shows `picture`'s frame `frame` (of `height` rows)
     // at (x, y), every pixel alike.
@@ -95,10 +55,6 @@ protected:
             }
         return true;
     }
-
-    tarn::test::TempDataFolder data;
-    std::unique_ptr<LoadedPlugin> plugin;
-    std::unique_ptr<EditorWindow> window;
 };
 
 TEST_P(PanelsEditorInHostWindow, ShowsBothPagesTheFoldAndASkin)
@@ -206,11 +162,11 @@ TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
     };
     EXPECT_TRUE(showsKey(0));
     plugin->sendMidi({{0, {0x90, 60, 100}}});
-    render(kBlock);
+    renderAndIdle(kBlock);
     idles(2);
     EXPECT_TRUE(showsKey(1));
     plugin->sendMidi({{0, {0x80, 60, 0}}});
-    render(kBlock);
+    renderAndIdle(kBlock);
     idles(2);
     EXPECT_TRUE(showsKey(0));
 }
@@ -222,11 +178,11 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
     idles(1);
     window->pressButton(1);
     idles(2);
-    std::vector<float> out = render(kRate / 2);
+    std::vector<float> out = renderAndIdle(kRate / 2);
     window->releaseButton(1);
     idles(2);
     EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, kRate / 10), 261.63, 2.6);
-    render(kRate);
+    renderAndIdle(kRate);
 
     window->movePointer(853, 316);
     idles(2);
@@ -234,7 +190,7 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
     idles(2);
     window->releaseButton(1);
     idles(2);
-    out = render(kRate / 2);
+    out = renderAndIdle(kRate / 2);
     EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, kRate / 10), 440.0, 1.0);
 }
 

@@ -2,29 +2,27 @@
 // window over a library in a temporary data folder, driven with XTest. Save
 // rewrites the edited preset on disk; Save As opens its (modal) popup, whose
 // "New bank ..." is chosen with the keyboard while the host's idle call runs
-// the popup, and makes a bank on disk.
+// the popup, and makes a bank on disk. Learn, a click on the cutoff knob, a
+// controller from the host and Learn again assign that controller to the
+// cutoff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
-#include "tools/testhost/EditorWindow.h"
-#include "tools/testhost/LoadedPlugin.h"
+#include "tests/support/HostWindowTest.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-using testhost::EditorWindow;
-using testhost::LoadedPlugin;
 
 namespace {
 
@@ -41,56 +39,109 @@ float parameterOf(const std::string& parameters, const std::string& identifier)
     return NAN;
 }
 
-// Presses and releases keys through a second connection to the X server, as
-// a user at the keyboard does while the host's UI thread is busy.
-void pressKeys(const std::vector<unsigned long>& keysyms, int gapMs)
+// The popups on the screen: mapped top-level windows that bypass the window manager.
+std::vector<Window> popupWindows(Display* display)
+{
+    std::vector<Window> popups;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return popups;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && attributes.override_redirect == True)
+            popups.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return popups;
+}
+
+// The popups on the screen now, from a connection of its own.
+std::vector<Window> popupsNow()
+{
+    std::vector<Window> popups;
+    if (Display* display = XOpenDisplay(nullptr))
+    {
+        popups = popupWindows(display);
+        XCloseDisplay(display);
+    }
+    return popups;
+}
+
+// Answers a modal popup with keys through a second connection to the X
+// server, as a user at the keyboard does while the host's UI thread runs the
+// popup: waits for a popup that is not one of `before`, calls `shown`, gives
+// it the keyboard focus (no window manager does it here), then presses the
+// keys. A popup still open 5 s later gets Escape, so a lost key fails the
+// test instead of hanging it. True when the keys closed the popup.
+bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned long>& keysyms,
+                 const std::function<void()>& shown = {})
 {
     Display* keyboard = XOpenDisplay(nullptr);
     if (keyboard == nullptr)
-        return;
-    for (unsigned long keysym : keysyms)
-    {
+        return false;
+    auto newPopup = [&] {
+        for (Window popup : popupWindows(keyboard))
+            if (std::find(before.begin(), before.end(), popup) == before.end())
+                return popup;
+        return Window(0);
+    };
+    auto waitFor = [&](bool open) {
+        for (int wait = 0; wait < 100; ++wait)
+        {
+            if ((newPopup() != 0) == open)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    auto press = [keyboard](unsigned long keysym) {
         const KeyCode key = XKeysymToKeycode(keyboard, keysym);
         XTestFakeKeyEvent(keyboard, key, True, CurrentTime);
         XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
         XSync(keyboard, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    bool answered = false;
+    if (waitFor(true))
+    {
+        // Let it draw and settle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (shown)
+            shown();
+        if (const Window popup = newPopup(); popup != 0)
+            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+        for (unsigned long keysym : keysyms)
+            press(keysym);
+        answered = waitFor(false);
+        for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
+            press(XK_Escape);
     }
     XCloseDisplay(keyboard);
+    return answered;
 }
 
-std::string outputPath(const std::string& name)
-{
-    return tarn::test::TestOutput::folder().getChildFile(name).getFullPathName().toStdString();
-}
+// The bar's Learn button and the closed panel's cutoff knob, in window coordinates.
+constexpr int kLearnX = 944;
+constexpr int kLearnY = 12;
+constexpr int kCutOffKnobX = 668;
+constexpr int kCutOffKnobY = 256;
+constexpr uint8_t kController = 20;
 
-class TopBarInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
+class TopBarInHostWindow : public tarntest::HostWindowTest
 {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no display";
         data.writeBank(0, "Mine", {{"Pads", {"Warm", "Cold"}}});
-        std::string error;
-        plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
-        ASSERT_NE(plugin, nullptr) << error;
-        plugin->start();
-        window = EditorWindow::create(1016, 743, 40, 40, &error);
-        ASSERT_NE(window, nullptr) << error;
-        ASSERT_TRUE(plugin->openEditor(window->window()));
-        idles(10);
-    }
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->closeEditor();
-        plugin.reset();
-    }
-    void idles(int count)
-    {
-        window->runIdles([this] { plugin->idleEditor(); }, count, 10);
+        HostWindowTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            open(10);
     }
     std::vector<std::string> presetFiles() const
     {
@@ -99,6 +150,12 @@ protected:
             files.push_back(data.readFile("save/P0/B0/I" + std::to_string(p) + "/Parametres"));
         return files;
     }
+    void sendController(uint8_t number, uint8_t value)
+    {
+        plugin->sendMidi({{0, {0xB0, number, value}}});
+        // The first block takes the event; the glide lands within 1.2 s.
+        render(100 * kBlock);
+    }
     int bankFolders() const
     {
         int count = 0;
@@ -106,27 +163,24 @@ protected:
             ++count;
         return count;
     }
-
-    tarn::test::TempDataFolder data;
-    std::unique_ptr<LoadedPlugin> plugin;
-    std::unique_ptr<EditorWindow> window;
 };
 
 TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
 {
     // The plug-in starts in the aggregate bank; the user bank's first preset
     // is chosen in the bank menu with the keyboard: Mine > Pads > Warm.
-    std::thread chooser([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        pressKeys({XK_Down, XK_Right, XK_Right, XK_Return}, 300);
+    bool chosen = false;
+    std::thread chooser([&chosen, before = popupsNow()] {
+        chosen = answerPopup(before, {XK_Down, XK_Right, XK_Right, XK_Return});
     });
     window->click(77, 11);
     idles(20);
     chooser.join();
+    ASSERT_TRUE(chosen) << "the bank menu took the keys";
     idles(10);
 
     const testhost::Screenshot clean = window->grab();
-    window->grab().writePng(outputPath(std::string("topbar-") + GetParam().name + ".png"));
+    save(clean, "topbar");
     const std::vector<std::string> before = presetFiles();
 
     plugin->setParameter(kCutoff, 0.3f);
@@ -159,16 +213,50 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     // Save As: the popup is modal and runs inside the idle call, so the
     // keys come from another thread of the host while that call waits.
     const int banksBefore = bankFolders();
-    std::thread user([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        window->grab().writePng(outputPath(std::string("topbar-menu-") + GetParam().name + ".png"));
-        pressKeys({XK_Down, XK_Down, XK_Return}, 300);
+    bool answered = false;
+    std::thread user([this, &answered, before = popupsNow()] {
+        answered = answerPopup(
+            before, {XK_Down, XK_Down, XK_Return}, [this] { window->grab().writePng(shotPath("topbar-menu")); });
     });
     window->click(47, 12); // Save As
     idles(20);
     user.join();
+    EXPECT_TRUE(answered) << "the Save As menu took the keys";
     idles(10);
     EXPECT_EQ(bankFolders(), banksBefore + 1) << "\"New bank ...\" made a bank on disk";
+}
+
+TEST_P(TopBarInHostWindow, LearnAssignsTheControllerTheHostSendsToTheClickedKnob)
+{
+    auto learnButton = [](const testhost::Screenshot& shot) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 927; x < 961; ++x)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    const auto off = learnButton(window->grab());
+    window->click(kLearnX, kLearnY);
+    idles(3);
+    EXPECT_NE(learnButton(window->grab()), off) << "the button shows learn mode";
+    window->click(kCutOffKnobX, kCutOffKnobY);
+    idles(3);
+    sendController(kController, 100);
+    idles(3);
+    save(window->grab(), "topbar-learn");
+    window->click(kLearnX, kLearnY);
+    idles(3);
+    EXPECT_EQ(learnButton(window->grab()), off) << "learn mode is off again";
+
+    for (const uint8_t value : {127, 0, 32})
+    {
+        sendController(kController, value);
+        idles(2);
+        EXPECT_NEAR(plugin->getParameter(kCutoff), value / 127.0f, 1e-3f) << int(value);
+    }
+    // Learn mode is off: another controller stays unassigned.
+    sendController(kController + 1, 127);
+    EXPECT_NEAR(plugin->getParameter(kCutoff), 32 / 127.0f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TopBarInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),

@@ -121,3 +121,24 @@ TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife)
     EXPECT_NEAR(driver.cutoffAfter(1), 0.0224f, 0.0005f) << "a new glide table starts from 0.0";
     EXPECT_EQ(driver.cutoffAfter(5000), 1.0f);
 }
+
+TEST(MidiLearnEndToEnd, LearningWorksBeforeAnyConfigurationIsSaved)
+{
+    // A fresh install: no control folder, no configuration.
+    TempDataFolder data;
+    tarntest::DirectHost host;
+    auto plugin = host.create();
+    Host driver(*plugin);
+    tarn::ControlManager& learn = plugin->getControlManager();
+    EXPECT_EQ(learn.getMapCount(), 0);
+    learn.setLearning(true);
+    plugin->selectLearnParameter(kCutoff);
+    driver.controller(20, 64);
+    driver.cutoffAfter(1);
+    driver.editorIdle();
+    EXPECT_EQ(learn.getControllerNumber(kCutoff), 20);
+    learn.setLearning(false);
+    driver.controller(20, 127);
+    EXPECT_EQ(driver.cutoffAfter(5000), 1.0f);
+    EXPECT_EQ(learn.getMapCount(), 0) << "the learned controller waits in the unnamed configuration";
+}

@@ -24,4 +24,11 @@ bool TestOutput::savePng(const juce::Image& image, const std::string& name)
     return out.openedOk() && png.writeImageToStream(image, out);
 }
 
+std::string TestOutput::pathOf(const std::string& fileName)
+{
+    const juce::File dir = folder();
+    dir.createDirectory();
+    return dir.getChildFile(juce::String::fromUTF8(fileName.c_str())).getFullPathName().toStdString();
+}
+
 } // namespace tarn::test

@@ -14,6 +14,9 @@ public:
     static juce::File folder();
     // Writes `image` as <name>.png there; false when it could not.
     static bool savePng(const juce::Image& image, const std::string& name);
+    // The full path of `fileName` there, the folder made when missing (for
+    // writers of their own, such as the test host's screenshots).
+    static std::string pathOf(const std::string& fileName);
 };
 
 } // namespace tarn::test
