@@ -4,7 +4,8 @@
 // thumbnail), a morph drag step with its repaint and a press, building the
 // map view from the cache and background, sorting the preset list, and the
 // memory a preset's button takes; and the whole browser opened on a map, a
-// selection from its list and a switch of its view.
+// selection from its list and a switch of its view; the browser's window
+// opened on the X11 screen (under a display; skipped without one).
 
 #include <benchmark/benchmark.h>
 
@@ -13,14 +14,17 @@
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CMapNavigator.h"
 #include "browser/CPresetBrowser.h"
+#include "browser/CPresetBrowserWindow.h"
 #include "browser/CPresetListComponent.h"
 #include "browser/CPresetMapComponent.h"
 #include "browser/PresetCache.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
+#include "tools/testhost/EditorWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <malloc.h>
 #include <map>
 #include <random>
@@ -136,10 +140,13 @@ struct Juce
     juce::ScopedJuceInitialiser_GUI gui;
 };
 
+// Kept until the process ends: JUCE's shutdown among the other static
+// objects at exit would run after singletons it still uses (with a display
+// connected it then frees memory twice).
 Juce& juceRunning()
 {
-    static Juce running;
-    return running;
+    static Juce* const running = new Juce;
+    return *running;
 }
 
 } // namespace
@@ -298,6 +305,52 @@ static void BrowserOpen(benchmark::State& state)
     state.counters["presets"] = count;
 }
 BENCHMARK(BrowserOpen)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same in the "Sound MAP" window as the toggle opens it: the window put
+// on the screen at (20, 50) with the browser in it, the first zoom, the
+// navigator's first thumbnail and the window's first paint sent to the X
+// server.
+static void BrowserWindowOpen(benchmark::State& state)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+    {
+        state.SkipWithError("no display to open the window on");
+        return;
+    }
+    // A host's window: it also keeps the X errors of a display without a
+    // window manager from ending the process, as a host does.
+    const auto host = testhost::EditorWindow::create(64, 64);
+    if (host == nullptr)
+    {
+        state.SkipWithError("no X server");
+        return;
+    }
+    juceRunning();
+    const int count = static_cast<int>(state.range(0));
+    MapFiles files(count);
+    for (auto _ : state)
+    {
+        auto window = std::make_unique<CPresetBrowserWindow>(&files.support);
+        window->setLookAndFeel(&getMapLookAndFeel());
+        window->addToDesktop(window->getDesktopWindowStyleFlags(), nullptr);
+        window->setTopLeftPosition(20, 50);
+        window->setVisible(true);
+        auto* browser = dynamic_cast<CPresetBrowser*>(window->getContentComponent());
+        browser->sliderValueChanged(&browser->getZoomSlider());
+        browser->getNavigator().rebuildThumbnail();
+        if (juce::ComponentPeer* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+        benchmark::DoNotOptimize(browser);
+        state.PauseTiming();
+        window->setLookAndFeel(nullptr);
+        window.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        state.ResumeTiming();
+    }
+    state.counters["presets"] = count;
+}
+BENCHMARK(BrowserWindowOpen)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A row chosen in the list: the history step and every view showing the
 // preset (the fake library's load is a record copy).

@@ -66,6 +66,9 @@ bool TarnBromVEdit::open(void* parentWindow)
     pendingLearnStates.clear();
     pendingKeys.clear();
     presetChangePending = false;
+    // A close asked by the last window's browser went with that window; it
+    // must not take down one this window's toggle makes.
+    soundMapClosePending = false;
 
     AEffGUIEditor::open(parentWindow);
     int32_t x = 0;

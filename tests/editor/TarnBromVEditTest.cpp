@@ -340,6 +340,36 @@ TEST_F(DirectEditorInHostWindow, AnAudioThreadHammeringTheEditorMeetsFiftyOpensA
     EXPECT_EQ(window->countWindowsBelow(), 0);
 }
 
+TEST_F(DirectEditorInHostWindow, TheBrowsersCloseRequestTakesItsWindowAtTheIdleAndNoLaterOne)
+{
+    makeRig();
+    ASSERT_TRUE(open());
+    TarnBromVBar* bar = rig->editor->getTopBar();
+    ASSERT_NE(bar, nullptr);
+    bar->toggleBrowserWindow(rig->plugin.get());
+    ASSERT_NE(bar->getBrowserWindow(), nullptr);
+
+    // The browser asks through the plug-in, from inside its own code: the
+    // window goes at the editor's next idle.
+    rig->plugin->closeSoundMapWindow();
+    EXPECT_NE(bar->getBrowserWindow(), nullptr) << "not while the browser's call runs";
+    idles(1);
+    EXPECT_EQ(bar->getBrowserWindow(), nullptr);
+
+    // A request that the editor's close overtook does not reach the window
+    // the next editor's toggle makes.
+    bar->toggleBrowserWindow(rig->plugin.get());
+    rig->plugin->closeSoundMapWindow();
+    rig->editor->close();
+    ASSERT_TRUE(open());
+    bar = rig->editor->getTopBar();
+    bar->toggleBrowserWindow(rig->plugin.get());
+    idles(2);
+    EXPECT_NE(bar->getBrowserWindow(), nullptr);
+    rig->editor->close();
+    EXPECT_EQ(window->countWindowsBelow(), 0);
+}
+
 TEST_F(DirectEditorInHostWindow, TheLearnWindowOpensFromAKnobOnceAndGoesWithItsCloseBoxOrTheEditor)
 {
     constexpr int kTuneRow = 1;

@@ -4,7 +4,7 @@
 // "New bank ..." is chosen with the keyboard while the host's idle call runs
 // the popup, and makes a bank on disk. Learn, a click on the cutoff knob, a
 // controller from the host and Learn again assign that controller to the
-// cutoff.
+// cutoff; the learn window the click opened goes with learn mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,7 +235,16 @@ TEST_P(TopBarInHostWindow, LearnAssignsTheControllerTheHostSendsToTheClickedKnob
                 pixels.push_back(shot.at(x, y));
         return pixels;
     };
-    const auto off = learnButton(window->grab());
+    // The panel under the bar, where the learn window opens beside the knob.
+    auto panel = [](const testhost::Screenshot& shot) {
+        std::vector<uint32_t> pixels;
+        for (int y = 31; y < 31 + 433; y += 2)
+            for (int x = 0; x < 1016; x += 2)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    const testhost::Screenshot before = window->grab();
+    const auto off = learnButton(before);
     window->click(kLearnX, kLearnY);
     idles(3);
     EXPECT_NE(learnButton(window->grab()), off) << "the button shows learn mode";
@@ -243,10 +252,14 @@ TEST_P(TopBarInHostWindow, LearnAssignsTheControllerTheHostSendsToTheClickedKnob
     idles(3);
     sendController(kController, 100);
     idles(3);
-    save(window->grab(), "topbar-learn");
+    const testhost::Screenshot learning = window->grab();
+    save(learning, "topbar-learn");
+    EXPECT_NE(panel(learning), panel(before)) << "the learn window is open";
     window->click(kLearnX, kLearnY);
     idles(3);
-    EXPECT_EQ(learnButton(window->grab()), off) << "learn mode is off again";
+    const testhost::Screenshot learned = window->grab();
+    EXPECT_EQ(learnButton(learned), off) << "learn mode is off again";
+    EXPECT_EQ(panel(learned), panel(before)) << "and the learn window gone";
 
     for (const uint8_t value : {127, 0, 32})
     {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 namespace tarn::test {
@@ -23,6 +24,17 @@ void writeText(const std::filesystem::path& file, const std::string& text)
 {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// Built once: every preset of a library is written with it.
+const ParamDescriptorTable& builtTable()
+{
+    static const std::unique_ptr<ParamDescriptorTable> table = [] {
+        auto built = std::make_unique<ParamDescriptorTable>();
+        built->build();
+        return built;
+    }();
+    return *table;
 }
 
 PresetRecord randomRecord(const ParamDescriptorTable& table, std::mt19937& random)
@@ -50,37 +62,48 @@ PresetRecord randomRecord(const ParamDescriptorTable& table, std::mt19937& rando
 void GeneratedLibrary::write(const std::string& dataFolder, int banks, int subBanksPerBank, int presetsPerSubBank,
                              unsigned seed)
 {
-    ParamDescriptorTable table;
-    table.build();
+    const ParamDescriptorTable& table = builtTable();
     std::mt19937 random(seed);
     const std::filesystem::path root(dataFolder);
-    StoragePaths paths("Tarn V2", "TARN");
-    const auto io = CCPFileIO::createFileIO(&paths);
     for (int a = 0; a < banks; ++a)
     {
         const std::string bankName = "Bank " + std::to_string(a);
         const std::filesystem::path bank = root / "save" / ("P" + std::to_string(a));
-        writeText(bank / "NomPreset", bankName);
+        writeNameFile(bank.string(), "NomPreset", bankName);
         for (int b = 0; b < subBanksPerBank; ++b)
         {
             const char* subBankName =
                 kSubBankNames[static_cast<std::size_t>(a * subBanksPerBank + b) % std::size(kSubBankNames)];
             const std::filesystem::path subBank = bank / ("B" + std::to_string(b));
-            writeText(subBank / "NomBanque", subBankName);
+            writeNameFile(subBank.string(), "NomBanque", subBankName);
             for (int c = 0; c < presetsPerSubBank; ++c)
-            {
-                const std::string presetName = std::string(subBankName) + " " + std::to_string(c);
-                const std::filesystem::path preset = subBank / ("I" + std::to_string(c));
-                writeText(preset / "NomInstrument", presetName);
-                const PresetRecord record = randomRecord(table, random);
-                if (io->openAbsolute((preset / "Parametres").string(), "w") != CCPFileIO::kOk)
-                    std::abort();
-                TextPresetWriter(table, record)
-                    .write(*io, bankName.c_str(), subBankName, presetName.c_str(), nullptr, 0);
-                io->close();
-            }
+                writePreset((subBank / ("I" + std::to_string(c))).string(),
+                            bankName,
+                            subBankName,
+                            std::string(subBankName) + " " + std::to_string(c),
+                            randomRecord(table, random));
         }
     }
+}
+
+void GeneratedLibrary::writePreset(const std::string& presetFolder, const std::string& bankName,
+                                   const std::string& subBankName, const std::string& presetName,
+                                   const PresetRecord& record)
+{
+    const ParamDescriptorTable& table = builtTable();
+    const std::filesystem::path preset(presetFolder);
+    writeText(preset / "NomInstrument", presetName);
+    StoragePaths paths("Tarn V2", "TARN");
+    const auto io = CCPFileIO::createFileIO(&paths);
+    if (io->openAbsolute((preset / "Parametres").string(), "w") != CCPFileIO::kOk)
+        std::abort();
+    TextPresetWriter(table, record).write(*io, bankName.c_str(), subBankName.c_str(), presetName.c_str(), nullptr, 0);
+    io->close();
+}
+
+void GeneratedLibrary::writeNameFile(const std::string& folder, const std::string& fileName, const std::string& name)
+{
+    writeText(std::filesystem::path(folder) / fileName, name);
 }
 
 } // namespace tarn::test

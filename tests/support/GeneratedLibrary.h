@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace tarn {
+struct PresetRecord;
+}
+
 namespace tarn::test {
 
 // Writes a preset library into a data folder as the plug-in stores it: banks
@@ -14,6 +18,13 @@ class GeneratedLibrary
 public:
     static void write(const std::string& dataFolder, int banks, int subBanksPerBank, int presetsPerSubBank,
                       unsigned seed = 1);
+
+    // One preset folder: <presetFolder>/NomInstrument and its Parametres
+    // with `record`, written as the plug-in writes them.
+    static void writePreset(const std::string& presetFolder, const std::string& bankName,
+                            const std::string& subBankName, const std::string& presetName, const PresetRecord& record);
+    // A bank or sub-bank folder with its name file (NomPreset, NomBanque).
+    static void writeNameFile(const std::string& folder, const std::string& fileName, const std::string& name);
 };
 
 } // namespace tarn::test

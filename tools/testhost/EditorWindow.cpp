@@ -36,6 +36,54 @@ void countBelow(Display* display, Window window, int& count)
 
 } // namespace
 
+std::string windowTitle(Display* display, unsigned long window)
+{
+    // WM_NAME as it is stored (toolkits store UTF-8 there too), else the
+    // UTF-8 _NET_WM_NAME.
+    std::string title;
+    XTextProperty property{};
+    if ((XGetWMName(display, window, &property) != 0
+         || XGetTextProperty(display, window, &property, XInternAtom(display, "_NET_WM_NAME", False)) != 0)
+        && property.value != nullptr)
+    {
+        title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+        XFree(property.value);
+    }
+    return title;
+}
+
+namespace {
+
+// The direct children of `parent`, bottom first, with their titles.
+std::vector<ScreenWindow> windowsBelow(Display* display, Window parent)
+{
+    std::vector<ScreenWindow> result;
+    Window root = 0;
+    Window grandParent = 0;
+    Window* kids = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, parent, &root, &grandParent, &kids, &n) == 0)
+        return result;
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
+            continue;
+        result.push_back({kids[i],
+                          windowTitle(display, kids[i]),
+                          attributes.x,
+                          attributes.y,
+                          attributes.width,
+                          attributes.height,
+                          attributes.map_state == IsViewable});
+    }
+    if (kids != nullptr)
+        XFree(kids);
+    return result;
+}
+
+} // namespace
+
 bool Screenshot::writePng(const std::string& path) const
 {
     if (width <= 0 || height <= 0)
@@ -131,26 +179,8 @@ std::vector<ChildWindow> EditorWindow::children() const
     std::vector<ChildWindow> result;
     if (hostWindow == 0)
         return result;
-    Window root = 0;
-    Window parent = 0;
-    Window* kids = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(display, hostWindow, &root, &parent, &kids, &n) == 0)
-        return result;
-    for (unsigned int i = 0; i < n; ++i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
-            continue;
-        result.push_back({kids[i],
-                          attributes.x,
-                          attributes.y,
-                          attributes.width,
-                          attributes.height,
-                          attributes.map_state == IsViewable});
-    }
-    if (kids != nullptr)
-        XFree(kids);
+    for (const ScreenWindow& below : windowsBelow(display, hostWindow))
+        result.push_back({below.id, below.x, below.y, below.width, below.height, below.mapped});
     return result;
 }
 
@@ -160,6 +190,11 @@ int EditorWindow::countWindowsBelow() const
     if (hostWindow != 0)
         countBelow(display, hostWindow, count);
     return count;
+}
+
+std::vector<ScreenWindow> EditorWindow::screenWindows() const
+{
+    return windowsBelow(display, DefaultRootWindow(display));
 }
 
 void EditorWindow::screenPosition(int x, int y, int& screenX, int& screenY) const
@@ -175,6 +210,19 @@ void EditorWindow::movePointer(int x, int y)
     screenPosition(x, y, sx, sy);
     XTestFakeMotionEvent(display, DefaultScreen(display), sx, sy, CurrentTime);
     sync();
+}
+
+void EditorWindow::movePointerOnScreen(int x, int y)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    sync();
+}
+
+void EditorWindow::clickOnScreen(int x, int y, int button)
+{
+    movePointerOnScreen(x, y);
+    pressButton(button);
+    releaseButton(button);
 }
 
 void EditorWindow::pressButton(int button)
@@ -222,31 +270,37 @@ void EditorWindow::typeKey(unsigned long keysym, bool control)
 
 Screenshot EditorWindow::grab() const
 {
-    Screenshot shot;
     if (hostWindow == 0)
-        return shot;
+        return {};
     sync();
     int sx = 0;
     int sy = 0;
     screenPosition(0, 0, sx, sy);
     // The root's pixels there: the window with every window inside it.
+    return grabScreen(sx, sy, windowWidth, windowHeight);
+}
+
+Screenshot EditorWindow::grabScreen(int x, int y, int width, int height) const
+{
+    Screenshot shot;
+    sync();
     XImage* image = XGetImage(display,
                               DefaultRootWindow(display),
-                              sx,
-                              sy,
-                              static_cast<unsigned>(windowWidth),
-                              static_cast<unsigned>(windowHeight),
+                              x,
+                              y,
+                              static_cast<unsigned>(width),
+                              static_cast<unsigned>(height),
                               AllPlanes,
                               ZPixmap);
     if (image == nullptr)
         return shot;
-    shot.width = windowWidth;
-    shot.height = windowHeight;
-    shot.pixels.resize(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight));
-    for (int y = 0; y < windowHeight; ++y)
-        for (int x = 0; x < windowWidth; ++x)
-            shot.pixels[static_cast<size_t>(y) * static_cast<size_t>(windowWidth) + x] =
-                0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
+    shot.width = width;
+    shot.height = height;
+    shot.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            shot.pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + column] =
+                0xff000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xffffffu);
     XDestroyImage(image);
     return shot;
 }

@@ -34,6 +34,19 @@ struct ChildWindow
     bool mapped;
 };
 
+// A window directly below the screen's root (a plug-in's own top-level
+// window, say), with its title.
+struct ScreenWindow
+{
+    unsigned long id;
+    std::string name;
+    int x, y, width, height;
+    bool mapped;
+};
+
+// The title of a window of the display (UTF-8, as toolkits store it).
+std::string windowTitle(_XDisplay* display, unsigned long window);
+
 class EditorWindow
 {
 public:
@@ -59,6 +72,8 @@ public:
     // The direct children of the window, and the number of all windows below it.
     std::vector<ChildWindow> children() const;
     int countWindowsBelow() const;
+    // The windows directly below the root of the screen, bottom first.
+    std::vector<ScreenWindow> screenWindows() const;
 
     // Input at a point of this window (window coordinates). Buttons are X's:
     // 1 left, 2 middle, 3 right; a wheel notch away from the user is button 4.
@@ -67,11 +82,17 @@ public:
     void releaseButton(int button);
     void click(int x, int y, int button = 1);
     void wheel(int x, int y, int notches);
+    // The pointer at a point of the screen (over a window of the plug-in's
+    // own, say); the buttons above then act there.
+    void movePointerOnScreen(int x, int y);
+    void clickOnScreen(int x, int y, int button = 1);
     // Presses and releases the key of an X keysym (with control held when asked).
     void typeKey(unsigned long keysym, bool control = false);
 
     // What the screen shows inside the window.
     Screenshot grab() const;
+    // What the screen shows in a rectangle of screen coordinates.
+    Screenshot grabScreen(int x, int y, int width, int height) const;
 
     // The host throws its window away (as some do before effEditClose).
     void destroyWindow();
