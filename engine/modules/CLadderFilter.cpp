@@ -60,8 +60,8 @@ int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
     factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
     noiseCapacity = kNoiseGroups * kGroup * blockLength;
     noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
-    coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup) * blockLength]();
-    sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup) * blockLength]();
+    coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup * kStoredGroups) * blockLength]();
+    sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup * kStoredGroups) * blockLength]();
     if (modStore == nullptr || factorStore == nullptr || noiseQueue == nullptr || coefStore == nullptr
         || sumStore == nullptr)
         return freeBuffers(), 1;
@@ -350,7 +350,7 @@ const double* CLadderFilter::takeNoise(int32_t count)
     return values;
 }
 
-void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
+void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, double* coef)
 {
     // Per sample and lane: the table factors (cutoff in Hz, feedback times
     // emphasis, input gain), then the coefficients and the injection noise,
@@ -363,7 +363,7 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
     double* __restrict cutoffs = factorStore;
     double* __restrict feedbacks = cutoffs + plane;
     double* __restrict gains = feedbacks + plane;
-    double* __restrict u = coefStore + 4 * plane;
+    double* __restrict u = coef + 4 * plane;
     LadderLookup::Lane lanes[kGroup];
     double used[kGroup];
     double resonant[kGroup];
@@ -386,7 +386,7 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count)
         }
     }
     LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains);
-    deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coefStore, n);
+    deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coef, n);
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const float* __restrict m = laneMod[lane];
@@ -412,11 +412,13 @@ namespace {
 constexpr int32_t kStateRows = 10;
 constexpr int32_t kLanes = CLadderFilter::kGroup;
 
-// The four oversampled ladder steps of every sample of a block for all lanes,
-// as independent vectors of V (two, four or eight lanes) so the feedback chains of
-// several voices overlap in the pipeline. coef holds e, k, g, h and the input,
-// each n x kLanes; sums receives the four last-stage outputs per sample.
-template <typename V>
+// The four oversampled ladder steps of every sample of a block for all lanes
+// of kGroups groups, as independent vectors of V (two, four or eight lanes) so
+// the feedback chains of several voices overlap in the pipeline. Per group,
+// coef holds e, k, g, h and the input, each n x kLanes, and sums receives the
+// four last-stage outputs per sample (the groups' stores follow each other);
+// state holds each row for the lanes of all groups side by side.
+template <typename V, int32_t kGroups = 1>
 __attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n,
                                                      NoiseDraw& noise)
 {
@@ -425,16 +427,27 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     const int32_t draws = noise.perSample;
     double* out = noise.out;
     constexpr int32_t width = sizeof(V) / sizeof(double);
-    constexpr int32_t chunks = kLanes / width;
+    constexpr int32_t chunks = kGroups * kLanes / width;
+    constexpr int32_t stateRow = kGroups * kLanes;
+    const size_t plane = static_cast<size_t>(kLanes) * n;
     V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
     V y1[chunks], y2[chunks], y3[chunks], y4[chunks];
     V p1[chunks], p2[chunks];
     V* rows[kStateRows] = {in1, in2, in3, in4, y1, y2, y3, y4, p1, p2};
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(&rows[r][c], state + r * kLanes + c * width, sizeof(V));
+            std::memcpy(&rows[r][c], state + r * stateRow + c * width, sizeof(V));
+    // Where each chunk's lanes lie in its group's coefficient and sum stores.
+    const double* chunkCoef[chunks];
+    double* chunkSums[chunks];
+    for (int32_t c = 0; c < chunks; ++c)
+    {
+        const int32_t group = c * width / kLanes;
+        const int32_t lane = c * width % kLanes;
+        chunkCoef[c] = coef + static_cast<size_t>(group) * 5 * plane + lane;
+        chunkSums[c] = sums + static_cast<size_t>(group) * plane + lane;
+    }
 
-    const size_t plane = static_cast<size_t>(kLanes) * n;
     for (int32_t i = 0; i < n; ++i)
     {
         for (int32_t d = 0; d < draws; ++d)
@@ -443,13 +456,13 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
         V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
         {
-            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
+            const double* at = chunkCoef[c] + static_cast<size_t>(i) * kLanes;
             V e, u;
-            std::memcpy(&e, coef + at, sizeof(V));
-            std::memcpy(&k[c], coef + plane + at, sizeof(V));
-            std::memcpy(&g[c], coef + 2 * plane + at, sizeof(V));
-            std::memcpy(&h[c], coef + 3 * plane + at, sizeof(V));
-            std::memcpy(&u, coef + 4 * plane + at, sizeof(V));
+            std::memcpy(&e, at, sizeof(V));
+            std::memcpy(&k[c], at + plane, sizeof(V));
+            std::memcpy(&g[c], at + 2 * plane, sizeof(V));
+            std::memcpy(&h[c], at + 3 * plane, sizeof(V));
+            std::memcpy(&u, at + 4 * plane, sizeof(V));
             h2[c] = h[c] * h[c];
             h3[c] = h2[c] * h[c];
             h4[c] = h2[c] * h2[c];
@@ -490,11 +503,11 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
                 sum[c] += y4[c];
             }
         for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(sums + static_cast<size_t>(i) * kLanes + c * width, &sum[c], sizeof(V));
+            std::memcpy(chunkSums[c] + static_cast<size_t>(i) * kLanes, &sum[c], sizeof(V));
     }
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(state + r * kLanes + c * width, &rows[r][c], sizeof(V));
+            std::memcpy(state + r * stateRow + c * width, &rows[r][c], sizeof(V));
     noise.value = value;
 }
 
@@ -575,6 +588,13 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(do
     runLadder<Oct>(state, coef, sums, n, noise);
 }
 
+// Two groups at once, one vector each, so their feedback chains overlap.
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderPairAvx512(double* state, const double* coef,
+                                                                              double* sums, int32_t n, NoiseDraw& noise)
+{
+    runLadder<Oct, 2>(state, coef, sums, n, noise);
+}
+
 __attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used, const double* resonant,
                                                     double eightRate, double* coef, int32_t n)
 {
@@ -607,36 +627,46 @@ void ladderRun(double* state, const double* coef, double* sums, int32_t n, Noise
 #endif
     runLadderBaseline(state, coef, sums, n, noise);
 }
+
+// Whether two groups run together (the AVX-512 build).
+bool ladderPairs()
+{
+#ifdef TARN_LADDER_WIDE
+    return VectorPath::active() == VectorPath::kWideAvx512;
+#else
+    return false;
+#endif
+}
+
+void ladderRunPair(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
+{
+#ifdef TARN_LADDER_WIDE
+    runLadderPairAvx512(state, coef, sums, n, noise);
+#else
+    (void)state, (void)coef, (void)sums, (void)n, (void)noise;
+#endif
+}
 } // namespace
 
-void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
+void CLadderFilter::loadState(const int32_t* voices, int32_t count, double* state, int32_t stride) const
 {
-    for (int32_t lane = 0; lane < count; ++lane)
-        prepareVoice(voices[lane], lane);
-    prepareCoefficients(voices, count);
-
-    double state[kStateRows][kLanes] = {};
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
         for (int32_t s = 0; s < 4; ++s)
         {
-            state[s][lane] = stageIn[s][v];
-            state[4 + s][lane] = stageOut[s][v];
+            state[s * stride + lane] = stageIn[s][v];
+            state[(4 + s) * stride + lane] = stageOut[s][v];
         }
-        state[8][lane] = inputHistory1[v];
-        state[9][lane] = inputHistory2[v];
+        state[8 * stride + lane] = inputHistory1[v];
+        state[9 * stride + lane] = inputHistory2[v];
     }
-    const int32_t n = blockLength;
-    // The next lanes' injection noise is drawn ahead during the ladder loop,
-    // whose work hides the map's serial chain.
-    const int32_t perSample = std::min(kGroup, (noiseCapacity - (noiseEnd - noiseRead)) / n);
-    makeNoiseRoom(perSample * n);
-    NoiseDraw noise{noiseValue, noiseRate, perSample, noiseQueue + noiseEnd};
-    ladderRun(&state[0][0], coefStore, sumStore, n, noise);
-    noiseValue = noise.value;
-    noiseEnd += perSample * n;
+}
 
+void CLadderFilter::storeGroup(const int32_t* voices, int32_t count, const double* state, int32_t stride,
+                               const double* sums)
+{
+    const int32_t n = blockLength;
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
     for (int32_t lane = 0; lane < count; ++lane)
     {
@@ -644,7 +674,7 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
         float* out = outputBuffer[v] + historyLength;
         bool finite = true;
         for (int32_t s = 4; s < kStateRows; ++s)
-            finite = finite && std::isfinite(state[s][lane]);
+            finite = finite && std::isfinite(state[s * stride + lane]);
         if (!finite)
         {
             // A non-finite input or cutoff would poison the ladder for good: restart it silent.
@@ -655,17 +685,65 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
         }
         for (int32_t i = 0; i < n; ++i)
         {
-            const float o = static_cast<float>(0.5 * sumStore[static_cast<size_t>(i) * kGroup + lane]);
+            const float o = static_cast<float>(0.5 * sums[static_cast<size_t>(i) * kGroup + lane]);
             out[i] = std::fabs(o) < 1e-37f ? 0.0f : o;
         }
         for (int32_t s = 0; s < 4; ++s)
         {
-            stageIn[s][v] = state[s][lane];
-            stageOut[s][v] = flush(state[4 + s][lane]);
+            stageIn[s][v] = state[s * stride + lane];
+            stageOut[s][v] = flush(state[(4 + s) * stride + lane]);
         }
-        inputHistory1[v] = state[8][lane];
-        inputHistory2[v] = state[9][lane];
+        inputHistory1[v] = state[8 * stride + lane];
+        inputHistory2[v] = state[9 * stride + lane];
     }
+}
+
+int32_t CLadderFilter::noiseAhead(int32_t lanes)
+{
+    const int32_t perSample = std::min(lanes, (noiseCapacity - (noiseEnd - noiseRead)) / blockLength);
+    makeNoiseRoom(perSample * blockLength);
+    return perSample;
+}
+
+void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
+{
+    for (int32_t lane = 0; lane < count; ++lane)
+        prepareVoice(voices[lane], lane);
+    prepareCoefficients(voices, count, coefStore);
+
+    double state[kStateRows * kGroup] = {};
+    loadState(voices, count, state, kGroup);
+    // The next lanes' injection noise is drawn ahead during the ladder loop,
+    // whose work hides the map's serial chain.
+    NoiseDraw noise{noiseValue, noiseRate, noiseAhead(kGroup), noiseQueue + noiseEnd};
+    ladderRun(state, coefStore, sumStore, blockLength, noise);
+    noiseValue = noise.value;
+    noiseEnd += noise.perSample * blockLength;
+    storeGroup(voices, count, state, kGroup, sumStore);
+}
+
+void CLadderFilter::renderPair(const int32_t* first, const int32_t* second, int32_t secondCount)
+{
+    // Each group is prepared as on its own, in voice order, so the shared maps
+    // give every voice the values it would get group by group.
+    const size_t coefSize = static_cast<size_t>(5 * kGroup) * blockLength;
+    for (int32_t lane = 0; lane < kGroup; ++lane)
+        prepareVoice(first[lane], lane);
+    prepareCoefficients(first, kGroup, coefStore);
+    for (int32_t lane = 0; lane < secondCount; ++lane)
+        prepareVoice(second[lane], lane);
+    prepareCoefficients(second, secondCount, coefStore + coefSize);
+
+    constexpr int32_t stride = 2 * kGroup;
+    double state[kStateRows * stride] = {};
+    loadState(first, kGroup, state, stride);
+    loadState(second, secondCount, state + kGroup, stride);
+    NoiseDraw noise{noiseValue, noiseRate, noiseAhead(2 * kGroup), noiseQueue + noiseEnd};
+    ladderRunPair(state, coefStore, sumStore, blockLength, noise);
+    noiseValue = noise.value;
+    noiseEnd += noise.perSample * blockLength;
+    storeGroup(first, kGroup, state, stride, sumStore);
+    storeGroup(second, secondCount, state + kGroup, stride, sumStore + static_cast<size_t>(kGroup) * blockLength);
 }
 
 void CLadderFilter::process()
@@ -682,7 +760,10 @@ void CLadderFilter::process()
         }
         return;
     }
-    int32_t group[kGroup];
+    // Full groups wait for the next one where two run together.
+    const bool pairs = ladderPairs();
+    int32_t groups[2][kGroup];
+    int32_t full = 0;
     int32_t count = 0;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
@@ -690,10 +771,14 @@ void CLadderFilter::process()
         {
             if (audioInput[v] != nullptr && audioInput[v]->data != nullptr)
             {
-                group[count++] = v;
+                groups[full][count++] = v;
                 if (count == kGroup)
                 {
-                    renderGroup(group, count);
+                    if (!pairs)
+                        renderGroup(groups[0], count);
+                    else if (full == 1)
+                        renderPair(groups[0], groups[1], count);
+                    full = pairs ? 1 - full : 0;
                     count = 0;
                 }
             }
@@ -706,6 +791,8 @@ void CLadderFilter::process()
             previousState[v] = VOICE_IDLE;
         }
     }
-    if (count > 0)
-        renderGroup(group, count);
+    if (full == 1)
+        renderPair(groups[0], groups[1], count);
+    else if (count > 0)
+        renderGroup(groups[0], count);
 }

@@ -59,9 +59,22 @@ public:
     static constexpr int32_t kGroup = 8;
 
 private:
+    // Groups' coefficient and sum stores kept at once (two groups run together).
+    static constexpr int32_t kStoredGroups = 2;
+
     void prepareVoice(int32_t voice, int32_t lane);
-    void prepareCoefficients(const int32_t* voices, int32_t count);
+    // Coefficients and input of a group into coef (5 x blockLength x kGroup).
+    void prepareCoefficients(const int32_t* voices, int32_t count, double* coef);
+    // A group's ladder state, each row's lanes stride apart.
+    void loadState(const int32_t* voices, int32_t count, double* state, int32_t stride) const;
+    // Back into the voices after the ladder loop, with the outputs from sums.
+    void storeGroup(const int32_t* voices, int32_t count, const double* state, int32_t stride, const double* sums);
     void renderGroup(const int32_t* voices, int32_t count);
+    // A full group and the next (full or not) in one ladder loop.
+    void renderPair(const int32_t* first, const int32_t* second, int32_t secondCount);
+    // Values per sample the ladder loop may draw ahead for the next lanes (at
+    // most lanes), with room made for them at the queue's end.
+    int32_t noiseAhead(int32_t lanes);
     void gatherCutoffModulation(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
     void resetLadder(int32_t voice);
@@ -92,7 +105,7 @@ private:
     float* laneMod[kGroup] = {};   // each valid from index -2
     double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
     // The injection-noise map's values, drawn ahead in order: [noiseRead, noiseEnd) wait.
-    static constexpr int32_t kNoiseGroups = 3; // groups' worth of room
+    static constexpr int32_t kNoiseGroups = 4; // groups' worth of room: a pair's draws ahead and what waits
     double* noiseQueue = nullptr;
     int32_t noiseCapacity = 0;
     int32_t noiseRead = 0;

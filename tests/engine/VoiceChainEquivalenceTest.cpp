@@ -19,7 +19,9 @@
 #include "tests/support/ScopedVectorPath.h"
 
 namespace {
-constexpr int32_t kVoices = 7;
+// Two groups of the ladder's lanes, the second not full.
+constexpr int32_t kVoices = 14;
+constexpr int32_t kSettingCount = 7;
 constexpr double kRate = 44100.0;
 
 struct VoiceSetting
@@ -33,7 +35,7 @@ struct VoiceSetting
 
 // Emphasis 0, in between, and at full self-oscillation; contours up and down;
 // one idle voice so the active ones do not line up with the groups.
-const VoiceSetting kSettings[kVoices] = {
+const VoiceSetting kSettings[kSettingCount] = {
     {true, 300.0f, 0.0f, 0.4f, 110.0},
     {true, 1200.0f, 2.5f, -0.3f, 220.0},
     {false, 800.0f, 1.0f, 0.2f, 330.0},
@@ -43,10 +45,20 @@ const VoiceSetting kSettings[kVoices] = {
     {true, 600.0f, 3.2f, 0.25f, 82.5},
 };
 
+// The settings again for the later voices, at other pitches and cutoffs.
+VoiceSetting settingOf(int32_t v)
+{
+    VoiceSetting setting = kSettings[v % kSettingCount];
+    const int32_t round = v / kSettingCount;
+    setting.hz *= 1.0 + 0.3 * round;
+    setting.cutoff *= 1.0f + 0.2f * static_cast<float>(round);
+    return setting;
+}
+
 // Input saw and envelope for voice v at sample n.
 float inputSample(int32_t v, int64_t n)
 {
-    const double t = static_cast<double>(n) * kSettings[v].hz / kRate;
+    const double t = static_cast<double>(n) * settingOf(v).hz / kRate;
     return static_cast<float>(0.3 * (2.0 * (t - std::floor(t)) - 1.0));
 }
 float envelopeSample(int32_t v, int64_t n)
@@ -69,7 +81,7 @@ public:
                std::vector<std::vector<float>>& out)
     {
         for (int32_t v = 0; v < kVoices; ++v)
-            if (kSettings[v].active)
+            if (settingOf(v).active)
                 voiceBlock(v, in[v].data(), env[v].data(), out[v].data());
     }
 
@@ -99,7 +111,7 @@ private:
     void voiceBlock(int32_t v, const float* x, const float* env, float* out)
     {
         Voice& s = voice[v];
-        const VoiceSetting& set = kSettings[v];
+        const VoiceSetting set = settingOf(v);
         driftValue = logisticStep(driftValue, 1.0);
         s.smoothCutoff -= (s.smoothCutoff - set.cutoff) * 0.9f;
 
@@ -196,12 +208,12 @@ void compareLadderWithPlainForm()
     for (int32_t v = 0; v < kVoices; ++v)
     {
         message.voice = v;
-        message.state = kSettings[v].active ? VOICE_ACTIVE : VOICE_IDLE;
+        message.state = settingOf(v).active ? VOICE_ACTIVE : VOICE_IDLE;
         filter.params(message, 4);
-        message.cutoff = kSettings[v].cutoff;
-        message.emphasis = kSettings[v].emphasis;
+        message.cutoff = settingOf(v).cutoff;
+        message.emphasis = settingOf(v).emphasis;
         filter.params(message, 3);
-        message.value = kSettings[v].contour;
+        message.value = settingOf(v).contour;
         filter.params(message, 6);
         filter.attachAudioInput(&audio[v].port, v);
         filter.attachInput(CLadderFilter::kInputEnvelope, &envelope[v].port, v, 0);
@@ -229,7 +241,7 @@ void compareLadderWithPlainForm()
         filter.process();
         reference.block(in, env, expected);
         for (int32_t v = 0; v < kVoices; ++v)
-            if (kSettings[v].active)
+            if (settingOf(v).active)
                 for (int32_t i = 0; i < kBlockLength; ++i)
                 {
                     const double d = static_cast<double>(outs[v]->data[i]) - expected[v][i];
@@ -239,7 +251,7 @@ void compareLadderWithPlainForm()
     }
     for (int32_t v = 0; v < kVoices; ++v)
     {
-        if (!kSettings[v].active)
+        if (!settingOf(v).active)
             continue;
         SCOPED_TRACE(v);
         ASSERT_GT(signal[v], 0.0);
