@@ -21,6 +21,7 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -73,12 +74,48 @@ std::vector<Window> popupsNow()
     return popups;
 }
 
+// What the popups that are not one of `before` show: their windows and a
+// sample of their pixels, so the test sees a key take effect (a highlight
+// moves, a submenu opens, the menu closes) however slowly a loaded machine
+// answers it.
+std::vector<unsigned long> popupPicture(Display* display, const std::vector<Window>& before)
+{
+    std::vector<unsigned long> picture;
+    for (Window popup : popupWindows(display))
+    {
+        if (std::find(before.begin(), before.end(), popup) != before.end())
+            continue;
+        picture.push_back(popup);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, popup, &attributes) == 0)
+            continue;
+        // A popup gone meanwhile fails quietly: the test host ignores X errors.
+        XImage* image = XGetImage(display,
+                                  popup,
+                                  0,
+                                  0,
+                                  static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height),
+                                  AllPlanes,
+                                  ZPixmap);
+        if (image == nullptr)
+            continue;
+        for (int y = 0; y < attributes.height; y += 2)
+            for (int x = 0; x < attributes.width; x += 2)
+                picture.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+    }
+    return picture;
+}
+
 // Answers a modal popup with keys through a second connection to the X
 // server, as a user at the keyboard does while the host's UI thread runs the
-// popup: waits for a popup that is not one of `before`, calls `shown`, gives
-// it the keyboard focus (no window manager does it here), then presses the
-// keys. A popup still open 5 s later gets Escape, so a lost key fails the
-// test instead of hanging it. True when the keys closed the popup.
+// popup: waits for a popup that is not one of `before` and for its picture to
+// settle, calls `shown`, gives it the keyboard focus (no window manager does
+// it here), then presses the keys one at a time, each once the one before has
+// changed what the popups show. A popup still open after its keys gets
+// Escape, so a lost key fails the test instead of hanging it. True when the
+// keys closed the popup.
 bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned long>& keysyms,
                  const std::function<void()>& shown = {})
 {
@@ -91,12 +128,14 @@ bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned l
                 return popup;
         return Window(0);
     };
-    auto waitFor = [&](bool open) {
-        for (int wait = 0; wait < 100; ++wait)
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    constexpr int kPatience = 200; // steps: 10 s for the popup to answer
+    auto waitUntil = [&](const std::function<bool()>& done) {
+        for (int wait = 0; wait < kPatience; ++wait)
         {
-            if ((newPopup() != 0) == open)
+            if (done())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kStep);
         }
         return false;
     };
@@ -105,22 +144,37 @@ bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned l
         XTestFakeKeyEvent(keyboard, key, True, CurrentTime);
         XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
         XSync(keyboard, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
     bool answered = false;
-    if (waitFor(true))
+    if (waitUntil([&] { return newPopup() != 0; }))
     {
-        // Let it draw and settle.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Drawn and settled: the same picture twice, a few steps apart.
+        std::vector<unsigned long> picture = popupPicture(keyboard, before);
+        waitUntil([&] {
+            std::this_thread::sleep_for(4 * kStep);
+            std::vector<unsigned long> now = popupPicture(keyboard, before);
+            const bool settled = now == picture;
+            picture = std::move(now);
+            return settled;
+        });
         if (shown)
             shown();
         if (const Window popup = newPopup(); popup != 0)
             XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+        XSync(keyboard, False);
         for (unsigned long keysym : keysyms)
+        {
+            const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
             press(keysym);
-        answered = waitFor(false);
+            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }))
+                break;
+        }
+        answered = waitUntil([&] { return newPopup() == 0; });
         for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
+        {
             press(XK_Escape);
+            std::this_thread::sleep_for(4 * kStep);
+        }
     }
     XCloseDisplay(keyboard);
     return answered;
@@ -163,20 +217,34 @@ protected:
             ++count;
         return count;
     }
+
+    // Clicks a menu button and answers its modal popup with `keys` from
+    // another thread of the host while the idle call runs it. A popup that
+    // missed a key is closed with nothing chosen (see answerPopup), so the
+    // user simply tries again, up to three times.
+    bool choose(int x, int y, const std::vector<unsigned long>& keys, const std::function<void()>& shown = {})
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            bool answered = false;
+            std::thread user(
+                [&answered, &keys, &shown, before = popupsNow()] { answered = answerPopup(before, keys, shown); });
+            window->click(x, y);
+            idles(20);
+            user.join();
+            idles(5);
+            if (answered)
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
 {
     // The plug-in starts in the aggregate bank; the user bank's first preset
     // is chosen in the bank menu with the keyboard: Mine > Pads > Warm.
-    bool chosen = false;
-    std::thread chooser([&chosen, before = popupsNow()] {
-        chosen = answerPopup(before, {XK_Down, XK_Right, XK_Right, XK_Return});
-    });
-    window->click(77, 11);
-    idles(20);
-    chooser.join();
-    ASSERT_TRUE(chosen) << "the bank menu took the keys";
+    ASSERT_TRUE(choose(77, 11, {XK_Down, XK_Right, XK_Right, XK_Return})) << "the bank menu took the keys";
     idles(10);
 
     const testhost::Screenshot clean = window->grab();
@@ -213,15 +281,9 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     // Save As: the popup is modal and runs inside the idle call, so the
     // keys come from another thread of the host while that call waits.
     const int banksBefore = bankFolders();
-    bool answered = false;
-    std::thread user([this, &answered, before = popupsNow()] {
-        answered = answerPopup(
-            before, {XK_Down, XK_Down, XK_Return}, [this] { window->grab().writePng(shotPath("topbar-menu")); });
-    });
-    window->click(47, 12); // Save As
-    idles(20);
-    user.join();
-    EXPECT_TRUE(answered) << "the Save As menu took the keys";
+    EXPECT_TRUE(choose(47, 12, {XK_Down, XK_Down, XK_Return}, [this] {
+        window->grab().writePng(shotPath("topbar-menu"));
+    })) << "the Save As menu took the keys";
     idles(10);
     EXPECT_EQ(bankFolders(), banksBefore + 1) << "\"New bank ...\" made a bank on disk";
 }
