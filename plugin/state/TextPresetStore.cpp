@@ -167,12 +167,11 @@ private:
 
 } // namespace
 
-int TextPresetStore::selectPreset(int bank, int subBank, int preset)
+bool TextPresetStore::placeAt(int bank, int subBank, int preset)
 {
-    ProcessLockHold hold(owner);
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return 1;
+        return false;
     library.bankCount = countOf(tree->getBankCountWithAll());
     library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
     library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
@@ -180,21 +179,21 @@ int TextPresetStore::selectPreset(int bank, int subBank, int preset)
     library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
     library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
     storePositions();
+    return true;
+}
+
+int TextPresetStore::selectPreset(int bank, int subBank, int preset)
+{
+    ProcessLockHold hold(owner);
+    if (!placeAt(bank, subBank, preset))
+        return 1;
     return readTextPreset();
 }
 
 int TextPresetStore::moveTo(int bank, int subBank, int preset)
 {
-    tarn::PresetTree* tree = library.getTree();
-    if (tree == nullptr)
+    if (!placeAt(bank, subBank, preset))
         return 1;
-    library.bankCount = countOf(tree->getBankCountWithAll());
-    library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
-    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-    library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-    library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
-    storePositions();
     readNamesAtPosition();
     library.copyNamesToKeys();
     buildCategoryPath();

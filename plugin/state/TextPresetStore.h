@@ -85,6 +85,9 @@ public:
     int saveAsNewPreset(int bank, int subBank);
 
     // Writes index / count of the position into parameters 120-122.
+    // Wraps the three indexes into the tree's counts, makes them current and
+    // stores them; false when there is no tree.
+    bool placeAt(int bank, int subBank, int preset);
     void storePositions();
     void storePosition(int id);
 
