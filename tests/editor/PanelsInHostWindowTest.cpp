@@ -2,14 +2,16 @@
 // the test host, driven with XTest as a user does: the two pages, the fold
 // between them and a skin on screen; a knob dragged with the host's linear
 // knob mode, a knob and a key following the host and its MIDI, and the
-// keyboard and the reference-tone switch heard in the output. Needs a
-// display (Xvfb); skipped without.
+// keyboard and the reference-tone switch heard in the output, the about box
+// shown and answered inside the host's editor call. Needs a display (Xvfb);
+// skipped without.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/params/ParamId.h"
@@ -17,6 +19,7 @@
 #include "tests/support/ArtworkFolder.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/HostWindowTest.h"
+#include "tools/testhost/ScreenUser.h"
 #include "widgets/KeyboardPictures.h"
 
 namespace {
@@ -138,7 +141,10 @@ TEST_P(PanelsEditorInHostWindow, ALinearDragOnTheCutOffKnobAutomatesItInOrder)
 TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
 {
     open();
-    plugin->setParameter(tarn::param::CUT_OFF, 0.25f);
+    // From a thread that is neither the host's nor its editor's (automation
+    // read from a file, say).
+    std::thread automation([this] { plugin->setParameter(tarn::param::CUT_OFF, 0.25f); });
+    automation.join();
     idles(3);
     const juce::Image strip = tarntest::loadArtwork(kCutOffStrip);
     ASSERT_TRUE(strip.isValid());
@@ -194,7 +200,27 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
     EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, kRate / 10), 440.0, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_P(PanelsEditorInHostWindow, TheAboutBoxRunsInsideTheEditorCallAndReturnAnswersIt)
+{
+    open();
+    const testhost::Screenshot before = window->grab();
+    bool answered = false;
+    const std::string title = build().isEffect ? "Tarn V2 EFX" : "Tarn V2";
+    std::thread user([&] { answered = testhost::ScreenUser::answerWindow(title, {XK_Return}, shotPath("about")); });
+    // The keyboard panel's logo, which the about zone covers.
+    window->click(142, 31 + 433 + 32);
+    idles(10);
+    user.join();
+    EXPECT_TRUE(answered) << "the box came, took Return and went";
+    // The editor goes on drawing what the host changes.
+    plugin->setParameter(tarn::param::CUT_OFF, 0.75f);
+    idles(3);
+    const testhost::Screenshot after = window->grab();
+    EXPECT_TRUE(showsFrame(after, kCutOffX, kCutOffY, tarntest::loadArtwork(kCutOffStrip), 42, 41, 48));
+    EXPECT_EQ(after.at(4, 40), before.at(4, 40)) << "the box left nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
+                         tarntest::hostSetupName);
 
 } // namespace
