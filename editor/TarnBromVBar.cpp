@@ -141,9 +141,8 @@ TarnBromVBar::~TarnBromVBar()
     if (gui != nullptr)
     {
         // The GUI interface may outlive the bar (a host that keeps it across
-        // close and open): nothing of it may point here any more.
-        for (int index : kReceptorIndices)
-            gui->unregisterReceptor(index, this);
+        // close and open): nothing of it may point here any more (the
+        // receptor registrations leave with the receptor base).
         gui->setPresetModifListener(nullptr);
         gui->setPageChangedListener(nullptr);
     }
