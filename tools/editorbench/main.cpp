@@ -7,7 +7,9 @@
 //      the process), then idled for half a second;
 //   2. `instances` more instances, their editors closed;
 //   3. their editors opened one after another, each in a window of its own,
-//      each idled for half a second; then closed again;
+//      each idled for half a second; then closed again.
+//      The host's windows are made before memory is read: they are the
+//      host's cost, not the editor's.
 //   4. with audio running on a thread of its own (real-time paced blocks of
 //      512 frames), `idles` editor idles of the first instance `interval` ms
 //      apart with nothing changing, then as many with the parameter INDEX
@@ -139,9 +141,9 @@ std::unique_ptr<testhost::LoadedPlugin> loadInstance(const std::string& path, st
     return plugin;
 }
 
-// Opens the editor in a new host window, timing effEditOpen and the first
-// idle, then lets it settle.
-bool openEditor(Instance& instance, int index, std::string& error)
+// A host window of the editor's size (the host's own cost, before any
+// measure is taken).
+bool makeWindow(Instance& instance, int index, std::string& error)
 {
     vst::ERect rect{};
     if (!instance.plugin->editorRect(rect))
@@ -151,8 +153,13 @@ bool openEditor(Instance& instance, int index, std::string& error)
     }
     instance.window = testhost::EditorWindow::create(
         rect.right - rect.left, rect.bottom - rect.top, 40 + 20 * index, 40 + 20 * index, &error);
-    if (instance.window == nullptr)
-        return false;
+    return instance.window != nullptr;
+}
+
+// Opens the editor in its host window, timing effEditOpen and the first
+// idle, then lets it settle.
+bool openEditor(Instance& instance, std::string& error)
+{
     const Clock::time_point start = Clock::now();
     if (!instance.plugin->openEditor(instance.window->window()))
     {
@@ -258,7 +265,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options))
-        return fail("usage: tarn_editorbench --plugin PATH [--instances N] [--idles N] [--interval MS] [--param INDEX]");
+        return fail(
+            "usage: tarn_editorbench --plugin PATH [--instances N] [--idles N] [--interval MS] [--param INDEX]");
 
     std::filesystem::path ownData;
     if (std::getenv("TARN_DATA_DIR") == nullptr)
@@ -278,8 +286,10 @@ int main(int argc, char** argv)
             return fail("cannot load " + options.plugin + ": " + error);
 
         // 1. The first editor of the process.
+        if (!makeWindow(first, 0, error))
+            return fail(error);
         const long beforeFirst = residentKb();
-        if (!openEditor(first, 0, error))
+        if (!openEditor(first, error))
             return fail(error);
         const long afterFirst = residentKb();
 
@@ -290,13 +300,17 @@ int main(int argc, char** argv)
             if (instances[i].plugin == nullptr)
                 return fail("cannot load a further instance: " + error);
         }
-        const long afterInstances = residentKb();
+        const long withInstances = residentKb();
+        for (size_t i = 1; i < instances.size(); ++i)
+            if (!makeWindow(instances[i], static_cast<int>(i), error))
+                return fail(error);
+        const long beforeEditors = residentKb();
 
         // 3. Their editors.
         double furtherOpenMs = 0.0;
         for (size_t i = 1; i < instances.size(); ++i)
         {
-            if (!openEditor(instances[i], static_cast<int>(i), error))
+            if (!openEditor(instances[i], error))
                 return fail(error);
             furtherOpenMs += instances[i].openMs;
         }
@@ -330,8 +344,8 @@ int main(int argc, char** argv)
                     instances[1].shownMs,
                     furtherOpenMs / further,
                     afterFirst - beforeFirst,
-                    static_cast<double>(afterEditors - afterInstances) / further,
-                    static_cast<double>(afterInstances - afterFirst) / further,
+                    static_cast<double>(afterEditors - beforeEditors) / further,
+                    static_cast<double>(withInstances - afterFirst) / further,
                     still.meanUs,
                     still.maxUs,
                     changed.meanUs,
