@@ -10,6 +10,20 @@ constexpr float kMinimumRate = 1e-6f;
 
 ChorusOscillator::~ChorusOscillator() { release(); }
 
+const float* ChorusOscillator::shapeTable()
+{
+    // Made once, never freed: every oscillator of the process reads it.
+    // shape[i] = 4^((2i - last) / last): 0.25 at 0, 1 at the middle, 4 at last.
+    static const float* const table = [] {
+        auto* entries = new (std::nothrow) float[kShapeSize];
+        if (entries != nullptr)
+            for (int32_t i = 0; i < kShapeSize; ++i)
+                entries[i] = static_cast<float>(std::pow(4.0, (2.0 * i - kShapeLast) / kShapeLast));
+        return entries;
+    }();
+    return table;
+}
+
 int32_t ChorusOscillator::init(float r, float rate, const float* t)
 {
     release();
@@ -24,15 +38,12 @@ int32_t ChorusOscillator::init(float r, float rate, const float* t)
         ownsTable = 1;
         t = ownedTable;
     }
-    shape = new (std::nothrow) float[kShapeSize];
+    shape = shapeTable();
     if (shape == nullptr)
     {
         release();
         return 1;
     }
-    // shape[i] = 4^((2i - last) / last): 0.25 at 0, 1 at the middle, 4 at last.
-    for (int32_t i = 0; i < kShapeSize; ++i)
-        shape[i] = static_cast<float>(std::pow(4.0, (2.0 * i - shapeLast) / shapeLast));
     table = t;
     phase = 0.0f;
     value = 0.0f;
@@ -46,7 +57,6 @@ void ChorusOscillator::release()
     delete[] ownedTable;
     ownedTable = nullptr;
     ownsTable = 0;
-    delete[] shape;
     shape = nullptr;
     table = nullptr;
 }

@@ -5,19 +5,19 @@
 
 int32_t SineTable::build()
 {
-    release();
-    data = new (std::nothrow) float[size + 1];
-    if (data == nullptr)
-        return 1;
-    const double turn = static_cast<double>(rangeEnd);
-    for (int32_t k = 0; k < size; ++k)
-        data[k] = static_cast<float>(std::sin(turn * k / size));
-    data[size] = data[0];
-    return 0;
+    // Made once, never freed: every engine of the process reads it.
+    static const float* const table = [] {
+        auto* entries = new (std::nothrow) float[kSize + 1];
+        if (entries != nullptr)
+        {
+            for (int32_t k = 0; k < kSize; ++k)
+                entries[k] = static_cast<float>(std::sin(static_cast<double>(kRangeEnd) * k / kSize));
+            entries[kSize] = entries[0];
+        }
+        return entries;
+    }();
+    data = table;
+    return table != nullptr ? 0 : 1;
 }
 
-void SineTable::release()
-{
-    delete[] data;
-    data = nullptr;
-}
+void SineTable::release() { data = nullptr; }

@@ -5,18 +5,18 @@
 
 int32_t TanTable::build()
 {
-    release();
-    data = new (std::nothrow) float[size];
-    if (data == nullptr)
-        return 1;
-    const double end = static_cast<double>(rangeEnd);
-    for (int32_t j = 0; j < size; ++j)
-        data[j] = static_cast<float>(std::tan(end * j / size));
-    return 0;
+    // Made once, never freed: every engine of the process reads it.
+    static const float* const table = [] {
+        auto* entries = new (std::nothrow) float[kSize];
+        if (entries != nullptr)
+        {
+            for (int32_t k = 0; k < kSize; ++k)
+                entries[k] = static_cast<float>(std::tan(static_cast<double>(kRangeEnd) * k / kSize));
+        }
+        return entries;
+    }();
+    data = table;
+    return table != nullptr ? 0 : 1;
 }
 
-void TanTable::release()
-{
-    delete[] data;
-    data = nullptr;
-}
+void TanTable::release() { data = nullptr; }
