@@ -88,6 +88,8 @@ bool TarnBromVEdit::open(void* parentWindow)
         frame->addView(toolkitFrame);
     if (topBar != nullptr)
         frame->addView(topBar);
+    bitmapCacheWindowOpened();
+    showsPictures = true;
     return true;
 }
 
@@ -134,6 +136,11 @@ void TarnBromVEdit::close()
         topBar = nullptr;
         mainPanel = nullptr;
         toolkitFrame = nullptr;
+        if (showsPictures)
+        {
+            showsPictures = false;
+            bitmapCacheWindowClosed();
+        }
         if (keepsInterfacesWhenClosed())
         {
             // Kept for the next open, but every widget they knew is gone.
