@@ -174,8 +174,11 @@ void TarnBromVEdit::releaseWindowAndInterfaces()
 
 void TarnBromVEdit::idle()
 {
-    // JUCE's messages first (the window's clicks and keys, timers, alerts),
-    // so what they change is drawn in this tick.
+    // The window's exposures are shown from the frame's image, before JUCE
+    // would paint them itself; then JUCE's messages (the window's clicks and
+    // keys, timers, alerts), so what they change is drawn in this tick.
+    if (frame != nullptr)
+        frame->takeExposures();
     JuceEnvironment::dispatchPendingMessages();
     applyHandOver();
     // A learn window that closed itself during those events goes now.
