@@ -1,6 +1,7 @@
 #include "engine/modules/ChorusOscillator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -12,16 +13,16 @@ ChorusOscillator::~ChorusOscillator() { release(); }
 
 const float* ChorusOscillator::shapeTable()
 {
-    // Made once, never freed: every oscillator of the process reads it.
-    // shape[i] = 4^((2i - last) / last): 0.25 at 0, 1 at the middle, 4 at last.
-    static const float* const table = [] {
-        auto* entries = new (std::nothrow) float[kShapeSize];
-        if (entries != nullptr)
-            for (int32_t i = 0; i < kShapeSize; ++i)
-                entries[i] = static_cast<float>(std::pow(4.0, (2.0 * i - kShapeLast) / kShapeLast));
+    // Made by the first call, in static storage: every oscillator of the
+    // process reads it. shape[i] = 4^((2i - last) / last): 0.25 at 0, 1 at
+    // the middle, 4 at last.
+    static const std::array<float, kShapeSize> table = [] {
+        std::array<float, kShapeSize> entries{};
+        for (int32_t i = 0; i < kShapeSize; ++i)
+            entries[static_cast<size_t>(i)] = static_cast<float>(std::pow(4.0, (2.0 * i - kShapeLast) / kShapeLast));
         return entries;
     }();
-    return table;
+    return table.data();
 }
 
 int32_t ChorusOscillator::init(float r, float rate, const float* t)
@@ -39,11 +40,6 @@ int32_t ChorusOscillator::init(float r, float rate, const float* t)
         t = ownedTable;
     }
     shape = shapeTable();
-    if (shape == nullptr)
-    {
-        release();
-        return 1;
-    }
     table = t;
     phase = 0.0f;
     value = 0.0f;

@@ -54,6 +54,6 @@ private:
     float shapeOffset = 4095.0f;
     const float* shape = nullptr;
 
-    // The shaping table every oscillator reads; null without memory for it.
+    // The shaping table every oscillator reads.
     static const float* shapeTable();
 };

@@ -1,23 +1,21 @@
 #include "engine/tables/SineTable.h"
 
+#include <array>
 #include <cmath>
-#include <new>
 
 int32_t SineTable::build()
 {
-    // Made once, never freed: every engine of the process reads it.
-    static const float* const table = [] {
-        auto* entries = new (std::nothrow) float[kSize + 1];
-        if (entries != nullptr)
-        {
-            for (int32_t k = 0; k < kSize; ++k)
-                entries[k] = static_cast<float>(std::sin(static_cast<double>(kRangeEnd) * k / kSize));
-            entries[kSize] = entries[0];
-        }
+    // Made by the first call, in static storage: every engine of the process
+    // reads it.
+    static const std::array<float, kSize + 1> table = [] {
+        std::array<float, kSize + 1> entries{};
+        for (int32_t k = 0; k < kSize; ++k)
+            entries[static_cast<size_t>(k)] = static_cast<float>(std::sin(static_cast<double>(kRangeEnd) * k / kSize));
+        entries[kSize] = entries[0];
         return entries;
     }();
-    data = table;
-    return table != nullptr ? 0 : 1;
+    data = table.data();
+    return 0;
 }
 
 void SineTable::release() { data = nullptr; }

@@ -13,8 +13,7 @@ struct TanTable
     float rangeEnd = kRangeEnd;
 
     // Setup thread: points data at the process's one table, made by the
-    // first call (read-only, shared by every engine). 0 success, 1
-    // allocation failure.
+    // first call (read-only, shared by every engine). Always 0 (success).
     int32_t build();
     // Forgets the table (it stays for the other engines).
     void release();
