@@ -89,6 +89,8 @@ bool TarnBromVEdit::open(void* parentWindow)
         frame->addView(toolkitFrame);
     if (topBar != nullptr)
         frame->addView(topBar);
+    bitmapCacheWindowOpened();
+    showsPictures = true;
     return true;
 }
 
@@ -140,6 +142,11 @@ void TarnBromVEdit::close()
         topBar = nullptr;
         mainPanel = nullptr;
         toolkitFrame = nullptr;
+        if (showsPictures)
+        {
+            showsPictures = false;
+            bitmapCacheWindowClosed();
+        }
         if (keepsInterfacesWhenClosed())
         {
             // Kept for the next open, but every widget they knew is gone.
@@ -174,8 +181,11 @@ void TarnBromVEdit::releaseWindowAndInterfaces()
 void TarnBromVEdit::idle()
 {
     JuceEnvironment::claimUiThread();
-    // JUCE's messages first (the window's clicks and keys, timers, alerts),
-    // so what they change is drawn in this tick.
+    // The window's exposures are shown from the frame's image, before JUCE
+    // would paint them itself; then JUCE's messages (the window's clicks and
+    // keys, timers, alerts), so what they change is drawn in this tick.
+    if (frame != nullptr)
+        frame->takeExposures();
     JuceEnvironment::dispatchPendingMessages();
     applyHandOver();
     // A learn window that closed itself during those events goes now.

@@ -117,6 +117,8 @@ private:
     TarnBromVpanel* mainPanel = nullptr; // owned through the toolkit frame
     TarnBromVBar* topBar = nullptr;
     std::atomic<bool> closing{false};
+    // Counted among the bitmap cache's open windows (from open to close).
+    bool showsPictures = false;
     int idleCountdown = 0;
     int libraryPolls = 0;
 
