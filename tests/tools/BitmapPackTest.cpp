@@ -1,5 +1,6 @@
 // The build's packing step: picture names become ids in a sorted index,
-// anything that is no picture name fails the build.
+// anything that is no picture name fails the build; a folder tree packs by
+// relative path (the factory library), under the symbols it is given.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/vstgui/BitmapBlobFormat.h"
+#include "presets/storage/EmbeddedFileTree.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,18 @@ protected:
     void write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(folder / "bitmaps" / name, std::ios::binary) << bytes;
+    }
+    int packTree(const std::string& symbol)
+    {
+        const std::string command = std::string("'") + TARN_BITMAPPACK_PATH + "' --tree '"
+                                    + (folder / "bitmaps").string() + "' '" + (folder / "out.blob").string() + "' '"
+                                    + (folder / "out.c").string() + "' '" + symbol + "' 2>/dev/null";
+        return std::system(command.c_str());
+    }
+    std::string source() const
+    {
+        std::ifstream in(folder / "out.c");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     int pack()
     {
@@ -102,6 +116,26 @@ TEST_F(BitmapPack, BadOrDuplicateNamesFailTheBuild)
             write(name, "x");
         EXPECT_NE(pack(), 0) << names.back();
     }
+}
+
+TEST_F(BitmapPack, PacksAFolderTreeByRelativePath)
+{
+    write("b", "second");
+    fs::create_directories(folder / "bitmaps" / "a" / "c");
+    write("a/c/d", "first");
+    write("a/e", "");
+    ASSERT_EQ(packTree("tarn_test_tree"), 0);
+    const std::string bytes = blob();
+    std::vector<tarn::EmbeddedFileTree::Entry> entries;
+    ASSERT_TRUE(tarn::EmbeddedFileTree::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entries));
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const auto& e : entries)
+        read.emplace_back(e.path, std::string(reinterpret_cast<const char*>(e.data), e.size));
+    EXPECT_EQ(read,
+              (std::vector<std::pair<std::string, std::string>>{{"a/c/d", "first"}, {"a/e", ""}, {"b", "second"}}));
+    for (const char* symbol : {"tarn_test_tree_begin", "tarn_test_tree_end", "tarn_test_tree_digest", ".incbin"})
+        EXPECT_NE(source().find(symbol), std::string::npos) << symbol;
+    EXPECT_NE(packTree("not a symbol"), 0);
 }
 
 } // namespace
