@@ -13,15 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/TarnBromVBar.h"
-#include "editor/TarnBromVInterface.h"
 #include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
-#include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/FactoryInstaller.h"
-#include "tests/support/DirectHost.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TopBarRig.h"
 
 using namespace VSTGUI;
 
@@ -35,87 +31,32 @@ constexpr int kSaveTag = 5000;
 constexpr int kNameFieldTags[] = {5001, 5002, 5003};
 constexpr const char* kRefusal = "warning: Unable to rename / You cannot rename factory presets";
 
+// Installs the embedded library into the test's fresh data folder with the
+// first plug-in the rig makes.
+struct ProvidedFactoryLibrary
+{
+    ProvidedFactoryLibrary()
+    {
+        tarn::FactoryInstaller::provide(tarn_factory_blob_begin,
+                                        static_cast<std::size_t>(tarn_factory_blob_end - tarn_factory_blob_begin));
+    }
+    ~ProvidedFactoryLibrary() { tarn::FactoryInstaller::provide(nullptr, 0); }
+};
+
 class FactoryEdits : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        previousPrompts = tarn::PromptService::install(prompts);
-        tarn::FactoryInstaller::provide(tarn_factory_blob_begin,
-                                        static_cast<std::size_t>(tarn_factory_blob_end - tarn_factory_blob_begin));
-        plugin = host.create();
-        instrument = std::make_unique<TarnBromVInterface>(plugin.get());
-        bar.reset(new TarnBromVBar(CRect(0, 0, 1016, 31), nullptr, nullptr, instrument.get(), nullptr));
-    }
-    void TearDown() override
-    {
-        bar.reset();
-        instrument.reset();
-        plugin.reset();
-        tarn::FactoryInstaller::provide(nullptr, 0);
-        tarn::PromptService::install(previousPrompts);
-    }
-    void select(int bank, int subBank, int preset)
-    {
-        instrument->selectPreset(bank, subBank, preset);
-        bar->markPresetsChanged();
-        bar->idle();
-    }
-    void rename(int tag, const char* name)
-    {
-        auto* field = static_cast<CTextEdit*>(bar->getControl(tag));
-        field->setText(name);
-        bar->valueChanged(field);
-    }
-    void press(int tag)
-    {
-        CControl* control = bar->getControl(tag);
-        control->setValue(1.0f);
-        bar->valueChanged(control);
-    }
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> seen;
-        for (const auto& p : prompts->prompts())
-            seen.push_back(p.kind + ": " + p.title + " / " + p.message);
-        return seen;
-    }
-    // The folder store; the instance's own files beside it may change.
-    std::string library() const
-    {
-        const std::string all = data.listing();
-        std::string kept;
-        size_t start = 0;
-        while (start < all.size())
-        {
-            const size_t end = all.find('\n', start);
-            const std::string line = all.substr(start, end - start);
-            if (line.rfind("save", 0) == 0)
-                kept += line + "\n";
-            start = end == std::string::npos ? all.size() : end + 1;
-        }
-        return kept;
-    }
-
-    struct Forget
-    {
-        void operator()(TarnBromVBar* b) const { b->forget(); }
-    };
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
-    std::unique_ptr<TarnBromV> plugin;
-    std::unique_ptr<TarnBromVInterface> instrument;
-    std::unique_ptr<TarnBromVBar, Forget> bar;
-    std::shared_ptr<tarn::RecordingPromptService> prompts = std::make_shared<tarn::RecordingPromptService>();
-    std::shared_ptr<tarn::PromptService> previousPrompts;
+    ProvidedFactoryLibrary provided;
+    tarn::test::TopBarRig rig;
 };
 
 } // namespace
 
 TEST_F(FactoryEdits, TheBankMenuListsTheFactoryBanksThenTheAggregateBank)
 {
-    bar->idle();
-    const COptionMenu* banks = bar->getPresetMenus().getBankMenu();
+    rig.bar().idle();
+    const COptionMenu* banks = rig.bar().getPresetMenus().getBankMenu();
     ASSERT_NE(banks, nullptr);
     std::vector<std::string> titles;
     for (int32_t i = 0; i < banks->getNbEntries(); ++i)
@@ -126,32 +67,32 @@ TEST_F(FactoryEdits, TheBankMenuListsTheFactoryBanksThenTheAggregateBank)
 
 TEST_F(FactoryEdits, RenamingInAFactoryBankOrInTheAggregateBankIsRefused)
 {
-    ASSERT_GE(instrument->countBanks(), 2);
-    ASSERT_FALSE(instrument->isUserBank(0));
-    const std::string before = library();
-    for (int bank : {0, instrument->countBanks() - 1})
+    ASSERT_GE(rig.instrument->countBanks(), 2);
+    ASSERT_FALSE(rig.instrument->isUserBank(0));
+    const std::string before = data.storeListing();
+    for (int bank : {0, rig.instrument->countBanks() - 1})
     {
-        select(bank, 0, 0);
+        rig.select(bank, 0, 0);
         for (int tag : kNameFieldTags)
         {
-            prompts->clear();
-            rename(tag, "Renamed");
-            EXPECT_EQ(boxes(), std::vector<std::string>{kRefusal}) << "bank " << bank << ", field " << tag;
+            rig.prompts->clear();
+            rig.rename(tag, "Renamed");
+            EXPECT_EQ(rig.boxes(), std::vector<std::string>{kRefusal}) << "bank " << bank << ", field " << tag;
         }
     }
-    EXPECT_EQ(library(), before);
+    EXPECT_EQ(data.storeListing(), before);
 }
 
 TEST_F(FactoryEdits, SavingIntoOrDeletingFromAFactoryBankChangesNothing)
 {
-    const std::string before = library();
-    select(0, 0, 1);
-    plugin->setParameterAutomated(0, 0.123f); // an edit the user might try to keep
-    press(kSaveTag);
-    instrument->deletePreset(0, 0, 1);
-    instrument->deleteSubBank(0, 0);
-    instrument->deleteBank(0);
-    EXPECT_EQ(library(), before);
-    EXPECT_GE(instrument->countPresets(0, 0), 2);
-    EXPECT_TRUE(boxes().empty());
+    const std::string before = data.storeListing();
+    rig.select(0, 0, 1);
+    rig.plugin->setParameterAutomated(0, 0.123f); // an edit the user might try to keep
+    rig.press(kSaveTag);
+    rig.instrument->deletePreset(0, 0, 1);
+    rig.instrument->deleteSubBank(0, 0);
+    rig.instrument->deleteBank(0);
+    EXPECT_EQ(data.storeListing(), before);
+    EXPECT_GE(rig.instrument->countPresets(0, 0), 2);
+    EXPECT_TRUE(rig.boxes().empty());
 }

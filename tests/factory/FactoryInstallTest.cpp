@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,17 +48,6 @@ std::string bankNameAt(const TempDataFolder& data, int a)
 {
     const std::string text = data.readFile("save/P" + std::to_string(a) + "/NomPreset");
     return text.substr(0, text.find_first_of(std::string(" \0", 2)));
-}
-
-// The folder store's part of the data folder's listing.
-std::string libraryListing(const TempDataFolder& data)
-{
-    std::istringstream lines(data.listing());
-    std::string kept;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("save", 0) == 0)
-            kept += line + "\n";
-    return kept;
 }
 
 bool isFactoryAt(const TempDataFolder& data, int a)
@@ -105,12 +93,12 @@ TEST_P(FactoryInstall, LeavesAFolderWithABankOfItsOwnAlone)
 {
     TempDataFolder data;
     data.writeBank(0, "Mine", {{"Leads", {"Solo"}}});
-    const std::string before = libraryListing(data);
+    const std::string before = data.storeListing();
     {
         auto plugin = load(GetParam().path);
         ASSERT_NE(plugin, nullptr);
     }
-    EXPECT_EQ(libraryListing(data), before);
+    EXPECT_EQ(data.storeListing(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, FactoryInstall, ::testing::ValuesIn(tarntest::pluginBuilds()),
@@ -139,10 +127,10 @@ TEST(FactoryInstall, TheUsersBanksFollowTheFactoryBanks)
     EXPECT_FALSE(data.exists("save/P" + std::to_string(factory + 2)));
 
     // The next start keeps them where they are.
-    const std::string library = libraryListing(data);
+    const std::string library = data.storeListing();
     {
         auto plugin = load(TARN_INSTRUMENT_PATH);
         ASSERT_NE(plugin, nullptr);
     }
-    EXPECT_EQ(libraryListing(data), library);
+    EXPECT_EQ(data.storeListing(), library);
 }

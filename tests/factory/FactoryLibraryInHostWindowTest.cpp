@@ -11,6 +11,8 @@
 #include <string>
 
 #include "browser/InstrumentTypeColours.h"
+#include "editor/PanelParameters.h"
+#include "editor/TopBarLayout.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestOutput.h"
@@ -23,9 +25,6 @@ using testhost::Screenshot;
 
 namespace {
 
-// The editor's Sound Map toggle, in the editor window.
-constexpr int kToggleX = 690;
-constexpr int kToggleY = 12;
 // The browser's size, and the map's part of its view below the bar.
 constexpr int kBrowserWidth = 641;
 constexpr int kBrowserHeight = 542;
@@ -59,6 +58,17 @@ int typesShown(const Screenshot& browser)
     return static_cast<int>(shown.size());
 }
 
+// The centre of the top bar's Sound Map toggle, in the editor window.
+void soundMapToggle(int& x, int& y)
+{
+    for (const tarn::TopBarRow& row : tarn::kTopBarRows)
+        if (row.tag == tarn::panel::kToggleSoundMapParam)
+        {
+            x = (row.left + row.right) / 2;
+            y = (row.top + row.bottom) / 2;
+        }
+}
+
 } // namespace
 
 TEST(FactoryLibraryInHostWindow, OpensOnTheStartSoundAndShowsTheFactoryMapAtOnce)
@@ -78,7 +88,10 @@ TEST(FactoryLibraryInHostWindow, OpensOnTheStartSoundAndShowsTheFactoryMapAtOnce
     idles(20);
     window->grab().writePng(tarn::test::TestOutput::pathOf("factory-editor.png"));
 
-    window->click(kToggleX, kToggleY);
+    int toggleX = 0;
+    int toggleY = 0;
+    soundMapToggle(toggleX, toggleY);
+    window->click(toggleX, toggleY);
     idles(10);
     const testhost::ScreenWindow* browser = nullptr;
     const std::vector<testhost::ScreenWindow> shown = window->screenWindows();

@@ -99,6 +99,8 @@ double FactoryLibrary::releaseSeconds() const
     // The release switch chooses the decay time or a tenth of it (3.5 to 50 ms).
     constexpr double kShortestMs = 3.5;
     constexpr double kLongestShortMs = 50.0;
+    if (player == nullptr)
+        return 0.0;
     // The host reaches only the first 48 parameters: the rest come from the state.
     tarn::PresetRecord record{};
     void* state = nullptr;
@@ -114,6 +116,8 @@ double FactoryLibrary::releaseSeconds() const
 
 StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds) const
 {
+    if (player == nullptr)
+        return {};
     struct Event
     {
         int64_t frame;

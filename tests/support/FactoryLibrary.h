@@ -58,7 +58,8 @@ public:
     std::vector<FactoryPreset> presetsOfType(int type) const;
 
     // A fresh instance that loads the preset through the test interface (as
-    // the sound map does).
+    // the sound map does); one that does not load fails the calling test and
+    // plays nothing.
     void load(int32_t id);
     // The amplifier envelope's release of the loaded preset, in seconds: the
     // decay time with the release switch on, else the short release.

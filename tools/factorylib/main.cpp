@@ -140,7 +140,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path recipes = argv[1];
-    const fs::path out = argv[2];
+    // The data folder is named by an absolute path.
+    const fs::path out = fs::absolute(argv[2]);
     std::string error;
 
     SoundBook book;
