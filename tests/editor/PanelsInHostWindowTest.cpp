@@ -17,6 +17,7 @@
 #include "tests/support/ArtworkFolder.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/HostWindowTest.h"
+#include "tests/support/LoadedInstrument.h"
 #include "widgets/KeyboardPictures.h"
 
 namespace {
@@ -173,6 +174,7 @@ TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
 
 TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReferenceTone)
 {
+    tarntest::playTheDefaultSound(*plugin);
     open();
     window->movePointer(512, 700);
     idles(1);
