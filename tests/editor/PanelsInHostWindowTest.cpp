@@ -19,6 +19,7 @@
 #include "tests/support/ArtworkFolder.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/HostWindowTest.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/ScreenUser.h"
 #include "widgets/KeyboardPictures.h"
 
@@ -179,6 +180,7 @@ TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
 
 TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReferenceTone)
 {
+    tarntest::playTheDefaultSound(*plugin);
     open();
     window->movePointer(512, 700);
     idles(1);

@@ -1,6 +1,7 @@
 // The build's packing step: picture names become ids in a sorted index, each
 // picture is cut into bands that decode to its rows, and anything that is no
-// picture (by name or by content) fails the build.
+// picture (by name or by content) fails the build; a folder tree packs by
+// relative path (the factory library), under the symbols it is given.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/vstgui/BitmapBlobFormat.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/StripPicture.h"
+#include "presets/storage/EmbeddedFileTree.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,18 @@ protected:
         juce::MemoryOutputStream png;
         juce::PNGImageFormat().writeImageToStream(picture, png);
         write(name, std::string(static_cast<const char*>(png.getData()), png.getDataSize()));
+    }
+    int packTree(const std::string& symbol)
+    {
+        const std::string command = std::string("'") + TARN_BITMAPPACK_PATH + "' --tree '"
+                                    + (folder / "bitmaps").string() + "' '" + (folder / "out.blob").string() + "' '"
+                                    + (folder / "out.c").string() + "' '" + symbol + "' 2>/dev/null";
+        return std::system(command.c_str());
+    }
+    std::string source() const
+    {
+        std::ifstream in(folder / "out.c");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     int pack()
     {
@@ -156,6 +170,26 @@ TEST_F(BitmapPack, BadOrDuplicateNamesFailTheBuild)
             write(name, "x");
         EXPECT_NE(pack(), 0) << names.back();
     }
+}
+
+TEST_F(BitmapPack, PacksAFolderTreeByRelativePath)
+{
+    write("b", "second");
+    fs::create_directories(folder / "bitmaps" / "a" / "c");
+    write("a/c/d", "first");
+    write("a/e", "");
+    ASSERT_EQ(packTree("tarn_test_tree"), 0);
+    const std::string bytes = blob();
+    std::vector<tarn::EmbeddedFileTree::Entry> entries;
+    ASSERT_TRUE(tarn::EmbeddedFileTree::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entries));
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const auto& e : entries)
+        read.emplace_back(e.path, std::string(reinterpret_cast<const char*>(e.data), e.size));
+    EXPECT_EQ(read,
+              (std::vector<std::pair<std::string, std::string>>{{"a/c/d", "first"}, {"a/e", ""}, {"b", "second"}}));
+    for (const char* symbol : {"tarn_test_tree_begin", "tarn_test_tree_end", "tarn_test_tree_digest", ".incbin"})
+        EXPECT_NE(source().find(symbol), std::string::npos) << symbol;
+    EXPECT_NE(packTree("not a symbol"), 0);
 }
 
 } // namespace
