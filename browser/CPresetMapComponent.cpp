@@ -22,6 +22,7 @@ const char* const CPresetMapComponent::kRebuildCompleteTitle = "Rebuild complete
 const char* const CPresetMapComponent::kRebuildCompleteMessage =
     "The Preset Map window will close now, and the updated map will be available next time you open the Preset "
     "Map.";
+const char* const CPresetMapComponent::kRebuildFailedTitle = "Rebuild failed";
 
 namespace {
 
@@ -250,12 +251,14 @@ void CPresetMapComponent::offerRebuild()
     if (!PromptService::get().askQuestion(kRebuildTitle, kRebuildQuestion, kOk, kCancel, PromptService::Icon::none)
         || alive == nullptr)
         return;
-    const bool completed = PresetMapBuilder::runWithProgressWindow(*mapSupport);
+    const PresetMapBuilder::Outcome outcome = PresetMapBuilder::runWithProgressWindow(*mapSupport);
     if (alive == nullptr)
         return;
-    if (completed)
+    if (outcome == PresetMapBuilder::rebuilt)
         PromptService::get().showMessage(
             kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
+    else if (const char* failure = PresetMapBuilder::failureMessage(outcome))
+        PromptService::get().showWarning(kRebuildFailedTitle, failure);
     // The browser deletes its window, and this view, before this returns:
     // the handler's last act.
     if (alive != nullptr && presetSelector != nullptr)

@@ -51,6 +51,7 @@ public:
     static const char* const kRebuildQuestion;
     static const char* const kRebuildCompleteTitle;
     static const char* const kRebuildCompleteMessage;
+    static const char* const kRebuildFailedTitle;
 
     // Reads the cache and the background through `support` (not owned).
     explicit CPresetMapComponent(ISoundMapSupport* support);
