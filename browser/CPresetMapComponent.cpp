@@ -224,11 +224,15 @@ void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
             snapshotImages[static_cast<std::size_t>(k)] = support->getCurrentPreset();
         }
 
+    // One step for the whole gesture: the browser hears of the blend, and the
+    // buttons of its sources turn on without asking for their presets.
+    if (selector != nullptr)
+        selector->selectBlend();
     for (const auto& button : buttons)
     {
         const bool on =
             std::find(snapshotRecords.begin(), snapshotRecords.end(), button->getRecord()) != snapshotRecords.end();
-        button->setToggleState(on, juce::sendNotification);
+        button->setToggleState(on, juce::dontSendNotification);
         if (on)
             button->setVisible(true);
     }

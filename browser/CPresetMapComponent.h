@@ -2,7 +2,8 @@
 // shows the map's background image and one PresetMapButton at the position
 // of every preset of the cache. Clicking a button selects its preset through
 // the browser; pressing on empty ground morphs between the four nearest
-// visible presets (the view is a CMorpherUtil surface), dragging moves the
+// visible presets (the view is a CMorpherUtil surface; the browser hears of
+// the blend once, and the sources' buttons turn on), dragging moves the
 // blend live; a right click offers the rebuild of the whole map.
 //
 // The record list is read once from the cache when the view is made and

@@ -254,10 +254,11 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
         EXPECT_FLOAT_EQ(rig.support.getParameterValue(kPortamento, map.snapshotImages[std::size_t(k)]), portamento[k]);
     EXPECT_EQ(map.snapshotPositions[1], juce::Point<float>(308.0f, 308.0f)) << "button centres in view pixels";
 
-    // Their buttons turned on and, as JUCE reports toggles, each change
-    // reached the selector.
+    // Their buttons turned on; the selector heard of the blend once, and of
+    // no preset.
     EXPECT_EQ(onButtons(), nearest);
-    EXPECT_EQ(selector.selectedNames(), nearest);
+    EXPECT_TRUE(selector.selected.empty());
+    EXPECT_EQ(selector.calls, std::vector<std::string>{"blend"});
     // The blend became the plug-in's preset once, under the process lock.
     EXPECT_EQ(rig.support.lockCountAtSetCurrent, std::vector<int32_t>{1});
     EXPECT_TRUE(map.isDragging());
@@ -274,12 +275,11 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
     EXPECT_FALSE(map.getOverlay()->isVisible());
     tarn::test::TestOutput::savePng(tarn::test::SoundMapViewRig::paint(map), "map-view-after-gesture");
 
-    // The next press elsewhere: every button that changes reports, those
-    // turned off included.
-    selector.selected.clear();
+    // The next press elsewhere: the buttons follow the new sources, quietly.
     press({910.0f, 910.0f});
     EXPECT_EQ(namesOf(map.snapshotRecords), (Names{"Eps", "Beta", "Gamma", "Delta"}));
-    EXPECT_EQ(selector.selectedNames(), (Names{"Alpha", "Delta", "Eps", "Zeta"}));
+    EXPECT_TRUE(selector.selected.empty());
+    EXPECT_EQ(selector.calls, (std::vector<std::string>{"blend", "blend"}));
     EXPECT_EQ(onButtons(), (Names{"Beta", "Gamma", "Delta", "Eps"}));
 }
 
