@@ -106,7 +106,8 @@ public:
     VSTGUI::CPoint getLastPointer() const { return VSTGUI::CPoint(lastPointerX, lastPointerY); }
 
     // Attaches `menu` to the CFrame and pops it up; answers what the popup
-    // answered (true: an entry was picked). A previously shown menu is taken
+    // answered (true: an entry was picked). The popup's modal run ends the
+    // press that opened it. A previously shown menu is taken
     // off the CFrame first. While attached, the CFrame holds the menu's
     // creation reference; removeOptionMenu(false), forgetOptionMenu, the next
     // showOptionMenu and detach hand it back to the widget.
