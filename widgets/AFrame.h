@@ -79,6 +79,10 @@ public:
     // The root's keys; false without a root.
     virtual bool keyDown(const VSTGUI::VstKeyCode& key);
     virtual bool keyUp(const VSTGUI::VstKeyCode& key);
+    // VSTGUI's keys that no focus view took (the CFrame passes them on):
+    // the root's, 1 when it took them, else -1.
+    int32_t onKeyDown(VSTGUI::VstKeyCode& key) override { return keyDown(key) ? 1 : -1; }
+    int32_t onKeyUp(VSTGUI::VstKeyCode& key) override { return keyUp(key) ? 1 : -1; }
     // Scrolls by the wheel when scrollable (consumes the wheel either way);
     // false only without a root. The tree never gets the frame's wheel.
     virtual bool scrollByWheel(VSTGUI::CDrawContext* context, const VSTGUI::CPoint& where, float distance);
