@@ -160,10 +160,10 @@ void LearnMenuSupport::handleMenuChoice(CControl* control, tarn::ControlManager*
         if (askConfigName(name))
             guarded([&] {
                 const juce::String configuration = juce::String::fromUTF8(name.c_str());
-                if (index == kNewConfig)
-                    manager->createMap(configuration);
-                else
+                if (index == kSaveConfigAs)
                     manager->saveCurrentMapAs(configuration);
+                else if (!manager->hasMap(configuration) || confirmReplacing(name))
+                    manager->createMap(configuration);
             });
     }
     else if (index == kDeleteCurrentConfig)
@@ -181,6 +181,16 @@ void LearnMenuSupport::handleMenuChoice(CControl* control, tarn::ControlManager*
         }
     }
     refreshMenu(manager);
+}
+
+bool LearnMenuSupport::confirmReplacing(const std::string& name)
+{
+    return PromptService::get().askQuestion("Replace " + name + "?",
+                                            "A configuration named " + name
+                                                + " exists already. Replacing it removes all its assignments.",
+                                            "Replace",
+                                            "Cancel",
+                                            PromptService::Icon::warning);
 }
 
 void LearnMenuSupport::deleteCurrentConfiguration(tarn::ControlManager& manager)

@@ -73,6 +73,9 @@ public:
 
 private:
     void toggleLearning(tarn::ControlManager* manager);
+    // "New Config" with a name in use empties that configuration: only when
+    // the user says so.
+    static bool confirmReplacing(const std::string& name);
     void deleteCurrentConfiguration(tarn::ControlManager& manager);
     void showLearnMode(bool learning);
 

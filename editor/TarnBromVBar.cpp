@@ -111,6 +111,37 @@ bool acceptedInName(unsigned char c)
 
 void showRenameBox(const char* message) { PromptService::get().showWarning("Unable to rename", message); }
 
+void showErrorBox(const std::string& message)
+{
+    PromptService::get().showMessage("Error", message, "OK", PromptService::Icon::info);
+}
+
+// Why a save or a rename failed, as the user reads it after a colon.
+const char* reasonOf(TextPresetStore::WriteProblem problem)
+{
+    switch (problem)
+    {
+    case TextPresetStore::WriteProblem::libraryChanged:
+        return "the library on disk no longer holds it (another program may have changed the library).";
+    case TextPresetStore::WriteProblem::cannotOpen:
+        return "its file could not be created (the library folder may be read-only).";
+    case TextPresetStore::WriteProblem::cannotWrite:
+    case TextPresetStore::WriteProblem::none: break;
+    }
+    return "its file could not be written completely (the disk may be full).";
+}
+
+const char* kindOf(TextPresetStore::Entry entry)
+{
+    switch (entry)
+    {
+    case TextPresetStore::Entry::bank: return "bank";
+    case TextPresetStore::Entry::subBank: return "sub-bank";
+    case TextPresetStore::Entry::preset: break;
+    }
+    return "preset";
+}
+
 } // namespace
 
 TarnBromVBar::TarnBromVBar(const CRect& rect, CFrame* owner, CBitmap* background,
@@ -141,9 +172,8 @@ TarnBromVBar::~TarnBromVBar()
     if (gui != nullptr)
     {
         // The GUI interface may outlive the bar (a host that keeps it across
-        // close and open): nothing of it may point here any more.
-        for (int index : kReceptorIndices)
-            gui->unregisterReceptor(index, this);
+        // close and open): nothing of it may point here any more (the
+        // receptor registrations leave with the receptor base).
         gui->setPresetModifListener(nullptr);
         gui->setPageChangedListener(nullptr);
     }
@@ -386,8 +416,9 @@ void TarnBromVBar::updateTitle()
         bankField->setText(bankName);
     if (subBankField != nullptr)
         subBankField->setText(subBankName);
+    // The mark is shown, not edited: an edit starts from the name.
     if (presetField != nullptr)
-        presetField->setText(modified ? (std::string("* ") + presetName).c_str() : presetName);
+        presetField->setText(modified ? (std::string("* ") + presetName).c_str() : presetName, presetName);
     setCurrentPresetId(tarn::makePresetId(
         instrument->getCurrentBankIndex(), instrument->getCurrentSubBankIndex(), instrument->getCurrentPresetIndex()));
 }
@@ -428,7 +459,7 @@ void TarnBromVBar::valueChanged(CControl* control)
     }
     catch (const std::exception& refused)
     {
-        PromptService::get().showMessage("Error", refused.what(), "OK", PromptService::Icon::info);
+        showErrorBox(refused.what());
     }
 }
 
@@ -499,12 +530,12 @@ bool TarnBromVBar::presetAction(CControl* control)
     {
     case kSaveTag:
         if (on(value) && library.isUserBank(currentBank))
-            library.savePreset();
+            sayIfNotSaved(library.savePreset());
         return true;
     case TopBarPresetMenus::kBankTag:
         if (index == menus.newBankItem())
         {
-            library.saveAsNewBank();
+            sayIfNotSaved(library.saveAsNewBank());
             menusStale = true;
         }
         else if (index == menus.deleteBankItem())
@@ -521,7 +552,7 @@ bool TarnBromVBar::presetAction(CControl* control)
         const int32_t count = menus.subBankCount(bank);
         if (index == count + 1)
         {
-            library.saveAsNewSubBank(bank);
+            sayIfNotSaved(library.saveAsNewSubBank(bank));
             menusStale = true;
         }
         else if (index == count + 3)
@@ -549,7 +580,7 @@ bool TarnBromVBar::presetAction(CControl* control)
         }
         else if (index == count + 1)
         {
-            library.saveAsNewPreset(bank, subBank);
+            sayIfNotSaved(library.saveAsNewPreset(bank, subBank));
             menusStale = true;
         }
         else if (index == count + 3)
@@ -562,7 +593,7 @@ bool TarnBromVBar::presetAction(CControl* control)
     case TopBarPresetMenus::kSaveAsTag:
         if (index == menus.saveAsNewBankItem())
         {
-            library.saveAsAt(menus.bankCount(), 0, 0);
+            sayIfNotSaved(library.saveAsAt(menus.bankCount(), 0, 0));
             menusStale = true;
         }
         return true;
@@ -575,7 +606,7 @@ bool TarnBromVBar::presetAction(CControl* control)
         const int32_t count = menus.subBankCount(bank);
         if (index == count + 1)
         {
-            library.saveAsAt(bank, count, 0);
+            sayIfNotSaved(library.saveAsAt(bank, count, 0));
             menusStale = true;
         }
         return true;
@@ -587,7 +618,7 @@ bool TarnBromVBar::presetAction(CControl* control)
             return false;
         bank = menus.factoryBankCount() + user;
         const int32_t count = menus.presetCount(bank, subBank);
-        library.saveAsAt(bank, subBank, index == count + 1 ? count : index);
+        sayIfNotSaved(library.saveAsAt(bank, subBank, index == count + 1 ? count : index));
         menusStale = true;
         return true;
     }
@@ -630,8 +661,7 @@ void TarnBromVBar::rename(int tag, const char* typed)
     copyName(name, typed);
     const char* shown = tag == kBankFieldTag ? bankName : tag == kSubBankFieldTag ? subBankName : presetName;
     // Ending an edit without a change is not a rename.
-    if (std::strcmp(name, shown) == 0
-        || (tag == kPresetFieldTag && modified && std::string(name) == std::string("* ") + presetName))
+    if (std::strcmp(name, shown) == 0)
         return;
     TarnBromVInterface& library = *instrument;
     const int32_t bank = library.getCurrentBankIndex();
@@ -651,11 +681,27 @@ void TarnBromVBar::rename(int tag, const char* typed)
     }
     if (!validateName(name))
         return;
-    library.setCurrentNames(tag == kBankFieldTag ? name : bankName,
-                            tag == kSubBankFieldTag ? name : subBankName,
-                            tag == kPresetFieldTag ? name : presetName);
-    library.saveCurrentPreset();
+    using Entry = TextPresetStore::Entry;
+    const Entry entry = tag == kBankFieldTag ? Entry::bank : tag == kSubBankFieldTag ? Entry::subBank : Entry::preset;
     menusStale = true;
+    if (library.renameCurrent(entry, name) != 0)
+    {
+        showErrorBox(std::string("The ") + kindOf(entry) + " could not be renamed to \"" + name
+                     + "\": " + reasonOf(library.getLastWriteProblem()));
+        return;
+    }
+    // The sound being edited is stored under the new names, as a save does.
+    sayIfNotSaved(library.saveCurrentPreset());
+}
+
+void TarnBromVBar::sayIfNotSaved(int result)
+{
+    if (result == 0 || instrument == nullptr)
+        return;
+    char names[3][kNameBytes] = {};
+    instrument->getCurrentNames(names[0], names[1], names[2]);
+    showErrorBox(std::string("The preset \"") + names[2]
+                 + "\" was not saved: " + reasonOf(instrument->getLastWriteProblem()));
 }
 
 bool TarnBromVBar::validateName(const std::string& name)

@@ -149,7 +149,11 @@ private:
     // The library's part of valueChanged; false when the control named no
     // preset menu of the bar's (no title update then).
     bool presetAction(VSTGUI::CControl* control);
+    // A typed name renames the current entry in place, then stores the sound
+    // being edited under the new names.
     void rename(int tag, const char* typed);
+    // The "Error" box for a save that failed (result not 0), with the reason.
+    void sayIfNotSaved(int result);
     void armMotionRecord();
     void serveRequests();
     void setMenuFromParameter(int index, float value);

@@ -209,9 +209,21 @@ void TarnBromVEdit::applyHandOver()
 {
     // Values first, in index order, so the top bar's mirror and the
     // preset-modified rule run here, then learn states, keys and the flags.
+    // A preset change and its values go together: a load posts its values
+    // before its notice, so once the notice is seen a take holds all of that
+    // load's values, and the clean mark the notice gives comes after them.
+    bool presetChanged = presetChangePending.exchange(false);
     if (guiInterface != nullptr)
     {
-        pendingValues.take([this](int index, float value) { guiInterface->parameterChanged(index, value); });
+        auto applyValues = [this] {
+            pendingValues.take([this](int index, float value) { guiInterface->parameterChanged(index, value); });
+        };
+        applyValues();
+        if (!presetChanged && presetChangePending.exchange(false))
+        {
+            presetChanged = true;
+            applyValues();
+        }
         pendingLearnStates.take([this](int index, float state) { guiInterface->learnStateChanged(index, state); });
     }
     else
@@ -232,7 +244,7 @@ void TarnBromVEdit::applyHandOver()
     {
         pendingKeys.clear();
     }
-    if (presetChangePending.exchange(false) && topBar != nullptr)
+    if (presetChanged && topBar != nullptr)
         topBar->markPresetsChanged();
     if (skinChangePending.exchange(false) && mainPanel != nullptr)
         mainPanel->reloadSkin();

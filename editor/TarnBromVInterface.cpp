@@ -248,65 +248,48 @@ void TarnBromVInterface::selectNextPreset()
     reportClean();
 }
 
-int TarnBromVInterface::saveCurrentPreset()
+int TarnBromVInterface::reportedSave(int result)
 {
-    const int result = plugin->writeTextPreset();
     if (result == 0)
         reportClean();
     return result;
 }
 
-void TarnBromVInterface::savePreset()
+int TarnBromVInterface::saveCurrentPreset() { return reportedSave(plugin->writeTextPreset()); }
+int TarnBromVInterface::savePreset() { return saveCurrentPreset(); }
+int TarnBromVInterface::saveAsNewBank() { return reportedSave(plugin->saveAsNewBank()); }
+int TarnBromVInterface::saveAsNewSubBank(int bank) { return reportedSave(plugin->saveAsNewSubBank(bank)); }
+int TarnBromVInterface::saveAsNewPreset(int bank, int subBank)
 {
-    plugin->writeTextPreset();
-    reportClean();
+    return reportedSave(plugin->saveAsNewPreset(bank, subBank));
 }
 
-void TarnBromVInterface::saveAsNewBank()
-{
-    plugin->saveAsNewBank();
-    reportClean();
-}
-
-void TarnBromVInterface::saveAsNewSubBank(int bank)
-{
-    plugin->saveAsNewSubBank(bank);
-    reportClean();
-}
-
-void TarnBromVInterface::saveAsNewPreset(int bank, int subBank)
-{
-    plugin->saveAsNewPreset(bank, subBank);
-    reportClean();
-}
-
-void TarnBromVInterface::saveAsAt(int bank, int subBank, int preset)
+int TarnBromVInterface::saveAsAt(int bank, int subBank, int preset)
 {
     if (bank >= plugin->countBanks())
-    {
-        saveAsNewBank();
-    }
-    else if (subBank >= plugin->countSubBanks(bank))
-    {
-        saveAsNewSubBank(bank);
-    }
-    else if (preset >= plugin->countPresets(bank, subBank))
-    {
-        saveAsNewPreset(bank, subBank);
-    }
-    else
-    {
-        // The edited sound is what the user saves: move there without loading
-        // the stored preset, then write over it.
-        if (plugin->movePositionWithoutLoad(bank, subBank, preset) == 0)
-            saveCurrentPreset();
-    }
+        return saveAsNewBank();
+    if (subBank >= plugin->countSubBanks(bank))
+        return saveAsNewSubBank(bank);
+    if (preset >= plugin->countPresets(bank, subBank))
+        return saveAsNewPreset(bank, subBank);
+    // The edited sound is what the user saves: move there without loading
+    // the stored preset, then write over it.
+    if (const int moved = plugin->movePositionWithoutLoad(bank, subBank, preset); moved != 0)
+        return moved;
+    return saveCurrentPreset();
 }
 
 void TarnBromVInterface::setCurrentNames(const char* bank, const char* subBank, const char* preset)
 {
     plugin->setCurrentNames(bank, subBank, preset);
 }
+
+int TarnBromVInterface::renameCurrent(TextPresetStore::Entry entry, const char* name)
+{
+    return plugin->renameCurrentEntry(entry, name != nullptr ? name : "");
+}
+
+TextPresetStore::WriteProblem TarnBromVInterface::getLastWriteProblem() { return plugin->getLastWriteProblem(); }
 
 void TarnBromVInterface::deleteBank(int bank)
 {
@@ -348,7 +331,6 @@ void TarnBromVInterface::importBank()
         return;
     plugin->importBank(file.get());
     file->close();
-    reportClean();
 }
 
 namespace {

@@ -10,7 +10,7 @@
 // - saving at a position: an existing preset is overwritten with the sound
 //   being edited;
 // - the report to the top bar ("clean") after every library action that
-//   loads or stores the current preset;
+//   loads the current preset or stores it (a failed save reports nothing);
 // - the one MIDI-learn window it opened, which it owns.
 //
 // Threads: the UI thread only. The plug-in and the ControlManager guard what
@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/state/TextPresetStore.h"
 #include "widgets/ADragableFormantGridClient.h"
 #include "widgets/InstrumentInterface.h"
 
@@ -105,21 +106,29 @@ public:
     // Previous and next in the current sub-bank; nothing at either end.
     virtual void selectPreviousPreset();
     virtual void selectNextPreset();
-    // Writes the current preset at the current position; its result (0 ok).
+    // The saves answer 0 or 1 (getLastWriteProblem tells why); only a save
+    // that succeeded reports the preset clean. Write the current preset at
+    // the current position:
     virtual int saveCurrentPreset();
-    virtual void savePreset();
-    virtual void saveAsNewBank();
-    virtual void saveAsNewSubBank(int bank);
-    virtual void saveAsNewPreset(int bank, int subBank);
+    virtual int savePreset();
+    virtual int saveAsNewBank();
+    virtual int saveAsNewSubBank(int bank);
+    virtual int saveAsNewPreset(int bank, int subBank);
     // A new bank, sub-bank or preset for indices at or past the counts; else
     // the sound being edited overwrites the preset there.
-    virtual void saveAsAt(int bank, int subBank, int preset);
+    virtual int saveAsAt(int bank, int subBank, int preset);
     // The names the next write stores (each cut to 31 bytes).
     virtual void setCurrentNames(const char* bank, const char* subBank, const char* preset);
+    // Renames the current bank, sub-bank or preset in the library (the sound
+    // is not saved); 0, or 1 with the library as it was.
+    virtual int renameCurrent(TextPresetStore::Entry entry, const char* name);
+    // Why the last failed save or rename failed.
+    TextPresetStore::WriteProblem getLastWriteProblem();
     virtual void deleteBank(int bank);
     virtual void deleteSubBank(int bank, int subBank);
     virtual void deletePreset(int bank, int subBank, int preset);
     // Bank files through the file choosers; a cancelled chooser does nothing.
+    // An import leaves the current preset and its modified mark alone.
     virtual void importBank();
     virtual void exportBank();
     virtual void exportSubBank();
@@ -185,6 +194,8 @@ public:
 private:
     // The top bar's report after a library action: the preset is clean.
     void reportClean();
+    // reportClean after a save that succeeded; answers the save's result.
+    int reportedSave(int result);
 
     // Deletes `window` now, or at the next idle while it handles an event.
     void retireLearnWindow(std::unique_ptr<AMidiLearnWindow> window);

@@ -132,16 +132,13 @@ void AMidiLearnPanel::readAssignment()
     if (instrumentInterface == nullptr)
         return;
     const int number = instrumentInterface->getControllerNumber(parameter);
-    if (number < 0)
-    {
-        assignState = kUnassigned; // the type shown stays as it was
-    }
-    else
-    {
-        assignState = kAssigned;
-        controllerType = instrumentInterface->getControllerType(parameter);
-    }
-    controllerNumber = std::min(number, kLastNrpn);
+    const int type = number < 0 ? 0 : instrumentInterface->getControllerType(parameter);
+    // Without a controller the list shown stays as it was; an unknown type
+    // shows the control changes.
+    if (number >= 0)
+        controllerType = type == kNrpn ? kNrpn : kControlChange;
+    assignState = reachable(type, number) ? kAssigned : kUnassigned;
+    controllerNumber = number;
     learnMin = instrumentInterface->getLearnMin(controllerType, controllerNumber, parameter);
     learnMax = instrumentInterface->getLearnMax(controllerType, controllerNumber, parameter);
 }
@@ -179,7 +176,7 @@ void AMidiLearnPanel::refresh()
     }
     else if (controllerType == kNrpn)
     {
-        const int n = controllerNumber < kFirstNrpn ? 0 : controllerNumber - kFirstNrpn;
+        const int n = shownNrpn();
         lsbChoice->selectValue(n % kNrpnByteCount);
         msbChoice->selectValue(n / kNrpnByteCount);
         nrpnBox->setState(1);
@@ -188,9 +185,11 @@ void AMidiLearnPanel::refresh()
     {
         return;
     }
-    // A slider writes its parameter only when the value differs from it.
-    lowSlider->setValue(learnMin);
-    highSlider->setValue(learnMax);
+    // Shown, not written: the range pseudo-parameters belong to the learn
+    // selection, which may still be the previous control's while this
+    // window opens.
+    lowSlider->parameterChanged(lowSlider->getParameter(), learnMin);
+    highSlider->parameterChanged(highSlider->getParameter(), learnMax);
 }
 
 void AMidiLearnPanel::assign()
@@ -199,6 +198,20 @@ void AMidiLearnPanel::assign()
     if (instrumentInterface != nullptr)
         instrumentInterface->assignController(controllerType, controllerNumber, parameter);
     refresh();
+}
+
+bool AMidiLearnPanel::reachable(int type, int number)
+{
+    if (type == kControlChange)
+        return number >= 0 && number < kControlCount;
+    return type == kNrpn && number >= kFirstNrpn && number <= kLastNrpn;
+}
+
+int AMidiLearnPanel::shownNrpn() const
+{
+    if (!reachable(controllerType, controllerNumber))
+        return 0;
+    return controllerType == kNrpn ? controllerNumber - kFirstNrpn : controllerNumber;
 }
 
 void AMidiLearnPanel::choiceChanged(AChoice* choice, int index)
@@ -211,18 +224,15 @@ void AMidiLearnPanel::choiceChanged(AChoice* choice, int index)
     }
     else if (choice == msbChoice.get())
     {
-        // The stored number's low seven bits stay as the LSB; with no number
-        // (or after the clear button) the pick starts from MSB 0, LSB 0, as
-        // shown.
-        const int lsb = controllerNumber < 0 ? 0 : controllerNumber % kNrpnByteCount;
+        // The LSB shown stays (MSB 0, LSB 0 after the clear button).
+        const int lsb = shownNrpn() & kByteMask;
         controllerType = kNrpn;
         controllerNumber = kFirstNrpn + picked * kNrpnByteCount + lsb;
     }
     else if (choice == lsbChoice.get())
     {
-        // The MSB bits of the stored NRPN stay; a number below the NRPN range
-        // (none, or a control change number) is shown as MSB 0 and keeps it.
-        const int msbBits = controllerNumber < kFirstNrpn ? 0 : (controllerNumber - kFirstNrpn) & kMsbMask;
+        // The MSB shown stays.
+        const int msbBits = shownNrpn() & kMsbMask;
         controllerType = kNrpn;
         controllerNumber = kFirstNrpn + msbBits + (picked & kByteMask);
     }
@@ -237,11 +247,19 @@ void AMidiLearnPanel::buttonPressed(AButton* button, int)
 {
     if (button == nrpnBox.get())
     {
-        // A click toggles: the box shows NRPN while on. The number is passed on
-        // as it is, not converted between the two numberings.
-        controllerType = nrpnBox->getState() != 0 ? kControlChange : kNrpn;
-        if (controllerNumber < 0)
-            controllerNumber = 0;
+        // A click toggles (the box shows NRPN while on) and moves the
+        // controller to what the other list shows of it.
+        const int shown = shownNrpn();
+        if (nrpnBox->getState() != 0)
+        {
+            controllerType = kControlChange;
+            controllerNumber = shown & kByteMask;
+        }
+        else
+        {
+            controllerType = kNrpn;
+            controllerNumber = kFirstNrpn + shown;
+        }
         assign();
     }
     else if (button == clearButton.get())

@@ -8,8 +8,12 @@
 // playing a controller while learning shows within one tick; the tick is not
 // passed on to the children (no hover popup of a child shows in here).
 //
-// Controller numbers: a control change is 0-119; an NRPN is
-// 128 + MSB * 128 + LSB (128-16511); -1 is none.
+// Controller numbers: a control change is 0-127; an NRPN is
+// 128 + MSB * 128 + LSB (128-16511); -1 is none. A stored assignment that
+// no MIDI message can reach (a number outside its type's range) shows as
+// unassigned. The "Use NRPN" box moves the assignment to the other list as
+// that list shows it: control change n becomes MSB 0, LSB n, and an NRPN
+// becomes the control change of its LSB.
 //
 // Threads: the UI thread only.
 #pragma once
@@ -45,7 +49,7 @@ public:
     };
     static constexpr int kWidth = 272;
     static constexpr int kHeight = 94;
-    static constexpr int kControlCount = 120;
+    static constexpr int kControlCount = 128;
     static constexpr int kNrpnByteCount = 128;
     static constexpr int kFirstNrpn = 128;
     static constexpr int kLastNrpn = 16511;
@@ -96,6 +100,12 @@ public:
 private:
     // Stores the picked controller as assigned, tells the instrument, shows it.
     void assign();
+    // Whether a MIDI message can reach the controller (type, number).
+    static bool reachable(int type, int number);
+    // The NRPN (MSB * 128 + LSB) the MSB and LSB lists show for the stored
+    // controller: a control change n shows as MSB 0, LSB n; nothing MIDI
+    // reaches shows as 0.
+    int shownNrpn() const;
 
     std::string idText;
     // The descriptors the children draw with, owned here.

@@ -12,11 +12,17 @@ bool byIndex(const std::pair<int, AParameterReceptor*>& entry, int index) { retu
 
 } // namespace
 
+GuiInterface::~GuiInterface() { forgetAllReceptors(); }
+
 void GuiInterface::setInstrumentInterface(InstrumentInterface* instrument) { instrumentInterface = instrument; }
 InstrumentInterface* GuiInterface::getInstrumentInterface() { return instrumentInterface; }
 
 void GuiInterface::registerReceptor(int index, AParameterReceptor* receptor)
 {
+    assert(receptor != nullptr);
+    assert((receptor->registry == nullptr || receptor->registry == this)
+           && "a receptor registers with one GUI interface");
+    receptor->registry = this;
     // After every entry of a lower or equal index: registration order holds.
     const auto at = std::upper_bound(
         registry.begin(), registry.end(), index, [](int i, const Entry& entry) { return i < entry.first; });
@@ -32,9 +38,34 @@ void GuiInterface::unregisterReceptor(int index, AParameterReceptor* receptor)
         if (it->second == receptor)
         {
             registry.erase(it);
+            if (!holds(receptor))
+                receptor->registry = nullptr;
             return;
         }
     }
+}
+
+void GuiInterface::unregisterAll(AParameterReceptor* receptor)
+{
+    registry.erase(std::remove_if(registry.begin(),
+                                  registry.end(),
+                                  [receptor](const Entry& entry) { return entry.second == receptor; }),
+                   registry.end());
+    if (receptor->registry == this)
+        receptor->registry = nullptr;
+}
+
+void GuiInterface::forgetAllReceptors()
+{
+    for (const Entry& entry : registry)
+        entry.second->registry = nullptr;
+    registry.clear();
+}
+
+bool GuiInterface::holds(const AParameterReceptor* receptor) const
+{
+    return std::any_of(
+        registry.begin(), registry.end(), [receptor](const Entry& entry) { return entry.second == receptor; });
 }
 
 int GuiInterface::countReceptors(int index) const

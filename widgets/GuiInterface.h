@@ -3,9 +3,9 @@
 //
 // Registry: parameter index -> the receptors of the widgets showing it, in
 // registration order (a receptor registered twice hears everything twice).
-// Widgets register when they are built and never unregister; the editor
-// deletes the GUI interface right after its widgets and stops notifying
-// while it closes.
+// Widgets register when they are built; a receptor leaves the registry when
+// it goes (AParameterReceptor's destructor), and the GUI interface going
+// first detaches the receptors it still holds.
 //
 // Tables: seven, each filled by its build slot (which a subclass overrides
 // with table.add(...)) on the first access of that table, once.
@@ -34,8 +34,9 @@ class GuiInterface
 {
 public:
     GuiInterface() = default;
-    // Destroys the tables; deletes no receptor.
-    virtual ~GuiInterface() = default;
+    // Destroys the tables; deletes no receptor (those still registered are
+    // detached, so they do not reach back here when they go).
+    virtual ~GuiInterface();
     GuiInterface(const GuiInterface&) = delete;
     GuiInterface& operator=(const GuiInterface&) = delete;
 
@@ -72,14 +73,17 @@ public:
     // a getter from elsewhere answers this from there too.
     virtual bool hasEntry(Table table, int index);
 
-    // Appends (index, receptor) after the receptors already under index.
+    // Appends (index, receptor) after the receptors already under index. A
+    // receptor registers with one GUI interface only.
     void registerReceptor(int index, AParameterReceptor* receptor);
     // Removes the first entry with both index and receptor, if any.
     void unregisterReceptor(int index, AParameterReceptor* receptor);
+    // Removes every entry of the receptor.
+    void unregisterAll(AParameterReceptor* receptor);
     // How many entries the index has.
     int countReceptors(int index) const;
-    // Removes every entry (the widgets behind them are gone).
-    void forgetAllReceptors() { registry.clear(); }
+    // Detaches and removes every entry.
+    void forgetAllReceptors();
 
 protected:
     // Build slots: each fills its table with table.add(...); nothing here.
@@ -107,4 +111,5 @@ private:
 
     template <typename Notify>
     void notify(int index, Notify&& call);
+    bool holds(const AParameterReceptor* receptor) const;
 };

@@ -445,7 +445,9 @@ template <typename Save>
 int TarnBromV::saved(Save save)
 {
     const int result = movedInLibrary(save);
-    notifyPresetChanged();
+    // A failed save leaves the edited sound unsaved: the editor keeps its mark.
+    if (result == 0)
+        notifyPresetChanged();
     return result;
 }
 
@@ -487,6 +489,13 @@ int TarnBromV::movePositionWithoutLoad(int bank, int subBank, int preset)
 {
     return movedInLibrary([&] { return presetStore->moveTo(bank, subBank, preset); });
 }
+
+int TarnBromV::renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name)
+{
+    return movedInLibrary([&] { return presetStore->renameCurrent(entry, name); });
+}
+
+TextPresetStore::WriteProblem TarnBromV::getLastWriteProblem() const { return presetStore->getLastWriteProblem(); }
 
 void TarnBromV::banksChanged()
 {

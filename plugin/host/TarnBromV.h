@@ -118,6 +118,7 @@ public:
     void subBanksChanged() override;
     void presetsChanged() override;
     // Loads the preset at the current position; writes the record there.
+    // A successful save tells the editor that the preset changed.
     int readTextPreset();
     int writeTextPreset() override;
     int saveAsNewBank();
@@ -126,6 +127,11 @@ public:
     // Moves the position (wrapped into the lists) without loading: the next
     // write stores the sound being edited there. 0, or 1 without a library.
     int movePositionWithoutLoad(int bank, int subBank, int preset);
+    // Renames the current bank, sub-bank or preset in place; 0, or 1 with
+    // the library as it was.
+    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name);
+    // Why the last failed save or rename failed.
+    TextPresetStore::WriteProblem getLastWriteProblem() const;
 
     // ---- Editor bridge (VstInstInterface slots) ----
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }

@@ -287,11 +287,25 @@ void TextPresetStore::lookUpPreset()
     }
 }
 
+int TextPresetStore::failed(WriteProblem problem)
+{
+    lastProblem = problem;
+    return 1;
+}
+
+TextPresetStore::WriteProblem TextPresetStore::problemOfEdit(int result)
+{
+    // The tree refuses an edit whose folders no longer match its lists; any
+    // other failure is the file layer's.
+    return result == tarn::PresetTree::kErrorResult ? WriteProblem::libraryChanged : WriteProblem::cannotWrite;
+}
+
 int TextPresetStore::writeTextPreset()
 {
+    lastProblem = WriteProblem::none;
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return 1;
+        return failed(WriteProblem::libraryChanged);
     auto findIndex = [](int count, auto nameAt, const char* key) {
         for (int i = 0; i < count; ++i)
             if (nameAt(i) == key)
@@ -307,7 +321,9 @@ int TextPresetStore::writeTextPreset()
             < 0)
         {
             std::string name = library.bankKey;
-            tree->createBank(name, library.subBankKey, library.presetKey);
+            // Without the entry the save would go to the position's old one.
+            if (const int r = tree->createBank(name, library.subBankKey, library.presetKey); r != 0)
+                return failed(problemOfEdit(r));
             setText(library.bankKey, name);
         }
         lookUpBank();
@@ -320,7 +336,8 @@ int TextPresetStore::writeTextPreset()
                 < 0)
             {
                 std::string name = library.subBankKey;
-                tree->createSubBank(name, library.presetKey, b);
+                if (const int r = tree->createSubBank(name, library.presetKey, b); r != 0)
+                    return failed(problemOfEdit(r));
                 setText(library.subBankKey, name);
             }
             lookUpSubBank();
@@ -333,7 +350,8 @@ int TextPresetStore::writeTextPreset()
                     < 0)
                 {
                     std::string name = library.presetKey;
-                    tree->createPreset(name, b, s);
+                    if (const int r = tree->createPreset(name, b, s); r != 0)
+                        return failed(problemOfEdit(r));
                     setText(library.presetKey, name);
                 }
                 lookUpPreset();
@@ -346,8 +364,8 @@ int TextPresetStore::writeTextPreset()
     {
         *state.newBankPending = 0;
         std::string name;
-        if (tree->createBank(name, "", "") != 0)
-            return 1;
+        if (const int r = tree->createBank(name, "", ""); r != 0)
+            return failed(problemOfEdit(r));
         setText(library.bankKey, name);
         lookUpBank();
         library.currentSubBank = 0;
@@ -361,8 +379,8 @@ int TextPresetStore::writeTextPreset()
     {
         *state.newSubBankPending = 0;
         std::string name;
-        if (tree->createSubBank(name, "", library.currentBank) != 0)
-            return 1;
+        if (const int r = tree->createSubBank(name, "", library.currentBank); r != 0)
+            return failed(problemOfEdit(r));
         setText(library.subBankKey, name);
         lookUpSubBank();
         library.currentPreset = 0;
@@ -373,8 +391,8 @@ int TextPresetStore::writeTextPreset()
     {
         *state.newPresetPending = 0;
         std::string name;
-        if (tree->createPreset(name, library.currentBank, library.currentSubBank) != 0)
-            return 1;
+        if (const int r = tree->createPreset(name, library.currentBank, library.currentSubBank); r != 0)
+            return failed(problemOfEdit(r));
         setText(library.presetKey, name);
         lookUpPreset();
     }
@@ -386,7 +404,7 @@ int TextPresetStore::writeTextPreset()
     int subBank = library.currentSubBank;
     int preset = library.currentPreset;
     if (!resolveSource(bank, subBank, preset))
-        return 1;
+        return failed(WriteProblem::libraryChanged);
     if (!inAll && tree->getBankName(bank) != library.bankKey)
         tree->renameBank(library.bankKey, bank);
     if (!inAll)
@@ -414,7 +432,7 @@ int TextPresetStore::writeTextPreset()
         subBank = library.currentSubBank;
         preset = library.currentPreset;
         if (!resolveSource(bank, subBank, preset))
-            return 1;
+            return failed(WriteProblem::libraryChanged);
     }
     std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
     std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
@@ -422,7 +440,8 @@ int TextPresetStore::writeTextPreset()
 
     std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(bank, subBank, preset);
     if (file == nullptr)
-        return 1;
+        return failed(tree->presetOnDisk(bank, subBank, preset) ? WriteProblem::cannotOpen
+                                                                : WriteProblem::libraryChanged);
     const std::string bankName = inAll ? tree->getBankName(bank) : std::string(library.bankKey);
     TextPresetWriter writer(table, *state.record);
     const bool written = writer.write(
@@ -431,10 +450,10 @@ int TextPresetStore::writeTextPreset()
     if (!written)
     {
         file->discard();
-        return 1;
+        return failed(WriteProblem::cannotWrite);
     }
     if (file->close() != tarn::CCPFileIO::kOk)
-        return 1;
+        return failed(WriteProblem::cannotWrite);
 
     storePositions();
     buildCategoryPath();
@@ -442,6 +461,38 @@ int TextPresetStore::writeTextPreset()
         tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
         tree->rebuildAllBank();
     }
+    return 0;
+}
+
+int TextPresetStore::renameCurrent(Entry entry, const std::string& name)
+{
+    lastProblem = WriteProblem::none;
+    tarn::PresetTree* tree = library.getTree();
+    if (tree == nullptr || library.currentBank >= tree->getBankCount())
+        return failed(WriteProblem::libraryChanged);
+    char* key = entry == Entry::bank      ? library.bankKey
+                : entry == Entry::subBank ? library.subBankKey
+                                          : library.presetKey;
+    char* shown = entry == Entry::bank      ? library.loadedBankName
+                  : entry == Entry::subBank ? library.loadedSubBankName
+                                            : library.loadedPresetName;
+    const std::string previous = key;
+    // The key first: the tree's listeners find the position again by it, at
+    // the entry's new place in its sorted list.
+    setText(key, name);
+    const int r = entry == Entry::bank ? tree->renameBank(name, library.currentBank)
+                  : entry == Entry::subBank
+                      ? tree->renameSubBank(name, library.currentBank, library.currentSubBank)
+                      : tree->renamePreset(name, library.currentBank, library.currentSubBank, library.currentPreset);
+    if (r != 0)
+    {
+        setText(key, previous);
+        library.refindPosition();
+        return failed(problemOfEdit(r));
+    }
+    setText(shown, name);
+    storePositions();
+    buildCategoryPath();
     return 0;
 }
 
@@ -455,10 +506,10 @@ int TextPresetStore::saveAsNewBank()
 
 int TextPresetStore::saveAsNewSubBank(int bank)
 {
-    *state.newSubBankPending = 1;
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return 1;
+        return failed(WriteProblem::libraryChanged);
+    *state.newSubBankPending = 1;
     library.currentBank = bank;
     library.bankCount = countOf(tree->getBankCountWithAll());
     setText(library.bankKey, tree->getBankName(bank));
@@ -470,10 +521,10 @@ int TextPresetStore::saveAsNewSubBank(int bank)
 
 int TextPresetStore::saveAsNewPreset(int bank, int subBank)
 {
-    *state.newPresetPending = 1;
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return 1;
+        return failed(WriteProblem::libraryChanged);
+    *state.newPresetPending = 1;
     library.currentBank = bank;
     library.currentSubBank = subBank;
     library.bankCount = countOf(tree->getBankCountWithAll());

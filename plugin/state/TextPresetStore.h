@@ -8,7 +8,9 @@
 // that cannot be opened leaves record, engine and editor as they were. A
 // save creates the bank, sub-bank and preset named by the keys when they do
 // not exist (or new ones for a save-as request), renames the entries to the
-// keys and writes the file through the file layer's temporary-file rule.
+// keys and writes the file through the file layer's temporary-file rule. A
+// rename renames the current entry in place. A failed save or rename leaves
+// the reason for the user (getLastWriteProblem).
 //
 // Threads: the UI thread (editor, sound map worker) for everything; the
 // audio thread only for readTextPreset, called while it holds
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class VstInstPresetInterface;
 
@@ -29,6 +32,22 @@ struct PresetRecord;
 class TextPresetStore
 {
 public:
+    // Why the last save or rename failed.
+    enum class WriteProblem
+    {
+        none,
+        libraryChanged, // the folders on disk no longer hold the entry
+        cannotOpen,     // the preset's file could not be created
+        cannotWrite,    // a file could not be written completely
+    };
+    // The entries of the position that renameCurrent renames.
+    enum class Entry
+    {
+        bank,
+        subBank,
+        preset
+    };
+
     // What a load needs of the plug-in object around it.
     class Owner
     {
@@ -66,6 +85,12 @@ public:
     const tarn::Preset* getAttributes() const { return attributes.get(); }
     // 0, or 1 when the file cannot be opened or written.
     int writeTextPreset();
+    // Renames the current bank, sub-bank or preset of a real bank (not an
+    // entry of the aggregate bank) in the folder store and the lists, and
+    // takes the name as its key, so the position follows it. 0, or 1 with
+    // the library and the keys as they were.
+    int renameCurrent(Entry entry, const std::string& name);
+    WriteProblem getLastWriteProblem() const { return lastProblem; }
 
     // Each holds the process lock, wraps the indices it is given, stores the
     // three positions and loads.
@@ -102,10 +127,15 @@ private:
     void lookUpBank();
     void lookUpSubBank();
     void lookUpPreset();
+    // Notes why a write failed and answers 1.
+    int failed(WriteProblem problem);
+    // The problem behind a failed edit of the tree.
+    static WriteProblem problemOfEdit(int result);
 
     VstInstPresetInterface& library;
     const tarn::ParamDescriptorTable& table;
     State state;
     Owner& owner;
     std::unique_ptr<tarn::Preset> attributes;
+    WriteProblem lastProblem = WriteProblem::none;
 };

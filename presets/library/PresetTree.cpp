@@ -708,13 +708,19 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     return io;
 }
 
-std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
+bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const
 {
     LibraryLock::ReadGuard guard(libraryLock());
     if (bank < 0 || bank >= getBankCount())
-        return nullptr;
+        return false;
     const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    if (s == nullptr || s->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
+    return s != nullptr && s->getPreset(preset) != nullptr && presetMatchesDisk(bank, subBank, preset);
+}
+
+std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (!presetOnDisk(bank, subBank, preset))
         return nullptr;
     auto io = CCPFileIO::createFileIO(&paths);
     const std::string file = StoragePaths::join(FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset),

@@ -61,6 +61,9 @@ public:
     std::string getPresetName(int bank, int subBank, int preset) const;
     bool isUserBank(int bank) const;
     int findBank(const std::string& name) const;
+    // Whether the preset exists and its folder on disk still holds it (another
+    // process sharing the data folder may have changed the folders).
+    bool presetOnDisk(int bank, int subBank, int preset) const;
 
     // Edits; 0 on success. `name` of the creates receives the name given.
     int createBank(std::string& name, const std::string& subBankName, const std::string& presetName);

@@ -268,6 +268,8 @@ juce::StringArray ControlManager::getMapNames() { return repository->getMapNames
 
 ControlMap* ControlManager::findMap(const juce::String& name) { return repository->findMap(name); }
 
+bool ControlManager::hasMap(const juce::String& name) { return repository->contains(name); }
+
 bool ControlManager::isCurrentMap(const ControlMap* map) const
 {
     const juce::ScopedLock sl(controlLock);

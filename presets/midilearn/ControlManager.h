@@ -88,13 +88,15 @@ public:
     int getMapCount();
     juce::StringArray getMapNames();
     ControlMap* findMap(const juce::String& name);
+    bool hasMap(const juce::String& name);
     bool isCurrentMap(const ControlMap* map) const;
     // The id to store in the state chunk: the current map's id, or -1.
     int getCurrentMapId() const;
 
     // Configuration management. createMap and saveCurrentMapAs throw
     // ControlMapAlreadyExists and std::invalid_argument (unsafe name);
-    // deleteCurrentMap throws ControlMapNotFound.
+    // deleteCurrentMap throws ControlMapNotFound. createMap with a name in
+    // use selects that configuration and empties it: ask the user first.
     void createMap(const juce::String& name);
     void saveCurrentMapAs(const juce::String& name);
     void deleteCurrentMap();

@@ -114,20 +114,6 @@ protected:
         }
         return columns;
     }
-    void drag(int fromX, int fromY, int toX, int toY)
-    {
-        window->movePointer(fromX, fromY);
-        idles(1);
-        window->pressButton(1);
-        idles(1);
-        for (int step = 1; step <= 10; ++step)
-        {
-            window->movePointer(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10);
-            idles(1);
-        }
-        window->releaseButton(1);
-        idles(2);
-    }
     // Page 1 (the fold's frames take three idles each), then the overview's click.
     testhost::Screenshot showCurveEditor()
     {

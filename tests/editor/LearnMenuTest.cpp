@@ -207,6 +207,28 @@ TEST_F(LearnMenuTest, NewAndSaveAsAskForANameAndShowRefusals)
     }
 }
 
+TEST_F(LearnMenuTest, NewConfigWithATakenNameEmptiesItOnlyWhenTheUserSaysSo)
+{
+    build();
+    manager.assignController(1, 20, 26); // Pads, the current configuration
+    const std::string question =
+        "question: Replace Pads? / A configuration named Pads exists already. Replacing it removes all its "
+        "assignments. [Replace|Cancel]";
+    for (const bool replace : {false, true})
+    {
+        prompts->clear();
+        prompts->setTextAnswer(true, "Pads");
+        prompts->setQuestionAnswer(replace);
+        choose("New Config");
+        const auto seen = boxes();
+        ASSERT_EQ(seen.size(), 2u) << replace;
+        EXPECT_EQ(seen[1], question);
+        EXPECT_EQ(manager.getMapCount(), 2) << replace;
+        EXPECT_EQ(currentName(), "Pads") << replace;
+        EXPECT_EQ(manager.getControllerNumber(26), replace ? -1 : 20) << replace;
+    }
+}
+
 TEST_F(LearnMenuTest, DeletingAsksFirstAndKeepsTheLastConfiguration)
 {
     build();

@@ -4,7 +4,8 @@
 // and only at the next idle when closed from inside (its close box, or a
 // click in it that closes it). Counted with the toolkit's live components,
 // so a window left behind or deleted twice shows (the AddressSanitizer build
-// runs these too).
+// runs these too). A window shows its own assignment's range and opening it
+// changes no other assignment.
 #include <gtest/gtest.h>
 
 #include "editor/ClosedPanelLayout.h"
@@ -20,6 +21,7 @@
 #include "widgets/AComponent.h"
 #include "widgets/AMidiLearnPanel.h"
 #include "widgets/AMidiLearnWindow.h"
+#include "widgets/ASlider.h"
 
 namespace tarn {
 namespace {
@@ -27,9 +29,10 @@ namespace {
 using test::PanelGestures;
 using test::PanelRig;
 
-// The closed panel's TUNE and CUTOFF knobs (rows 1 and 30).
+// The closed panel's TUNE, CUTOFF and EMPHASIS knobs (rows 1, 30 and 33).
 constexpr int kTuneRow = 1;
 constexpr int kCutOffRow = 30;
+constexpr int kEmphasisRow = 33;
 
 class LearnWindowOwnership : public ::testing::Test
 {
@@ -38,6 +41,7 @@ protected:
     {
         ASSERT_EQ(kClosedPanelRows[kTuneRow].parameter, param::TUNE);
         ASSERT_EQ(kClosedPanelRows[kCutOffRow].parameter, param::CUT_OFF);
+        ASSERT_EQ(kClosedPanelRows[kEmphasisRow].parameter, param::EMPHASIS);
         rig.face.startLearning(-1);
         components = AComponent::getLiveCount();
     }
@@ -146,6 +150,36 @@ TEST_F(LearnWindowOwnership, OpeningAtAPointShowsInThePanelOrNowhere)
     rig.face.deleteClosedLearnWindows();
     EXPECT_EQ(rig.face.getLearnWindow(), nullptr);
     EXPECT_EQ(AComponent::getLiveCount(), components);
+}
+
+TEST_F(LearnWindowOwnership, ANewWindowShowsItsOwnRangeAndLeavesThePreviousAssignmentsRangeAlone)
+{
+    ControlManager& learn = rig.plugin->getControlManager();
+    learn.createMap("Rig");
+    constexpr int kCutOffController = 20;
+    constexpr int kEmphasisController = 21;
+    // EMPHASIS is on a controller with the upper bound 0.8.
+    learn.selectLearnParameter(param::EMPHASIS);
+    learn.assignController(1, kEmphasisController, param::EMPHASIS);
+    learn.setLearnMax(0.8f);
+
+    // CUTOFF learnt with its window, the upper bound dragged to 0.6.
+    clickRow(kCutOffRow);
+    rig.face.assignController(1, kCutOffController, param::CUT_OFF);
+    rig.face.getLearnWindow()->getPanel()->getHighSlider()->setValue(0.6f);
+    ASSERT_FLOAT_EQ(learn.getLearnMax(1, kCutOffController, param::CUT_OFF), 0.6f);
+
+    // Learn switched off and on again (the bar's button), then EMPHASIS.
+    learn.setLearning(false);
+    rig.face.closeLearnWindow();
+    learn.setLearning(true);
+    clickRow(kEmphasisRow);
+
+    AMidiLearnPanel* shown = rig.face.getLearnWindow()->getPanel();
+    EXPECT_EQ(shown->getParameter(), param::EMPHASIS);
+    EXPECT_EQ(shown->getHighSlider()->getHandlePosition(), shown->getHighSlider()->positionFor(0.8f));
+    EXPECT_FLOAT_EQ(learn.getLearnMax(1, kCutOffController, param::CUT_OFF), 0.6f) << "CUTOFF keeps its range";
+    EXPECT_FLOAT_EQ(learn.getLearnMax(1, kEmphasisController, param::EMPHASIS), 0.8f);
 }
 
 } // namespace

@@ -303,6 +303,40 @@ TEST_F(DirectEditorInHostWindow, TheIdleAppliesForeignValuesInIndexOrderAndNever
     rig->editor->close();
 }
 
+TEST_F(DirectEditorInHostWindow, AProgramChangeOverlappingAnIdleLeavesTheLoadedPresetClean)
+{
+    makeRig();
+    ASSERT_TRUE(open());
+    idles(2);
+    TarnBromVBar* bar = rig->editor->getTopBar();
+    ASSERT_FALSE(bar->isModified());
+    // The audio thread loads a preset while the idle applies its first
+    // values: the rest of them (an index the idle has passed) and the
+    // preset-change notice come in between.
+    struct LoadFinisher : AParameterReceptor
+    {
+        void parameterChanged(int, float) override
+        {
+            if (std::exchange(finish, false))
+                EditorRig::elsewhere([this] {
+                    editor->setParameter(tarn::param::CUT_OFF, 0.42f);
+                    editor->presetChanged();
+                });
+        }
+        void learnStateChanged(float) override {}
+        TarnBromVEdit* editor = nullptr;
+        bool finish = true;
+    } finisher;
+    finisher.editor = rig->editor;
+    constexpr int kLateIndex = 200; // taken after CUT_OFF's word of slots
+    rig->editor->getGuiInterface()->registerReceptor(kLateIndex, &finisher);
+    EditorRig::elsewhere([&] { rig->editor->setParameter(kLateIndex, 0.5f); });
+    idles(3);
+    EXPECT_FALSE(finisher.finish);
+    EXPECT_FALSE(bar->isModified()) << "the loaded preset is clean";
+    rig->editor->close();
+}
+
 TEST_F(DirectEditorInHostWindow, AnAudioThreadHammeringTheEditorMeetsFiftyOpensAndCloses)
 {
     makeRig();

@@ -383,7 +383,7 @@ TEST(TarnBromVInterface, AnExportedBankComesBackAsANewBank)
     t.face.importBank();
     EXPECT_EQ(t.face.countBanks(), banks + 1);
     EXPECT_GE(t.bankNamed("Keys0"), 0);
-    EXPECT_EQ(t.clean.clean, 2); // the selection, then the import
+    EXPECT_EQ(t.clean.clean, 1) << "the selection only: an import leaves the edited sound's mark alone";
     tarn::PromptService::install(previous);
 }
 

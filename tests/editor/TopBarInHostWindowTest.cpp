@@ -4,19 +4,24 @@
 // "New bank ..." is chosen with the keyboard while the host's idle call runs
 // the popup, and makes a bank on disk. Learn, a click on the cutoff knob, a
 // controller from the host and Learn again assign that controller to the
-// cutoff; the learn window the click opened goes with learn mode.
+// cutoff; the learn window the click opened goes with learn mode. Typing a
+// new name into a name field renames the entry on disk, and the fields edit
+// as text fields do (selection, clipboard, caret, Escape and Return).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostWindowTest.h"
 
 // Last: Xlib's macros would clash with the names above.
@@ -40,26 +45,56 @@ float parameterOf(const std::string& parameters, const std::string& identifier)
     return NAN;
 }
 
-// The popups on the screen: mapped top-level windows that bypass the window manager.
-std::vector<Window> popupWindows(Display* display)
+// The mapped windows directly below the screen's root; with `popupsOnly`
+// only those that bypass the window manager (menus, not message boxes).
+std::vector<Window> shownTopLevelWindows(Display* display, bool popupsOnly)
 {
-    std::vector<Window> popups;
+    std::vector<Window> shown;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return popups;
+        return shown;
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && attributes.override_redirect == True)
-            popups.push_back(children[i]);
+            && (!popupsOnly || attributes.override_redirect == True))
+            shown.push_back(children[i]);
     }
     if (children != nullptr)
         XFree(children);
-    return popups;
+    return shown;
+}
+
+std::vector<Window> popupWindows(Display* display) { return shownTopLevelWindows(display, true); }
+
+// What a window of the display shows; empty when it is gone (the test host
+// ignores X errors, so a window gone meanwhile fails quietly).
+testhost::Screenshot pictureOf(Display* display, Window window)
+{
+    testhost::Screenshot shot;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return shot;
+    XImage* image = XGetImage(display,
+                              window,
+                              0,
+                              0,
+                              static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height),
+                              AllPlanes,
+                              ZPixmap);
+    if (image == nullptr)
+        return shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            shot.pixels.push_back(0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu));
+    XDestroyImage(image);
+    return shot;
 }
 
 // The popups on the screen now, from a connection of its own.
@@ -86,24 +121,10 @@ std::vector<unsigned long> popupPicture(Display* display, const std::vector<Wind
         if (std::find(before.begin(), before.end(), popup) != before.end())
             continue;
         picture.push_back(popup);
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, popup, &attributes) == 0)
-            continue;
-        // A popup gone meanwhile fails quietly: the test host ignores X errors.
-        XImage* image = XGetImage(display,
-                                  popup,
-                                  0,
-                                  0,
-                                  static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height),
-                                  AllPlanes,
-                                  ZPixmap);
-        if (image == nullptr)
-            continue;
-        for (int y = 0; y < attributes.height; y += 2)
-            for (int x = 0; x < attributes.width; x += 2)
-                picture.push_back(XGetPixel(image, x, y));
-        XDestroyImage(image);
+        const testhost::Screenshot shot = pictureOf(display, popup);
+        for (int y = 0; y < shot.height; y += 2)
+            for (int x = 0; x < shot.width; x += 2)
+                picture.push_back(shot.at(x, y));
     }
     return picture;
 }
@@ -180,12 +201,117 @@ bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned l
     return answered;
 }
 
+// Answers the message boxes the plug-in shows (a modal box holds the host's
+// idle call until someone answers it) through a connection of its own, as a
+// user would: every top-level window titled one of `titles` is given the
+// keyboard and Return, and its title is recorded. A test that expects no box
+// finds one here instead of hanging. The first box's picture is kept.
+class MessageBoxWatcher
+{
+public:
+    explicit MessageBoxWatcher(std::vector<std::string> boxTitles)
+        : titles(std::move(boxTitles)), watcher([this] { watch(); })
+    {}
+    ~MessageBoxWatcher()
+    {
+        stop = true;
+        watcher.join();
+    }
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    std::vector<std::string> seen() const
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        return answered;
+    }
+    testhost::Screenshot firstBox() const
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        return picture;
+    }
+
+private:
+    void watch()
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        std::vector<Window> known;
+        while (!stop)
+        {
+            for (Window box : shownTopLevelWindows(display, false))
+            {
+                const std::string title = testhost::windowTitle(display, box);
+                if (std::find(titles.begin(), titles.end(), title) == titles.end())
+                    continue;
+                if (std::find(known.begin(), known.end(), box) == known.end())
+                {
+                    if (known.empty())
+                    {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // drawn by then
+                        const testhost::Screenshot shot = pictureOf(display, box);
+                        const std::lock_guard<std::mutex> guard(mutex);
+                        picture = shot;
+                    }
+                    known.push_back(box);
+                    const std::lock_guard<std::mutex> guard(mutex);
+                    answered.push_back(title);
+                }
+                // Again at every look while it stays: a key may come before it listens.
+                XSetInputFocus(display, box, RevertToPointerRoot, CurrentTime);
+                const KeyCode enter = XKeysymToKeycode(display, XK_Return);
+                XTestFakeKeyEvent(display, enter, True, CurrentTime);
+                XTestFakeKeyEvent(display, enter, False, CurrentTime);
+                XSync(display, False);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        XCloseDisplay(display);
+    }
+
+    const std::vector<std::string> titles;
+    mutable std::mutex mutex;
+    testhost::Screenshot picture;
+    std::vector<std::string> answered;
+    std::atomic<bool> stop{false};
+    std::thread watcher;
+};
+
+// The names that the library's name files of one kind hold ("NomPreset" for
+// banks, "NomBanque" for sub-banks, "NomInstrument" for presets), sorted.
+std::vector<std::string> namesInStore(const std::string& listing, const std::string& nameFile)
+{
+    std::vector<std::string> names;
+    const std::string marker = "/" + nameFile + " = ";
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        const std::string name = line.substr(at + marker.size());
+        names.push_back(name.substr(0, name.find('\0')));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The bar's Learn button and the closed panel's cutoff knob, in window coordinates.
 constexpr int kLearnX = 944;
 constexpr int kLearnY = 12;
 constexpr int kCutOffKnobX = 668;
 constexpr int kCutOffKnobY = 256;
 constexpr uint8_t kController = 20;
+// The middle of the bank, sub-bank and preset name fields, and the preset
+// field's first and last columns, in window coordinates.
+constexpr int kFieldY = 12;
+constexpr int kBankFieldX = 122;
+constexpr int kSubBankFieldX = 220;
+constexpr int kPresetFieldX = 318;
+constexpr int kPresetFieldLeft = 278;
+constexpr int kPresetFieldRight = 357;
 
 class TopBarInHostWindow : public tarntest::HostWindowTest
 {
@@ -209,6 +335,21 @@ protected:
         plugin->sendMidi({{0, {0xB0, number, value}}});
         // The first block takes the event; the glide lands within 1.2 s.
         render(100 * kBlock);
+    }
+    // The library's names of one kind (see namesInStore).
+    std::vector<std::string> names(const std::string& nameFile) const { return namesInStore(data.listing(), nameFile); }
+    // A click in a name field at (x, kFieldY), then keys; `keys` runs them.
+    void editField(int x, const std::function<void()>& keys)
+    {
+        window->click(x, kFieldY);
+        idles(2);
+        keys();
+        idles(3);
+    }
+    void key(unsigned long keysym, bool control = false, bool shift = false, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            window->typeKey(keysym, control, shift);
     }
     int bankFolders() const
     {
@@ -332,6 +473,162 @@ TEST_P(TopBarInHostWindow, LearnAssignsTheControllerTheHostSendsToTheClickedKnob
     // Learn mode is off: another controller stays unassigned.
     sendController(kController + 1, 127);
     EXPECT_NEAR(plugin->getParameter(kCutoff), 32 / 127.0f, 1e-3f);
+}
+
+TEST_P(TopBarInHostWindow, TypingANewNameRenamesTheEntryAndTheOldNameIsGone)
+{
+    const std::vector<std::string> presetsBefore = names("NomInstrument");
+    ASSERT_TRUE(choose(47, 12, {XK_Down, XK_Down, XK_Return})) << "Save As > New bank ...";
+    idles(10);
+    std::vector<std::string> made = names("NomInstrument");
+    for (const std::string& name : presetsBefore)
+        made.erase(std::find(made.begin(), made.end(), name));
+    ASSERT_EQ(made.size(), 1u) << "the new bank's preset";
+    const std::string madeName = made[0];
+
+    MessageBoxWatcher boxes({"Unable to rename", "Error"});
+    editField(kPresetFieldX, [this] {
+        key(XK_a, true); // select the whole name
+        window->typeText("Bright_Lead");
+        key(XK_Return);
+    });
+    save(window->grab(), "topbar-renamed");
+    EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front();
+
+    std::vector<std::string> expected = presetsBefore;
+    expected.push_back("Bright_Lead");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names("NomInstrument"), expected) << "renamed, not copied: " << madeName << " is gone";
+
+    // The name index the last instance writes lists the new name and no
+    // preset under the old one (the new bank and sub-bank keep theirs).
+    std::vector<std::string> entries = names("NomPreset");
+    const std::vector<std::string> subBanks = names("NomBanque");
+    entries.insert(entries.end(), subBanks.begin(), subBanks.end());
+    const auto entriesNamedAsMade = std::count(entries.begin(), entries.end(), madeName);
+    plugin->closeEditor();
+    plugin.reset();
+    const std::string index = data.readFile("ambt.dat");
+    EXPECT_NE(index.find("Bright_Lead"), std::string::npos);
+    long occurrences = 0;
+    for (size_t at = index.find(madeName); at != std::string::npos; at = index.find(madeName, at + 1))
+        ++occurrences;
+    EXPECT_EQ(occurrences, entriesNamedAsMade);
+}
+
+TEST_P(TopBarInHostWindow, NameFieldsEditAsTextFieldsDo)
+{
+    // Mine > Pads > Warm, a user bank's preset.
+    ASSERT_TRUE(choose(77, 11, {XK_Down, XK_Right, XK_Right, XK_Return})) << "the bank menu took the keys";
+    idles(10);
+    MessageBoxWatcher boxes({"Unable to rename", "Error"});
+
+    // A click past the text puts the caret at its end; Shift+Left selects
+    // backwards and Backspace takes the selection.
+    editField(kPresetFieldRight, [this] {
+        key(XK_Left, false, true, 2);
+        key(XK_BackSpace);
+        window->typeText("rmth");
+        key(XK_Return);
+    });
+    EXPECT_EQ(names("NomInstrument"), (std::vector<std::string>{"Cold", "Warmth"}));
+
+    // Home, Shift+Right and Delete on the selection, End, then Return.
+    editField(kPresetFieldX, [this] {
+        key(XK_Home);
+        key(XK_Right, false, true, 2);
+        key(XK_Delete);
+        key(XK_End);
+        window->typeText("_2");
+        key(XK_Return);
+    });
+    EXPECT_EQ(names("NomInstrument"), (std::vector<std::string>{"Cold", "rmth_2"}));
+
+    // A click at the text's start puts the caret there.
+    editField(kPresetFieldLeft, [this] {
+        window->typeText("Wa");
+        key(XK_Return);
+    });
+    EXPECT_EQ(names("NomInstrument"), (std::vector<std::string>{"Cold", "Warmth_2"}));
+
+    // Escape ends an edit and keeps the name.
+    editField(kPresetFieldX, [this] {
+        key(XK_a, true);
+        window->typeText("Gone");
+        key(XK_Escape);
+    });
+    EXPECT_EQ(names("NomInstrument"), (std::vector<std::string>{"Cold", "Warmth_2"}));
+
+    // Ctrl+C copies to the X clipboard, Ctrl+V pastes over a selection,
+    // Ctrl+X cuts.
+    editField(kPresetFieldX, [this] { key(XK_a, true); });
+    save(window->grab(), "topbar-field-selected");
+    key(XK_c, true);
+    key(XK_Escape);
+    idles(3);
+    editField(kSubBankFieldX, [this] {
+        key(XK_a, true);
+        key(XK_v, true);
+        window->typeText("s");
+        key(XK_Return);
+    });
+    EXPECT_EQ(names("NomBanque"), (std::vector<std::string>{"Warmth_2s"}));
+    editField(kBankFieldX, [this] {
+        key(XK_a, true);
+        key(XK_x, true);
+        window->typeText("Our");
+        key(XK_End);
+        key(XK_v, true);
+        key(XK_Return);
+    });
+    EXPECT_EQ(names("NomPreset"), (std::vector<std::string>{"OurMine"}));
+
+    // A modified preset's field shows "* " before the name, but an edit
+    // starts from the name.
+    plugin->setParameter(kCutoff, 0.3f);
+    idles(5);
+    editField(kPresetFieldX, [this] {
+        key(XK_End);
+        key(XK_BackSpace, false, false, 2);
+        key(XK_Return);
+    });
+    EXPECT_EQ(names("NomInstrument"), (std::vector<std::string>{"Cold", "Warmth"}));
+    save(window->grab(), "topbar-fields");
+    EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front();
+}
+
+TEST_P(TopBarInHostWindow, AFailedSaveKeepsTheModifiedMarkAndSaysWhy)
+{
+    ASSERT_TRUE(choose(77, 11, {XK_Down, XK_Right, XK_Right, XK_Return})) << "Mine > Pads > Warm";
+    idles(10);
+    auto presetField = [](const testhost::Screenshot& shot) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 277; x < 359; ++x)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    const auto clean = presetField(window->grab());
+    plugin->setParameter(kCutoff, 0.3f);
+    idles(5);
+    const testhost::Screenshot edited = window->grab();
+    ASSERT_FALSE(presetField(edited) == clean) << "the field shows the modified mark";
+    const std::vector<std::string> before = presetFiles();
+    testhost::Screenshot box;
+    {
+        const MessageBoxWatcher boxes({"Error", "Unable to rename"});
+        const tarn::test::FileSizeLimit fullDisk(64);
+        window->click(16, 12); // Save
+        idles(10);
+        EXPECT_EQ(boxes.seen(), std::vector<std::string>{"Error"});
+        box = boxes.firstBox();
+    }
+    save(box, "topbar-save-failed-box");
+    idles(10); // the idle after the save keeps the mark too
+    const testhost::Screenshot after = window->grab();
+    save(after, "topbar-save-failed");
+    EXPECT_TRUE(presetField(after) == presetField(edited)) << "still marked";
+    EXPECT_EQ(presetFiles(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TopBarInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),

@@ -1,19 +1,24 @@
 // The top bar's preset menus and actions over libraries in a temporary data
-// folder, through the editor's real instrument interface: the entries and
-// check marks, what each item changes on disk, and renaming with its boxes.
+// folder, through the editor's real instrument and GUI interfaces: the
+// entries and check marks, what each item changes on disk, renaming with its
+// boxes, and the modified mark when a save or a rename fails.
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/operations.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/TarnBromVBar.h"
+#include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"
 
 using namespace VSTGUI;
@@ -60,8 +65,10 @@ protected:
             data.writeBank(2, "Yours", {{"Leads", {"Saw"}}});
         plugin = host.create();
         instrument = std::make_unique<TarnBromVInterface>(plugin.get());
+        instrument->setGuiInterface(&gui);
+        gui.setInstrumentInterface(instrument.get());
         instrument->selectPreset(userBanks >= 1 ? 1 : 0, currentSubBank, 0);
-        bar.reset(new TarnBromVBar(CRect(0, 0, 1016, 31), nullptr, nullptr, instrument.get(), nullptr));
+        bar.reset(new TarnBromVBar(CRect(0, 0, 1016, 31), nullptr, nullptr, instrument.get(), &gui));
     }
     const TopBarPresetMenus& menus() const { return bar->getPresetMenus(); }
     void pick(COptionMenu* menu, int32_t index)
@@ -91,6 +98,7 @@ protected:
     tarn::test::TempDataFolder data;
     tarntest::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
+    TarnBromVGuiInterface gui;
     std::unique_ptr<TarnBromVInterface> instrument;
     std::unique_ptr<TarnBromVBar, Forget> bar;
     std::shared_ptr<tarn::RecordingPromptService> prompts = std::make_shared<tarn::RecordingPromptService>();
@@ -227,5 +235,120 @@ TEST_F(TopBarMenus, RenamingChecksTheNameAndWritesIt)
             << tag;
     }
 }
+
+TEST_F(TopBarMenus, ARenameRenamesOnDiskAndInTheMenusAndTheOldNameIsGone)
+{
+    struct Case
+    {
+        int tag;
+        const char* from;
+        const char* to;
+        const char* nameFile;
+    };
+    const Case cases[] = {
+        {5003, "Warm", "Hot", "NomInstrument"},
+        {5002, "Pads", "Strings", "NomBanque"},
+        {5001, "Mine", "Ours", "NomPreset"},
+    };
+    open(2);
+    // The counts of the lists the current entries are in: a rename leaves them.
+    auto counts = [this] {
+        const int bank = plugin->getCurrentBankIndex();
+        return std::vector<int>{plugin->countBanks(),
+                                plugin->countSubBanks(bank),
+                                plugin->countPresets(bank, plugin->getCurrentSubBankIndex())};
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<int> before = counts();
+        rename(c.tag, c.to);
+        bar->idle();
+        EXPECT_TRUE(boxes().empty()) << c.to;
+        const std::string listing = data.listing();
+        EXPECT_NE(listing.find(std::string("/") + c.nameFile + " = " + c.to), std::string::npos) << c.to;
+        EXPECT_EQ(listing.find(std::string("/") + c.nameFile + " = " + c.from), std::string::npos) << c.from;
+        EXPECT_EQ(counts(), before) << c.to;
+        EXPECT_EQ(static_cast<CTextEdit*>(bar->getControl(c.tag))->getText(), std::string(c.to));
+    }
+    EXPECT_EQ(entriesOf(menus().getBankMenu()),
+              (std::vector<std::string>{
+                  "Factory>", "-", "Ours>*", "Yours>", "-", "All>", "-", "New bank ...", "-", "Delete bank \"Ours\""}));
+    EXPECT_EQ(
+        entriesOf(menus().getShownSubBankMenu()),
+        (std::vector<std::string>{"Bass>", "Strings>*", "-", "New subbank ...", "-", "Delete sub bank \"Strings\""}));
+    EXPECT_EQ(entriesOf(menus().getShownPresetMenu()),
+              (std::vector<std::string>{"Cold", "Hot*", "-", "New preset ...", "-", "Delete preset \"Hot\""}));
+}
+
+// A save or rename that fails, and what the Error box says.
+struct FailedWrite
+{
+    const char* what;
+    bool fullDisk; // else another program removed the preset's folder
+    int tag;       // 5000 Save, else a name field
+    const char* name;
+    const char* message;
+};
+
+class TopBarFailedWrite : public TopBarMenus, public ::testing::WithParamInterface<FailedWrite>
+{};
+
+TEST_P(TopBarFailedWrite, KeepsTheModifiedMarkAndSaysWhy)
+{
+    const FailedWrite& c = GetParam();
+    open(1);
+    gui.parameterChanged(tarn::param::CUT_OFF, 0.3f); // an edit: the mark
+    ASSERT_TRUE(bar->isModified());
+    {
+        std::unique_ptr<tarn::test::FileSizeLimit> full;
+        if (c.fullDisk)
+            full = std::make_unique<tarn::test::FileSizeLimit>(64);
+        else
+            boost::filesystem::remove_all(data.path("save/P1/B0/I0"));
+        if (c.tag == 5000)
+        {
+            CControl* save = bar->getControl(5000);
+            save->setValue(1.0f);
+            bar->valueChanged(save);
+        }
+        else
+        {
+            rename(c.tag, c.name);
+        }
+    }
+    bar->idle();
+    EXPECT_TRUE(bar->isModified());
+    EXPECT_EQ(static_cast<CTextEdit*>(bar->getControl(5003))->getText()[0], '*');
+    EXPECT_EQ(boxes(), (std::vector<std::string>{std::string("message: Error / ") + c.message}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TopBarFailedWrite,
+    ::testing::Values(
+        FailedWrite{"SaveOnAFullDisk",
+                    true,
+                    5000,
+                    nullptr,
+                    "The preset \"Warm\" was not saved: its file could not be written completely (the disk may be "
+                    "full)."},
+        FailedWrite{"SaveAfterTheFolderWent",
+                    false,
+                    5000,
+                    nullptr,
+                    "The preset \"Warm\" was not saved: the library on disk no longer holds it (another program may "
+                    "have changed the library)."},
+        FailedWrite{"RenameAfterTheFolderWent",
+                    false,
+                    5003,
+                    "Hot",
+                    "The preset could not be renamed to \"Hot\": the library on disk no longer holds it (another "
+                    "program may have changed the library)."},
+        FailedWrite{"RenameOnAFullDisk",
+                    true,
+                    5003,
+                    "Hot",
+                    "The preset \"Hot\" was not saved: its file could not be written completely (the disk may be "
+                    "full)."}),
+    [](const ::testing::TestParamInfo<FailedWrite>& info) { return info.param.what; });
 
 } // namespace

@@ -46,6 +46,12 @@ public:
     AParameterReceptor* echo = nullptr;
 
     void note(const std::string& call) { log.push_back(call); }
+    // A save, noted and answered as done.
+    int noted(const std::string& call)
+    {
+        note(call);
+        return 0;
+    }
     static std::string args(std::initializer_list<int> values)
     {
         std::string text;
@@ -63,11 +69,11 @@ public:
         if (echo != nullptr)
             echo->parameterChanged(index, value);
     }
-    void savePreset() override { note("savePreset"); }
-    void saveAsNewBank() override { note("saveAsNewBank"); }
-    void saveAsNewSubBank(int b) override { note("saveAsNewSubBank" + args({b})); }
-    void saveAsNewPreset(int b, int s) override { note("saveAsNewPreset" + args({b, s})); }
-    void saveAsAt(int b, int s, int p) override { note("saveAsAt" + args({b, s, p})); }
+    int savePreset() override { return noted("savePreset"); }
+    int saveAsNewBank() override { return noted("saveAsNewBank"); }
+    int saveAsNewSubBank(int b) override { return noted("saveAsNewSubBank" + args({b})); }
+    int saveAsNewPreset(int b, int s) override { return noted("saveAsNewPreset" + args({b, s})); }
+    int saveAsAt(int b, int s, int p) override { return noted("saveAsAt" + args({b, s, p})); }
     void selectPreset(int b, int s, int p) override { note("selectPreset" + args({b, s, p})); }
     void selectPreviousPreset() override { note("selectPreviousPreset"); }
     void selectNextPreset() override { note("selectNextPreset"); }
@@ -78,11 +84,7 @@ public:
     void exportBank() override { note("exportBank"); }
     void exportSubBank() override { note("exportSubBank"); }
     void exportPreset() override { note("exportPreset"); }
-    int saveCurrentPreset() override
-    {
-        note("saveCurrentPreset");
-        return 0;
-    }
+    int saveCurrentPreset() override { return noted("saveCurrentPreset"); }
     void setCurrentNames(const char* b, const char* s, const char* p) override
     {
         note(std::string("setCurrentNames(") + b + ", " + s + ", " + p + ")");

@@ -59,6 +59,22 @@ protected:
     {
         window->runIdles([this] { plugin->idleEditor(); }, count, intervalMs);
     }
+    // A left-button drag from one point of the window to another in ten
+    // moves, an idle after each, as a user's hand gives it.
+    void drag(int fromX, int fromY, int toX, int toY)
+    {
+        window->movePointer(fromX, fromY);
+        idles(1);
+        window->pressButton(1);
+        idles(1);
+        for (int step = 1; step <= 10; ++step)
+        {
+            window->movePointer(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10);
+            idles(1);
+        }
+        window->releaseButton(1);
+        idles(2);
+    }
     // Renders `frames` (whole blocks) and drops the output.
     void render(int frames)
     {

@@ -1,6 +1,7 @@
 // The stock controls of the editor's top bar, in a headless frame: kick and
-// on/off buttons, the text field's in-place edit, film-strip frames, an
-// option menu drawn as a control, and tooltips after their rest.
+// on/off buttons, the text field's in-place edit (caret, selection, a text
+// edited apart from the one shown), film-strip frames, an option menu drawn
+// as a control, and tooltips after their rest.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,10 +66,11 @@ VstKeyCode character(char c, unsigned char modifier = 0)
     return key;
 }
 
-VstKeyCode virtualKey(unsigned char virt)
+VstKeyCode virtualKey(unsigned char virt, unsigned char modifier = 0)
 {
     VstKeyCode key{};
     key.virt = virt;
+    key.modifier = modifier;
     return key;
 }
 
@@ -174,7 +176,21 @@ protected:
         edit->setTransparency(true);
         f.frame->addView(edit);
     }
-    void startEdit() { f.frame->onMouseDown(CPoint(20, 20), kLButton); }
+    // A click past the text's end: the caret goes there.
+    void startEdit() { f.frame->onMouseDown(CPoint(145, 20), kLButton); }
+    void press(unsigned char virt, unsigned char modifier = 0, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            VstKeyCode key = virtualKey(virt, modifier);
+            EXPECT_EQ(f.frame->onKeyDown(key), 1) << int(virt);
+        }
+    }
+    void control(char c)
+    {
+        VstKeyCode key = character(c, vst::MODIFIER_CONTROL);
+        EXPECT_EQ(f.frame->onKeyDown(key), 1) << c;
+    }
 
     HeadlessFrame f;
     Listener listener;
@@ -241,6 +257,77 @@ TEST_F(TextEditTest, TheCaretMovesOverWholeCharactersAndTheFieldDrawsItsText)
     f.frame->idle();
     const PixelBox field{10, 10, 150, 30};
     EXPECT_GT(ImageProbe::countNear(f.frame->getImage(), field, 0xe7e0d6, 60), 5) << "text in the field's colour";
+}
+
+TEST_F(TextEditTest, ShiftSelectsAndTypingHomeEndBackspaceAndDeleteActOnTheSelection)
+{
+    constexpr unsigned char kShift = vst::MODIFIER_SHIFT;
+    startEdit();
+    press(vst::VKEY_LEFT, kShift, 2);
+    EXPECT_EQ(edit->getSelectedText(), "nk");
+    type(f.frame, "ss");
+    EXPECT_EQ(edit->getEditText(), "Bass") << "typing replaces the selection";
+    EXPECT_EQ(edit->getCaret(), 4u);
+    press(vst::VKEY_HOME);
+    press(vst::VKEY_END, kShift);
+    EXPECT_EQ(edit->getSelectedText(), "Bass");
+    press(vst::VKEY_DELETE);
+    EXPECT_EQ(edit->getEditText(), "");
+    type(f.frame, "Pads");
+    control('a');
+    EXPECT_EQ(edit->getSelectedText(), "Pads");
+    press(vst::VKEY_BACK);
+    EXPECT_EQ(edit->getEditText(), "");
+    type(f.frame, "Lead");
+    press(vst::VKEY_LEFT);
+    press(vst::VKEY_HOME, kShift);
+    EXPECT_EQ(edit->getSelectedText(), "Lea");
+    press(vst::VKEY_RIGHT);
+    EXPECT_EQ(edit->getCaret(), 3u) << "an arrow without shift ends the selection at its side";
+    EXPECT_EQ(edit->getSelectedText(), "");
+    press(vst::VKEY_BACK);
+    press(vst::VKEY_DELETE);
+    EXPECT_EQ(edit->getEditText(), "Le");
+    press(vst::VKEY_ESCAPE);
+    EXPECT_STREQ(edit->getText(), "Bank") << "Escape keeps the text it had";
+    EXPECT_TRUE(listener.changes().empty());
+}
+
+TEST_F(TextEditTest, AClickPutsTheCaretAtTheNearestCharacterBoundary)
+{
+    if (!FontFaces::available())
+        GTEST_SKIP() << "no DejaVu font";
+    // "Bank" centred between the field's insets (12 to 148), as drawn.
+    const juce::Font font = FontFaces::font(kNormalFontSmall->getSize(), kNormalFontSmall->getStyle());
+    auto width = [&](const char* text) { return juce::roundToInt(font.getStringWidthFloat(text)); };
+    const int start = 12 + (136 - width("Bank")) / 2;
+    struct Case
+    {
+        int x;
+        size_t caret;
+    };
+    for (const Case& c :
+         {Case{11, 0}, Case{start + width("B") - 1, 1}, Case{start + width("Ban") + 1, 3}, Case{149, 4}})
+    {
+        f.frame->onMouseDown(CPoint(c.x, 20), kLButton);
+        EXPECT_TRUE(edit->isEditing());
+        EXPECT_EQ(edit->getCaret(), c.caret) << c.x;
+    }
+}
+
+TEST_F(TextEditTest, AnEditStartsFromTheEditableTextNotTheMarkShownBeforeIt)
+{
+    edit->setText("* Warm", "Warm");
+    EXPECT_STREQ(edit->getText(), "* Warm");
+    startEdit();
+    EXPECT_EQ(edit->getEditText(), "Warm");
+    type(f.frame, "er");
+    press(vst::VKEY_RETURN);
+    EXPECT_STREQ(edit->getText(), "Warmer");
+    edit->setText("Cold"); // no mark: the edit starts from what is shown
+    startEdit();
+    EXPECT_EQ(edit->getEditText(), "Cold");
+    press(vst::VKEY_ESCAPE);
 }
 
 TEST(OptionMenuControl, DrawsItsPictureAndTheCurrentEntryUnlessTextless)

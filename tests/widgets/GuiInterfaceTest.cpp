@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/vstgui/CBitmap.h"
 #include "tests/support/RecordingInstrument.h"
@@ -83,6 +85,35 @@ TEST(GuiRegistry, UnregisterRemovesTheFirstMatchingPairOnly)
     EXPECT_EQ(gui.countReceptors(13), 2);
     gui.parameterChanged(13, 1.0f);
     EXPECT_EQ(who(log), (std::vector<const char*>{"b", "a"}));
+}
+
+TEST(GuiRegistry, AReceptorThatGoesLeavesEveryIndexAndAGoneRegistryFreesItsReceptors)
+{
+    std::vector<Heard> log;
+    GuiInterface gui;
+    Receptor stays("stays", log);
+    auto goes = std::make_unique<Receptor>("goes", log);
+    gui.registerReceptor(253, goes.get());
+    gui.registerReceptor(254, goes.get());
+    gui.registerReceptor(254, &stays);
+    goes.reset(); // a learn window's slider, deleted with its window
+    EXPECT_EQ(gui.countReceptors(253), 0);
+    EXPECT_EQ(gui.countReceptors(254), 1);
+    gui.parameterChanged(254, 0.25f);
+    EXPECT_EQ(who(log), (std::vector<const char*>{"stays"}));
+
+    // Unregistered by hand first, then gone: nothing is left to remove.
+    auto rebound = std::make_unique<Receptor>("rebound", log);
+    gui.registerReceptor(7, rebound.get());
+    gui.unregisterReceptor(7, rebound.get());
+    rebound.reset();
+
+    // The registry going first: its receptors go later without reaching it.
+    auto early = std::make_unique<GuiInterface>();
+    auto late = std::make_unique<Receptor>("late", log);
+    early->registerReceptor(3, late.get());
+    early.reset();
+    late.reset();
 }
 
 TEST(GuiRegistry, AWidgetsOwnChangeComesBackBeforeSetParameterReturns)

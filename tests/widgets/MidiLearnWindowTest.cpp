@@ -160,7 +160,7 @@ TEST_F(LearnWindow, TheListsNameEveryControllerAndItsIndex)
         const char* first;
         const char* last;
     };
-    for (const List& l : {List{panel().getControlChoice(), 120, "Control #0", "Control #119"},
+    for (const List& l : {List{panel().getControlChoice(), 128, "Control #0", "Control #127"},
                           List{panel().getMsbChoice(), 128, "MSB #0", "MSB #127"},
                           List{panel().getLsbChoice(), 128, "LSB #0", "LSB #127"}})
     {
@@ -228,16 +228,52 @@ TEST_F(LearnWindow, AnAssignmentShowsItsControllerAndAMissingOneShowsUnassigned)
     EXPECT_FALSE(panel().getControlChoice()->isVisible());
     EXPECT_EQ(panel().getNrpnBox()->getState(), 1);
 
-    script(2, 20000);
-    window->idle();
-    EXPECT_EQ(panel().getControllerNumber(), 16511);
-
     script(1, 74);
     window->idle();
     EXPECT_EQ(panel().getControlChoice()->getSelectedIndex(), 74);
     EXPECT_TRUE(panel().getControlChoice()->isVisible());
     EXPECT_FALSE(panel().getLsbChoice()->isVisible());
     EXPECT_EQ(panel().getNrpnBox()->getState(), 0);
+    EXPECT_TRUE(assignments().empty()) << "showing an assignment assigns nothing";
+}
+
+TEST_F(LearnWindow, EveryControllerMidiReachesShowsAsStoredAndAnyOtherShowsUnassigned)
+{
+    struct Case
+    {
+        int type, number;
+        bool assigned;
+        int control, msb, lsb; // the selections shown (-1: not looked at)
+    };
+    const Case cases[] = {
+        {1, 0, true, 0, -1, -1},
+        {1, 121, true, 121, -1, -1}, // learnt by playing: shown as itself
+        {1, 127, true, 127, -1, -1},
+        {2, 128, true, -1, 0, 0},
+        {2, 128 + 3 * 128 + 9, true, -1, 3, 9},
+        {2, 16511, true, -1, 127, 127},
+        {1, 300, false, 127, -1, -1}, // stored beyond what a controller sends
+        {2, 74, false, -1, 0, 0},     // an NRPN number no NRPN has
+        {2, 20000, false, -1, 0, 0},
+        {0, 5, false, -1, -1, -1},
+    };
+    openAt();
+    for (const Case& c : cases)
+    {
+        script(c.type, c.number);
+        window->idle();
+        const std::string what = std::to_string(c.type) + "/" + std::to_string(c.number);
+        EXPECT_EQ(panel().getStatus()->getText(), std::string(c.assigned ? "ASSIGNED" : "UNASSIGNED")) << what;
+        if (c.control >= 0)
+        {
+            EXPECT_EQ(panel().getControlChoice()->getSelectedIndex(), c.control) << what;
+        }
+        if (c.msb >= 0)
+        {
+            EXPECT_EQ(panel().getMsbChoice()->getSelectedIndex(), c.msb) << what;
+            EXPECT_EQ(panel().getLsbChoice()->getSelectedIndex(), c.lsb) << what;
+        }
+    }
     EXPECT_TRUE(assignments().empty()) << "showing an assignment assigns nothing";
 }
 
@@ -254,25 +290,56 @@ TEST_F(LearnWindow, PicksAssignControllers)
     panel().choiceChanged(panel().getLsbChoice(), 5);
     EXPECT_EQ(assignments().back().y, 128 + 128 + 5) << "the MSB stays";
 
-    panel().choiceChanged(panel().getControlChoice(), 119);
+    panel().choiceChanged(panel().getControlChoice(), 127);
     EXPECT_EQ(assignments().back().x, 1);
-    EXPECT_EQ(assignments().back().y, 119) << "the last control entry";
+    EXPECT_EQ(assignments().back().y, 127) << "the last control entry";
     EXPECT_EQ(panel().getAssignState(), AMidiLearnPanel::kAssigned);
 }
 
-TEST_F(LearnWindow, TheNrpnBoxTogglesTheTypeAndKeepsTheNumber)
+TEST_F(LearnWindow, TheNrpnBoxMovesTheAssignmentToWhatTheOtherListShows)
 {
+    struct Case
+    {
+        int type, number; // before the click; type 0: none
+        int newType, newNumber;
+    };
+    const Case cases[] = {
+        {0, -1, 2, 128},              // none: MSB 0, LSB 0
+        {1, 74, 2, 128 + 74},         // the controller number becomes the LSB
+        {2, 128 + 3 * 128 + 9, 1, 9}, // the LSB becomes the controller number
+        {1, 121, 2, 128 + 121},
+        {2, 74, 1, 0}, // nothing MIDI reaches: starts afresh
+    };
+    for (const Case& c : cases)
+    {
+        instrument.unassignController(kParameter);
+        if (c.type != 0)
+            script(c.type, c.number);
+        openAt();
+        panel().buttonPressed(panel().getNrpnBox(), 2);
+        const std::string what = std::to_string(c.type) + "/" + std::to_string(c.number);
+        ASSERT_FALSE(assignments().empty()) << what;
+        EXPECT_EQ(assignments().back().x, c.newType) << what;
+        EXPECT_EQ(assignments().back().y, c.newNumber) << what;
+        window->idle(); // shown as the instrument now holds it
+        EXPECT_EQ(panel().getStatus()->getText(), std::string("ASSIGNED")) << what;
+        EXPECT_EQ(panel().getNrpnBox()->getState(), c.newType == 2 ? 1 : 0) << what;
+        window.reset();
+    }
+}
+
+TEST_F(LearnWindow, AnMsbPickAfterTheBoxKeepsTheLsbItShows)
+{
+    script(1, 74);
     openAt();
     panel().buttonPressed(panel().getNrpnBox(), 2);
-    ASSERT_EQ(assignments().size(), 1u);
-    EXPECT_EQ(assignments()[0].x, 2) << "NRPN";
-    EXPECT_EQ(assignments()[0].y, 0) << "no assignment becomes number 0";
-    EXPECT_EQ(panel().getNrpnBox()->getState(), 1);
-    script(2, 300);
     window->idle();
-    panel().buttonPressed(panel().getNrpnBox(), 2);
-    EXPECT_EQ(assignments().back().x, 1);
-    EXPECT_EQ(assignments().back().y, 300) << "not converted between the numberings";
+    EXPECT_EQ(panel().getLsbChoice()->getSelectedIndex(), 74);
+    panel().choiceChanged(panel().getMsbChoice(), 1);
+    EXPECT_EQ(assignments().back().y, 128 + 128 + 74);
+    window->idle();
+    EXPECT_EQ(panel().getMsbChoice()->getSelectedIndex(), 1);
+    EXPECT_EQ(panel().getLsbChoice()->getSelectedIndex(), 74);
 }
 
 TEST_F(LearnWindow, AfterTheClearButtonPicksStartFromTheFirstNrpn)
@@ -376,18 +443,20 @@ TEST_F(LearnWindow, TheIdleReadsTheAssignmentButDoesNotTickTheChildren)
     panel().remove(&child);
 }
 
-TEST_F(LearnWindow, TheRangeSlidersShowTheAssignmentsRange)
+TEST_F(LearnWindow, TheRangeSlidersShowTheAssignmentsRangeAndWriteNothing)
 {
     script(1, 3);
     instrument.learnMin = 0.25f;
     instrument.learnMax = 0.75f;
-    instrument.values[kLow] = 0.25f;
+    instrument.values[kLow] = 0.5f; // what the selection before this window holds
+    instrument.values[kHigh] = 1.0f;
     openAt();
     EXPECT_EQ(panel().getLowSlider()->getHandlePosition(), 39);
     EXPECT_EQ(panel().getHighSlider()->getHandlePosition(), 13);
-    const auto writes = instrument.callsNamed("setParameter");
-    ASSERT_EQ(writes.size(), 1u) << "an unchanged range is not written back";
-    EXPECT_EQ(writes[0].index, kHigh);
+    instrument.learnMax = 0.5f;
+    window->idle();
+    EXPECT_EQ(panel().getHighSlider()->getHandlePosition(), 26);
+    EXPECT_TRUE(instrument.callsNamed("setParameter").empty()) << "showing a range writes no range";
 }
 
 TEST_F(LearnWindow, OpenCloseAndReopenTwentyTimes)

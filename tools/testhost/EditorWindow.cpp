@@ -1,5 +1,6 @@
 #include "tools/testhost/EditorWindow.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -255,17 +256,32 @@ void EditorWindow::wheel(int x, int y, int notches)
     }
 }
 
-void EditorWindow::typeKey(unsigned long keysym, bool control)
+void EditorWindow::typeKey(unsigned long keysym, bool control, bool shift)
 {
-    const KeyCode controlKey = XKeysymToKeycode(display, XK_Control_L);
     const KeyCode key = XKeysymToKeycode(display, keysym);
-    if (control)
-        XTestFakeKeyEvent(display, controlKey, True, CurrentTime);
+    const KeyCode modifiers[] = {control ? XKeysymToKeycode(display, XK_Control_L) : KeyCode(0),
+                                 shift ? XKeysymToKeycode(display, XK_Shift_L) : KeyCode(0)};
+    for (KeyCode modifier : modifiers)
+        if (modifier != 0)
+            XTestFakeKeyEvent(display, modifier, True, CurrentTime);
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
-    if (control)
-        XTestFakeKeyEvent(display, controlKey, False, CurrentTime);
+    for (KeyCode modifier : modifiers)
+        if (modifier != 0)
+            XTestFakeKeyEvent(display, modifier, False, CurrentTime);
     sync();
+}
+
+void EditorWindow::typeText(const std::string& text)
+{
+    for (const char c : text)
+    {
+        // The keysyms of printable ASCII are its codes; a character that is
+        // not the key's unshifted one needs shift.
+        const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
+        const KeyCode key = XKeysymToKeycode(display, keysym);
+        typeKey(keysym, false, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
+    }
 }
 
 Screenshot EditorWindow::grab() const

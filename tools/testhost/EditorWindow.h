@@ -86,8 +86,12 @@ public:
     // own, say); the buttons above then act there.
     void movePointerOnScreen(int x, int y);
     void clickOnScreen(int x, int y, int button = 1);
-    // Presses and releases the key of an X keysym (with control held when asked).
-    void typeKey(unsigned long keysym, bool control = false);
+    // Presses and releases the key of an X keysym (with control or shift
+    // held when asked).
+    void typeKey(unsigned long keysym, bool control = false, bool shift = false);
+    // Types printable ASCII text key by key, with shift where a character
+    // needs it (capitals, "_").
+    void typeText(const std::string& text);
 
     // What the screen shows inside the window.
     Screenshot grab() const;

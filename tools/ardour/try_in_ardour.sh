@@ -1,0 +1,412 @@
+#!/usr/bin/env bash
+# Tries the built plug-ins in a real Ardour 7 (Debian's `ardour`), repeatably:
+# a private Ardour set-up, a session made by Ardour's headless Lua tool
+# (make_session.lua: the instrument on a MIDI track, the effect on an audio
+# track, Dummy audio backend), then Ardour's GUI on an Xvfb display of its own
+# (no window manager), driven with xdotool as a user does:
+#   1. the mixer; the instrument's own editor opened by a double click on it in
+#      its strip: drawn or black (distinct colours in the editor's region)?
+#   2. the CUTOFF knob dragged along its arc (Ardour never sets a knob mode,
+#      so knobs turn circularly) and the session saved (Ctrl+S): does the saved
+#      session hold a new value of parameter 26, did the state chunk change?
+#   3. the top bar's Map toggle: does the "Sound MAP" window show, and go
+#      with a second click?
+#   4. the plug-in window closed and opened again from the strip (Ardour hides
+#      and shows it; the editor stays open meanwhile); the effect's editor
+#      opened from its strip;
+#   5. Ardour quit (Ctrl+Q): its exit code.
+# Screenshots (PNG), Ardour's log and the session before and after go to
+# $TARN_TEST_OUTPUT/ardour (default build/test-output/ardour); a summary ends
+# the run. Not part of the suite: it needs Ardour and takes one or two minutes.
+#
+#   tools/ardour/try_in_ardour.sh [--keep]
+#
+# TARN_BUILD_DIR picks the build folder holding plugins/TarnV2.so and
+# plugins/TarnV2Efx.so. --keep leaves the scratch folder (Ardour's config and
+# cache, the session, the plug-ins' data folder) in place and prints where.
+# Exit status: 0 when every check passed, 1 when one failed, 2 when the rig
+# could not run (a tool or plug-in missing, Ardour not starting).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${TARN_BUILD_DIR:-$root/build}"
+out="${TARN_TEST_OUTPUT:-$build/test-output}/ardour"
+keep=0
+[ "${1:-}" = "--keep" ] && keep=1
+
+ardour_libs=/usr/lib/ardour7
+scanner="$ardour_libs/ardour-vst-scanner"
+session_name=tarn-rig
+# The names the plug-ins give themselves (effGetEffectName); Ardour shows them
+# and names a plug-in window "<track>: <plug-in> (by <vendor>) [VST]".
+instrument_name="Tarn V2 64"
+effect_name="Tarn V2 Efx 64"
+instrument_window="^Tarn: $instrument_name \\(by"
+effect_window="^TarnEfx: $effect_name \\(by"
+
+# Where Ardour 7.3's default layout puts things on the 1600 x 1200 screen
+# (the main window at 0, 0): a point in the plug-in's entry of the first and
+# of the second mixer strip, away from the entry's text.
+screen=1600x1200x24
+instrument_slot=(375 195)
+effect_slot=(485 215)
+# Where the plug-in window is moved, so that it covers neither strip, and an
+# empty place for the pointer to rest.
+editor_place=(560 0)
+rest_point=(300 1000)
+
+# The editor: 1016 x 743, its top bar 31 rows high. Positions are relative
+# to the editor's top left corner.
+editor_width=1016
+editor_height=743
+map_toggle=(690 12)     # the top bar's Map toggle
+cutoff_centre=(668 256) # the closed panel's CUTOFF knob (42 x 41 at 647, 31 + 205)
+drawn_colours=64        # fewer distinct colours than this: not drawn
+
+fail() {
+  echo "try_in_ardour: $*" >&2
+  exit 2
+}
+
+for tool in ardour:ardour ardour7-lua:ardour xdotool:xdotool import:imagemagick identify:imagemagick \
+  Xvfb:xvfb xwininfo:x11-utils; do
+  command -v "${tool%%:*}" >/dev/null ||
+    fail "${tool%%:*} is missing: sudo apt-get install --no-install-recommends ${tool#*:}"
+done
+[ -x "$scanner" ] || fail "$scanner is missing: sudo apt-get install ardour"
+for library in TarnV2 TarnV2Efx; do
+  [ -f "$build/plugins/$library.so" ] ||
+    fail "$build/plugins/$library.so is missing: cmake --build $build --target TarnV2 TarnV2Efx"
+done
+
+# Everything Ardour and the plug-ins write goes into a scratch folder.
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarn-ardour.XXXXXX")"
+xvfb_pid=""
+ardour_pid=""
+# shellcheck disable=SC2317 # called by the trap
+cleanup() {
+  if [ -n "$ardour_pid" ]; then kill "$ardour_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
+}
+trap cleanup EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+  XDG_DATA_HOME="$scratch/data" TARN_DATA_DIR="$scratch/tarn-data" LXVST_PATH="$scratch/vst"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TARN_DATA_DIR" "$LXVST_PATH"
+rm -rf "$out"
+mkdir -p "$out"
+ln -s "$build/plugins/TarnV2.so" "$build/plugins/TarnV2Efx.so" "$LXVST_PATH/"
+
+# Ardour's own configuration: an empty .a7 skips the first-run wizard; the
+# Dummy backend shown (Debian hides it) and started from the engine's last
+# state, so that no audio set-up dialog comes up.
+touch "$XDG_CONFIG_HOME/ardour7/.a7"
+cat >"$XDG_CONFIG_HOME/ardour7/config" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device=""
+               sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0"
+               lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+EOF
+
+# Ardour instantiates only the Linux VST plug-ins its scanner has cached.
+echo "scanning both plug-ins with $scanner"
+for library in TarnV2 TarnV2Efx; do
+  LD_LIBRARY_PATH="$ardour_libs" DISPLAY="" "$scanner" -f "$LXVST_PATH/$library.so" >"$out/scan-$library.log" 2>&1 ||
+    fail "the scanner failed on $library.so (see $out/scan-$library.log)"
+  grep -q "Found Plugin" "$out/scan-$library.log" || fail "the scanner found no plug-in in $library.so"
+done
+
+# The session, made headless (the plug-ins are created without a display).
+session_dir="$scratch/session"
+session="$session_dir/$session_name.ardour"
+DISPLAY="" ardour7-lua "$here/make_session.lua" "$session_dir" "$session_name" "$instrument_name" "$effect_name" \
+  >"$out/make-session.log" 2>&1 || true
+grep -q 'type="lxvst"' "$session" 2>/dev/null || fail "no session with the plug-ins (see $out/make-session.log)"
+cp "$session" "$out/session-before.ardour"
+
+# Session file reading: the lines of the plug-in processor named `name`; the
+# value Ardour keeps for its parameter `index`; a digest of its state chunk.
+processor_block() { # session name
+  awk -v name="$2" '/<Processor / && /type="lxvst"/ && index($0, "name=\"" name "\"") { inside = 1 }
+    inside { print } inside && /<\/Processor>/ { exit }' "$1"
+}
+parameter_value() { # session name index
+  processor_block "$1" "$2" | sed -n "s/.*<Controllable .*value=\"\([^\"]*\)\" parameter=\"$3\".*/\1/p" | head -n 1
+}
+chunk_digest() { # session name
+  processor_block "$1" "$2" | sed -n 's/.*<chunk[^>]*>\([^<]*\)<.*/\1/p' | md5sum | cut -c1-12
+}
+
+# Windows and pictures.
+# Whether Ardour still runs (an exited child stays a zombie until waited for).
+running() {
+  local state
+  state="$(ps -o stat= -p "$ardour_pid" || true)"
+  [[ -n "$state" && "$state" != Z* ]]
+}
+# The id of the first viewable window whose name matches `pattern`, waiting
+# up to `seconds`; empty when none came.
+wait_for_window() { # pattern seconds
+  local deadline=$((SECONDS + $2)) id
+  while true; do
+    for id in $(xdotool search --name "$1" 2>/dev/null); do
+      xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && { echo "$id"; return; }
+    done
+    if ((SECONDS >= deadline)) || ! running; then return; fi
+    sleep 0.5
+  done
+}
+# Waits up to `seconds` until no window matching `pattern` is viewable.
+wait_until_hidden() { # pattern seconds
+  local deadline=$((SECONDS + $2))
+  while ((SECONDS < deadline)); do
+    [ -z "$(wait_for_window "$1" 0)" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# The plug-in's own window in Ardour's plug-in window: the first window of the
+# editor's width in its tree; its absolute x and y, width and height.
+editor_geometry() { # plug-in window id
+  xwininfo -tree -id "$1" | awk -v w="$editor_width" \
+    '/^ +0x/ && match($0, " " w "x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+") {
+       split(substr($0, RSTART + 1, RLENGTH - 1), parts, " +");
+       split(parts[1], size, "[x+-]"); split(substr(parts[2], 2), place, "[+]");
+       print place[1], place[2], size[1], size[2]; exit }'
+}
+shot() { import -window root "$out/$1.png"; }
+# Distinct colours in the editor's region of a screenshot.
+editor_colours() { # screenshot x y
+  identify -format '%k' "$out/$1.png[${editor_width}x${editor_height}+$2+$3]"
+}
+# Whether the screenshot shows a plug-in's entry of a mixer strip (dark red)
+# at x, y.
+shows_plugin_entry() { # screenshot x y
+  local rgb
+  rgb="$(identify -format "%[pixel:p{$2,$3}]" "$out/$1.png" | sed -n 's/^srgba*(\([0-9]*\),\([0-9]*\),.*/\1 \2/p')"
+  read -r red green <<<"${rgb:-0 0}"
+  ((red > green + 30))
+}
+# A double click at x, y; the pointer then rests away from it, so that no
+# tooltip covers the editor.
+double_click() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1 mousemove "${rest_point[@]}"; }
+press_keys() { # window keys...
+  local window="$1"
+  shift
+  xdotool windowfocus "$window"
+  sleep 0.3
+  xdotool key "$@"
+}
+verdict() { # colours
+  if (($1 >= drawn_colours)); then echo "drawn ($1 colours)"; else echo "NOT drawn ($1 colours)"; fi
+}
+
+# Opens the plug-in window of the strip entry at x, y (a second double click
+# when the first brought nothing in 10 s) and moves it to its place. Sets
+# plugin_window, origin_x, origin_y and editor_shape ("<w> x <h>"), waits up
+# to 10 s for the editor to be drawn; screenshot `label` shows the last look.
+open_editor() { # x y pattern label
+  plugin_window=""
+  for _ in 1 2; do
+    double_click "$1" "$2"
+    plugin_window="$(wait_for_window "$3" 10)"
+    [ -n "$plugin_window" ] && break
+  done
+  if [ -z "$plugin_window" ]; then
+    shot "$4"
+    return 1
+  fi
+  xdotool windowmove --sync "$plugin_window" "${editor_place[@]}"
+  local geometry="" width height
+  for _ in $(seq 20); do
+    geometry="$(editor_geometry "$plugin_window")"
+    [ -n "$geometry" ] && break
+    sleep 0.5
+  done
+  # No window of the editor's width: Ardour's plug-in window as it is.
+  [ -n "$geometry" ] || geometry="$(xwininfo -id "$plugin_window" | awk '/Absolute upper-left [XY]/ { printf "%s ", $NF }
+    /^ *(Width|Height)/ { printf "%s ", $NF }')"
+  read -r origin_x origin_y width height <<<"$geometry"
+  editor_shape="$width x $height"
+  local deadline=$((SECONDS + 10))
+  while true; do
+    shot "$4"
+    if (($(editor_colours "$4" "$origin_x" "$origin_y") >= drawn_colours)) || ((SECONDS >= deadline)); then break; fi
+    sleep 0.5
+  done
+}
+
+# Ardour's GUI on a display of its own, its background white so that a black
+# window stands out.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 "$screen" -wr -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
+
+ardour "$session" >"$out/ardour.log" 2>&1 &
+ardour_pid=$!
+main_window="$(wait_for_window "$session_name - Ardour" 90)"
+[ -n "$main_window" ] || fail "Ardour's main window did not come (see $out/ardour.log)"
+echo "Ardour is up on $DISPLAY"
+shot 01-session
+
+# The mixer (Alt+M toggles it with the editor page).
+mixer_shown=0
+for _ in 1 2 3; do
+  press_keys "$main_window" alt+m
+  for _ in $(seq 6); do
+    sleep 0.5
+    shot 02-mixer
+    shows_plugin_entry 02-mixer "${instrument_slot[@]}" && mixer_shown=1 && break
+  done
+  ((mixer_shown)) && break
+done
+((mixer_shown)) || fail "the mixer with the plug-in's entry did not show (see $out/02-mixer.png)"
+
+# The instrument's editor from its strip.
+instrument_colours=0
+instrument_shape="no window"
+if open_editor "${instrument_slot[@]}" "$instrument_window" 03-instrument-editor; then
+  instrument_colours="$(editor_colours 03-instrument-editor "$origin_x" "$origin_y")"
+  instrument_shape="$editor_shape"
+fi
+echo "instrument editor: $(verdict "$instrument_colours"), $instrument_shape"
+
+# CUTOFF along its arc: pressed at the centre (no change), then around the
+# top to the lower right (about 0.86 of the range) and released; then saved.
+cutoff_before="$(parameter_value "$session" "$instrument_name" 26)"
+chunk_before="$(chunk_digest "$session" "$instrument_name")"
+cutoff_after=""
+chunk_after=""
+map_shown="no"
+map_closed="no"
+if [ -n "$plugin_window" ]; then
+  cx=$((origin_x + cutoff_centre[0]))
+  cy=$((origin_y + cutoff_centre[1]))
+  xdotool mousemove "$cx" "$cy" mousedown 1
+  for step in "0 -30" "15 -28" "26 -15" "30 0" "30 10"; do
+    read -r dx dy <<<"$step"
+    sleep 0.1
+    xdotool mousemove "$((cx + dx))" "$((cy + dy))"
+  done
+  sleep 0.2
+  xdotool mouseup 1 mousemove "${rest_point[@]}"
+  sleep 1
+  shot 04-cutoff-dragged
+  # Ardour saves into a new file and moves it over the old one.
+  before_save="$(stat -c '%i %Y' "$session")"
+  press_keys "$main_window" ctrl+s
+  for _ in $(seq 20); do
+    [ "$(stat -c '%i %Y' "$session" 2>/dev/null)" != "$before_save" ] && break
+    sleep 0.5
+  done
+  sleep 1
+  cp "$session" "$out/session-after.ardour"
+  cutoff_after="$(parameter_value "$session" "$instrument_name" 26)"
+  chunk_after="$(chunk_digest "$session" "$instrument_name")"
+
+  # The Map toggle opens the "Sound MAP" window; a second click closes it.
+  xdotool mousemove "$((origin_x + map_toggle[0]))" "$((origin_y + map_toggle[1]))" click 1
+  if [ -n "$(wait_for_window "^Sound MAP$" 15)" ]; then
+    map_shown="yes"
+    sleep 1
+  fi
+  shot 05-sound-map
+  xdotool mousemove "$((origin_x + map_toggle[0]))" "$((origin_y + map_toggle[1]))" click 1
+  wait_until_hidden "^Sound MAP$" 10 && [ "$map_shown" = yes ] && map_closed="yes"
+fi
+
+# Closed (a double click on the strip's entry again) and opened again.
+closed="no"
+reopened_colours=0
+double_click "${instrument_slot[@]}"
+if wait_until_hidden "$instrument_window" 10; then
+  closed="yes"
+  shot 06-instrument-closed
+  if open_editor "${instrument_slot[@]}" "$instrument_window" 07-instrument-reopened; then
+    reopened_colours="$(editor_colours 07-instrument-reopened "$origin_x" "$origin_y")"
+  fi
+  double_click "${instrument_slot[@]}"
+  wait_until_hidden "$instrument_window" 10 || true
+fi
+
+# The effect's editor from its strip.
+effect_colours=0
+effect_shape="no window"
+if open_editor "${effect_slot[@]}" "$effect_window" 08-effect-editor; then
+  effect_colours="$(editor_colours 08-effect-editor "$origin_x" "$origin_y")"
+  effect_shape="$editor_shape"
+  double_click "${effect_slot[@]}"
+  wait_until_hidden "$effect_window" 10 || true
+fi
+
+# Quit, saved first so that no question stops it.
+press_keys "$main_window" ctrl+s
+sleep 1
+press_keys "$main_window" ctrl+q
+for _ in $(seq 120); do
+  running || break
+  sleep 0.5
+done
+if running; then
+  shot 09-not-quit
+  exit_code="none: still running after 60 s"
+else
+  exit_code=0
+  wait "$ardour_pid" || exit_code=$?
+  ardour_pid=""
+fi
+
+value_saved="no"
+[ -n "$cutoff_after" ] && [ "$cutoff_after" != "$cutoff_before" ] && value_saved="yes"
+chunk_changed="no"
+[ -n "$chunk_after" ] && [ "$chunk_after" != "$chunk_before" ] && chunk_changed="yes"
+x_errors="$(grep -c -i -e "X Error" -e "BadWindow" -e "BadDrawable" "$out/ardour.log" || true)"
+
+echo
+echo "Ardour $(dpkg-query -W -f '${Version}' ardour 2>/dev/null || echo '(version unknown)'), display $DISPLAY"
+echo "instrument editor opened:   $(verdict "$instrument_colours"), $instrument_shape"
+echo "CUTOFF (parameter 26):      before $cutoff_before, saved ${cutoff_after:-(nothing)}: changed $value_saved"
+echo "state chunk changed:        $chunk_changed"
+echo "Sound MAP shown, closed:    $map_shown, $map_closed"
+echo "plug-in window hidden:      $closed"
+echo "instrument editor reopened: $(verdict "$reopened_colours")"
+echo "effect editor opened:       $(verdict "$effect_colours"), $effect_shape"
+echo "X errors in Ardour's log:   $x_errors"
+echo "Ardour's exit code:         $exit_code"
+echo "screenshots and logs in $out:"
+for picture in "$out"/*.png; do echo "  ${picture##*/}"; done
+
+passed=1
+for colours in "$instrument_colours" "$reopened_colours" "$effect_colours"; do
+  ((colours >= drawn_colours)) || passed=0
+done
+[ "$value_saved" = yes ] && [ "$map_shown" = yes ] && [ "$map_closed" = yes ] && [ "$closed" = yes ] &&
+  [ "$x_errors" = 0 ] && [ "$exit_code" = 0 ] || passed=0
+if ((passed)); then
+  echo "every check passed"
+  exit 0
+fi
+echo "some checks failed"
+exit 1
