@@ -15,26 +15,7 @@ namespace testhost {
 namespace {
 
 // The popups on the screen: mapped top-level windows that bypass the window manager.
-std::vector<Window> popupWindows(Display* display)
-{
-    std::vector<Window> popups;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return popups;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && attributes.override_redirect == True)
-            popups.push_back(children[i]);
-    }
-    if (children != nullptr)
-        XFree(children);
-    return popups;
-}
+std::vector<Window> popupWindows(Display* display) { return shownTopLevelWindows(display, true); }
 
 // What the popups that are not one of `before` show: their windows and a
 // sample of their pixels, so the test sees a key take effect (a highlight
@@ -48,29 +29,61 @@ std::vector<unsigned long> popupPicture(Display* display, const std::vector<Wind
         if (std::find(before.begin(), before.end(), popup) != before.end())
             continue;
         picture.push_back(popup);
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, popup, &attributes) == 0)
-            continue;
-        // A popup gone meanwhile fails quietly: the test host ignores X errors.
-        XImage* image = XGetImage(display,
-                                  popup,
-                                  0,
-                                  0,
-                                  static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height),
-                                  AllPlanes,
-                                  ZPixmap);
-        if (image == nullptr)
-            continue;
-        for (int y = 0; y < attributes.height; y += 2)
-            for (int x = 0; x < attributes.width; x += 2)
-                picture.push_back(XGetPixel(image, x, y));
-        XDestroyImage(image);
+        const Screenshot shot = pictureOf(display, popup);
+        for (int y = 0; y < shot.height; y += 2)
+            for (int x = 0; x < shot.width; x += 2)
+                picture.push_back(shot.at(x, y));
     }
     return picture;
 }
 
 } // namespace
+
+std::vector<unsigned long> shownTopLevelWindows(Display* display, bool popupsOnly)
+{
+    std::vector<Window> shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return shown;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && (!popupsOnly || attributes.override_redirect == True))
+            shown.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+Screenshot pictureOf(Display* display, unsigned long window)
+{
+    Screenshot shot;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return shot;
+    XImage* image = XGetImage(display,
+                              window,
+                              0,
+                              0,
+                              static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height),
+                              AllPlanes,
+                              ZPixmap);
+    if (image == nullptr)
+        return shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            shot.pixels.push_back(0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu));
+    XDestroyImage(image);
+    return shot;
+}
 
 std::vector<unsigned long> popupsNow()
 {

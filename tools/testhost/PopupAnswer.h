@@ -2,13 +2,26 @@
 // keyboard while the host's UI thread runs them: from another thread, over a
 // connection of its own to the X server. Popups are mapped top-level windows
 // that bypass the window manager, named by their X window ids.
-// Threads: any; each call opens and closes its own connection.
+// Threads: any; the calls without a display open and close a connection of
+// their own.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "tools/testhost/EditorWindow.h"
+
+struct _XDisplay;
+
 namespace testhost {
+
+// The mapped windows directly below the screen's root; with `popupsOnly`
+// only those that bypass the window manager (menus, not message boxes).
+std::vector<unsigned long> shownTopLevelWindows(_XDisplay* display, bool popupsOnly);
+
+// What a window shows; empty when it is gone (the test host ignores X
+// errors, so a window gone meanwhile fails quietly).
+Screenshot pictureOf(_XDisplay* display, unsigned long window);
 
 // The popups on the screen now.
 std::vector<unsigned long> popupsNow();
