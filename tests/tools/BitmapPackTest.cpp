@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/vstgui/BitmapBlobFormat.h"
+#include "presets/storage/EmbeddedFileTree.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/StripPicture.h"
-#include "presets/storage/EmbeddedFileTree.h"
 
 namespace fs = std::filesystem;
 
