@@ -191,10 +191,8 @@ void CPresetBrowser::showPreset(PresetMapRecord* record, bool alreadyLoaded)
     showing = 0;
 }
 
-void CPresetBrowser::stepTo(PresetMapRecord* record, bool alreadyLoaded)
+void CPresetBrowser::leaveCurrent()
 {
-    if (showing != 0 || record == current)
-        return;
     if (current != nullptr)
     {
         backHistory.push_back(current);
@@ -202,7 +200,27 @@ void CPresetBrowser::stepTo(PresetMapRecord* record, bool alreadyLoaded)
     }
     forwardHistory.clear();
     bar->setButtonEnabled(BrowserAction::forward, false);
+}
+
+void CPresetBrowser::stepTo(PresetMapRecord* record, bool alreadyLoaded)
+{
+    if (showing != 0 || record == current)
+        return;
+    leaveCurrent();
     showPreset(record, alreadyLoaded);
+}
+
+void CPresetBrowser::selectBlend()
+{
+    if (showing != 0)
+        return;
+    leaveCurrent();
+    current = nullptr;
+    blendSource = support != nullptr ? support->getCurrentPresetId() : kNoPresetId;
+    // The map shows the blend's sources itself.
+    navigator->showRecord(nullptr);
+    list->selectRecord(nullptr);
+    bar->setPresetName({});
 }
 
 void CPresetBrowser::selectPreset(PresetMapRecord* record) { stepTo(record, false); }
@@ -218,7 +236,7 @@ void CPresetBrowser::requestClose()
 void CPresetBrowser::selectPresetById(int presetId)
 {
     CPresetMapComponent* map = getMap();
-    if (map == nullptr)
+    if (map == nullptr || (current == nullptr && presetId == blendSource))
         return;
     if (PresetMapRecord* record = map->findRecord(static_cast<PresetId>(presetId)))
         selectLoadedPreset(record);

@@ -23,6 +23,7 @@
 #include "browser/IPresetSelector.h"
 #include "browser/ObservableViewport.h"
 #include "browser/SliderExt.h"
+#include "plugin/library/PresetId.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,12 +84,16 @@ public:
 
     // IPresetSelector: a history step to `record`, loaded.
     void selectPreset(PresetMapRecord* record) override;
+    // A history step to the blend a press on the map made: nothing is
+    // current, named or highlighted; "<" goes back to the preset before it.
+    void selectBlend() override;
     // Asks the plug-in to close the window, which deletes this browser
     // before the call returns.
     void requestClose() override;
 
     // The map's record of this preset becomes current without a load; an
-    // id the map does not hold does nothing.
+    // id the map does not hold does nothing, nor does the id of the preset
+    // a blend's last load left in the plug-in (the editor following that load).
     void selectPresetById(int presetId);
 
     int countSnapshots() const;
@@ -129,6 +134,9 @@ public:
 private:
     // The history step shared by selectPreset and selectLoadedPreset.
     void stepTo(PresetMapRecord* record, bool alreadyLoaded);
+    // The current preset onto the back history (when there is one), the
+    // forward history emptied.
+    void leaveCurrent();
     // "<" and ">": the last record of `from` is shown (loaded) and the
     // current one goes to `to`.
     void travel(std::vector<PresetMapRecord*>& from, std::vector<PresetMapRecord*>& to);
@@ -148,6 +156,9 @@ private:
     std::vector<PresetMapRecord*> backHistory;
     std::vector<PresetMapRecord*> forwardHistory;
     PresetMapRecord* current = nullptr;
+    // The plug-in's preset after the last blend's loads; kNoPresetId when
+    // none was made.
+    PresetId blendSource = kNoPresetId;
     std::array<PresetMapRecord*, kSlotCount> snapshots{};
     int showing = 0;
     std::unique_ptr<CPresetListComponent> list;

@@ -103,9 +103,9 @@ void CPresetListComponent::rebuildRows()
 
 void CPresetListComponent::selectCurrentRowQuietly()
 {
-    // The rows moved under the table's selection: left as it was, the
-    // selected index would name another preset, and a click on that row
-    // would be taken as no change.
+    // Left as it was after the rows moved, or after the current preset lost
+    // its row, the selected index would name another preset, and a click on
+    // that row would be taken as no change.
     juce::SparseSet<int> selection;
     const auto found = std::find(rows.begin(), rows.end(), current);
     if (current != nullptr && found != rows.end())
@@ -119,6 +119,8 @@ void CPresetListComponent::selectRecord(PresetMapRecord* record)
     const auto found = std::find(rows.begin(), rows.end(), record);
     if (record != nullptr && found != rows.end())
         table.selectRow(static_cast<int>(found - rows.begin()), false, true);
+    else
+        selectCurrentRowQuietly(); // no row then: a click on any row is a choice
     table.repaint();
 }
 

@@ -50,7 +50,7 @@ public:
     void setRecords(std::vector<PresetMapRecord>* list);
     void setTypeFilter(int mask);
     // The browser's current preset: highlighted, and its row selected when
-    // it has one.
+    // it has one (else no row is selected).
     void selectRecord(PresetMapRecord* record);
     void rebuildRows();
 

@@ -22,6 +22,7 @@ const char* const CPresetMapComponent::kRebuildCompleteTitle = "Rebuild complete
 const char* const CPresetMapComponent::kRebuildCompleteMessage =
     "The Preset Map window will close now, and the updated map will be available next time you open the Preset "
     "Map.";
+const char* const CPresetMapComponent::kRebuildFailedTitle = "Rebuild failed";
 
 namespace {
 
@@ -223,11 +224,15 @@ void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
             snapshotImages[static_cast<std::size_t>(k)] = support->getCurrentPreset();
         }
 
+    // One step for the whole gesture: the browser hears of the blend, and the
+    // buttons of its sources turn on without asking for their presets.
+    if (selector != nullptr)
+        selector->selectBlend();
     for (const auto& button : buttons)
     {
         const bool on =
             std::find(snapshotRecords.begin(), snapshotRecords.end(), button->getRecord()) != snapshotRecords.end();
-        button->setToggleState(on, juce::sendNotification);
+        button->setToggleState(on, juce::dontSendNotification);
         if (on)
             button->setVisible(true);
     }
@@ -250,12 +255,14 @@ void CPresetMapComponent::offerRebuild()
     if (!PromptService::get().askQuestion(kRebuildTitle, kRebuildQuestion, kOk, kCancel, PromptService::Icon::none)
         || alive == nullptr)
         return;
-    const bool completed = PresetMapBuilder::runWithProgressWindow(*mapSupport);
+    const PresetMapBuilder::Outcome outcome = PresetMapBuilder::runWithProgressWindow(*mapSupport);
     if (alive == nullptr)
         return;
-    if (completed)
+    if (outcome == PresetMapBuilder::rebuilt)
         PromptService::get().showMessage(
             kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
+    else if (const char* failure = PresetMapBuilder::failureMessage(outcome))
+        PromptService::get().showWarning(kRebuildFailedTitle, failure);
     // The browser deletes its window, and this view, before this returns:
     // the handler's last act.
     if (alive != nullptr && presetSelector != nullptr)

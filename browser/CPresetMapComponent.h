@@ -2,7 +2,8 @@
 // shows the map's background image and one PresetMapButton at the position
 // of every preset of the cache. Clicking a button selects its preset through
 // the browser; pressing on empty ground morphs between the four nearest
-// visible presets (the view is a CMorpherUtil surface), dragging moves the
+// visible presets (the view is a CMorpherUtil surface; the browser hears of
+// the blend once, and the sources' buttons turn on), dragging moves the
 // blend live; a right click offers the rebuild of the whole map.
 //
 // The record list is read once from the cache when the view is made and
@@ -51,6 +52,7 @@ public:
     static const char* const kRebuildQuestion;
     static const char* const kRebuildCompleteTitle;
     static const char* const kRebuildCompleteMessage;
+    static const char* const kRebuildFailedTitle;
 
     // Reads the cache and the background through `support` (not owned).
     explicit CPresetMapComponent(ISoundMapSupport* support);

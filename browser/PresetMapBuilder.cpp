@@ -16,6 +16,21 @@ constexpr int kWaitForWorkerWithoutLimit = -1;
 
 } // namespace
 
+const char* PresetMapBuilder::failureMessage(Outcome result)
+{
+    switch (result)
+    {
+    case notComputed: return "The preset map could not be computed. The previous map is kept.";
+    case cacheNotWritten: return "The preset map could not be written. The previous map is kept.";
+    case backgroundNotWritten:
+        return "The map background could not be written. The presets are placed anew; the previous background is "
+               "kept.";
+    case rebuilt:
+    case stopped: break;
+    }
+    return nullptr;
+}
+
 const PresetMapBuilder::StepText PresetMapBuilder::kSteps[stepCount] = {
     {0.0, "Analysing all presets (1-2 min.)..."},
     {0.25, "Placing presets on map (~10 min.)..."},
@@ -34,7 +49,7 @@ PresetMapBuilder::~PresetMapBuilder() { stopThread(kWaitForWorkerWithoutLimit); 
 
 void PresetMapBuilder::run()
 {
-    rebuild(
+    outcome = rebuild(
         *support,
         [this] { return threadShouldExit(); },
         [this](Step step) {
@@ -43,48 +58,62 @@ void PresetMapBuilder::run()
         });
 }
 
-bool PresetMapBuilder::runWithProgressWindow(ISoundMapSupport& mapSupport)
+PresetMapBuilder::Outcome PresetMapBuilder::runWithProgressWindow(ISoundMapSupport& mapSupport)
 {
     if (JuceEnvironment::isHeadless())
-    {
-        rebuild(mapSupport, {});
-        return true;
-    }
+        return rebuild(mapSupport, {});
     PresetMapBuilder builder(&mapSupport);
-    return builder.runThread();
+    const bool notCancelled = builder.runThread();
+    // The worker has ended. A cancel that came after its last step changed
+    // nothing on disk, but the user asked to stop: no completion then.
+    const Outcome result = builder.outcome;
+    return !notCancelled && result == rebuilt ? stopped : result;
 }
 
-bool PresetMapBuilder::rebuild(ISoundMapSupport& support, const StopRequest& stop,
-                               const std::function<void(Step)>& enterStep)
+PresetMapBuilder::Outcome PresetMapBuilder::rebuild(ISoundMapSupport& support, const StopRequest& stop,
+                                                    const std::function<void(Step)>& enterStep)
 {
-    const auto stopped = [&stop] { return stop && stop(); };
+    const auto stopAsked = [&stop] { return stop && stop(); };
     const auto begin = [&](Step step) {
-        if (stopped())
+        if (stopAsked())
             return false;
         if (enterStep)
             enterStep(step);
         return true;
     };
 
-    std::vector<PresetMapRecord> records;
-    FeatureVectors features;
-    CBasicScalerEngine::Coordinates coordinates;
-    CMDSScalerEngine engine;
+    bool cacheWritten = false;
+    try
+    {
+        std::vector<PresetMapRecord> records;
+        FeatureVectors features;
+        CBasicScalerEngine::Coordinates coordinates;
+        CMDSScalerEngine engine;
 
-    if (!begin(analysing) || !buildPresetFeatures(records, support, features, stop))
-        return false;
-    if (!begin(placing))
-        return false;
-    engine.run(coordinates, features);
-    // The features are no longer needed: give their memory back before the
-    // background's accumulator is made.
-    FeatureVectors().swap(features);
-    writePresetCache(records, support, coordinates);
-    if (!begin(drawing))
-        return false;
-    saveMapBackground(records, support);
-    begin(completed);
-    return true;
+        if (!begin(analysing) || !buildPresetFeatures(records, support, features, stop))
+            return stopped;
+        if (!begin(placing))
+            return stopped;
+        engine.run(coordinates, features);
+        // The features are no longer needed: give their memory back before the
+        // background's accumulator is made.
+        FeatureVectors().swap(features);
+        if (!writePresetCache(records, support, coordinates))
+            return cacheNotWritten;
+        cacheWritten = true;
+        if (!begin(drawing))
+            return stopped;
+        if (!saveMapBackground(records, support))
+            return backgroundNotWritten;
+        begin(completed);
+        return rebuilt;
+    }
+    catch (...)
+    {
+        // A preset the plug-in could not load, or memory for the placement or
+        // the background: nothing of it may leave the worker thread.
+        return cacheWritten ? backgroundNotWritten : notComputed;
+    }
 }
 
 } // namespace tarn

@@ -10,6 +10,11 @@
 // worker to end instead of killing it, since a killed worker would leave the
 // audio muted for good.
 //
+// A failure ends the run where it happens and says which: an error in the
+// walk or the placement, or a file that could not be written. Each file is
+// replaced only when it was written whole, so what was not written keeps its
+// previous version.
+//
 // The window needs a display (JUCE puts it on the desktop as it is made):
 // without one nobody constructs a builder. runWithProgressWindow then runs
 // the rebuild on the calling thread without any window, and rebuild() itself
@@ -23,6 +28,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 
 namespace tarn {
@@ -48,6 +54,18 @@ public:
     };
     static const StepText kSteps[stepCount];
 
+    // How a rebuild ended.
+    enum Outcome
+    {
+        rebuilt,              // both files written
+        stopped,              // a stop request ended it
+        notComputed,          // the walk or the placement failed: both files as they were
+        cacheNotWritten,      // both files as they were
+        backgroundNotWritten, // the new cache, the previous background
+    };
+    // What the user is told of a failed rebuild; null for rebuilt and stopped.
+    static const char* failureMessage(Outcome outcome);
+
     // Builds the window object; nothing runs yet. `support` is not owned.
     explicit PresetMapBuilder(ISoundMapSupport* support);
     ~PresetMapBuilder() override;
@@ -56,20 +74,21 @@ public:
 
     // The rebuild itself. `stop` is asked between presets and before each
     // later step; `enterStep` (when set) is told of each step as it starts.
-    // Returns true when both files were made (or tried), false when a stop
-    // ended it before. A stop during the walk leaves both files as they
-    // were; a stop after the placement leaves the new cache and the old
-    // background.
-    static bool rebuild(ISoundMapSupport& support, const StopRequest& stop,
-                        const std::function<void(Step)>& enterStep = {});
+    // A stop during the walk leaves both files as they were; a stop after the
+    // placement leaves the new cache and the old background. Whatever the
+    // plug-in's loads or the placement raise ends the run as notComputed.
+    static Outcome rebuild(ISoundMapSupport& support, const StopRequest& stop,
+                           const std::function<void(Step)>& enterStep = {});
 
     // The rebuild as the map view starts it, on the message thread: behind
-    // the modal progress window when a display is there (false when the user
-    // cancelled), else without a window on this thread (always true).
-    static bool runWithProgressWindow(ISoundMapSupport& support);
+    // the modal progress window when a display is there (stopped when the
+    // user cancelled), else without a window on this thread.
+    static Outcome runWithProgressWindow(ISoundMapSupport& support);
 
 private:
     ISoundMapSupport* support;
+    // The worker's outcome, read once the worker has ended.
+    std::atomic<Outcome> outcome{stopped};
 
     JUCE_DECLARE_NON_COPYABLE(PresetMapBuilder)
 };

@@ -107,6 +107,53 @@ int AutomationBigCurveEdit::shownTrack()
 
 float* AutomationBigCurveEdit::storedCurve(int track) { return instrument->getStoredCurve(track); }
 
+AutomationBigCurveEdit::CurvePoints AutomationBigCurveEdit::storedPoints(int track)
+{
+    CurvePoints points;
+    const float* stored = storedCurve(track);
+    std::copy(stored, stored + kCurvePoints, points.begin());
+    return points;
+}
+
+void AutomationBigCurveEdit::followStoredCurve(int track)
+{
+    CurvePoints points = storedPoints(track);
+    if (track == historyTrack && points == storedHistory.newest())
+        return;
+    historyTrack = track;
+    storedHistory.reset(points);
+    tellHistory(false, false);
+}
+
+void AutomationBigCurveEdit::restoreStoredCurve(int track)
+{
+    const CurvePoints& points = storedHistory.newest();
+    std::copy(points.begin(), points.end(), storedCurve(track));
+    // A parable waiting for its bend would bend the curve just left.
+    cancelPendingTool();
+    markDirty();
+    tellHistory(storedHistory.canUndo(), storedHistory.canRedo());
+    instrument->setParameter(trackParam(track, tarn::param::COURBE_RECORDER), 1.0f);
+}
+
+void AutomationBigCurveEdit::undo()
+{
+    const int k = shownTrack();
+    followStoredCurve(k);
+    if (storedHistory.undo())
+        restoreStoredCurve(k);
+}
+
+void AutomationBigCurveEdit::redo()
+{
+    const int k = shownTrack();
+    followStoredCurve(k);
+    if (storedHistory.redo())
+        restoreStoredCurve(k);
+}
+
+bool AutomationBigCurveEdit::keyDown(const VSTGUI::VstKeyCode& key) { return handleHistoryKey(key); }
+
 float* AutomationBigCurveEdit::loopPoints()
 {
     float* points = instrument->getCurveLoopPoints();
@@ -244,6 +291,7 @@ void AutomationBigCurveEdit::eraseRange(float x, float y)
 bool AutomationBigCurveEdit::contentMouseDown(float x, float y, int buttons)
 {
     const int k = shownTrack();
+    followStoredCurve(k);
     float* loops = loopPoints();
     setMarker(0, k, loops[k]);
     setMarker(1, k, loops[kTracks + k]);
@@ -345,6 +393,8 @@ bool AutomationBigCurveEdit::contentMouseUp(float x, float y, int)
         tool = kParableBend;
     else if (tool == kParableBend)
         tool = kParable;
+    if (k == historyTrack && storedHistory.commit(storedPoints(k)))
+        tellHistory(true, false);
     if (grabbedMarker >= 0 && markerGrabbed)
     {
         const float* loops = loopPoints();
@@ -370,11 +420,11 @@ void AutomationBigCurveEdit::showTrack(float xMinimum, float xMaximum, float yMi
         highlight = false;
     }
     setRange(xMinimum, xMaximum, yMinimum, yMaximum);
-    if (!undoHistory.empty())
-        undoHistory.pop_back();
     reloadCurve();
     curveChanged();
-    undoHistory.push_back(curve);
+    history.reset(curve);
+    historyTrack = track & (kTracks - 1);
+    storedHistory.reset(storedPoints(historyTrack));
 }
 
 void AutomationBigCurveEdit::snapLoopPoints()

@@ -15,13 +15,21 @@
 // 0-3, then ends), which the engine reads and writes too; the editor never
 // owns one. Every write into a curve or the buffer stays within 0-383.
 //
+// Undo and redo (Ctrl+Z, Ctrl+Y, which reach the editor whenever its window
+// is shown) step through the stored curve as each release left it, and
+// write it back into the preset. A curve changed from elsewhere meanwhile (a
+// preset load, a recording, another track shown) starts the history again
+// from what it holds, so no older curve is ever written over it.
+//
 // Threads: the UI thread only (the engine reads the curve and the loop
 // points as single floats, unlocked, by design).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "widgets/AParameterReceptor.h"
+#include "widgets/SnapshotHistory.h"
 #include "widgets/TarnACurvePane.h"
 
 class TarnBromVInterface;
@@ -65,6 +73,8 @@ public:
 
     // AComponent
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
+    // The undo and redo keys, focused or not.
+    bool keyDown(const VSTGUI::VstKeyCode& key) override;
 
     // TarnACurvePane
     void drawContent(float xLeft, float xRight, float yBottom, float yTop, int widthPx, int heightPx) override;
@@ -74,6 +84,9 @@ public:
     void drawCurve(float xLeft, float xRight, float yBottom, float yTop, int widthPx, int heightPx) override;
     void eraseRange(float x, float y) override;
     void curveChanged() override {}
+    // Through the stored curve's history, each step written into the preset.
+    void undo() override;
+    void redo() override;
 
     // AParameterReceptor: quantise changes snap the markers.
     void parameterChanged(int index, float value) override;
@@ -99,8 +112,17 @@ public:
     float getBend() const { return bend; }
 
 private:
+    using CurvePoints = std::array<float, kCurvePoints>;
+
     int shownTrack();
     float* storedCurve(int track);
+    CurvePoints storedPoints(int track);
+    // The history starts again from the track's stored curve unless it is
+    // the track of the history and holds what the history last recorded.
+    void followStoredCurve(int track);
+    // The history's newest curve into the track's stored curve; the plug-in
+    // hears of it.
+    void restoreStoredCurve(int track);
     float* loopPoints();
     // Writes `value` at `index` of a 384-point curve, only inside it.
     static void put(float* values, int index, float value);
@@ -135,4 +157,7 @@ private:
     VSTGUI::CDrawContext* drawingContext = nullptr;
     int lastDrawnTrack = 0;
     VSTGUI::CBitmap* shade;
+    // The stored curve of `historyTrack` after each release that changed it.
+    SnapshotHistory<CurvePoints> storedHistory;
+    int historyTrack = -1;
 };

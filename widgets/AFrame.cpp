@@ -140,7 +140,8 @@ VSTGUI::CMouseEventResult AFrame::onMouseDown(const CPoint& where, int32_t butto
 {
     if (root == nullptr)
         return VSTGUI::kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    rootTookDown = root->mouseDown(rootX(where), rootY(where), buttons);
+    // Pressed before the tree hears of it: a widget may run a modal menu in
+    // its mouse-down, and the release then comes inside that run, or never.
     pressed = true;
     dragX = where.h;
     dragY = where.v;
@@ -150,6 +151,9 @@ VSTGUI::CMouseEventResult AFrame::onMouseDown(const CPoint& where, int32_t butto
         pressScroll = scroll;
         pressY = where.v;
     }
+    rootTookDown = root->mouseDown(rootX(where), rootY(where), buttons);
+    if (!pressed)
+        return VSTGUI::kMouseDownEventHandledButDontNeedMovedOrUpEvents; // a menu took the rest of the press
     return onMouseMoved(where, buttons);
 }
 
@@ -291,7 +295,11 @@ bool AFrame::showOptionMenu(VSTGUI::COptionMenu* menu)
         menu->setMouseableArea(moved);
     }
     cframe->addView(menu);
-    return menu->takeFocus();
+    const bool picked = menu->takeFocus();
+    // The menu's modal run took the rest of the press that opened it: its
+    // release does not come here, and hover goes on without it.
+    pressed = false;
+    return picked;
 }
 
 void AFrame::removeOptionMenu(bool release)

@@ -79,6 +79,10 @@ public:
     // The root's keys; false without a root.
     virtual bool keyDown(const VSTGUI::VstKeyCode& key);
     virtual bool keyUp(const VSTGUI::VstKeyCode& key);
+    // VSTGUI's keys that no focus view took (the CFrame passes them on):
+    // the root's, 1 when it took them, else -1.
+    int32_t onKeyDown(VSTGUI::VstKeyCode& key) override { return keyDown(key) ? 1 : -1; }
+    int32_t onKeyUp(VSTGUI::VstKeyCode& key) override { return keyUp(key) ? 1 : -1; }
     // Scrolls by the wheel when scrollable (consumes the wheel either way);
     // false only without a root. The tree never gets the frame's wheel.
     virtual bool scrollByWheel(VSTGUI::CDrawContext* context, const VSTGUI::CPoint& where, float distance);
@@ -106,7 +110,8 @@ public:
     VSTGUI::CPoint getLastPointer() const { return VSTGUI::CPoint(lastPointerX, lastPointerY); }
 
     // Attaches `menu` to the CFrame and pops it up; answers what the popup
-    // answered (true: an entry was picked). A previously shown menu is taken
+    // answered (true: an entry was picked). The popup's modal run ends the
+    // press that opened it. A previously shown menu is taken
     // off the CFrame first. While attached, the CFrame holds the menu's
     // creation reference; removeOptionMenu(false), forgetOptionMenu, the next
     // showOptionMenu and detach hand it back to the widget.

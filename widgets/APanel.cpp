@@ -160,6 +160,9 @@ bool APanel::mouseWheel(int mx, int my, float distance)
 
 bool APanel::keyDown(const VSTGUI::VstKeyCode& key)
 {
+    // A shown popup first, as for the mouse: it is what the user works in.
+    if (popup != nullptr && popup->keyDown(key))
+        return true;
     for (size_t i = 0; i < children.size(); ++i)
         if (children[i]->keyDown(key))
             return true;
@@ -168,6 +171,8 @@ bool APanel::keyDown(const VSTGUI::VstKeyCode& key)
 
 bool APanel::keyUp(const VSTGUI::VstKeyCode& key)
 {
+    if (popup != nullptr && popup->keyUp(key))
+        return true;
     for (size_t i = 0; i < children.size(); ++i)
         if (children[i]->keyUp(key))
             return true;

@@ -4,8 +4,9 @@
 // The root is the panel without a parent; the toolkit frame holds it.
 //
 // Event order: the popup first, then the children topmost first, for
-// mouse-downs, moves and the wheel; children in list order for keys, idle,
-// drawing and componentAt. Each child gets points in its own coordinates.
+// mouse-downs, moves and the wheel; the popup first, then the children in
+// list order, for keys; children in list order for idle, drawing and
+// componentAt. Each child gets points in its own coordinates.
 // The child that took the last mouse-down (or the popup under the pointer)
 // is "captured": it gets the drags and the mouse-up, and is focused.
 //

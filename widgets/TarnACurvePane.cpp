@@ -36,7 +36,6 @@ TarnACurvePane::TarnACurvePane(InstrumentInterface* owner, int width, int height
 {
     vZoomShare = 0.0f;
     zoomY = 1.0f;
-    undoHistory.push_back(curve);
     menu = new VSTGUI::COptionMenu(VSTGUI::CRect(), this, 0, nullptr, nullptr, kMenuStyle);
     for (int i = 0; i < kToolCount; ++i)
         menu->addEntry(kToolMenu[i].title, i);
@@ -113,15 +112,9 @@ void TarnACurvePane::setRange(float xMinimum, float xMaximum, float yMinimum, fl
     curve.clear();
     setPoint(xMinimum, 0.0f);
     strokeBase.clear();
-    undoHistory.clear();
-    redoHistory.clear();
-    if (toolListener != nullptr)
-    {
-        toolListener->undoAvailable(false);
-        toolListener->redoAvailable(false);
-    }
     TarnScrollablePane::setRange(xMinimum, xMaximum, yMinimum, yMaximum);
-    undoHistory.push_back(curve);
+    history.reset(curve);
+    tellHistory();
     zoomY = 1.0f;
 }
 
@@ -156,12 +149,14 @@ void TarnACurvePane::setToolListener(ACurveToolListener* listener)
     tellHistory();
 }
 
-void TarnACurvePane::tellHistory()
+void TarnACurvePane::tellHistory() { tellHistory(history.canUndo(), history.canRedo()); }
+
+void TarnACurvePane::tellHistory(bool undoable, bool redoable)
 {
     if (toolListener == nullptr)
         return;
-    toolListener->undoAvailable(undoHistory.size() > 1);
-    toolListener->redoAvailable(!redoHistory.empty());
+    toolListener->undoAvailable(undoable);
+    toolListener->redoAvailable(redoable);
 }
 
 // --- strokes ---------------------------------------------------------------------
@@ -289,16 +284,11 @@ bool TarnACurvePane::contentMouseUp(float, float, int)
 
 void TarnACurvePane::commitStroke()
 {
-    if (!undoHistory.empty() && curve == undoHistory.back())
+    if (curve == history.newest())
         return;
     curveChanged();
-    undoHistory.push_back(curve);
-    redoHistory.clear();
-    if (toolListener != nullptr)
-    {
-        toolListener->undoAvailable(true);
-        toolListener->redoAvailable(false);
-    }
+    history.commit(curve);
+    tellHistory();
 }
 
 void TarnACurvePane::drawSegment(float xa, float ya, float xb, float yb)
@@ -420,35 +410,29 @@ void TarnACurvePane::bendParable(float mx, float my)
 
 void TarnACurvePane::undo()
 {
-    if (undoHistory.size() < 2)
+    if (!history.undo())
         return;
-    redoHistory.push_back(std::move(undoHistory.back()));
-    undoHistory.pop_back();
-    curve = undoHistory.back();
-    markDirty();
-    if (toolListener != nullptr)
-    {
-        toolListener->undoAvailable(undoHistory.size() > 1);
-        toolListener->redoAvailable(true);
-    }
-    curveChanged();
-}
-
-void TarnACurvePane::redo()
-{
-    if (redoHistory.empty())
-        return;
-    undoHistory.push_back(std::move(redoHistory.back()));
-    redoHistory.pop_back();
-    curve = undoHistory.back();
+    curve = history.newest();
     markDirty();
     tellHistory();
     curveChanged();
 }
 
-bool TarnACurvePane::keyDown(const VSTGUI::VstKeyCode& key)
+void TarnACurvePane::redo()
 {
-    if (!isFocused() || key.modifier != kControlModifier)
+    if (!history.redo())
+        return;
+    curve = history.newest();
+    markDirty();
+    tellHistory();
+    curveChanged();
+}
+
+bool TarnACurvePane::keyDown(const VSTGUI::VstKeyCode& key) { return isFocused() && handleHistoryKey(key); }
+
+bool TarnACurvePane::handleHistoryKey(const VSTGUI::VstKeyCode& key)
+{
+    if (key.modifier != kControlModifier)
         return false;
     if (key.character == 'z')
     {

@@ -3,7 +3,7 @@
 // staircase. The user draws with one of seven tools picked from the pane's
 // right-click menu; every stroke is previewed live and committed to an undo
 // history at release (Ctrl+Z and Ctrl+Y undo and redo while the pane has the
-// focus).
+// focus; a subclass may take the keys and keep the history of its own data).
 //
 // Strokes: a press remembers the curve as the stroke's base; the preview
 // tools (line, parable, sine, square) rebuild the curve from that base at
@@ -21,10 +21,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <random>
 
 #include "widgets/CurvePointMap.h"
+#include "widgets/SnapshotHistory.h"
 #include "widgets/TarnScrollablePane.h"
 
 class ACurveToolListener;
@@ -116,12 +116,13 @@ public:
     // A stroke was committed, or undo or redo changed the curve.
     virtual void curveChanged() = 0;
 
-    // AComponent
+    // AComponent: the undo and redo keys, while the pane has the focus.
     bool keyDown(const VSTGUI::VstKeyCode& key) override;
 
     void setToolListener(ACurveToolListener* listener);
-    void undo();
-    void redo();
+    // Back to the curve before the last committed stroke, and forward again.
+    virtual void undo();
+    virtual void redo();
     // Makes the noise repeatable.
     void seedNoise(uint32_t seed) { noise.seed(seed); }
 
@@ -132,8 +133,8 @@ public:
     float getCurvature() const { return curvature; }
     bool isHighlighting() const { return highlight; }
     bool isMarkerGrabbed() const { return markerGrabbed; }
-    size_t getUndoCount() const { return undoHistory.size(); }
-    size_t getRedoCount() const { return redoHistory.size(); }
+    size_t getUndoCount() const { return history.undoCount(); }
+    size_t getRedoCount() const { return history.redoCount(); }
     void setCurveColour(const VSTGUI::CColor& colour) { curveColour = colour; }
     void setHighlightColour(const VSTGUI::CColor& colour) { highlightColour = colour; }
     void setPointCount(int count) { pointCount = count; }
@@ -156,6 +157,10 @@ protected:
     // A snapshot of the curve onto the undo history, when it changed.
     void commitStroke();
     void tellHistory();
+    // Tells the tool listener what undo and redo can do now.
+    void tellHistory(bool undoable, bool redoable);
+    // Ctrl+Z runs undo, Ctrl+Y redo (true); any other key is not handled.
+    bool handleHistoryKey(const VSTGUI::VstKeyCode& key);
 
     CurvePointMap curve;
     CurvePointMap strokeBase;
@@ -173,8 +178,7 @@ protected:
     float parableEndX = 0.0f;
     float parableEndY = 0.0f;
     int tool = kFreeDrawing;
-    std::deque<CurvePointMap> undoHistory;
-    std::deque<CurvePointMap> redoHistory;
+    SnapshotHistory<CurvePointMap> history;
     bool markerGrabbed = false;
     ACurveToolListener* toolListener = nullptr;
     int pointCount = 0;

@@ -131,16 +131,18 @@ bool CFrame::setSize(CCoord width, CCoord height)
 
 int32_t CFrame::onKeyDown(VstKeyCode& key)
 {
-    if (focusView == nullptr || !focusView->isVisible())
-        return -1;
-    return focusView->onKeyDown(key);
+    if (focusView != nullptr && focusView->isVisible())
+        if (const int32_t result = focusView->onKeyDown(key); result != -1)
+            return result;
+    return CViewContainer::onKeyDown(key);
 }
 
 int32_t CFrame::onKeyUp(VstKeyCode& key)
 {
-    if (focusView == nullptr || !focusView->isVisible())
-        return -1;
-    return focusView->onKeyUp(key);
+    if (focusView != nullptr && focusView->isVisible())
+        if (const int32_t result = focusView->onKeyUp(key); result != -1)
+            return result;
+    return CViewContainer::onKeyUp(key);
 }
 
 void CFrame::setFocusView(CView* view)

@@ -58,7 +58,8 @@ public:
     // everything is repainted at the next idle.
     bool setSize(CCoord width, CCoord height);
 
-    // The key goes to the focus view: 1 when it handled it, else -1.
+    // The key goes to the focus view; one it leaves goes to the views,
+    // topmost first. 1 when a view handled it, else -1.
     int32_t onKeyDown(VstKeyCode& key) override;
     int32_t onKeyUp(VstKeyCode& key) override;
     // The focus view gets the keys; the previous one is told it lost them

@@ -300,6 +300,24 @@ CMouseEventResult CViewContainer::onMouseMoved(const CPoint& where, int32_t butt
     return kMouseEventNotHandled;
 }
 
+int32_t CViewContainer::onKeyDown(VstKeyCode& key)
+{
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->isVisible())
+            if (const int32_t result = (*it)->onKeyDown(key); result != -1)
+                return result;
+    return -1;
+}
+
+int32_t CViewContainer::onKeyUp(VstKeyCode& key)
+{
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->isVisible())
+            if (const int32_t result = (*it)->onKeyUp(key); result != -1)
+                return result;
+    return -1;
+}
+
 bool CViewContainer::onWheel(const CPoint& where, float distance, int32_t buttons)
 {
     const CPoint local = where - getChildOrigin();

@@ -57,6 +57,10 @@ public:
     CMouseEventResult onMouseUp(const CPoint& where, int32_t buttons) override;
     CMouseEventResult onMouseMoved(const CPoint& where, int32_t buttons) override;
     bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
+    // A key goes to the visible children, topmost first, until one handles
+    // it (its answer); -1 when none does.
+    int32_t onKeyDown(VstKeyCode& key) override;
+    int32_t onKeyUp(VstKeyCode& key) override;
 
     // Where the children's coordinates start, in this container's own
     // coordinates: its top-left corner (the frame: the window's origin).

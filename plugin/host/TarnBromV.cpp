@@ -234,6 +234,12 @@ void TarnBromV::holdEngineIfNoRenderWaits(EngineHold& hold)
     }
 }
 
+void TarnBromV::holdRecordIfNotHeld(std::optional<ProcessLockImpl::Hold>& writer)
+{
+    if (!processLock.isProcessingHere() && !processLock.isHeldHere())
+        writer.emplace(processLock);
+}
+
 void TarnBromV::setParameter(vst::VstInt32 index, float value)
 {
     // A parameter can mean dozens of engine commands (one per voice and
@@ -254,6 +260,10 @@ void TarnBromV::setProgram(vst::VstInt32 program)
 {
     if (program < 0 || program >= programCount)
         return;
+    // The host's own call rewrites the record while a MIDI program change
+    // may load into it on the audio thread: one writer at a time.
+    std::optional<ProcessLockImpl::Hold> writer;
+    holdRecordIfNotHeld(writer);
     curProgram = program;
     // Thousands of engine commands: one hold for all of them where no render
     // can be kept waiting, else each takes the engine by itself.
@@ -324,7 +334,12 @@ void TarnBromV::getProgramName(char* name)
         tarn::copyProgramNameToHost(programs[0], name);
 }
 
-void TarnBromV::setProgramName(char* name) { tarn::storeProgramNameFromHost(programs[0], name); }
+void TarnBromV::setProgramName(char* name)
+{
+    std::optional<ProcessLockImpl::Hold> writer;
+    holdRecordIfNotHeld(writer);
+    tarn::storeProgramNameFromHost(programs[0], name);
+}
 
 bool TarnBromV::getProgramNameIndexed(vst::VstInt32, vst::VstInt32 index, char* text)
 {
@@ -338,7 +353,12 @@ bool TarnBromV::copyProgram(vst::VstInt32 destination)
 {
     if (destination < 0 || destination >= programCount)
         return false;
-    std::memcpy(&programs[destination], &programs[curProgram], sizeof(tarn::PresetRecord));
+    if (destination != curProgram)
+    {
+        std::optional<ProcessLockImpl::Hold> writer;
+        holdRecordIfNotHeld(writer);
+        std::memcpy(&programs[destination], &programs[curProgram], sizeof(tarn::PresetRecord));
+    }
     return true;
 }
 

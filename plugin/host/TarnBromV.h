@@ -67,7 +67,8 @@ public:
     // setParameter, then the host's automation notice for ids 0-47 only.
     void setParameterAutomated(vst::VstInt32 index, float value) override;
     // Makes program n current and re-applies the whole record: host
-    // parameters first (with automation), then 100-234 ascending.
+    // parameters first (with automation), then 100-234 ascending. Holds the
+    // process lock unless this thread renders or holds it already.
     void setProgram(vst::VstInt32 program) override;
     // MIDI intake (audio thread, inside the process lock's bracket); always 1.
     vst::VstInt32 processEvents(vst::VstEvents* events) override;
@@ -95,6 +96,8 @@ public:
 
     // State chunk and programs (host's UI thread). The chunk is a copy of the
     // record taken under the process lock, valid until the next getChunk.
+    // Every call here that writes the record holds the process lock, so a MIDI
+    // program change on the audio thread waits for the next processing call.
     vst::VstInt32 getChunk(void** data, bool isPreset = false) override;
     vst::VstInt32 setChunk(void* data, vst::VstInt32 byteSize, bool isPreset = false) override;
     void getProgramName(char* name) override;
@@ -296,6 +299,9 @@ private:
     // Fills `hold` when no render of this instance can be kept waiting: this
     // thread runs its processing call, or holds its process lock.
     void holdEngineIfNoRenderWaits(EngineHold& hold);
+    // Raises the process lock into `writer` for a write of the record, unless
+    // this thread renders (a MIDI program change loading) or already holds it.
+    void holdRecordIfNotHeld(std::optional<ProcessLockImpl::Hold>& writer);
     // What MIDI intake held while the process lock was raised, and a tempo
     // change of the clock met then (audio thread, lock lowered).
     void takeHeldMidi();

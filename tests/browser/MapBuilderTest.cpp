@@ -1,14 +1,18 @@
 // The rebuild's run logic without a window: both files from a fake library,
-// and what a stop leaves behind at each point.
+// what a stop leaves behind at each point, and what a failure does.
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
@@ -52,7 +56,7 @@ protected:
 TEST_F(MapBuilder, RebuildWritesTheCacheAndTheBackground)
 {
     writeOldFiles();
-    EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}, recordSteps));
+    EXPECT_EQ(PresetMapBuilder::rebuild(support, {}, recordSteps), PresetMapBuilder::rebuilt);
 
     const std::vector<PresetMapBuilder::Step> all{
         PresetMapBuilder::analysing, PresetMapBuilder::placing, PresetMapBuilder::drawing, PresetMapBuilder::completed};
@@ -84,8 +88,9 @@ TEST_F(MapBuilder, StepTextsAndProgress)
 TEST_F(MapBuilder, StopBeforeTheRunDoesNothing)
 {
     writeOldFiles();
-    EXPECT_FALSE(PresetMapBuilder::rebuild(
-        support, [] { return true; }, recordSteps));
+    EXPECT_EQ(PresetMapBuilder::rebuild(
+                  support, [] { return true; }, recordSteps),
+              PresetMapBuilder::stopped);
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(support.loads.empty());
     EXPECT_EQ(data.readFile(kCacheFile), "old cache");
@@ -100,8 +105,9 @@ TEST_F(MapBuilder, StopDuringTheWalkEndsItAndWritesNothing)
         if (id == makePresetId(0, 0, 4))
             stop = true;
     };
-    EXPECT_FALSE(PresetMapBuilder::rebuild(
-        support, [&] { return stop.load(); }, recordSteps));
+    EXPECT_EQ(PresetMapBuilder::rebuild(
+                  support, [&] { return stop.load(); }, recordSteps),
+              PresetMapBuilder::stopped);
     // Presets 0-4 loaded, none after (no restore either: the fake had no
     // preset loaded before).
     EXPECT_EQ(support.loads.size(), 5u);
@@ -119,8 +125,9 @@ TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
         steps.push_back(s);
         stop = s == PresetMapBuilder::placing;
     };
-    EXPECT_FALSE(PresetMapBuilder::rebuild(
-        support, [&] { return stop; }, stopWhenPlacing));
+    EXPECT_EQ(PresetMapBuilder::rebuild(
+                  support, [&] { return stop; }, stopWhenPlacing),
+              PresetMapBuilder::stopped);
     EXPECT_NE(data.readFile(kCacheFile), "old cache");
     EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
     std::vector<PresetMapRecord> records;
@@ -128,10 +135,64 @@ TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
     EXPECT_EQ(records.size(), static_cast<std::size_t>(kPresets));
 }
 
+TEST_F(MapBuilder, AFailureEndsTheRunAndSaysWhichFileKeptItsOldVersion)
+{
+    using S = PresetMapBuilder::Step;
+    const struct
+    {
+        const char* what;
+        rlim_t fileBytes; // what the disk takes per file (0: no limit)
+        int failingLoad;  // the load that raises (-1: none)
+        bool outOfMemory;
+        PresetMapBuilder::Outcome outcome;
+        std::vector<S> steps;
+        bool newCache;
+    } cases[] = {
+        {"no room for the cache", 64, -1, false, PresetMapBuilder::cacheNotWritten, {S::analysing, S::placing}, false},
+        {"no room for the background",
+         8192,
+         -1,
+         false,
+         PresetMapBuilder::backgroundNotWritten,
+         {S::analysing, S::placing, S::drawing},
+         true},
+        {"a preset that cannot be loaded", 0, 5, false, PresetMapBuilder::notComputed, {S::analysing}, false},
+        {"no memory during the walk", 0, 3, true, PresetMapBuilder::notComputed, {S::analysing}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeOldFiles();
+        steps.clear();
+        support.onLoad = [&c](PresetId id) {
+            if (id != makePresetId(0, 0, c.failingLoad))
+                return;
+            if (c.outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("unreadable preset");
+        };
+        PresetMapBuilder::Outcome outcome = PresetMapBuilder::rebuilt;
+        {
+            std::unique_ptr<tarn::test::FileSizeLimit> disk;
+            if (c.fileBytes > 0)
+                disk = std::make_unique<tarn::test::FileSizeLimit>(c.fileBytes);
+            outcome = PresetMapBuilder::rebuild(support, {}, recordSteps);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_NE(PresetMapBuilder::failureMessage(outcome), nullptr);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(data.readFile(kCacheFile) != "old cache", c.newCache);
+        EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
+        EXPECT_EQ(support.getCount(), 0) << "the audio plays again";
+    }
+    EXPECT_EQ(PresetMapBuilder::failureMessage(PresetMapBuilder::rebuilt), nullptr);
+    EXPECT_EQ(PresetMapBuilder::failureMessage(PresetMapBuilder::stopped), nullptr);
+}
+
 TEST_F(MapBuilder, EmptyLibraryWritesAnEmptyCacheAndAPlainBackground)
 {
     support.presets.clear();
-    EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}));
+    EXPECT_EQ(PresetMapBuilder::rebuild(support, {}), PresetMapBuilder::rebuilt);
     EXPECT_EQ(data.readFile(kCacheFile), "");
     EXPECT_TRUE(data.exists(kBackgroundFile));
 }
@@ -139,7 +200,7 @@ TEST_F(MapBuilder, EmptyLibraryWritesAnEmptyCacheAndAPlainBackground)
 TEST_F(MapBuilder, OnePresetLandsInTheMiddle)
 {
     support.presets.resize(1);
-    EXPECT_TRUE(PresetMapBuilder::rebuild(support, {}));
+    EXPECT_EQ(PresetMapBuilder::rebuild(support, {}), PresetMapBuilder::rebuilt);
     std::vector<PresetMapRecord> records;
     ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
     ASSERT_EQ(records.size(), 1u);

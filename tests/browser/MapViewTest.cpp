@@ -1,9 +1,11 @@
 // The map view built from a cache on disk, without a window: where the
 // buttons stand at each zoom, the type filter, the search for the four
-// nearest presets, the press that morphs between them (and the selection
-// calls its toggles make), the right-click question, and the background.
+// nearest presets, the press that morphs between them (and the one blend
+// step it tells the browser of), the right-click question, a rebuild that cannot
+// finish, and the background.
 #include "browser/CPresetMapComponent.h"
 #include "browser/NearestPresets.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/PopupRecorder.h"
 #include "tests/support/RecordingPresetSelector.h"
@@ -11,6 +13,8 @@
 #include "tests/support/TestOutput.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace tarn;
 using tarn::test::ImageProbe;
@@ -250,10 +254,11 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
         EXPECT_FLOAT_EQ(rig.support.getParameterValue(kPortamento, map.snapshotImages[std::size_t(k)]), portamento[k]);
     EXPECT_EQ(map.snapshotPositions[1], juce::Point<float>(308.0f, 308.0f)) << "button centres in view pixels";
 
-    // Their buttons turned on and, as JUCE reports toggles, each change
-    // reached the selector.
+    // Their buttons turned on; the selector heard of the blend once, and of
+    // no preset.
     EXPECT_EQ(onButtons(), nearest);
-    EXPECT_EQ(selector.selectedNames(), nearest);
+    EXPECT_TRUE(selector.selected.empty());
+    EXPECT_EQ(selector.calls, std::vector<std::string>{"blend"});
     // The blend became the plug-in's preset once, under the process lock.
     EXPECT_EQ(rig.support.lockCountAtSetCurrent, std::vector<int32_t>{1});
     EXPECT_TRUE(map.isDragging());
@@ -270,12 +275,11 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
     EXPECT_FALSE(map.getOverlay()->isVisible());
     tarn::test::TestOutput::savePng(tarn::test::SoundMapViewRig::paint(map), "map-view-after-gesture");
 
-    // The next press elsewhere: every button that changes reports, those
-    // turned off included.
-    selector.selected.clear();
+    // The next press elsewhere: the buttons follow the new sources, quietly.
     press({910.0f, 910.0f});
     EXPECT_EQ(namesOf(map.snapshotRecords), (Names{"Eps", "Beta", "Gamma", "Delta"}));
-    EXPECT_EQ(selector.selectedNames(), (Names{"Alpha", "Delta", "Eps", "Zeta"}));
+    EXPECT_TRUE(selector.selected.empty());
+    EXPECT_EQ(selector.calls, (std::vector<std::string>{"blend", "blend"}));
     EXPECT_EQ(onButtons(), (Names{"Beta", "Gamma", "Delta", "Eps"}));
 }
 
@@ -353,6 +357,65 @@ TEST_F(MapView, RebuildQuestionAnsweredCancelChangesNothing)
     EXPECT_TRUE(rig.support.loads.empty());
     EXPECT_EQ(selector.closeRequests, 0);
     EXPECT_FALSE(map.isDragging()) << "a right click morphs nothing";
+}
+
+TEST_F(MapView, ARebuildThatFailsSaysWhyAndKeepsWhatItCouldNotReplace)
+{
+    const char* const kCacheFile = "save/presetCache.dat";
+    const char* const kBackgroundFile = "save/mapBackground.png";
+    const struct
+    {
+        const char* what;
+        rlim_t fileBytes; // what the disk takes per file (0: no limit)
+        bool walkFails;
+        bool newCache;
+        const char* message;
+    } cases[] = {
+        {"the disk takes no cache", 64, false, false, "The preset map could not be written. The previous map is kept."},
+        {"the disk takes the cache but not the background",
+         4096,
+         false,
+         true,
+         "The map background could not be written. The presets are placed anew; the previous background is kept."},
+        {"a preset cannot be read during the walk",
+         0,
+         true,
+         false,
+         "The preset map could not be computed. The previous map is kept."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        rig.writeCache(records);
+        const std::string oldCache = rig.data.readFile(kCacheFile);
+        rig.data.writeFile(kBackgroundFile, "old background");
+        rig.prompts->clear();
+        rig.support.onLoad = [&c](PresetId) {
+            if (c.walkFails)
+                throw std::runtime_error("unreadable preset");
+        };
+        makeView();
+        selector.closeRequests = 0;
+        tarn::test::PopupRecorder popups;
+        popups.pick({"Rebuild map..."});
+        rig.prompts->setQuestionAnswer(true);
+        {
+            std::unique_ptr<tarn::test::FileSizeLimit> disk;
+            if (c.fileBytes > 0)
+                disk = std::make_unique<tarn::test::FileSizeLimit>(c.fileBytes);
+            press({100.0f, 100.0f}, juce::ModifierKeys::rightButtonModifier);
+        }
+
+        const auto prompts = rig.prompts->prompts();
+        ASSERT_EQ(prompts.size(), 2u);
+        EXPECT_EQ(prompts[1].kind, "warning");
+        EXPECT_EQ(prompts[1].title, "Rebuild failed");
+        EXPECT_EQ(prompts[1].message, c.message);
+        EXPECT_EQ(rig.data.readFile(kBackgroundFile), "old background");
+        EXPECT_EQ(rig.data.readFile(kCacheFile) != oldCache, c.newCache);
+        EXPECT_EQ(selector.closeRequests, 1) << "the browser closes all the same";
+        EXPECT_EQ(rig.support.getCount(), 0) << "the audio plays again";
+    }
 }
 
 TEST_F(MapView, GroundAndBackground)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tarn;
 using tarn::test::SoundMapViewRig;
 
@@ -173,6 +175,48 @@ TEST_F(PresetBrowser, ARowOrAMapButtonAddsExactlyOneStep)
     EXPECT_EQ(browser->getBackHistory(), (std::vector<PresetMapRecord*>{record(1), record(5)}));
     EXPECT_FALSE(buttonOf(5).getToggleState());
     EXPECT_EQ(rig.support.loads.size(), 3u);
+}
+
+TEST_F(PresetBrowser, APressOnEmptyGroundIsOneStepWithOneLoadPerNeighbour)
+{
+    browser->selectPreset(record(1));
+    takeLoads();
+    CPresetMapComponent& map = *browser->getMap();
+    map.mouseDown(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
+    map.mouseUp(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
+    pump();
+
+    // The four nearest (P3, P6, P7, P8) loaded once each for the blend.
+    std::vector<PresetId> loads = takeLoads();
+    std::sort(loads.begin(), loads.end());
+    EXPECT_EQ(
+        loads,
+        (std::vector<PresetId>{record(3)->presetId, record(6)->presetId, record(7)->presetId, record(8)->presetId}));
+    EXPECT_EQ(rig.support.lockCountAtSetCurrent.size(), 1u) << "the blend replaced the sound once";
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(buttonOf(i).getToggleState(), i == 3 || i >= 6) << "P" << i << " is one of the blend's sources";
+
+    // One step back to P1; what sounds is no preset of the map, and nothing
+    // names one.
+    EXPECT_EQ(browser->getBackHistory(), std::vector<PresetMapRecord*>{record(1)});
+    EXPECT_TRUE(browser->getForwardHistory().empty());
+    EXPECT_EQ(browser->getCurrent(), nullptr);
+    EXPECT_EQ(browser->getList().getCurrent(), nullptr);
+    EXPECT_EQ(browser->getBar().getNameField().getText(), "");
+    EXPECT_TRUE(enabled(CPresetBrowserBar::previous));
+
+    // The editor hands over the position its last load left (the fourth
+    // neighbour): that is the blend's echo, not a choice.
+    browser->selectPresetById(static_cast<int>(rig.support.getCurrentPresetId()));
+    EXPECT_EQ(browser->getCurrent(), nullptr);
+    EXPECT_EQ(browser->getBackHistory().size(), 1u);
+
+    // "<" brings P1 back, loaded.
+    act(BrowserAction::back);
+    EXPECT_EQ(browser->getCurrent(), record(1));
+    EXPECT_EQ(takeLoads(), std::vector<PresetId>{record(1)->presetId});
+    EXPECT_EQ(browser->getBar().getNameField().getText(), "P1");
+    EXPECT_FALSE(enabled(CPresetBrowserBar::next)) << "a blend is not a place to come back to";
 }
 
 TEST_F(PresetBrowser, SnapshotsStoreRecallAndReplace)

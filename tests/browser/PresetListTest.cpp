@@ -227,6 +227,24 @@ TEST_F(PresetList, ChoosingARowSelectsItsPresetOnce)
     EXPECT_EQ(selector.selectedNames(), (Names{"Pad", moved}));
 }
 
+TEST_F(PresetList, TheLastChosenRowStillSelectsOnceTheCurrentPresetIsFilteredOut)
+{
+    selector.onSelect = [this](PresetMapRecord* r) { list.selectRecord(r); };
+    list.setTypeFilter(0xfff & ~(1 << 6)); // Mid has no row
+    list.getTable().selectRow(rowOf("Pad"));
+    ASSERT_EQ(selector.selectedNames(), Names{"Pad"});
+
+    // The editor, the history or a snapshot makes Mid current: no row is.
+    list.selectRecord(find("Mid"));
+    EXPECT_EQ(list.getTable().getSelectedRow(), -1) << "no row stands for the current preset";
+
+    // Pad's row, clicked again, chooses Pad again.
+    list.getTable().selectRow(rowOf("Pad"));
+    EXPECT_EQ(selector.selectedNames(), (Names{"Pad", "Pad"}));
+    EXPECT_EQ(list.getCurrent(), find("Pad"));
+    EXPECT_TRUE(list.isCurrentRow(rowOf("Pad")));
+}
+
 TEST_F(PresetList, CurrentRowIsDrawnInverted)
 {
     list.selectRecord(find("Zeta"));

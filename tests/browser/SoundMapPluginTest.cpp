@@ -107,7 +107,7 @@ TEST_F(SoundMapPlugin, RebuildWritesBothFilesAndKeepsTheSound)
     const PresetId position = plugin->getCurrentPresetId();
     ASSERT_EQ(position, makePresetId(1, 2, 1));
 
-    ASSERT_TRUE(PresetMapBuilder::rebuild(*plugin, {}));
+    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
 
     ASSERT_TRUE(data.exists(kCacheFile));
     ASSERT_TRUE(data.exists(kBackgroundFile));
@@ -126,13 +126,13 @@ TEST_F(SoundMapPlugin, RebuildWritesBothFilesAndKeepsTheSound)
 
     // An unchanged library gives the same map.
     const std::string cache = data.readFile(kCacheFile);
-    ASSERT_TRUE(PresetMapBuilder::rebuild(*plugin, {}));
+    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
     EXPECT_EQ(data.readFile(kCacheFile), cache);
 }
 
 TEST_F(SoundMapPlugin, DamagedCacheLoadsWhatIsValid)
 {
-    ASSERT_TRUE(PresetMapBuilder::rebuild(*plugin, {}));
+    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
     std::string cache = data.readFile(kCacheFile);
     const std::size_t secondLine = cache.find('\n') + 1;
     cache[secondLine + 2] = 'x'; // the second record's id no longer parses
@@ -149,7 +149,7 @@ TEST_F(SoundMapPlugin, DamagedCacheLoadsWhatIsValid)
 
 TEST_F(SoundMapPlugin, MorphReachesThePlugin)
 {
-    ASSERT_TRUE(PresetMapBuilder::rebuild(*plugin, {}));
+    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
     std::vector<PresetMapRecord> records = readCache();
     ASSERT_GE(records.size(), 2u);
 
@@ -185,7 +185,7 @@ TEST_F(SoundMapPlugin, RebuildBehindTheProgressWindow)
         GTEST_SKIP() << "needs a display";
     editASound();
     const PresetRecord before = plugin->getCurrentPreset();
-    EXPECT_TRUE(PresetMapBuilder::runWithProgressWindow(*plugin));
+    EXPECT_EQ(PresetMapBuilder::runWithProgressWindow(*plugin), PresetMapBuilder::rebuilt);
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
     EXPECT_EQ(std::memcmp(&before, &plugin->getRecord(), sizeof before), 0);
@@ -198,7 +198,7 @@ TEST_F(SoundMapPlugin, RebuildWithoutADisplayOpensNoWindow)
     tarn::test::ScopedEnvironment noDisplay;
     noDisplay.unset("DISPLAY");
     noDisplay.unset("WAYLAND_DISPLAY");
-    EXPECT_TRUE(PresetMapBuilder::runWithProgressWindow(*plugin));
+    EXPECT_EQ(PresetMapBuilder::runWithProgressWindow(*plugin), PresetMapBuilder::rebuilt);
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);

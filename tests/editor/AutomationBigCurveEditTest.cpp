@@ -387,3 +387,58 @@ TEST_F(BigCurveEdit, QuantiseSnapsTheMarkersUpToTheGridKeepingTheStartBelowTheEn
     scene.paint();
     EXPECT_FLOAT_EQ(loops[0], 0.1f);
 }
+
+TEST_F(BigCurveEdit, UndoAndRedoKeysRestoreTheStoredCurveAndTellThePlugin)
+{
+    const VSTGUI::VstKeyCode undoKey{'z', 0, vst::MODIFIER_CONTROL};
+    const VSTGUI::VstKeyCode redoKey{'y', 0, vst::MODIFIER_CONTROL};
+    const int recorder = param::curve(0, param::COURBE_RECORDER);
+    const std::vector<float> start = stored();
+    editor.setTool(kLine);
+    stroke({{-0.5f, 0.8f}, {0.5f, -0.8f}});
+    const std::vector<float> line = stored();
+    editor.setTool(kSquare);
+    stroke({{0.6f, 0.5f}, {0.9f, 0.5f}});
+    const std::vector<float> square = stored();
+    ASSERT_NE(line, start);
+    ASSERT_NE(square, line);
+    ASSERT_FALSE(editor.isFocused()) << "nothing gave the pane the focus";
+
+    rig.instrument.sets.clear();
+    const struct
+    {
+        const VSTGUI::VstKeyCode* key;
+        const std::vector<float>* curve;
+    } steps[] = {
+        {&undoKey, &line},
+        {&undoKey, &start},
+        {&undoKey, &start}, // nothing older
+        {&redoKey, &line},
+        {&redoKey, &square},
+        {&redoKey, &square}, // nothing newer
+        {&undoKey, &line},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_TRUE(editor.keyDown(*step.key));
+        EXPECT_EQ(stored(), *step.curve);
+    }
+    EXPECT_EQ(rig.instrument.valuesSet(recorder).size(), 5u) << "the plug-in heard each change of the curve";
+    EXPECT_FALSE(editor.keyDown({'z', 0, 0})) << "without Ctrl a key is someone else's";
+
+    // A new stroke after an undo leaves nothing to redo.
+    editor.setTool(kLine);
+    stroke({{-0.9f, -0.5f}, {-0.7f, 0.5f}});
+    const std::vector<float> other = stored();
+    editor.keyDown(redoKey);
+    EXPECT_EQ(stored(), other);
+
+    // The curve changed elsewhere (a preset load, a recording): its history
+    // starts again there, and no older curve is written over it.
+    rig.fillCurve(0, -0.2f);
+    const std::vector<float> loaded = stored();
+    editor.keyDown(undoKey);
+    EXPECT_EQ(stored(), loaded);
+    editor.keyDown(redoKey);
+    EXPECT_EQ(stored(), loaded);
+}

@@ -2,7 +2,9 @@
 // host in a real X11 window with XTest input, on the open control panel:
 // the overview opens the curve editor window, a free-drawing drag changes
 // the host's chunk only inside track 0's curve (also when the pointer leaves
-// the window), the close box hides the window; and a whole motion recording
+// the window), Ctrl+Z and Ctrl+Y (from the window's keyboard and from the
+// host) take the stroke back out of the chunk and put it in again while the
+// editor is shown, the close box hides the window; and a whole motion recording
 // (the bar's record button, a held note, the host moving the cutoff, the
 // release) ends with the track reading, its destination set and its loop end
 // marked in the editor. Needs a display (Xvfb); skipped without.
@@ -20,6 +22,8 @@
 #include "editor/CurveEditorWindowLayout.h"
 #include "plugin/params/PresetRecord.h"
 #include "tests/support/HostWindowTest.h"
+
+#include <X11/keysym.h>
 
 using L = tarn::CurveEditorWindowLayout;
 
@@ -153,6 +157,39 @@ TEST_P(CurveEditorInHostWindow, TheOverviewOpensTheEditorWhoseStrokesStayInTrack
     window->click(kCloseX, kCloseY);
     idles(3);
     EXPECT_EQ(windowPixelsDiffering(pageOne, window->grab()), 0) << "the close box hid the window";
+}
+
+TEST_P(CurveEditorInHostWindow, UndoAndRedoKeysChangeTheStoredCurveWhileTheEditorIsShown)
+{
+    showCurveEditor();
+    const std::vector<unsigned char> before = chunk();
+    drag(240, 240, 580, 380);
+    const std::vector<unsigned char> drawn = chunk();
+    ASSERT_NE(drawn, before) << "the stroke is in the chunk";
+    // A click on a tool button takes the pointer's focus from the curve; the
+    // keys still reach it.
+    window->click(kWindowLeft + L::kToolX[0] + 10, kWindowTop + L::kToolY + 10);
+    idles(3);
+
+    // Ctrl+Z from the window's keyboard takes the stroke out of the preset.
+    window->typeKey(XK_z, true);
+    idles(3);
+    EXPECT_EQ(chunk(), before) << "Ctrl+Z restored the curve";
+    save(window->grab(), "curve-editor-undone");
+
+    // Ctrl+Y from the host puts it back.
+    constexpr int32_t kControl = 8; // VST's control modifier
+    EXPECT_EQ(plugin->dispatch(vst::effEditKeyDown, 'y', 0, nullptr, static_cast<float>(kControl)), 1);
+    idles(3);
+    EXPECT_EQ(chunk(), drawn) << "Ctrl+Y drew the stroke again";
+    save(window->grab(), "curve-editor-redone");
+
+    // With the editor hidden the keys are the host's.
+    window->click(kCloseX, kCloseY);
+    idles(3);
+    EXPECT_EQ(plugin->dispatch(vst::effEditKeyDown, 'z', 0, nullptr, static_cast<float>(kControl)), 0);
+    idles(3);
+    EXPECT_EQ(chunk(), drawn);
 }
 
 TEST_P(CurveEditorInHostWindow, ARecordingEndsReadingWithItsDestinationAndItsLoopEndMarked)

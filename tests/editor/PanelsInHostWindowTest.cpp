@@ -2,14 +2,17 @@
 // the test host, driven with XTest as a user does: the two pages, the fold
 // between them and a skin on screen; a knob dragged with the host's linear
 // knob mode, a knob and a key following the host and its MIDI, and the
-// keyboard and the reference-tone switch heard in the output. Needs a
+// keyboard and the reference-tone switch heard in the output, and a knob's
+// hover popup still showing after a drop-down menu was used. Needs a
 // display (Xvfb); skipped without.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/params/ParamId.h"
@@ -18,6 +21,7 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/LoadedInstrument.h"
+#include "tools/testhost/PopupAnswer.h"
 #include "widgets/KeyboardPictures.h"
 
 namespace {
@@ -26,6 +30,17 @@ namespace {
 constexpr int kCutOffX = 647;
 constexpr int kCutOffY = 31 + 205;
 constexpr int kCutOffStrip = 3030;
+// On the open panel: the cutoff knob's middle, and the first modulation
+// slot's source menu (54 x 10 at 404, 30 under the bar); the bar's Matrix
+// switch, which enables the matrix's menus.
+constexpr int kOpenCutOffX = 651 + 20;
+constexpr int kOpenCutOffY = 31 + 231 + 20;
+constexpr int kSourceMenuX = 404 + 27;
+constexpr int kSourceMenuY = 31 + 30 + 5;
+constexpr int kMatrixSwitchX = 832;
+constexpr int kMatrixSwitchY = 12;
+// The face of a control's hover popup.
+constexpr uint32_t kPopupFace = 0xE0D0A0;
 
 class PanelsEditorInHostWindow : public tarntest::HostWindowTest
 {
@@ -41,6 +56,22 @@ protected:
             plugin->idleEditor();
         }
         return out;
+    }
+    // The pixels of the window in the face colour of a hover popup.
+    static int popupFacePixels(const testhost::Screenshot& shot)
+    {
+        int count = 0;
+        for (uint32_t pixel : shot.pixels)
+            count += (pixel & 0xffffff) == kPopupFace ? 1 : 0;
+        return count;
+    }
+    // Rests the pointer on the open panel's cutoff knob for longer than the
+    // popup's delay; what the window then shows.
+    testhost::Screenshot restOnTheCutOffKnob()
+    {
+        window->movePointer(kOpenCutOffX, kOpenCutOffY);
+        idles(80);
+        return window->grab();
     }
     // Whether the window shows `picture`'s frame `frame` (of `height` rows)
     // at (x, y), every pixel alike.
@@ -194,6 +225,35 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
     idles(2);
     out = renderAndIdle(kRate / 2);
     EXPECT_NEAR(audiomeasure::crossingFrequency(out, 0.0f, kRate, kRate / 10), 440.0, 1.0);
+}
+
+TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
+{
+    open();
+    window->click(500, 31 + 160); // the fold, to the open panel
+    idles(56);
+    window->click(kMatrixSwitchX, kMatrixSwitchY);
+    idles(5);
+    ASSERT_GT(popupFacePixels(restOnTheCutOffKnob()), 1000) << "the knob's popup shows at first";
+    window->movePointer(4, 31 + 390);
+    idles(5);
+    ASSERT_EQ(popupFacePixels(window->grab()), 0) << "and goes with the pointer";
+
+    // The menu runs inside the click's idle until the user leaves it with
+    // Escape (on a busy machine the click's own release may pick an entry
+    // first: a menu was used either way).
+    bool answered = false;
+    std::thread user(
+        [&answered, before = testhost::popupsNow()] { answered = testhost::answerPopup(before, {XK_Escape}); });
+    window->click(kSourceMenuX, kSourceMenuY);
+    idles(20);
+    user.join();
+    idles(5);
+    ASSERT_TRUE(answered) << "the source menu opened and closed";
+
+    const testhost::Screenshot after = restOnTheCutOffKnob();
+    save(after, "hover-popup-after-menu");
+    EXPECT_GT(popupFacePixels(after), 1000) << "hover popups came back without another click";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),

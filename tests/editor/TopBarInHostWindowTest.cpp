@@ -23,6 +23,7 @@
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostWindowTest.h"
+#include "tools/testhost/PopupAnswer.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
@@ -43,162 +44,6 @@ float parameterOf(const std::string& parameters, const std::string& identifier)
         if (line.rfind(identifier + " ", 0) == 0)
             return std::stof(line.substr(identifier.size() + 1));
     return NAN;
-}
-
-// The mapped windows directly below the screen's root; with `popupsOnly`
-// only those that bypass the window manager (menus, not message boxes).
-std::vector<Window> shownTopLevelWindows(Display* display, bool popupsOnly)
-{
-    std::vector<Window> shown;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return shown;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && (!popupsOnly || attributes.override_redirect == True))
-            shown.push_back(children[i]);
-    }
-    if (children != nullptr)
-        XFree(children);
-    return shown;
-}
-
-std::vector<Window> popupWindows(Display* display) { return shownTopLevelWindows(display, true); }
-
-// What a window of the display shows; empty when it is gone (the test host
-// ignores X errors, so a window gone meanwhile fails quietly).
-testhost::Screenshot pictureOf(Display* display, Window window)
-{
-    testhost::Screenshot shot;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0)
-        return shot;
-    XImage* image = XGetImage(display,
-                              window,
-                              0,
-                              0,
-                              static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height),
-                              AllPlanes,
-                              ZPixmap);
-    if (image == nullptr)
-        return shot;
-    shot.width = attributes.width;
-    shot.height = attributes.height;
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
-            shot.pixels.push_back(0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu));
-    XDestroyImage(image);
-    return shot;
-}
-
-// The popups on the screen now, from a connection of its own.
-std::vector<Window> popupsNow()
-{
-    std::vector<Window> popups;
-    if (Display* display = XOpenDisplay(nullptr))
-    {
-        popups = popupWindows(display);
-        XCloseDisplay(display);
-    }
-    return popups;
-}
-
-// What the popups that are not one of `before` show: their windows and a
-// sample of their pixels, so the test sees a key take effect (a highlight
-// moves, a submenu opens, the menu closes) however slowly a loaded machine
-// answers it.
-std::vector<unsigned long> popupPicture(Display* display, const std::vector<Window>& before)
-{
-    std::vector<unsigned long> picture;
-    for (Window popup : popupWindows(display))
-    {
-        if (std::find(before.begin(), before.end(), popup) != before.end())
-            continue;
-        picture.push_back(popup);
-        const testhost::Screenshot shot = pictureOf(display, popup);
-        for (int y = 0; y < shot.height; y += 2)
-            for (int x = 0; x < shot.width; x += 2)
-                picture.push_back(shot.at(x, y));
-    }
-    return picture;
-}
-
-// Answers a modal popup with keys through a second connection to the X
-// server, as a user at the keyboard does while the host's UI thread runs the
-// popup: waits for a popup that is not one of `before` and for its picture to
-// settle, calls `shown`, gives it the keyboard focus (no window manager does
-// it here), then presses the keys one at a time, each once the one before has
-// changed what the popups show. A popup still open after its keys gets
-// Escape, so a lost key fails the test instead of hanging it. True when the
-// keys closed the popup.
-bool answerPopup(const std::vector<Window>& before, const std::vector<unsigned long>& keysyms,
-                 const std::function<void()>& shown = {})
-{
-    Display* keyboard = XOpenDisplay(nullptr);
-    if (keyboard == nullptr)
-        return false;
-    auto newPopup = [&] {
-        for (Window popup : popupWindows(keyboard))
-            if (std::find(before.begin(), before.end(), popup) == before.end())
-                return popup;
-        return Window(0);
-    };
-    constexpr auto kStep = std::chrono::milliseconds(50);
-    constexpr int kPatience = 200; // steps: 10 s for the popup to answer
-    auto waitUntil = [&](const std::function<bool()>& done) {
-        for (int wait = 0; wait < kPatience; ++wait)
-        {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(kStep);
-        }
-        return false;
-    };
-    auto press = [keyboard](unsigned long keysym) {
-        const KeyCode key = XKeysymToKeycode(keyboard, keysym);
-        XTestFakeKeyEvent(keyboard, key, True, CurrentTime);
-        XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
-        XSync(keyboard, False);
-    };
-    bool answered = false;
-    if (waitUntil([&] { return newPopup() != 0; }))
-    {
-        // Drawn and settled: the same picture twice, a few steps apart.
-        std::vector<unsigned long> picture = popupPicture(keyboard, before);
-        waitUntil([&] {
-            std::this_thread::sleep_for(4 * kStep);
-            std::vector<unsigned long> now = popupPicture(keyboard, before);
-            const bool settled = now == picture;
-            picture = std::move(now);
-            return settled;
-        });
-        if (shown)
-            shown();
-        if (const Window popup = newPopup(); popup != 0)
-            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
-        XSync(keyboard, False);
-        for (unsigned long keysym : keysyms)
-        {
-            const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
-            press(keysym);
-            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }))
-                break;
-        }
-        answered = waitUntil([&] { return newPopup() == 0; });
-        for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
-        {
-            press(XK_Escape);
-            std::this_thread::sleep_for(4 * kStep);
-        }
-    }
-    XCloseDisplay(keyboard);
-    return answered;
 }
 
 // Answers the message boxes the plug-in shows (a modal box holds the host's
@@ -240,7 +85,7 @@ private:
         std::vector<Window> known;
         while (!stop)
         {
-            for (Window box : shownTopLevelWindows(display, false))
+            for (Window box : testhost::shownTopLevelWindows(display, false))
             {
                 const std::string title = testhost::windowTitle(display, box);
                 if (std::find(titles.begin(), titles.end(), title) == titles.end())
@@ -250,7 +95,7 @@ private:
                     if (known.empty())
                     {
                         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // drawn by then
-                        const testhost::Screenshot shot = pictureOf(display, box);
+                        const testhost::Screenshot shot = testhost::pictureOf(display, box);
                         const std::lock_guard<std::mutex> guard(mutex);
                         picture = shot;
                     }
@@ -368,8 +213,9 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             bool answered = false;
-            std::thread user(
-                [&answered, &keys, &shown, before = popupsNow()] { answered = answerPopup(before, keys, shown); });
+            std::thread user([&answered, &keys, &shown, before = testhost::popupsNow()] {
+                answered = testhost::answerPopup(before, keys, shown);
+            });
             window->click(x, y);
             idles(20);
             user.join();

@@ -1,5 +1,5 @@
 // How often the plug-in takes its engine's lock. A whole program re-applied
-// while processing is muted, and a parameter change on the audio thread (a
+// (which mutes processing), and a parameter change on the audio thread (a
 // glide step of a learned controller), take it once; anywhere else each
 // engine command takes it by itself, so a render never waits longer than one
 // command.
@@ -28,14 +28,24 @@ TEST(EngineLockUse, AProgramAppliedWhileProcessingIsMutedTakesTheLockOnce)
     auto plugin = host.create();
     const CTarn& engine = plugin->getEngine();
 
+    // Unmuted, a level change means one command per voice and channel, each
+    // going by itself.
     uint64_t before = engine.getLockAcquisitions();
+    plugin->setParameter(kLevelOsc1, 0.3f);
+    EXPECT_GT(engine.getLockAcquisitions() - before, 100u) << "unmuted, each command goes by itself";
+
+    // The host's program call mutes processing itself; under a raise held
+    // already it takes no second one.
+    before = engine.getLockAcquisitions();
     plugin->setProgram(0);
-    EXPECT_GT(engine.getLockAcquisitions() - before, 1000u) << "unmuted, each command goes by itself";
+    EXPECT_EQ(engine.getLockAcquisitions() - before, 1u);
+    EXPECT_FALSE(plugin->getProcessLock()->isRaised()) << "the program's raise was lowered";
 
     before = engine.getLockAcquisitions();
     {
         const ProcessLockImpl::Hold muted(*plugin->getProcessLock());
         plugin->setProgram(0);
+        EXPECT_EQ(plugin->getProcessLock()->getCount(), 1);
     }
     EXPECT_EQ(engine.getLockAcquisitions() - before, 1u);
 }

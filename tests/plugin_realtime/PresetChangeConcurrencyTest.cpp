@@ -139,4 +139,59 @@ TEST(PresetChangeConcurrency, ChunkRestoresAgainstRendering)
     EXPECT_FLOAT_EQ(plugin->getRecord().VOLUME, sounds[(kUiChanges - 1) % 2].VOLUME);
 }
 
+TEST(PresetChangeConcurrency, HostProgramAndChunkCallsAgainstMidiProgramChanges)
+{
+    // The host restores its state, re-selects and names its one program on
+    // its UI thread, through the dispatcher, while MIDI program changes load
+    // library presets on the audio thread: one writer of the record at a
+    // time, so it ends as one whole sound.
+    tarn::test::PluginOnTestLibrary library;
+    auto& plugin = library.plugin;
+    ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
+    constexpr float kChunkCutoff = 0.123f; // library presets keep the default cutoff
+    tarn::PresetRecord sounds[2];
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        tarn::initDefaultPreset(sounds[k]);
+        sounds[k].CANAL_MIDI = 0.0f;
+        sounds[k].VOLUME = 0.9f + 0.05f * static_cast<float>(k);
+        sounds[k].CUT_OFF = kChunkCutoff;
+        sounds[k].NBR_VOIES = k == 0 ? 2.0f : 8.0f;
+        sounds[k].WAVE_OSC1 = k == 0 ? 0.1f : 0.9f;
+        sounds[k].TRAPPE_MODUL = 1.0f;
+    }
+    vst::AEffect* effect = plugin->getAeffect();
+
+    AudioThread audio(*plugin);
+    for (int32_t i = 0; i < kUiChanges; ++i)
+    {
+        tarn::PresetRecord copy = sounds[i % 2];
+        effect->dispatcher(effect, vst::effSetChunk, 0, sizeof copy, &copy, 0.0f);
+        effect->dispatcher(effect, vst::effSetProgram, 0, 0, nullptr, 0.0f);
+        char name[] = "Host's name";
+        effect->dispatcher(effect, vst::effSetProgramName, 0, 0, name, 0.0f);
+    }
+    audio.stop();
+    render(*plugin);
+
+    EXPECT_TRUE(audio.allFinite());
+    const tarn::PresetRecord& record = plugin->getRecord();
+    const tarn::PresetRecord* chunk = nullptr;
+    for (const tarn::PresetRecord& sound : sounds)
+        if (record.VOLUME == sound.VOLUME)
+            chunk = &sound;
+    if (chunk != nullptr)
+    {
+        EXPECT_EQ(record.CUT_OFF, kChunkCutoff) << "half of a restored chunk";
+        EXPECT_EQ(record.NBR_VOIES, chunk->NBR_VOIES);
+        EXPECT_EQ(record.WAVE_OSC1, chunk->WAVE_OSC1);
+    }
+    else
+    {
+        const PresetPosition& at = plugin->getPresetPosition();
+        EXPECT_FLOAT_EQ(record.VOLUME, where(at.bank, at.subBank, at.preset)) << "not the preset at the position";
+        EXPECT_NE(record.CUT_OFF, kChunkCutoff) << "half a library preset, half a chunk";
+    }
+}
+
 } // namespace

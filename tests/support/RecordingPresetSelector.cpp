@@ -12,6 +12,8 @@ void RecordingPresetSelector::selectPreset(PresetMapRecord* record)
         onSelect(record);
 }
 
+void RecordingPresetSelector::selectBlend() { calls.push_back("blend"); }
+
 void RecordingPresetSelector::requestClose()
 {
     ++closeRequests;

@@ -15,6 +15,7 @@ class RecordingPresetSelector : public IPresetSelector
 {
 public:
     void selectPreset(PresetMapRecord* record) override;
+    void selectBlend() override;
     void requestClose() override;
 
     // The names of the records selected, in order.
@@ -22,7 +23,7 @@ public:
 
     std::vector<PresetMapRecord*> selected;
     int closeRequests = 0;
-    // Every call in order: "select <name>" or "close".
+    // Every call in order: "select <name>", "blend" or "close".
     std::vector<std::string> calls;
 
     std::function<void(PresetMapRecord*)> onSelect;

@@ -86,7 +86,7 @@ std::vector<PresetMapRecord> SoundKindsLibrary::writeMap()
     std::unique_ptr<TarnBromV> plugin = host.create();
     plugin->resume();
     std::vector<PresetMapRecord> records;
-    if (PresetMapBuilder::rebuild(*plugin, {}))
+    if (PresetMapBuilder::rebuild(*plugin, {}) == PresetMapBuilder::rebuilt)
         readPresetCache(records, plugin->getPresetCachePath(), plugin->getStoragePaths());
     plugin->suspend();
     return records;

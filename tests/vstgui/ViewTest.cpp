@@ -242,19 +242,31 @@ TEST(FrameIdle, AContainerDrawsItsBackgroundAndChildrenInOrder)
     EXPECT_EQ(ImageProbe::count(f.image(), {30, 25, 50, 45}, kRed), 400);
 }
 
-TEST(FrameKeys, KeysGoToTheFocusView)
+TEST(FrameKeys, KeysGoToTheFocusViewThenToTheTopmostViewThatTakesThem)
 {
     HeadlessFrame f;
-    auto* view = new RecordingView(CRect(0, 0, 10, 10), kRed);
-    f.frame->addView(view);
+    auto* below = new RecordingView(CRect(0, 0, 10, 10), kRed);
+    auto* above = new RecordingView(CRect(20, 0, 30, 10), kRed);
+    f.frame->addView(below);
+    f.frame->addView(above);
+    f.frame->addView(new CView(CRect(40, 0, 50, 10))); // leaves every key
     VstKeyCode key{'z', 0, vst::MODIFIER_CONTROL};
-    EXPECT_EQ(f.frame->onKeyDown(key), -1);
-    f.frame->setFocusView(view);
+
+    EXPECT_EQ(f.frame->onKeyDown(key), 1) << "no focus view: the topmost view that takes it";
+    EXPECT_EQ(above->keys.size(), 1u);
+    EXPECT_TRUE(below->keys.empty());
+
+    f.frame->setFocusView(below);
     EXPECT_EQ(f.frame->onKeyDown(key), 1);
-    ASSERT_EQ(view->keys.size(), 1u);
-    EXPECT_EQ(view->keys[0].character, 'z');
-    f.frame->removeView(view);
+    ASSERT_EQ(below->keys.size(), 1u);
+    EXPECT_EQ(below->keys[0].character, 'z');
+    EXPECT_EQ(above->keys.size(), 1u) << "the focus view took it first";
+
+    above->setVisible(false);
+    f.frame->removeView(below);
     EXPECT_EQ(f.frame->getFocusView(), nullptr);
+    EXPECT_EQ(f.frame->onKeyDown(key), -1) << "hidden views get no keys";
+    EXPECT_EQ(above->keys.size(), 1u);
 }
 
 TEST(FrameSize, ResizingKeepsTheCornerAndGrowsTheImage)

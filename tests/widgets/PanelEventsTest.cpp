@@ -1,6 +1,6 @@
 // Where a panel sends mouse, wheel, key and idle calls: topmost first with
-// capture and hover for the mouse, list order for keys, idle and
-// componentAt; coordinates relative to each child.
+// capture and hover for the mouse, list order for keys (after a shown
+// popup), idle and componentAt; coordinates relative to each child.
 #include <gtest/gtest.h>
 
 #include "tests/support/RecordingLeaf.h"
@@ -124,6 +124,30 @@ TEST(PanelKeys, KeysGoInListOrderUntilOneIsHandled)
     EXPECT_TRUE(t.root.keyDown(key));
     EXPECT_EQ(t.b.countOf("key"), 1) << "a handled it first";
     EXPECT_TRUE(t.root.keyUp(key));
+}
+
+TEST(PanelKeys, AShownPopupGetsTheKeysFirst)
+{
+    TwoLeaves t;
+    AWindow popup;
+    popup.setBounds(0, 0, 50, 50);
+    RecordingLeaf inside(5, 5, 20, 20);
+    inside.answerKey = true;
+    popup.add(&inside);
+    VSTGUI::VstKeyCode key{'z', 0, 8};
+    EXPECT_FALSE(t.root.keyDown(key)) << "a hidden popup gets nothing";
+    EXPECT_EQ(inside.countOf("key"), 0);
+
+    t.root.showPopup(&popup);
+    t.a.answerKey = true;
+    EXPECT_TRUE(t.root.keyDown(key));
+    EXPECT_EQ(inside.countOf("key"), 1);
+    EXPECT_EQ(t.a.countOf("key"), 1) << "the earlier call only";
+    EXPECT_TRUE(t.root.keyUp(key));
+    EXPECT_EQ(inside.countOf("keyUp"), 1);
+    EXPECT_EQ(t.a.countOf("keyUp"), 0);
+    t.root.hidePopup(nullptr);
+    popup.remove(&inside);
 }
 
 TEST(PanelTree, ComponentAtTakesTheFirstChildInListOrderAndDescends)

@@ -30,9 +30,11 @@ int SoundMapBaker::bake(std::string& error)
         error = "cannot make a plug-in instance";
         return -1;
     }
-    if (!PresetMapBuilder::rebuild(*plugin, {}))
+    const PresetMapBuilder::Outcome outcome = PresetMapBuilder::rebuild(*plugin, {});
+    if (outcome != PresetMapBuilder::rebuilt)
     {
-        error = "the map rebuild stopped";
+        const char* message = PresetMapBuilder::failureMessage(outcome);
+        error = message != nullptr ? message : "the map rebuild stopped";
         return -1;
     }
     std::vector<PresetMapRecord> records;

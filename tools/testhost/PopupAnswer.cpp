@@ -1,0 +1,164 @@
+#include "tools/testhost/PopupAnswer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace testhost {
+
+namespace {
+
+// The popups on the screen: mapped top-level windows that bypass the window manager.
+std::vector<Window> popupWindows(Display* display) { return shownTopLevelWindows(display, true); }
+
+// What the popups that are not one of `before` show: their windows and a
+// sample of their pixels, so the test sees a key take effect (a highlight
+// moves, a submenu opens, the menu closes) however slowly a loaded machine
+// answers it.
+std::vector<unsigned long> popupPicture(Display* display, const std::vector<Window>& before)
+{
+    std::vector<unsigned long> picture;
+    for (Window popup : popupWindows(display))
+    {
+        if (std::find(before.begin(), before.end(), popup) != before.end())
+            continue;
+        picture.push_back(popup);
+        const Screenshot shot = pictureOf(display, popup);
+        for (int y = 0; y < shot.height; y += 2)
+            for (int x = 0; x < shot.width; x += 2)
+                picture.push_back(shot.at(x, y));
+    }
+    return picture;
+}
+
+} // namespace
+
+std::vector<unsigned long> shownTopLevelWindows(Display* display, bool popupsOnly)
+{
+    std::vector<Window> shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return shown;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && (!popupsOnly || attributes.override_redirect == True))
+            shown.push_back(children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+Screenshot pictureOf(Display* display, unsigned long window)
+{
+    Screenshot shot;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return shot;
+    XImage* image = XGetImage(display,
+                              window,
+                              0,
+                              0,
+                              static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height),
+                              AllPlanes,
+                              ZPixmap);
+    if (image == nullptr)
+        return shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            shot.pixels.push_back(0xff000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu));
+    XDestroyImage(image);
+    return shot;
+}
+
+std::vector<unsigned long> popupsNow()
+{
+    std::vector<unsigned long> popups;
+    if (Display* display = XOpenDisplay(nullptr))
+    {
+        for (Window popup : popupWindows(display))
+            popups.push_back(popup);
+        XCloseDisplay(display);
+    }
+    return popups;
+}
+
+bool answerPopup(const std::vector<unsigned long>& before, const std::vector<unsigned long>& keysyms,
+                 const std::function<void()>& shown)
+{
+    Display* keyboard = XOpenDisplay(nullptr);
+    if (keyboard == nullptr)
+        return false;
+    auto newPopup = [&] {
+        for (Window popup : popupWindows(keyboard))
+            if (std::find(before.begin(), before.end(), popup) == before.end())
+                return popup;
+        return Window(0);
+    };
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    constexpr int kPatience = 200; // steps: 10 s for the popup to answer
+    auto waitUntil = [&](const std::function<bool()>& done) {
+        for (int wait = 0; wait < kPatience; ++wait)
+        {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(kStep);
+        }
+        return false;
+    };
+    auto press = [keyboard](unsigned long keysym) {
+        const KeyCode key = XKeysymToKeycode(keyboard, keysym);
+        XTestFakeKeyEvent(keyboard, key, True, CurrentTime);
+        XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
+        XSync(keyboard, False);
+    };
+    bool answered = false;
+    if (waitUntil([&] { return newPopup() != 0; }))
+    {
+        // Drawn and settled: the same picture twice, a few steps apart.
+        std::vector<unsigned long> picture = popupPicture(keyboard, before);
+        waitUntil([&] {
+            std::this_thread::sleep_for(4 * kStep);
+            std::vector<unsigned long> now = popupPicture(keyboard, before);
+            const bool settled = now == picture;
+            picture = std::move(now);
+            return settled;
+        });
+        if (shown)
+            shown();
+        if (const Window popup = newPopup(); popup != 0)
+            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+        XSync(keyboard, False);
+        for (unsigned long keysym : keysyms)
+        {
+            const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
+            press(keysym);
+            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }))
+                break;
+        }
+        answered = waitUntil([&] { return newPopup() == 0; });
+        for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
+        {
+            press(XK_Escape);
+            std::this_thread::sleep_for(4 * kStep);
+        }
+    }
+    XCloseDisplay(keyboard);
+    return answered;
+}
+
+} // namespace testhost
