@@ -234,6 +234,7 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
 
 TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
 {
+    tarntest::playTheDefaultSound(*plugin); // its matrix slots are free
     open();
     window->click(500, 31 + 160); // the fold, to the open panel
     idles(56);

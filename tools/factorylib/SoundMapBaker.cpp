@@ -33,8 +33,8 @@ int SoundMapBaker::bake(std::string& error)
     const PresetMapBuilder::Outcome outcome = PresetMapBuilder::rebuild(*plugin, {});
     if (outcome != PresetMapBuilder::rebuilt)
     {
-        const char* failure = PresetMapBuilder::failureMessage(outcome);
-        error = failure != nullptr ? failure : "the map rebuild stopped";
+        const char* message = PresetMapBuilder::failureMessage(outcome);
+        error = message != nullptr ? message : "the map rebuild stopped";
         return -1;
     }
     std::vector<PresetMapRecord> records;
