@@ -5,8 +5,9 @@
 # each further instance with its editor closed, and effEditIdle with nothing
 # changing and with one parameter automated before each idle (audio running).
 # Each round runs tools/editorbench once per plug-in, each in a fresh process,
-# the plug-ins interleaved; prints best and median of every row, the ratios
-# to amsynth and the targets.
+# the plug-ins interleaved, and Tarn once more with every editor call made
+# from a host thread of its own (the "editor thread" rows); prints best and
+# median of every row, the ratios to amsynth and the targets.
 #
 #   benchmarks/editor_footprint.sh [rounds] [idles]      (default 5, 500)
 #
@@ -30,7 +31,7 @@ if [ ! -x "$bench" ] || [ ! -f "$plugin" ]; then
   TARN_BUILD_DIR="$build" "$root/scripts/build.sh"
 fi
 
-names=("tarn")
+names=("tarn" "tarn-thread")
 if [ -f "$peer" ]; then
   names+=("amsynth")
 else
@@ -48,6 +49,7 @@ mkdir -p "$TARN_DATA_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 run_case() {
   case "$1" in
     tarn) "$bench" --plugin "$plugin" --idles "$idles" --param 26 ;;
+    tarn-thread) "$bench" --plugin "$plugin" --idles "$idles" --param 26 --editor-thread 1 ;;
     amsynth) "$bench" --plugin "$peer" --idles "$idles" --param 11 ;;
   esac 2>/dev/null | grep 'open_ms='
 }
@@ -77,18 +79,30 @@ rows=(
   "idle_max_us|  the same, max (us)|"
   "param_idle_us|effEditIdle, a parameter changed, mean (us)|<= 500"
   "param_idle_max_us|  the same, max (us)|<= 3000"
+  "thread:idle_us|editor thread: idle, nothing changing (us)|<= 30"
+  "thread:idle_max_us|  the same, max (us)|"
+  "thread:param_idle_us|editor thread: idle, a parameter changed (us)|<= 500"
+  "thread:param_idle_max_us|  the same, max (us)|<= 3000"
 )
 echo
 printf '%-45s %10s %10s' "measure ($rounds runs)" "best" "median"
-if [ "${#names[@]}" -gt 1 ]; then
+if [ "${#names[@]}" -gt 2 ]; then
   printf ' %10s %10s %7s %7s' "amsynth" "median" "ratio" "median"
 fi
 printf '   %s\n' "target"
 for row in "${rows[@]}"; do
   IFS='|' read -r key label target <<< "$row"
-  read -r best median <<< "$(stats tarn "$key")"
+  # "thread:" rows come from the editor-thread runs, which have no peer.
+  ours="tarn"
+  if [ "${key#thread:}" != "$key" ]; then
+    ours="tarn-thread"
+    key="${key#thread:}"
+  fi
+  read -r best median <<< "$(stats "$ours" "$key")"
   printf '%-45s %10.2f %10.2f' "$label" "$best" "$median"
-  if [ "${#names[@]}" -gt 1 ]; then
+  if [ "$ours" = "tarn-thread" ] && [ "${#names[@]}" -gt 2 ]; then
+    printf ' %10s %10s %7s %7s' "-" "-" "-" "-"
+  elif [ "${#names[@]}" -gt 2 ]; then
     read -r peer_best peer_median <<< "$(stats amsynth "$key")"
     awk -v b="$best" -v m="$median" -v pb="$peer_best" -v pm="$peer_median" 'BEGIN {
       printf " %10.2f %10.2f", pb, pm

@@ -1,5 +1,5 @@
 // tarn_editorbench --plugin PATH [--instances 4] [--idles 500] [--interval 20]
-//                  [--param INDEX]
+//                  [--param INDEX] [--editor-thread 0|1]
 // What a VST 2.4 plug-in's editor costs, measured as a host sees it, so two
 // plug-ins can be compared on one machine. In one fresh process:
 //
@@ -14,6 +14,10 @@
 //      512 frames), `idles` editor idles of the first instance `interval` ms
 //      apart with nothing changing, then as many with the parameter INDEX
 //      changed by the audio thread (as host automation) before each idle.
+//
+// With --editor-thread 1 every editor call and the host's windows live on a
+// thread of the host's own (as Ardour keeps one), while instances are made,
+// fed and deleted on the main thread; by default the main thread does it all.
 //
 // Times are wall-clock; memory is the process's resident set. Prints one line
 // of "key=value" fields on stdout:
@@ -56,6 +60,7 @@ struct Options
     int idles = 500;
     int intervalMs = testhost::EditorWindow::kIdleIntervalMs;
     int param = 0;
+    bool editorThread = false;
 };
 
 // Idles that let an opened editor settle (draw, map its windows) before the
@@ -91,6 +96,12 @@ bool parse(int argc, char** argv, Options& options)
             ok = parseInt(value, 0, 1000, options.intervalMs);
         else if (key == "--param")
             ok = parseInt(value, 0, 100000, options.param);
+        else if (key == "--editor-thread")
+        {
+            int on = 0;
+            ok = parseInt(value, 0, 1, on);
+            options.editorThread = on == 1;
+        }
         else
             ok = false;
         if (!ok)
@@ -133,11 +144,17 @@ struct Instance
     double shownMs = 0.0;
 };
 
+// The host's editor thread, when it keeps one (else null).
+testhost::EditorThread* editorThread = nullptr;
+
 std::unique_ptr<testhost::LoadedPlugin> loadInstance(const std::string& path, std::string& error)
 {
     auto plugin = testhost::LoadedPlugin::load(path, testhost::HostConfig{}, &error);
     if (plugin != nullptr)
+    {
         plugin->start(kSampleRate, kBlock);
+        plugin->driveEditorFrom(editorThread);
+    }
     return plugin;
 }
 
@@ -152,7 +169,7 @@ bool makeWindow(Instance& instance, int index, std::string& error)
         return false;
     }
     instance.window = testhost::EditorWindow::create(
-        rect.right - rect.left, rect.bottom - rect.top, 40 + 20 * index, 40 + 20 * index, &error);
+        rect.right - rect.left, rect.bottom - rect.top, 40 + 20 * index, 40 + 20 * index, &error, editorThread);
     return instance.window != nullptr;
 }
 
@@ -265,8 +282,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options))
-        return fail(
-            "usage: tarn_editorbench --plugin PATH [--instances N] [--idles N] [--interval MS] [--param INDEX]");
+        return fail("usage: tarn_editorbench --plugin PATH [--instances N] [--idles N] [--interval MS] [--param INDEX] "
+                    "[--editor-thread 0|1]");
 
     std::filesystem::path ownData;
     if (std::getenv("TARN_DATA_DIR") == nullptr)
@@ -277,6 +294,12 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    std::unique_ptr<testhost::EditorThread> ownEditorThread;
+    if (options.editorThread)
+    {
+        ownEditorThread = std::make_unique<testhost::EditorThread>();
+        editorThread = ownEditorThread.get();
+    }
     {
         std::string error;
         std::vector<Instance> instances(static_cast<size_t>(options.instances) + 1);
