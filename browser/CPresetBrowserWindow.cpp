@@ -1,5 +1,6 @@
 #include "browser/CPresetBrowserWindow.h"
 
+#include "browser/BrowserTooltips.h"
 #include "browser/CPresetBrowser.h"
 
 CPresetBrowserWindow::CPresetBrowserWindow(tarn::ISoundMapSupport* soundMap)
@@ -9,9 +10,26 @@ CPresetBrowserWindow::CPresetBrowserWindow(tarn::ISoundMapSupport* soundMap)
     setContentOwned(makeContent(soundMap), true);
 }
 
-CPresetBrowserWindow::~CPresetBrowserWindow() { clearContentComponent(); }
+CPresetBrowserWindow::~CPresetBrowserWindow()
+{
+    clearContentComponent();
+    if (holdsTooltips)
+        BrowserTooltips::release();
+}
 
 void CPresetBrowserWindow::closeButtonPressed() { setVisible(false); }
+
+void CPresetBrowserWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    if (isVisible() == holdsTooltips)
+        return;
+    holdsTooltips = isVisible();
+    if (holdsTooltips)
+        BrowserTooltips::hold();
+    else
+        BrowserTooltips::release();
+}
 
 juce::Component* CPresetBrowserWindow::makeContent(tarn::ISoundMapSupport* soundMap)
 {

@@ -24,6 +24,8 @@ public:
     ~CPresetBrowserWindow() override;
 
     void closeButtonPressed() override;
+    // A shown window holds JUCE's tooltip window (BrowserTooltips).
+    void visibilityChanged() override;
 
     // The editor's current preset, for the content to select.
     void selectPresetById(tarn::PresetId id);
@@ -31,4 +33,6 @@ public:
 private:
     // The window's content: the one place that says what the window shows.
     static juce::Component* makeContent(tarn::ISoundMapSupport* soundMap);
+
+    bool holdsTooltips = false;
 };

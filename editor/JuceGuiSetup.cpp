@@ -12,7 +12,6 @@ void JuceGuiSetup::start(bool) {}
 
 void JuceGuiSetup::startWindowing()
 {
-    tooltip = std::make_unique<juce::TooltipWindow>(nullptr, kTooltipDelayMs);
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
         juce::Font::getDefaultSansSerifFontName());
     lookAndFeel = std::make_unique<CMapLookAndFeel>();
@@ -21,11 +20,6 @@ void JuceGuiSetup::startWindowing()
 
 void JuceGuiSetup::stop()
 {
-    if (tooltip != nullptr)
-    {
-        tooltip->removeFromDesktop();
-        tooltip.reset();
-    }
     // Whatever top-level windows are still open (a browser window) go too.
     for (int n = juce::TopLevelWindow::getNumTopLevelWindows(); n > 0; --n)
     {

@@ -1,9 +1,9 @@
 // The UI layer's part of JUCE's environment: once windowing starts (an editor
-// opens with a display), JUCE's tooltip window, the system's sans-serif
-// typeface for JUCE's stock look-and-feel and the preset browser's
-// look-and-feel as JUCE's default (each of which starts JUCE's desktop, so
-// never before); at stop, the closing of every top-level window still open
-// (a browser window).
+// opens with a display), the system's sans-serif typeface for JUCE's stock
+// look-and-feel and the preset browser's look-and-feel as JUCE's default
+// (each of which starts JUCE's desktop, so never before); at stop, the
+// closing of every top-level window still open (a browser window, which
+// takes JUCE's tooltip window along).
 // Threads: the thread that starts and stops JuceEnvironment.
 #pragma once
 
@@ -11,17 +11,11 @@
 
 #include "plugin/host/IJuceGuiSetup.h"
 
-namespace juce {
-class TooltipWindow;
-}
 class CMapLookAndFeel;
 
 class JuceGuiSetup : public IJuceGuiSetup
 {
 public:
-    // Delay before a JUCE tooltip shows.
-    static constexpr int kTooltipDelayMs = 300;
-
     JuceGuiSetup();
     ~JuceGuiSetup() override;
 
@@ -30,6 +24,5 @@ public:
     void stop() override;
 
 private:
-    std::unique_ptr<juce::TooltipWindow> tooltip;
     std::unique_ptr<CMapLookAndFeel> lookAndFeel;
 };

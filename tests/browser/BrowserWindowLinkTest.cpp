@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "browser/BrowserAction.h"
+#include "browser/BrowserTooltips.h"
 #include "browser/CPresetBrowser.h"
 #include "browser/CPresetBrowserWindow.h"
 #include "browser/CPresetMapComponent.h"
@@ -110,6 +111,20 @@ TEST_F(BrowserWindowLink, TheCloseButtonHidesTheWindowAndTurnsTheToggleOff)
     EXPECT_EQ(toggle(), 0.0f);
     link->toggleBrowserWindow(plugin.get());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(BrowserWindowLink, JucesTooltipWindowLivesOnlyWhileTheWindowIsShown)
+{
+    // Its timers ask the X server for the pointer several times a second.
+    EXPECT_FALSE(BrowserTooltips::exists()) << "an editor alone has no use for it";
+    link->toggleBrowserWindow(plugin.get());
+    EXPECT_TRUE(BrowserTooltips::exists());
+    link->toggleBrowserWindow(plugin.get());
+    EXPECT_FALSE(BrowserTooltips::exists()) << "hidden";
+    link->toggleBrowserWindow(plugin.get());
+    EXPECT_TRUE(BrowserTooltips::exists());
+    link->closeBrowserWindow();
+    EXPECT_FALSE(BrowserTooltips::exists());
 }
 
 TEST_F(BrowserWindowLink, ClosingTheEditorRemovesAShownWindow)
