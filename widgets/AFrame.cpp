@@ -34,14 +34,19 @@ AFrame::~AFrame() { delete root; }
 void AFrame::setRoot(APanel* newRoot)
 {
     root = newRoot;
+    toldPosition = false;
     if (root != nullptr)
         root->setFrame(this);
 }
 
 void AFrame::notifyFramePosition(int x, int y)
 {
-    if (root != nullptr)
-        root->framePositionChanged(x, y - scroll, this);
+    const VSTGUI::CPoint corner(x, y - scroll);
+    if (root == nullptr || (toldPosition && corner == toldCorner))
+        return;
+    toldPosition = true;
+    toldCorner = corner;
+    root->framePositionChanged(corner.h, corner.v, this);
 }
 
 int AFrame::getWindowX() const { return origin.h + size.left; }

@@ -104,7 +104,8 @@ public:
     void setCFrame(VSTGUI::CFrame* frame) { cframe = frame; }
     VSTGUI::CFrame* getCFrame() const { return cframe; }
     // Tells the tree where the CFrame lies in the window (the root's corner
-    // at (x, y - scroll)).
+    // at (x, y - scroll)), when that corner is not where the tree last heard
+    // it was.
     void notifyFramePosition(int x, int y);
 
     // Where the root's top-left corner is shown in the editor window, scroll
@@ -195,6 +196,9 @@ private:
     bool idleTree(int pointerX, int pointerY);
 
     int scroll = 0;
+    // The root's corner as last told to the tree (notifyFramePosition).
+    VSTGUI::CPoint toldCorner;
+    bool toldPosition = false;
     bool autoScroll = false;
     bool scrollable = false;
     VSTGUI::CFrame* cframe;

@@ -11,7 +11,13 @@ CControl::CControl(const CRect& rect, CControlListener* controlListener, int32_t
         setBackground(bitmap);
 }
 
-void CControl::bounceValue() { value = std::max(minimum, std::min(maximum, value)); }
+void CControl::bounceValue()
+{
+    const float bounced = std::max(minimum, std::min(maximum, value));
+    if (bounced != value)
+        noteChange();
+    value = bounced;
+}
 
 void CControl::valueChanged()
 {

@@ -14,7 +14,12 @@ class CControl : public CView
 public:
     CControl(const CRect& size, CControlListener* listener = nullptr, int32_t tag = 0, CBitmap* background = nullptr);
 
-    virtual void setValue(float newValue) { value = newValue; }
+    virtual void setValue(float newValue)
+    {
+        if (newValue != value)
+            noteChange();
+        value = newValue;
+    }
     float getValue() const { return value; }
     void setMin(float newMin) { minimum = newMin; }
     float getMin() const { return minimum; }

@@ -82,9 +82,15 @@ void CFrame::idle()
     if (tooltips != nullptr)
         tooltips->idle();
     drawn.clear();
-    context->setOffset(CPoint());
-    context->resetClipRect();
-    redrawChanged(context.get(), drawn);
+    const uint32_t changes = changeCount();
+    if (!drawnOnce || changes != drawnChanges)
+    {
+        drawnOnce = true;
+        drawnChanges = changes;
+        context->setOffset(CPoint());
+        context->resetClipRect();
+        redrawChanged(context.get(), drawn);
+    }
     if (refreshAll)
     {
         refreshAll = false;

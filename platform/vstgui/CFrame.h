@@ -116,6 +116,9 @@ private:
     int32_t mouseButtons = 0;
     bool inIdle = false;
     bool refreshAll = false;
+    // The views' change count when the views were last drawn.
+    uint32_t drawnChanges = 0;
+    bool drawnOnce = false;
     std::vector<CRect> drawn;
 };
 

@@ -12,6 +12,7 @@
 // values to the editor, whose idle sets them on views.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -70,7 +71,12 @@ public:
     virtual bool hitTest(const CPoint& where, int32_t buttons = -1) const;
 
     // Drawn at the frame's next idle while dirty.
-    virtual void setDirty(bool state = true) { dirty = state; }
+    virtual void setDirty(bool state = true)
+    {
+        dirty = state;
+        if (state)
+            noteChange();
+    }
     virtual bool isDirty() const { return dirty; }
     void invalid() { setDirty(true); }
     // Asks the parent to repaint `rect` (in this view's coordinates) at the
@@ -119,6 +125,13 @@ public:
     virtual void attached(CViewContainer* container);
     virtual void removed(CViewContainer* container);
 
+    // Counts, for every frame of the process, what may leave something to
+    // draw: a view made dirty, a control's value set, a part asked to be
+    // repainted. A frame whose idle finds the count as it was at its last
+    // drawing has nothing to draw and walks no view.
+    static uint32_t changeCount() { return changes.load(std::memory_order_relaxed); }
+    static void noteChange() { changes.fetch_add(1, std::memory_order_relaxed); }
+
     // Lets pending idle work run; nothing here (the editor's idle does it).
     void doIdleStuff() {}
 
@@ -139,6 +152,7 @@ private:
     CViewContainer* parent = nullptr;
     CBitmap* background = nullptr;
     bool dirty = true;
+    static inline std::atomic<uint32_t> changes{0};
     bool visible = true;
     bool mouseEnabled = true;
     bool transparent = false;

@@ -190,8 +190,10 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
 
 void CViewContainer::invalidChildRect(const CRect& rect)
 {
-    if (!rect.isEmpty())
-        pending.push_back(rect);
+    if (rect.isEmpty())
+        return;
+    pending.push_back(rect);
+    noteChange();
 }
 
 void CViewContainer::redrawChanged(CDrawContext* context, std::vector<CRect>& drawn)

@@ -65,8 +65,16 @@ void unwrapPixels(XImage* image)
 
 void X11Bridge::flush()
 {
-    if (::Display* display = juceDisplay())
-        juce::X11Symbols::getInstance()->xFlush(display);
+    // The number the next request would carry, as it was after the last
+    // flush of this connection: while it is unchanged nothing waits.
+    static ::Display* flushed = nullptr;
+    static unsigned long flushedUpTo = 0;
+    ::Display* display = juceDisplay();
+    if (display == nullptr || (display == flushed && NextRequest(display) == flushedUpTo))
+        return;
+    juce::X11Symbols::getInstance()->xFlush(display);
+    flushed = display;
+    flushedUpTo = NextRequest(display);
 }
 
 bool X11Bridge::screenPosition(unsigned long window, int& x, int& y)
@@ -107,6 +115,10 @@ void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
     if (display == nullptr || window == 0)
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    // One read that does not wait, which also takes what Xlib's connection
+    // already holds (read during another's round trip); most idles end here.
+    if (x11.xEventsQueued(display, QueuedAfterReading) <= 0)
+        return;
     XEvent event{};
     while (x11.xCheckTypedWindowEvent(display, static_cast<::Window>(window), Expose, &event) != 0)
     {

@@ -13,8 +13,9 @@ namespace VSTGUI {
 class X11Bridge
 {
 public:
-    // Sends the drawing requests JUCE has queued to the X server now, instead
-    // of whenever the next window event comes in. Reads no event.
+    // Sends the drawing requests queued on JUCE's connection (ours and
+    // JUCE's) to the X server now, instead of whenever the next window event
+    // comes in. Nothing when no request was made since the last flush.
     static void flush();
     // Where `window` (an X11 window id) has its top-left corner on the screen.
     // A round trip to the server; see wakeForQueuedEvents.
@@ -29,7 +30,8 @@ public:
     // Takes the Expose events of `window` that the server has sent (reading
     // what is there, without waiting), adding each exposed rectangle to
     // `exposed`: whoever shows the window's pixels itself spares JUCE painting
-    // them through a picture of its own. No round trip.
+    // them through a picture of its own. No round trip; when the server sent
+    // nothing, one read that does not wait and nothing else.
     static void takeExposures(unsigned long window, std::vector<CRect>& exposed);
 
     // The depth of `window` (24 or 32) when it shows 32-bit pixels kept as

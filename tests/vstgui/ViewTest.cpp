@@ -200,6 +200,50 @@ TEST(FrameIdle, DrawsOnlyWhatChanged)
     EXPECT_EQ(ImageProbe::rgbAt(f.image(), 120, 20), 0u);
 }
 
+// A view that counts how often a frame's idle asks whether it changed.
+class AskedView : public RecordingView
+{
+public:
+    using RecordingView::RecordingView;
+    bool isDirty() const override
+    {
+        ++asked;
+        return RecordingView::isDirty();
+    }
+    mutable int asked = 0;
+};
+
+TEST(FrameIdle, AnIdleAfterNoChangeAsksNoView)
+{
+    HeadlessFrame f;
+    auto* container = new CViewContainer(CRect(0, 0, 200, 100));
+    auto* inner = new AskedView(CRect(10, 10, 60, 60), kRed);
+    auto* control = new CControl(CRect(100, 10, 150, 60), nullptr, 1);
+    container->addView(inner);
+    f.frame->addView(container);
+    f.frame->addView(control);
+    f.frame->idle();
+    f.frame->idle();
+    inner->asked = 0;
+    for (int i = 0; i < 3; ++i)
+        f.frame->idle();
+    EXPECT_EQ(inner->asked, 0);
+    EXPECT_TRUE(f.frame->getDrawnRects().empty());
+
+    // Whatever changes, anywhere, is drawn at the next idle.
+    control->setValue(0.5f);
+    f.frame->idle();
+    EXPECT_GT(inner->asked, 0);
+    EXPECT_FALSE(control->isDirty());
+    inner->setColour(kBlue);
+    inner->invalid();
+    f.frame->idle();
+    EXPECT_EQ(ImageProbe::rgbAt(f.image(), 20, 20), kBlue);
+    inner->setVisible(false);
+    f.frame->idle();
+    EXPECT_EQ(ImageProbe::rgbAt(f.image(), 20, 20), 0u);
+}
+
 TEST(FrameIdle, AControlIsRedrawnWhenItsValueChanges)
 {
     struct Listener : CControlListener
