@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+#   scripts/setup.sh        what the build, the demo and the tests need
+#   scripts/setup.sh ci     also what CI adds: the format check (clang-format)
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,14 @@ packages=(
   xvfb xauth
   fonts-dejavu-core
 )
+case "${1:-}" in
+  "") ;;
+  ci) packages+=(clang-format) ;;
+  *)
+    echo "usage: scripts/setup.sh [ci]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
