@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 #   scripts/setup.sh        what the build, the demo and the tests need
 #   scripts/setup.sh ci     also what CI adds: the format check (clang-format)
+#                           and the fuzz build (clang with libFuzzer)
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
 )
 case "${1:-}" in
   "") ;;
-  ci) packages+=(clang-format) ;;
+  ci) packages+=(clang-format clang libclang-rt-14-dev) ;;
   *)
     echo "usage: scripts/setup.sh [ci]" >&2
     exit 2
