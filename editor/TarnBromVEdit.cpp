@@ -1,7 +1,5 @@
 #include "editor/TarnBromVEdit.h"
 
-#include <juce_events/juce_events.h>
-
 #include <cstdio>
 
 #include "editor/TarnBromVBar.h"
@@ -34,13 +32,16 @@ TarnBromVEdit::~TarnBromVEdit()
     releaseBitmapCache();
 }
 
+bool TarnBromVEdit::holdsUiObjects() const
+{
+    return frame != nullptr || toolkitFrame != nullptr || instrumentInterface != nullptr || guiInterface != nullptr;
+}
+
 bool TarnBromVEdit::keepsInterfacesWhenClosed() const { return plugin != nullptr && plugin->isHostDigitalPerformer(); }
 
 bool TarnBromVEdit::open(void* parentWindow)
 {
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || !messages->isThisTheMessageThread())
-        return false;
+    JuceEnvironment::claimUiThread();
     if (toolkitFrame != nullptr)
         close();
     if (parentWindow == nullptr || JuceEnvironment::isHeadless() || plugin == nullptr)
@@ -88,6 +89,8 @@ bool TarnBromVEdit::open(void* parentWindow)
         frame->addView(toolkitFrame);
     if (topBar != nullptr)
         frame->addView(topBar);
+    bitmapCacheWindowOpened();
+    showsPictures = true;
     return true;
 }
 
@@ -115,6 +118,11 @@ void TarnBromVEdit::buildContent(int x, int y)
 
 void TarnBromVEdit::close()
 {
+    // Only an editor that holds windows or widgets claims the UI thread: a
+    // closed one may be deleted with its plug-in on the host's instance
+    // thread while another instance's editor runs on the UI thread.
+    if (holdsUiObjects())
+        JuceEnvironment::claimUiThread();
     closing = true;
     AEffGUIEditor::close();
     if (toolkitFrame != nullptr)
@@ -134,6 +142,11 @@ void TarnBromVEdit::close()
         topBar = nullptr;
         mainPanel = nullptr;
         toolkitFrame = nullptr;
+        if (showsPictures)
+        {
+            showsPictures = false;
+            bitmapCacheWindowClosed();
+        }
         if (keepsInterfacesWhenClosed())
         {
             // Kept for the next open, but every widget they knew is gone.
@@ -167,8 +180,12 @@ void TarnBromVEdit::releaseWindowAndInterfaces()
 
 void TarnBromVEdit::idle()
 {
-    // JUCE's messages first (the window's clicks and keys, timers, alerts),
-    // so what they change is drawn in this tick.
+    JuceEnvironment::claimUiThread();
+    // The window's exposures are shown from the frame's image, before JUCE
+    // would paint them itself; then JUCE's messages (the window's clicks and
+    // keys, timers, alerts), so what they change is drawn in this tick.
+    if (frame != nullptr)
+        frame->takeExposures();
     JuceEnvironment::dispatchPendingMessages();
     applyHandOver();
     // A learn window that closed itself during those events goes now.
@@ -250,6 +267,24 @@ void TarnBromVEdit::applyHandOver()
         mainPanel->reloadSkin();
     if (soundMapClosePending.exchange(false) && topBar != nullptr)
         topBar->deleteBrowserWindow();
+}
+
+bool TarnBromVEdit::onKeyDown(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers)
+{
+    JuceEnvironment::claimUiThread();
+    return AEffGUIEditor::onKeyDown(character, virtualKey, modifiers);
+}
+
+bool TarnBromVEdit::onKeyUp(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers)
+{
+    JuceEnvironment::claimUiThread();
+    return AEffGUIEditor::onKeyUp(character, virtualKey, modifiers);
+}
+
+bool TarnBromVEdit::onWheel(float distance)
+{
+    JuceEnvironment::claimUiThread();
+    return AEffGUIEditor::onWheel(distance);
 }
 
 bool TarnBromVEdit::onKeyDown(VSTGUI::VstKeyCode& key)

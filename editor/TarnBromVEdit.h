@@ -6,8 +6,11 @@
 // the frame, its content and the two interface objects through which
 // widgets and plug-in talk (TarnBromVInterface, TarnBromVGuiInterface).
 //
-// Threads. Open, close, idle, the keys, valueChanged, getRect run on the
-// host's UI thread, which is JUCE's message thread. The plug-in's calls come
+// Threads. Open, close, idle, the keys and the wheel run on the thread the
+// host drives the editor from, and each of them makes that thread JUCE's
+// message thread, the UI thread (JuceEnvironment::claimUiThread): a host
+// may create plug-ins on one thread and call the editor on another, as long
+// as it makes editor calls from one thread at a time. The plug-in's calls come
 // from any thread: setParameter on the UI thread reaches the widgets at
 // once; from any other thread (automation, MIDI, program changes on the
 // audio thread) it only stores the value into the editor's slot of that
@@ -51,8 +54,7 @@ public:
 
     // Builds the frame, the top bar, the toolkit frame with the main panel
     // and (first time) the interfaces. False, with nothing built, for a null
-    // window, without a display, or off JUCE's message thread. An open editor
-    // is closed first.
+    // window or without a display. An open editor is closed first.
     bool open(void* parentWindow) override;
     // Tears the window down. The interfaces go too, except for one host
     // (DigitalPerformer), for which they are kept, emptied of the widgets, with
@@ -62,8 +64,11 @@ public:
     // close box closed, the toolkit frame, the top bar, the library poll, the
     // frame's drawing, the MIDI-learn queue.
     void idle() override;
+    bool onKeyDown(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers) override;
+    bool onKeyUp(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers) override;
     bool onKeyDown(VSTGUI::VstKeyCode& key) override;
-    using VSTGUI::AEffGUIEditor::onKeyDown;
+    using VSTGUI::AEffGUIEditor::onKeyUp;
+    bool onWheel(float distance) override;
 
     // A parameter value (index < 100000) or a learn state (100000 + index),
     // from any thread (see above).
@@ -94,6 +99,8 @@ public:
     int getLibraryPollCount() const { return libraryPolls; }
 
 private:
+    // Whether a window, widgets or interfaces exist (which live on the UI thread).
+    bool holdsUiObjects() const;
     // Whether close keeps the frame and the interfaces for the next open.
     bool keepsInterfacesWhenClosed() const;
     void buildContent(int x, int y);
@@ -110,6 +117,8 @@ private:
     TarnBromVpanel* mainPanel = nullptr; // owned through the toolkit frame
     TarnBromVBar* topBar = nullptr;
     std::atomic<bool> closing{false};
+    // Counted among the bitmap cache's open windows (from open to close).
+    bool showsPictures = false;
     int idleCountdown = 0;
     int libraryPolls = 0;
 

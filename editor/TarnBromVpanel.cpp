@@ -142,6 +142,10 @@ void TarnBromVpanel::finishTransition(int index)
 {
     transitionIndex = index;
     transitionDirection = 0;
+    // Shown only while the page turns: their pixels go until the next turn.
+    for (VSTGUI::CBitmap* frame : transitionFrames)
+        if (frame != nullptr)
+            frame->releasePixels();
     updateBackground();
     if (index == kClosedIndex)
         add(closedPanel.get());

@@ -1,6 +1,7 @@
 #include "widgets/AFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -50,29 +51,120 @@ CRect AFrame::getVisibleRect() const { return CRect(0, scroll, size.width(), scr
 
 // Painting -------------------------------------------------------------------
 
-void AFrame::draw(CDrawContext* context)
+void AFrame::draw(CDrawContext* context) { drawRect(context, size); }
+
+void AFrame::drawRect(CDrawContext* context, const CRect& updateRect)
 {
-    if (root == nullptr)
+    if (root == nullptr || !prepareBuffer(context))
         return;
-    if (offscreen == nullptr)
+    if (inPlace)
+    {
+        // The window's pixels there may have been painted over (a view above
+        // the frame went away): the tree paints them again. What is dirty
+        // elsewhere waits for drawChanged, which reports it.
+        const CRect visible = visibleArea();
+        CRect area = updateRect;
+        area.bound(visible).offset(-visible.left, -visible.top);
+        if (area == CRect(0, 0, visible.width(), visible.height()))
+        {
+            root->markDirty();
+            paintBuffer();
+        }
+        else if (!area.isEmpty())
+        {
+            root->drawClipped(offscreen.get(), 0, 0, area);
+            CRect painted = area;
+            paintAbove(painted);
+        }
+        return;
+    }
+    paintBuffer();
+    showBuffer(context);
+}
+
+CRect AFrame::drawChanged(CDrawContext* context)
+{
+    if (root == nullptr || !prepareBuffer(context))
+        return {};
+    const CRect painted = paintBuffer();
+    const CRect visible = visibleArea();
+    const bool whole = std::exchange(showWhole, false);
+    if (showBuffer(context) || whole)
+        return visible;
+    return painted.isEmpty() ? CRect() : CRect(painted).offset(visible.left, visible.top);
+}
+
+CRect AFrame::visibleArea() const
+{
+    return CRect(size.left - origin.h, size.top - origin.v, size.right - origin.h, size.bottom - origin.v);
+}
+
+bool AFrame::prepareBuffer(CDrawContext* context)
+{
+    if (context == nullptr)
+        return false;
+    // Unscrolled, with the root inside the control, the tree is painted
+    // straight into the pixels the window shows: a second copy of them would
+    // only cost memory and a copy at every draw.
+    CRect inImage = visibleArea();
+    inImage.offset(context->getOffset().h, context->getOffset().v);
+    const bool fits = !scrollable && origin.h == 0 && origin.v == 0 && root->getWidth() <= inImage.width()
+                      && root->getHeight() <= inImage.height() && inImage.left >= 0 && inImage.top >= 0
+                      && inImage.right <= context->getWidth() && inImage.bottom <= context->getHeight();
+    const uint32_t* corner = fits ? context->pixels().row(inImage.top) + inImage.left : nullptr;
+    if (fits
+        && (!inPlace || offscreen == nullptr || shownCorner != corner || offscreen->getWidth() != inImage.width()
+            || offscreen->getHeight() != inImage.height()))
+    {
+        if (suspended)
+            return false;
+        offscreen =
+            std::make_unique<VSTGUI::COffscreenContext>(cframe, context->getImage(), inImage, VSTGUI::kBlackCColor);
+        inPlace = true;
+        shownCorner = corner;
+        root->markDirty(); // a new buffer is painted whole
+    }
+    else if (!fits && (inPlace || offscreen == nullptr))
     {
         offscreen = std::make_unique<VSTGUI::COffscreenContext>(
             cframe, root->getWidth(), root->getHeight(), VSTGUI::kBlackCColor);
-        root->markDirty(); // a new buffer is painted whole
+        inPlace = false;
+        shownCorner = nullptr;
+        root->markDirty();
     }
+    return !(inPlace && suspended);
+}
+
+CRect AFrame::paintBuffer()
+{
     CRect repainted = AComponent::kNoRectangle;
     root->redrawIfDirty(offscreen.get(), 0, 0, repainted);
+    paintAbove(repainted);
+    return repainted;
+}
+
+void AFrame::paintAbove(CRect& repainted)
+{
     for (VSTGUI::CView* overlay : overlays)
+    {
         overlay->draw(offscreen.get());
+        repainted.unite(overlay->getViewSize());
+    }
     root->drawPopup(offscreen.get(), 0, 0, repainted);
-    if (!suspended && context != nullptr)
+    offscreen->resetClipRect();
+}
+
+bool AFrame::showBuffer(CDrawContext* context)
+{
+    if (inPlace)
+        return false;
+    if (!suspended)
     {
         // The whole visible rectangle goes to the window at every draw; what
-        // was repainted above only concerns the buffer.
-        const CRect visible(size.left - origin.h, size.top - origin.v, size.right - origin.h, size.bottom - origin.v);
-        blitAround(offscreen.get(), context, visible, CRect(), CPoint(0, scroll));
+        // was repainted into the buffer only concerns the buffer.
+        blitAround(offscreen.get(), context, visibleArea(), CRect(), CPoint(0, scroll));
     }
-    offscreen->resetClipRect();
+    return true;
 }
 
 void AFrame::blitAround(VSTGUI::COffscreenContext* buffer, CDrawContext* context, const CRect& area,
@@ -130,8 +222,19 @@ void AFrame::idle(int pointerX, int pointerY)
 
 void AFrame::idleInvalidate(int pointerX, int pointerY)
 {
-    if (idleTree(pointerX, pointerY))
+    if (!idleTree(pointerX, pointerY))
+        return;
+    if (paintsInPlace())
+    {
+        // Painting over the window's image would lose the tree's pixels: the
+        // next draw shows the whole control instead.
+        showWhole = true;
+        setDirty(true);
+    }
+    else
+    {
         invalidRect(size);
+    }
 }
 
 // Events ---------------------------------------------------------------------

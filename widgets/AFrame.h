@@ -9,10 +9,14 @@
 // (x - control left, y - control top + scroll). `scroll` is the root's row
 // shown at the control's top edge (0 unless the frame is scrollable).
 //
-// Painting is two-level: draw() repaints only the dirty parts of the tree
-// into the buffer, then copies the whole visible rectangle into the window.
-// idle() marks the control dirty when the tree is not up to date (a widget
-// changed, or a popup is shown), so VSTGUI calls draw() at its next update.
+// Painting is two-level: only the dirty parts of the tree are repainted into
+// the buffer. While the frame does not scroll and the root fits the control,
+// the buffer is the part of the window's own image under the control, so
+// what was repainted is all that changes on the screen (drawChanged reports
+// it). Otherwise the buffer is an image of the root's size, and the whole
+// visible rectangle is copied into the window at every draw. idle() marks
+// the control dirty when the tree is not up to date (a widget changed, or a
+// popup is shown), so VSTGUI draws it at its next update.
 //
 // Hover is produced at idle only (the editor passes back the pointer the
 // frame last saw), never while a button is held on the frame.
@@ -56,8 +60,13 @@ public:
     // Deletes the root panel and the buffer.
     ~AFrame() override;
 
-    // CView / CControl
+    // CView / CControl. drawRect repaints the tree under `updateRect` where
+    // the buffer is the window's image (something else may have been drawn
+    // there), then what is dirty; drawChanged only what is dirty, and answers
+    // what changed in the window.
     void draw(VSTGUI::CDrawContext* context) override;
+    void drawRect(VSTGUI::CDrawContext* context, const VSTGUI::CRect& updateRect) override;
+    VSTGUI::CRect drawChanged(VSTGUI::CDrawContext* context) override;
     void setDirty(bool state = true) override;
     // Without a root: kMouseDownEventHandledButDontNeedMovedOrUpEvents (3).
     VSTGUI::CMouseEventResult onMouseDown(const VSTGUI::CPoint& where, int32_t buttons) override;
@@ -74,7 +83,7 @@ public:
     // tree is not up to date.
     virtual void idle(int pointerX, int pointerY);
     // As idle, but invalidates the whole control at once when the tree is not
-    // up to date.
+    // up to date (painting in place: the next draw shows the whole control).
     virtual void idleInvalidate(int pointerX, int pointerY);
     // The root's keys; false without a root.
     virtual bool keyDown(const VSTGUI::VstKeyCode& key);
@@ -156,6 +165,8 @@ public:
                            const VSTGUI::CRect& excluded, const VSTGUI::CPoint& source);
 
     VSTGUI::COffscreenContext* getOffscreen() const { return offscreen.get(); }
+    // True when the buffer is the window's own image under the control.
+    bool paintsInPlace() const { return inPlace && offscreen != nullptr; }
     bool isPressed() const { return pressed; }
     bool isDoubleBuffered() const { return doubleBuffer; }
     GuiInterface* getGuiInterface() const { return guiInterface; }
@@ -166,6 +177,20 @@ private:
     int rootX(const VSTGUI::CPoint& where) const { return where.h - size.left; }
     int rootY(const VSTGUI::CPoint& where) const { return where.v - size.top + scroll; }
     int clampScroll(int offset) const;
+    // The control's visible rectangle where it lands in its context.
+    VSTGUI::CRect visibleArea() const;
+    // Makes the buffer ready for drawing into `context` (see the painting note
+    // above); false when nothing is to be painted now.
+    bool prepareBuffer(VSTGUI::CDrawContext* context);
+    // Repaints what is dirty, the overlays and the popup into the buffer;
+    // answers the repainted part (root coordinates).
+    VSTGUI::CRect paintBuffer();
+    // The overlays and the popup, over the tree; unites what they cover into
+    // `repainted`.
+    void paintAbove(VSTGUI::CRect& repainted);
+    // Copies the visible rectangle into `context` unless the buffer is its
+    // image; false when it is (nothing to copy).
+    bool showBuffer(VSTGUI::CDrawContext* context);
     // Hover and the tree's idle; true when the tree wants a repaint.
     bool idleTree(int pointerX, int pointerY);
 
@@ -176,6 +201,10 @@ private:
     VSTGUI::COptionMenu* shownMenu = nullptr;
     APanel* root = nullptr;
     std::unique_ptr<VSTGUI::COffscreenContext> offscreen;
+    bool inPlace = false;
+    const uint32_t* shownCorner = nullptr; // the window pixel the buffer starts at
+    bool showWhole = false;                // the next draw shows the whole control
+
     std::vector<VSTGUI::CView*> overlays;
     int hoverX = 0;
     int hoverY = 0;

@@ -12,6 +12,7 @@ struct CacheState
     std::mutex lock;
     std::map<int32_t, VSTGUI::CBitmap*> bitmaps;
     int32_t users = 0;
+    int32_t openWindows = 0;
 };
 
 CacheState& cache()
@@ -71,6 +72,24 @@ void clearBitmapCache()
     clearLocked(c);
 }
 
+void bitmapCacheWindowOpened()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    ++c.openWindows;
+}
+
+void bitmapCacheWindowClosed()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (c.openWindows <= 0)
+        return;
+    if (--c.openWindows == 0)
+        for (auto& entry : c.bitmaps)
+            entry.second->releasePixels();
+}
+
 size_t BitmapCache::cachedCount()
 {
     CacheState& c = cache();
@@ -83,4 +102,11 @@ int32_t BitmapCache::userCount()
     CacheState& c = cache();
     std::lock_guard<std::mutex> guard(c.lock);
     return c.users;
+}
+
+int32_t BitmapCache::openWindowCount()
+{
+    CacheState& c = cache();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.openWindows;
 }

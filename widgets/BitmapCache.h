@@ -6,6 +6,11 @@
 // when its last user (an editor object) goes; a view that remembered a
 // bitmap keeps it alive past that.
 //
+// Bitmaps decode what is drawn of them, when it is first drawn (see CBitmap).
+// When the last open editor window closes, every cached bitmap gives its
+// pixels back: nothing holds picture memory while no window shows it, and a
+// window opened again finds its bitmaps cached and decodes what it draws.
+//
 // Threads: any. The map and the user count are locked, since editor objects
 // are made and deleted with plug-in instances on the host's instance thread
 // while another editor draws on the UI thread.
@@ -29,10 +34,15 @@ void retainBitmapCache();
 void releaseBitmapCache();
 // Drops the cache's reference of every bitmap and empties the map.
 void clearBitmapCache();
+// An editor window opened; and closed: the last one to close releases the
+// pixels of every cached bitmap.
+void bitmapCacheWindowOpened();
+void bitmapCacheWindowClosed();
 
 class BitmapCache
 {
 public:
     static size_t cachedCount();
     static int32_t userCount();
+    static int32_t openWindowCount();
 };

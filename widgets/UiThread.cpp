@@ -1,9 +1,5 @@
 #include "widgets/UiThread.h"
 
-#include <juce_events/juce_events.h>
+#include "plugin/host/JuceEnvironment.h"
 
-bool isUiThread()
-{
-    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    return messages == nullptr || messages->isThisTheMessageThread();
-}
+bool isUiThread() { return JuceEnvironment::isUiThread(); }

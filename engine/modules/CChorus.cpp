@@ -66,8 +66,8 @@ void CChorus::params(ModuleMessage& m, int32_t code)
         return;
     if (std::isfinite(m.mix))
     {
-        wetTarget = m.mix;
-        dryTarget = 1.0f - m.mix;
+        wetTarget = std::clamp(m.mix, 0.0f, 1.0f);
+        dryTarget = 1.0f - wetTarget;
     }
     tapMode = m.tapMode == 0 ? 0 : (m.tapMode == 1 ? 1 : 2);
     if (std::isfinite(m.baseDelay))

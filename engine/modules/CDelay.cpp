@@ -78,7 +78,7 @@ void CDelay::params(ModuleMessage& m, int32_t code)
     case kCodeRight: setSide(m, timeRightTarget, feedbackRightTarget); break;
     case kCodeMix:
         if (std::isfinite(m.mix))
-            mixTarget = m.mix;
+            mixTarget = std::clamp(m.mix, 0.0f, 1.0f);
         break;
     default: break;
     }

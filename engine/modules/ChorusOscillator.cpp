@@ -1,6 +1,7 @@
 #include "engine/modules/ChorusOscillator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -9,6 +10,20 @@ constexpr float kMinimumRate = 1e-6f;
 }
 
 ChorusOscillator::~ChorusOscillator() { release(); }
+
+const float* ChorusOscillator::shapeTable()
+{
+    // Made by the first call, in static storage: every oscillator of the
+    // process reads it. shape[i] = 4^((2i - last) / last): 0.25 at 0, 1 at
+    // the middle, 4 at last.
+    static const std::array<float, kShapeSize> table = [] {
+        std::array<float, kShapeSize> entries{};
+        for (int32_t i = 0; i < kShapeSize; ++i)
+            entries[static_cast<size_t>(i)] = static_cast<float>(std::pow(4.0, (2.0 * i - kShapeLast) / kShapeLast));
+        return entries;
+    }();
+    return table.data();
+}
 
 int32_t ChorusOscillator::init(float r, float rate, const float* t)
 {
@@ -24,15 +39,7 @@ int32_t ChorusOscillator::init(float r, float rate, const float* t)
         ownsTable = 1;
         t = ownedTable;
     }
-    shape = new (std::nothrow) float[kShapeSize];
-    if (shape == nullptr)
-    {
-        release();
-        return 1;
-    }
-    // shape[i] = 4^((2i - last) / last): 0.25 at 0, 1 at the middle, 4 at last.
-    for (int32_t i = 0; i < kShapeSize; ++i)
-        shape[i] = static_cast<float>(std::pow(4.0, (2.0 * i - shapeLast) / shapeLast));
+    shape = shapeTable();
     table = t;
     phase = 0.0f;
     value = 0.0f;
@@ -46,7 +53,6 @@ void ChorusOscillator::release()
     delete[] ownedTable;
     ownedTable = nullptr;
     ownsTable = 0;
-    delete[] shape;
     shape = nullptr;
     table = nullptr;
 }

@@ -11,6 +11,7 @@ class ChorusOscillator
 public:
     static constexpr int32_t kTableSize = 8192;
     static constexpr int32_t kShapeSize = 8192;
+    static constexpr int32_t kShapeLast = kShapeSize - 2;
 
     ChorusOscillator() = default;
     ~ChorusOscillator();
@@ -18,8 +19,8 @@ public:
     ChorusOscillator& operator=(const ChorusOscillator&) = delete;
 
     // Setup thread: uses the shared sine table (kTableSize + 1 entries) when
-    // given, else builds its own; builds the shaping table. 0 success, 1
-    // failure (nothing held).
+    // given, else builds its own; the shaping table is the process's one
+    // (made by the first init). 0 success, 1 failure (nothing held).
     int32_t init(float rate, float sampleRate, const float* table);
     // Parameter thread: hertz, at least 1e-6 (non-finite values are ignored).
     void setRate(float hertz);
@@ -48,8 +49,11 @@ private:
     int32_t blockLength = 1;
     float value = 0.0f;
     int32_t shapeSize = kShapeSize;
-    int32_t shapeLast = kShapeSize - 2;
+    int32_t shapeLast = kShapeLast;
     float shapeScale = 4095.0f;
     float shapeOffset = 4095.0f;
-    float* shape = nullptr;
+    const float* shape = nullptr;
+
+    // The shaping table every oscillator reads.
+    static const float* shapeTable();
 };

@@ -4,27 +4,37 @@
 #include <cmath>
 #include <new>
 
-namespace {
-// Lines are sized for the highest supported rate.
-constexpr float kSizingSamplesPerMs = 96.0f;
-} // namespace
-
 DelayLine::~DelayLine() { release(); }
 
-int32_t DelayLine::init(float rate, float maxMs)
+int32_t DelayLine::lengthFor(float rate) const
+{
+    const double wanted = std::ceil(static_cast<double>(maxMs) * rate * 0.001) + kMargin;
+    return wanted <= 16777216.0 ? static_cast<int32_t>(wanted) : 0;
+}
+
+bool DelayLine::allocate(int32_t entries)
+{
+    if (entries <= kMargin)
+        return false;
+    float* fresh = new (std::nothrow) float[static_cast<size_t>(entries + kGuard)]();
+    if (fresh == nullptr)
+        return false;
+    delete[] samples;
+    samples = fresh;
+    length = entries;
+    newest = length - 1;
+    writeIndex = 0;
+    return true;
+}
+
+int32_t DelayLine::init(float rate, float ms)
 {
     release();
-    const float wanted = std::isfinite(maxMs) ? std::max(maxMs, 0.0f) * kSizingSamplesPerMs : 0.0f;
-    const int32_t h = static_cast<int32_t>(std::min(wanted, 16777216.0f));
-    if (h < 4)
+    if (!std::isfinite(rate) || rate <= 0.0f || !std::isfinite(ms) || ms <= 0.0f)
         return 1;
-    samples = new (std::nothrow) float[static_cast<size_t>(2 * h)]();
-    if (samples == nullptr)
-        return 1;
-    half = h;
-    size = 2 * h;
-    writeIndex = newest = half;
-    mirrorIndex = 0;
+    maxMs = ms;
+    if (!allocate(lengthFor(rate)))
+        return release(), 1;
     readKind = DELAY_READ_QUADRATIC;
     setSampleRate(rate);
     return 0;
@@ -34,6 +44,9 @@ void DelayLine::setSampleRate(float rate)
 {
     if (!std::isfinite(rate) || rate <= 0.0f)
         return;
+    const int32_t wanted = lengthFor(rate);
+    if (samples != nullptr && wanted != length)
+        allocate(wanted);
     sampleRate = rate;
     samplesPerMs = rate * 0.001f;
 }
@@ -45,17 +58,11 @@ void DelayLine::push(float x)
     if (!std::isfinite(x))
         x = 0.0f;
     samples[writeIndex] = x;
-    samples[mirrorIndex] = x;
+    if (writeIndex < kGuard)
+        samples[length + writeIndex] = x;
     newest = writeIndex;
-    if (++writeIndex >= size)
-    {
-        writeIndex = half;
-        mirrorIndex = 0;
-    }
-    else
-    {
-        ++mirrorIndex;
-    }
+    if (++writeIndex == length)
+        writeIndex = 0;
 }
 
 float DelayLine::read(float ms) const
@@ -68,7 +75,10 @@ float DelayLine::read(float ms) const
     d = std::min(d, static_cast<float>(maxDelaySamples()));
     const int32_t i = static_cast<int32_t>(d);
     const float f = d - static_cast<float>(i);
-    const int32_t k = newest - i;
+    int32_t k = newest - i;
+    if (k < kGuard)
+        k += length; // the guard entries repeat the ring's first two
+
     if (readKind == DELAY_READ_NEAREST)
         return samples[k];
     const float g = 1.0f - f;
@@ -78,13 +88,13 @@ float DelayLine::read(float ms) const
 void DelayLine::clear()
 {
     if (samples != nullptr)
-        std::fill(samples, samples + size, 0.0f);
+        std::fill(samples, samples + length + kGuard, 0.0f);
 }
 
 void DelayLine::release()
 {
     delete[] samples;
     samples = nullptr;
-    half = size = 0;
-    newest = writeIndex = mirrorIndex = 0;
+    length = 0;
+    newest = writeIndex = 0;
 }

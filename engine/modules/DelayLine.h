@@ -1,7 +1,8 @@
 #pragma once
 
-// Mirrored ring buffer for delay reads: every sample is written twice, so the
-// newest half of the buffer is always contiguous and reads need no wrap test.
+// Ring buffer for delay reads, sized for the longest delay at the current
+// rate. Two guard entries past its end repeat its first two, so the three
+// samples a read takes are always contiguous and a read wraps with one test.
 // Reads are nearest-sample or a quadratic B-spline with inverted polarity.
 
 #include <cstdint>
@@ -16,10 +17,13 @@ public:
     DelayLine(const DelayLine&) = delete;
     DelayLine& operator=(const DelayLine&) = delete;
 
-    // Setup thread: room for maxMs at rates up to 96 kHz. 0 success, 1 failure
+    // Setup thread: room for maxMs at sampleRate. 0 success, 1 failure
     // (nothing held). Read kind DELAY_READ_QUADRATIC until set.
     int32_t init(float sampleRate, float maxMs);
-    // Setup thread, serialised with the audio: non-positive or non-finite rates are ignored.
+    // Setup thread, serialised with the audio: non-positive or non-finite
+    // rates are ignored. A rate that needs another length makes the line
+    // anew, silent (without memory for it, the line keeps its length and
+    // reads are clamped to it).
     void setSampleRate(float rate);
     void setReadKind(int32_t kind) { readKind = kind; }
 
@@ -33,16 +37,24 @@ public:
     void release();
 
     // Longest delay in samples a read can serve.
-    int32_t maxDelaySamples() const { return half > 3 ? half - 3 : 0; }
+    int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
     float getSamplesPerMs() const { return samplesPerMs; }
 
 private:
-    float* samples = nullptr;
-    int32_t half = 0;
-    int32_t size = 0;
+    // Entries past the longest delay: the two older samples a read takes.
+    static constexpr int32_t kMargin = 3;
+    static constexpr int32_t kGuard = 2;
+
+    // The ring's length for maxMs at `rate`, or 0 when out of range.
+    int32_t lengthFor(float rate) const;
+    // A silent ring of `entries`; false (nothing changed) without memory.
+    bool allocate(int32_t entries);
+
+    float* samples = nullptr; // length + kGuard entries
+    int32_t length = 0;
     int32_t newest = 0;
     int32_t writeIndex = 0;
-    int32_t mirrorIndex = 0;
+    float maxMs = 0.0f;
     float sampleRate = 44100.0f;
     float samplesPerMs = 44.1f;
     int32_t readKind = DELAY_READ_QUADRATIC;

@@ -1,23 +1,21 @@
 #include "engine/tables/SineTable.h"
 
+#include <array>
 #include <cmath>
-#include <new>
 
 int32_t SineTable::build()
 {
-    release();
-    data = new (std::nothrow) float[size + 1];
-    if (data == nullptr)
-        return 1;
-    const double turn = static_cast<double>(rangeEnd);
-    for (int32_t k = 0; k < size; ++k)
-        data[k] = static_cast<float>(std::sin(turn * k / size));
-    data[size] = data[0];
+    // Made by the first call, in static storage: every engine of the process
+    // reads it.
+    static const std::array<float, kSize + 1> table = [] {
+        std::array<float, kSize + 1> entries{};
+        for (int32_t k = 0; k < kSize; ++k)
+            entries[static_cast<size_t>(k)] = static_cast<float>(std::sin(static_cast<double>(kRangeEnd) * k / kSize));
+        entries[kSize] = entries[0];
+        return entries;
+    }();
+    data = table.data();
     return 0;
 }
 
-void SineTable::release()
-{
-    delete[] data;
-    data = nullptr;
-}
+void SineTable::release() { data = nullptr; }

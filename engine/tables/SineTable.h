@@ -6,12 +6,16 @@
 // linear interpolation at the last index stays inside the table.
 struct SineTable
 {
-    int32_t size = 8192;
-    float* data = nullptr; // size + 1 entries
+    static constexpr int32_t kSize = 8192;
+    const int32_t size = kSize;
+    const float* data = nullptr; // size + 1 entries
     float rangeStart = 0.0f;
-    float rangeEnd = 6.2831855f;
+    static constexpr float kRangeEnd = 6.2831855f;
+    float rangeEnd = kRangeEnd;
 
-    // Setup thread. 0 success, 1 allocation failure.
+    // Setup thread: points data at the process's one table, made by the
+    // first call (read-only, shared by every engine). Always 0 (success).
     int32_t build();
+    // Forgets the table (it stays for the other engines).
     void release();
 };

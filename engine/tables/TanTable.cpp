@@ -1,22 +1,20 @@
 #include "engine/tables/TanTable.h"
 
+#include <array>
 #include <cmath>
-#include <new>
 
 int32_t TanTable::build()
 {
-    release();
-    data = new (std::nothrow) float[size];
-    if (data == nullptr)
-        return 1;
-    const double end = static_cast<double>(rangeEnd);
-    for (int32_t j = 0; j < size; ++j)
-        data[j] = static_cast<float>(std::tan(end * j / size));
+    // Made by the first call, in static storage: every engine of the process
+    // reads it.
+    static const std::array<float, kSize> table = [] {
+        std::array<float, kSize> entries{};
+        for (int32_t k = 0; k < kSize; ++k)
+            entries[static_cast<size_t>(k)] = static_cast<float>(std::tan(static_cast<double>(kRangeEnd) * k / kSize));
+        return entries;
+    }();
+    data = table.data();
     return 0;
 }
 
-void TanTable::release()
-{
-    delete[] data;
-    data = nullptr;
-}
+void TanTable::release() { data = nullptr; }

@@ -1,5 +1,6 @@
 #include "platform/vstgui/CBitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/vstgui/BitmapResources.h"
@@ -22,36 +23,99 @@ inline uint32_t divide255(uint32_t x)
 
 } // namespace
 
-CBitmap::CBitmap(int32_t id) : resourceId(id) { adopt(BitmapResources::decode(id & 0xffff)); }
-
-CBitmap::CBitmap(const juce::Image& source)
+CBitmap::CBitmap(int32_t id) : resourceId(id)
 {
-    if (!source.isValid())
+    const BitmapResources::Layout layout = BitmapResources::layout(id & 0xffff);
+    if (!layout.isValid())
         return;
-    juce::Image copy(juce::Image::ARGB, source.getWidth(), source.getHeight(), false, juce::SoftwareImageType());
-    {
-        const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData to(copy, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < copy.getHeight(); ++y)
-        {
-            auto* row = reinterpret_cast<uint32_t*>(to.getLinePointer(y));
-            for (int x = 0; x < copy.getWidth(); ++x)
-                row[x] = kOpaque | (from.getPixelColour(x, y).getARGB() & kColourBits);
-        }
-    }
-    adopt(copy);
+    width = layout.width;
+    height = layout.height;
+    bandRows = layout.bandRows;
+    bandCount = layout.bandCount();
+    bandReady = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(bandCount));
 }
 
-void CBitmap::adopt(const juce::Image& decoded)
+CBitmap::CBitmap(const juce::Image& source) : madeInCode(true)
 {
-    if (!decoded.isValid())
+    if (!source.isValid()
+        || !memory.allocate(static_cast<size_t>(source.getWidth()) * static_cast<size_t>(source.getHeight())))
         return;
-    picture = decoded;
-    const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
-    pixels = reinterpret_cast<const uint32_t*>(data.data);
-    stride = data.lineStride / 4;
-    width = picture.getWidth();
-    height = picture.getHeight();
+    width = source.getWidth();
+    height = source.getHeight();
+    bandRows = height;
+    bandCount = 1;
+    bandReady = std::make_unique<std::atomic<bool>[]>(1);
+    const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        uint32_t* row = memory.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x)
+            row[x] = kOpaque | (from.getPixelColour(x, y).getARGB() & kColourBits);
+    }
+    bandReady[0] = true;
+}
+
+const uint32_t* CBitmap::rowsFor(int top, int bottom) const
+{
+    if (bandCount == 0 || top >= bottom)
+        return nullptr;
+    const int first = top / bandRows;
+    const int last = (bottom - 1) / bandRows;
+    for (int band = first; band <= last; ++band)
+    {
+        if (!bandReady[static_cast<size_t>(band)].load(std::memory_order_acquire))
+        {
+            decodeBands(band, last);
+            break;
+        }
+    }
+    return memory.data();
+}
+
+void CBitmap::decodeBands(int first, int last) const
+{
+    std::lock_guard<std::mutex> guard(decoding);
+    if (!memory.isAllocated() && !memory.allocate(static_cast<size_t>(width) * static_cast<size_t>(height)))
+        return;
+    for (int band = first; band <= last; ++band)
+    {
+        std::atomic<bool>& ready = bandReady[static_cast<size_t>(band)];
+        if (ready.load(std::memory_order_relaxed))
+            continue;
+        // The build checked every band; a band that still fails (no memory)
+        // stays as the zeros it was, and is not tried at every draw.
+        const size_t first = static_cast<size_t>(band) * static_cast<size_t>(bandRows) * static_cast<size_t>(width);
+        memory.prepare(first, static_cast<size_t>(std::min(bandRows, height - band * bandRows)) * width);
+        BitmapResources::decodeBand(resourceId & 0xffff, band, memory.data() + first, width);
+        ready.store(true, std::memory_order_release);
+    }
+}
+
+void CBitmap::releasePixels()
+{
+    if (madeInCode)
+        return;
+    std::lock_guard<std::mutex> guard(decoding);
+    memory.release();
+    for (int band = 0; band < bandCount; ++band)
+        bandReady[static_cast<size_t>(band)].store(false, std::memory_order_relaxed);
+}
+
+int32_t CBitmap::getDecodedRows() const
+{
+    int32_t rows = 0;
+    for (int band = 0; band < bandCount; ++band)
+        if (bandReady[static_cast<size_t>(band)].load(std::memory_order_acquire))
+            rows += std::min(bandRows, height - band * bandRows);
+    return rows;
+}
+
+uint32_t CBitmap::getPixel(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const uint32_t* pixels = rowsFor(y, y + 1);
+    return pixels != nullptr ? pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] : 0;
 }
 
 void CBitmap::setTransparentColor(const CColor& color)
@@ -63,11 +127,15 @@ void CBitmap::setTransparentColor(const CColor& color)
 template <typename RowCopy>
 void CBitmap::blit(CDrawContext* context, const CRect& rect, const CPoint& offset, RowCopy&& copyRow) const
 {
-    if (context == nullptr || pixels == nullptr)
+    if (context == nullptr || bandCount == 0)
         return;
     const BlitArea area = BlitArea::compute(*context, rect, offset, width, height);
     if (area.isEmpty())
         return;
+    const uint32_t* pixels = rowsFor(area.source.v, area.source.v + area.target.height());
+    if (pixels == nullptr)
+        return;
+    const intptr_t stride = width;
     PixelCanvas& canvas = context->pixels();
     const int count = area.target.width();
     for (int y = 0; y < area.target.height(); ++y)

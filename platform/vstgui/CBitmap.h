@@ -1,7 +1,12 @@
 // A picture drawn into drawing contexts: a resource of the libraries, looked
-// up as (id AND 0xFFFF) and decoded once at construction, or a picture made
-// in code. A missing or unreadable resource gives a 0 x 0 bitmap that draws
-// nothing.
+// up as (id AND 0xFFFF), or a picture made in code. A missing or unreadable
+// resource gives a 0 x 0 bitmap that draws nothing.
+//
+// A resource is read lazily: construction learns only its size; each band of
+// its rows (see BitmapResources) is decoded, straight into the pixels draws
+// copy from, the first time a draw reads from it, and stays until
+// releasePixels. So a film strip of which one frame is shown holds little
+// more than that frame, and a bitmap that is never drawn holds nothing.
 //
 // Every draw takes a destination rectangle (half-open, in the context's
 // offset coordinates) and the source point of the picture that lands on its
@@ -10,17 +15,22 @@
 // context's clip applies.
 //
 // Threads: construction and drawing on any one thread at a time per context;
-// a decoded bitmap may be drawn from several threads into different contexts.
-// setTransparentColor belongs to the UI thread (it changes a shared picture).
+// a bitmap may be drawn from several threads into different contexts (the
+// first decode of a band is locked). setTransparentColor and releasePixels
+// belong to the UI thread, while no other thread draws the bitmap.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "platform/vstgui/CColor.h"
 #include "platform/vstgui/CRect.h"
 #include "platform/vstgui/CReferenceCounter.h"
+#include "platform/vstgui/PictureMemory.h"
 
 namespace VSTGUI {
 
@@ -31,14 +41,13 @@ class CBitmap : public CReferenceCounter
 public:
     // The resource (id AND 0xFFFF) of the libraries.
     explicit CBitmap(int32_t resourceId);
-    // A picture made in code (converted to opaque ARGB).
+    // A picture made in code (converted to opaque ARGB), kept whole.
     explicit CBitmap(const juce::Image& picture);
 
     int32_t getResourceID() const { return resourceId; }
     CCoord getWidth() const { return width; }
     CCoord getHeight() const { return height; }
     bool isLoaded() const { return width > 0 && height > 0; }
-    const juce::Image& getImage() const { return picture; }
 
     // Opaque copy.
     void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0)) const;
@@ -56,20 +65,34 @@ public:
     const CColor& getTransparentColor() const { return transparentColor; }
     bool hasTransparentColor() const { return keyed; }
 
+    // Gives back the decoded pixels of a resource; the bands decode again when
+    // next drawn. A picture made in code keeps its pixels.
+    void releasePixels();
+    // How many of the picture's rows are decoded now.
+    int32_t getDecodedRows() const;
+    // The pixel at (x, y) as 0xAARRGGBB, decoding its band if need be; 0
+    // outside the picture.
+    uint32_t getPixel(int32_t x, int32_t y) const;
+
 protected:
     ~CBitmap() override = default;
 
 private:
-    void adopt(const juce::Image& decoded);
+    // The pixels with rows [top, bottom) decoded, or null when there are none.
+    const uint32_t* rowsFor(int top, int bottom) const;
+    void decodeBands(int first, int last) const;
     template <typename RowCopy>
     void blit(CDrawContext* context, const CRect& rect, const CPoint& offset, RowCopy&& copyRow) const;
 
     int32_t resourceId = -1;
-    juce::Image picture;
-    const uint32_t* pixels = nullptr;
-    int stride = 0; // pixels per row
     CCoord width = 0;
     CCoord height = 0;
+    int bandRows = 0;
+    int bandCount = 0;
+    bool madeInCode = false;
+    mutable PictureMemory memory;
+    mutable std::unique_ptr<std::atomic<bool>[]> bandReady;
+    mutable std::mutex decoding;
     CColor transparentColor = kTransparentCColor;
     bool keyed = false;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vstgui/FontFaces.h"
+#include "platform/vstgui/PictureMemory.h"
 #include "platform/vstgui/TextEncoding.h"
 
 namespace VSTGUI {
@@ -39,6 +40,17 @@ CDrawContext::CDrawContext(juce::Image target) : image(argbImage(std::move(targe
         canvas = PixelCanvas(
             reinterpret_cast<uint32_t*>(data.data), image.getWidth(), image.getHeight(), data.lineStride / 4);
     }
+}
+
+void CDrawContext::clearImage(const CColor& color)
+{
+    if (canvas.height() > 0)
+        PictureMemory::populate(canvas.row(0),
+                                static_cast<size_t>(canvas.rowStride()) * (canvas.height() - 1) * sizeof(uint32_t)
+                                    + static_cast<size_t>(canvas.width()) * sizeof(uint32_t));
+    const uint32_t pixel = 0xff000000u | color.rgb();
+    for (int y = 0; y < canvas.height(); ++y)
+        std::fill_n(canvas.row(y), canvas.width(), pixel);
 }
 
 void CDrawContext::setFont(CFontRef newFont, CCoord size, int32_t style)

@@ -70,6 +70,9 @@ public:
     CCoord getFontSize() const { return fontSize; }
     int32_t getFontStyle() const { return fontStyle; }
 
+    // Fills the whole image with `color` (opaque), whatever the offset and clip.
+    void clearImage(const CColor& color);
+
     // In offset coordinates; replaces the clip, which may grow again up to the
     // whole image.
     void setClipRect(const CRect& clip);

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/vstgui/CTooltipSupport.h"
@@ -59,13 +60,18 @@ CFrame::~CFrame()
 void CFrame::makeContext(CCoord width, CCoord height)
 {
     juce::Image image(juce::Image::ARGB, std::max(1, width), std::max(1, height), false, juce::SoftwareImageType());
-    image.clear(image.getBounds(), juce::Colours::black);
+    auto made = std::make_unique<CDrawContext>(image);
+    made->clearImage(kBlackCColor);
     if (context != nullptr)
     {
-        juce::Graphics g(image);
-        g.drawImageAt(context->getImage(), 0, 0);
+        // What the old image showed stays where it was.
+        const PixelCanvas& from = context->pixels();
+        const PixelCanvas& to = made->pixels();
+        const int columns = std::min(from.width(), to.width());
+        for (int y = 0; y < std::min(from.height(), to.height()); ++y)
+            std::copy_n(from.row(y), columns, to.row(y));
     }
-    context = std::make_unique<CDrawContext>(image);
+    context = std::move(made);
 }
 
 void CFrame::idle()
@@ -87,6 +93,12 @@ void CFrame::idle()
     if (component != nullptr)
         component->present(drawn);
     inIdle = false;
+}
+
+void CFrame::takeExposures()
+{
+    if (component != nullptr)
+        component->takeExposures();
 }
 
 bool CFrame::getPosition(CCoord& x, CCoord& y) const

@@ -46,6 +46,10 @@ public:
     // Measures the window's place on the screen again (a round trip to the
     // display); false without a window.
     bool updatePosition();
+    // Takes the window system's requests to show parts of the window again
+    // (expose events) before JUCE's dispatch sees them; the next idle shows
+    // those parts from the image. Without a window, nothing.
+    void takeExposures();
     // Shows the whole image again at the next idle, without drawing any view:
     // for whoever closed a window of its own over the frame (a popup menu, a
     // modal box). The X server keeps no copy of what lay under it, and JUCE's
@@ -87,6 +91,8 @@ public:
 
     // The picture the window shows (and tests probe).
     const juce::Image& getImage() const { return context->getImage(); }
+    // What the last idle drew and sent to the window (image coordinates).
+    const std::vector<CRect>& getDrawnRects() const { return drawn; }
     CDrawContext* getDrawContext() const { return context.get(); }
 
     CFrame* getFrame() const override { return const_cast<CFrame*>(this); }

@@ -8,20 +8,27 @@ namespace VSTGUI {
 
 namespace {
 
-juce::Image filledImage(CCoord width, CCoord height, const CColor& background)
+juce::Image newImage(CCoord width, CCoord height)
 {
     if (width <= 0 || height <= 0)
         return {};
-    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-    image.clear(image.getBounds(), juce::Colour(background.red, background.green, background.blue));
-    return image;
+    return juce::Image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
 }
 
 } // namespace
 
 COffscreenContext::COffscreenContext(CFrame* owner, CCoord width, CCoord height, const CColor& background)
-    : CDrawContext(filledImage(width, height, background)), frame(owner)
-{}
+    : CDrawContext(newImage(width, height)), frame(owner)
+{
+    clearImage(background);
+}
+
+COffscreenContext::COffscreenContext(CFrame* owner, const juce::Image& image, const CRect& area,
+                                     const CColor& background)
+    : CDrawContext(image.getClippedImage({area.left, area.top, area.width(), area.height()})), frame(owner)
+{
+    clearImage(background);
+}
 
 void COffscreenContext::copyFrom(CDrawContext* destination, const CRect& destRect, const CPoint& srcOffset)
 {

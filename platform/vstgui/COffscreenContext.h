@@ -1,5 +1,6 @@
-// A drawing context on an image of its own: the double buffer of the toolkit
-// frame and of pre-rendered pictures. Threads: as CDrawContext.
+// A drawing context on an image of its own, or on a part of another image
+// whose pixels it shares: the double buffer of the toolkit frame and of
+// pre-rendered pictures. Threads: as CDrawContext.
 #pragma once
 
 #include "platform/vstgui/CDrawContext.h"
@@ -14,6 +15,10 @@ public:
     // A width x height image filled with `background` (opaque). The frame is
     // only remembered (null for a buffer made without one).
     COffscreenContext(CFrame* frame, CCoord width, CCoord height, const CColor& background = kBlackCColor);
+    // The pixels of `area` of `image` (inside it), shared: what is drawn here
+    // is drawn there. Filled with `background`.
+    COffscreenContext(CFrame* frame, const juce::Image& image, const CRect& area,
+                      const CColor& background = kBlackCColor);
 
     CFrame* getFrame() const { return frame; }
 

@@ -27,6 +27,12 @@ void CView::draw(CDrawContext* context)
 
 void CView::drawRect(CDrawContext* context, const CRect&) { draw(context); }
 
+CRect CView::drawChanged(CDrawContext* context)
+{
+    drawRect(context, size);
+    return size;
+}
+
 CMouseEventResult CView::onMouseDown(const CPoint&, int32_t) { return kMouseEventNotImplemented; }
 CMouseEventResult CView::onMouseUp(const CPoint&, int32_t) { return kMouseEventNotImplemented; }
 CMouseEventResult CView::onMouseMoved(const CPoint&, int32_t) { return kMouseEventNotImplemented; }

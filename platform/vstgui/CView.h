@@ -48,6 +48,10 @@ public:
     // Draws the part `updateRect` (same coordinates as the view's rectangle);
     // the base draws the whole view.
     virtual void drawRect(CDrawContext* context, const CRect& updateRect);
+    // Draws what changed in a dirty view and answers the part it drew (same
+    // coordinates as the view's rectangle; empty when nothing), which is all
+    // the frame then sends to the window. The base draws the whole view.
+    virtual CRect drawChanged(CDrawContext* context);
 
     // Mouse events; `where` is in the same coordinates as the view's rectangle.
     // The base answers kMouseEventNotImplemented.

@@ -234,28 +234,55 @@ void CViewContainer::redrawChanged(CDrawContext* context, std::vector<CRect>& dr
         if (!child->isVisible())
             continue;
         const CRect& rect = child->getViewSize();
-        const bool underDrawn =
-            std::any_of(redrawn.begin(), redrawn.end(), [&](const CRect& r) { return sharesPixels(r, rect); });
-        auto* container = dynamic_cast<CViewContainer*>(child);
-        if (container != nullptr && !underDrawn)
+        // What was drawn over this child earlier in this pass.
+        CRect under;
+        for (const CRect& r : redrawn)
         {
-            const size_t before = drawn.size();
+            if (!sharesPixels(r, rect))
+                continue;
+            CRect common = r;
+            under.unite(common.bound(rect));
+        }
+        auto* container = dynamic_cast<CViewContainer*>(child);
+        if (container != nullptr)
+        {
+            if (under.isEmpty())
+            {
+                const size_t before = drawn.size();
+                clipTo(context, rect, containerClip);
+                container->redrawChanged(context, drawn);
+                context->setOffset(childOffset);
+                for (size_t i = before; i < drawn.size(); ++i)
+                    redrawn.push_back(CRect(drawn[i]).offset(-childOffset.h, -childOffset.v));
+                continue;
+            }
             clipTo(context, rect, containerClip);
-            container->redrawChanged(context, drawn);
-            context->setOffset(childOffset);
-            for (size_t i = before; i < drawn.size(); ++i)
-                redrawn.push_back(CRect(drawn[i]).offset(-childOffset.h, -childOffset.v));
+            container->drawRect(context, rect);
+            container->setDirty(false);
+            container->forgetPending();
+            redrawn.push_back(rect);
+            drawn.push_back(inImage(rect, childOffset));
             continue;
         }
-        if (!child->isDirty() && !underDrawn)
+        if (!child->isDirty() && under.isEmpty())
             continue;
-        clipTo(context, rect, containerClip);
-        child->drawRect(context, rect);
+        // A plain view repaints what was drawn over it, then what changed in it.
+        CRect changed = under;
+        if (!under.isEmpty())
+        {
+            clipTo(context, under, containerClip);
+            child->drawRect(context, under);
+        }
+        if (child->isDirty())
+        {
+            clipTo(context, rect, containerClip);
+            changed.unite(child->drawChanged(context));
+        }
         child->setDirty(false);
-        if (container != nullptr)
-            container->forgetPending();
-        redrawn.push_back(rect);
-        drawn.push_back(inImage(rect, childOffset));
+        if (changed.isEmpty())
+            continue;
+        redrawn.push_back(changed);
+        drawn.push_back(inImage(changed, childOffset));
     }
 }
 

@@ -69,11 +69,14 @@ public:
     void invalidChildRect(const CRect& rect);
 
     // Draws what changed since the last call: the whole container when it is
-    // dirty; else the areas asked for with invalidChildRect, then each dirty
-    // child and each child lying on a part drawn before it in this pass (a
-    // dirty transparent child: its area, background and views below included).
-    // Appends every drawn rectangle, in image coordinates, to `drawn`. The
-    // context's offset is that of this container's own coordinates.
+    // dirty; else the areas asked for with invalidChildRect, then the children
+    // in order (a dirty transparent child: its area, background and views
+    // below included). A child container lying on a part drawn before it in
+    // this pass is drawn whole, else it draws what changed in it; a plain view
+    // repaints the part drawn over it, and what changed in it when it is dirty
+    // (drawChanged). Appends every drawn rectangle, in image coordinates, to
+    // `drawn`. The context's offset is that of this container's own
+    // coordinates.
     virtual void redrawChanged(CDrawContext* context, std::vector<CRect>& drawn);
 
 private:

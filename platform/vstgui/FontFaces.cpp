@@ -14,6 +14,7 @@ constexpr std::array<const char*, 4> kFiles = {
 struct Faces
 {
     std::array<juce::Typeface::Ptr, 4> faces;
+    std::array<std::once_flag, 4> loaded;
 };
 
 juce::Typeface::Ptr load(const char* file)
@@ -24,19 +25,18 @@ juce::Typeface::Ptr load(const char* file)
     return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
 }
 
-const Faces& faces()
+// Each face is read the first time it is asked for: a face no text uses
+// costs nothing.
+juce::Typeface::Ptr faceAt(size_t index)
 {
-    static Faces loaded;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (size_t i = 0; i < kFiles.size(); ++i)
-            loaded.faces[i] = load(kFiles[i]);
+    static Faces faces;
+    std::call_once(faces.loaded[index], [index] {
+        faces.faces[index] = load(kFiles[index]);
         // Without the slanted files the upright ones serve.
-        for (size_t i = 2; i < kFiles.size(); ++i)
-            if (loaded.faces[i] == nullptr)
-                loaded.faces[i] = loaded.faces[i - 2];
+        if (faces.faces[index] == nullptr && index >= 2)
+            faces.faces[index] = faceAt(index - 2);
     });
-    return loaded;
+    return faces.faces[index];
 }
 
 } // namespace
@@ -44,7 +44,7 @@ const Faces& faces()
 juce::Typeface::Ptr FontFaces::face(int32_t style)
 {
     const size_t index = ((style & kBoldFace) != 0 ? 1u : 0u) + ((style & kItalicFace) != 0 ? 2u : 0u);
-    return faces().faces[index];
+    return faceAt(index);
 }
 
 juce::Font FontFaces::font(CCoord height, int32_t style)

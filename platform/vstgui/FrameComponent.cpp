@@ -16,6 +16,28 @@ CPoint pointOf(const juce::MouseEvent& event)
 
 } // namespace
 
+// Stands in for the component's painting while the image's pixels go to the
+// window as they are: a repaint JUCE asks for becomes a part to show at the
+// next present, and a paint JUCE does anyway (an expose during one of its
+// modal loops) draws the image.
+class ShownImage : public juce::CachedComponentImage
+{
+public:
+    explicit ShownImage(FrameComponent& owner) : component(owner) {}
+
+    void paint(juce::Graphics& g) override { g.drawImageAt(component.frame.getImage(), 0, 0); }
+    bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        component.toShow.push_back(CRect(area.getX(), area.getY(), area.getRight(), area.getBottom()));
+        return false; // nothing for JUCE to paint
+    }
+    void releaseResources() override {}
+
+private:
+    FrameComponent& component;
+};
+
 FrameComponent::FrameComponent(CFrame& owner) : frame(owner)
 {
     setOpaque(true);
@@ -36,10 +58,18 @@ bool FrameComponent::attachTo(void* hostWindow)
     addToDesktop(0, hostWindow);
     if (getPeer() == nullptr)
         return false;
-    setVisible(true);
     directDepth = X11Bridge::argbPixelDepth(windowId());
+    if (directDepth != 0)
+        setCachedComponentImage(new ShownImage(*this));
+    setVisible(true);
     X11Bridge::flush();
     return true;
+}
+
+void FrameComponent::takeExposures()
+{
+    if (directDepth != 0)
+        X11Bridge::takeExposures(windowId(), toShow);
 }
 
 unsigned long FrameComponent::windowId() const
@@ -50,13 +80,14 @@ unsigned long FrameComponent::windowId() const
 
 void FrameComponent::present(const std::vector<CRect>& drawn)
 {
-    if (directDepth != 0 && !drawn.empty())
+    toShow.insert(toShow.end(), drawn.begin(), drawn.end());
+    if (directDepth != 0 && !toShow.empty())
     {
         // JUCE would paint the image into a picture of its own, blend it and
         // convert it for the server: the whole window at every full repaint.
         const juce::Image& image = frame.getImage();
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-        for (const CRect& r : drawn)
+        for (const CRect& r : toShow)
             X11Bridge::putArgbPixels(windowId(),
                                      directDepth,
                                      pixels.data,
@@ -70,9 +101,10 @@ void FrameComponent::present(const std::vector<CRect>& drawn)
     }
     else
     {
-        for (const CRect& r : drawn)
+        for (const CRect& r : toShow)
             repaint(r.left, r.top, r.width(), r.height());
     }
+    toShow.clear();
     if (juce::ComponentPeer* peer = getPeer())
         peer->performAnyPendingRepaintsNow();
     X11Bridge::wakeForQueuedEvents(windowId());

@@ -28,10 +28,14 @@ public:
     // The X11 id of the component's own window (0 before it has one).
     unsigned long windowId() const;
     // Shows the rectangles of the image that were drawn, and whatever the
-    // window system asked to see again, and sends it all to the display before
-    // returning. Drawn rectangles go to the window as the image keeps them
-    // when the window's pixels allow, else through JUCE's painting.
+    // window system or JUCE asked to see again, and sends it all to the
+    // display before returning. Rectangles go to the window as the image
+    // keeps them when the window's pixels allow, else through JUCE's painting.
     void present(const std::vector<CRect>& drawn);
+    // Takes the window's expose events before JUCE's dispatch does, for the
+    // next present to show from the image (JUCE would paint them through a
+    // window-sized picture of its own).
+    void takeExposures();
 
     void paint(juce::Graphics& g) override;
     // Cancels the display's scale, so one image pixel is one screen pixel.
@@ -49,10 +53,14 @@ public:
     static int32_t buttonsOf(const juce::ModifierKeys& mods);
 
 private:
+    friend class ShownImage;
+
     CFrame& frame;
     // The window's depth when the image's pixels go to it as they are; 0 when
     // they must go through JUCE's painting (which converts them).
     int directDepth = 0;
+    // Parts of the window to show again at the next present.
+    std::vector<CRect> toShow;
 };
 
 } // namespace VSTGUI

@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/vstgui/X11Bridge.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -98,6 +99,25 @@ void X11Bridge::wakeForQueuedEvents(unsigned long window)
     wake.xclient.format = 32;
     x11.xSendEvent(display, static_cast<::Window>(window), False, NoEventMask, &wake);
     x11.xFlush(display);
+}
+
+void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr || window == 0)
+        return;
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    XEvent event{};
+    while (x11.xCheckTypedWindowEvent(display, static_cast<::Window>(window), Expose, &event) != 0)
+    {
+        const XExposeEvent& e = event.xexpose;
+        exposed.push_back(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
+    }
+    // Reading took the other events off the connection too, where JUCE's
+    // dispatch would not see them until more arrive: JUCE handles them now,
+    // as its dispatch would have.
+    if (x11.xEventsQueued(display, QueuedAlready) > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11.xConnectionNumber(display));
 }
 
 int X11Bridge::argbPixelDepth(unsigned long window)

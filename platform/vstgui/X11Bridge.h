@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/vstgui/CRect.h"
 
 namespace VSTGUI {
 
@@ -22,6 +25,12 @@ public:
     // move. When events wait, this sends `window` (one of ours) a message JUCE
     // ignores, so that its next dispatch handles them.
     static void wakeForQueuedEvents(unsigned long window);
+
+    // Takes the Expose events of `window` that the server has sent (reading
+    // what is there, without waiting), adding each exposed rectangle to
+    // `exposed`: whoever shows the window's pixels itself spares JUCE painting
+    // them through a picture of its own. No round trip.
+    static void takeExposures(unsigned long window, std::vector<CRect>& exposed);
 
     // The depth of `window` (24 or 32) when it shows 32-bit pixels kept as
     // JUCE keeps its ARGB pixels (blue, green, red, then the unused byte, in

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "plugin/host/IJuceGuiSetup.h"
 #include "presets/prompts/PromptService.h"
@@ -20,7 +21,11 @@ namespace {
 
 struct EnvironmentState
 {
-    bool running = false;
+    // Read by isUiThread from any thread while the environment runs.
+    std::atomic<bool> running{false};
+    // JUCE's message thread as last claimed, kept beside JUCE's own record,
+    // which is behind a mutex that the audio thread must not take.
+    std::atomic<std::thread::id> uiThread{};
     bool headless = true;
     bool windowing = false;
     std::atomic<IJuceGuiSetup*> gui{nullptr};
@@ -51,6 +56,32 @@ void JuceEnvironment::installGui(IJuceGuiSetup* gui) { state().gui = gui; }
 
 bool JuceEnvironment::isRunning() { return state().running; }
 
+namespace {
+
+void makeThisTheMessageThread()
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    state().uiThread = std::this_thread::get_id();
+}
+
+} // namespace
+
+void JuceEnvironment::claimUiThread()
+{
+    EnvironmentState& s = state();
+    if (s.running && s.uiThread.load() != std::this_thread::get_id())
+        makeThisTheMessageThread();
+}
+
+bool JuceEnvironment::isUiThread()
+{
+    EnvironmentState& s = state();
+    if (s.running.load())
+        return s.uiThread.load() == std::this_thread::get_id();
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages == nullptr || messages->isThisTheMessageThread();
+}
+
 void JuceEnvironment::start()
 {
     EnvironmentState& s = state();
@@ -59,7 +90,7 @@ void JuceEnvironment::start()
     s.headless = isHeadless();
 
     juce::initialiseJuce_GUI();
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    makeThisTheMessageThread();
 
     if (s.headless)
     {
@@ -99,6 +130,9 @@ void JuceEnvironment::stop()
     EnvironmentState& s = state();
     if (!s.running)
         return;
+    // The last instance goes on this thread, which may not be the one that
+    // drove its editor: JUCE shuts down on its message thread.
+    makeThisTheMessageThread();
     s.running = false;
 
     if (s.startedGui != nullptr)

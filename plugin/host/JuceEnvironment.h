@@ -1,8 +1,19 @@
 // JUCE's GUI environment for the plug-in instances of this process: started
-// by the first live instance, stopped by the last. The thread that starts it
-// becomes JUCE's message thread; JUCE's messages (timers, alerts, the browser)
-// are dispatched only when whatever drives the host's UI calls
-// dispatchPendingMessages, which never blocks.
+// by the first live instance, stopped by the last. JUCE's messages (timers,
+// alerts, the browser, the X events of our windows) are dispatched only when
+// the editor's idle calls dispatchPendingMessages, which never blocks.
+//
+// The UI thread. Hosts differ in their threads: most create plug-ins and
+// drive the editor on one thread, while Ardour creates them on its GUI
+// thread and makes every editor call from a thread of its own. So JUCE's
+// message thread, which is the UI thread of every widget and window, follows
+// the editor: each editor entry (open, idle, close, keys, wheel) claims it
+// for the calling thread. Until an editor opens it is the thread that
+// started the environment; stop claims it for the thread that deletes the
+// last instance, so that JUCE shuts down on its message thread. The one rule
+// a host must keep is to make its editor calls from one thread at a time;
+// creating and deleting instances, parameters, chunks and audio may run on
+// any other thread meanwhile.
 //
 // Without a display (no X server named in DISPLAY) the environment is
 // headless: no window is ever made, nothing connects to an X server, and
@@ -13,9 +24,10 @@
 // connection) starts only when an editor opens with a display named.
 //
 // Threads: start/stop on the thread that creates and deletes plug-in
-// instances (the caller serialises them); dispatchPendingMessages on the
-// message thread only (a call from any other thread does nothing);
-// installGui before the first start.
+// instances (the caller serialises them); claimUiThread from the editor's
+// entries; isUiThread from any thread, the audio thread included (it reads
+// one atomic); dispatchPendingMessages on the message thread only (a call
+// from any other thread does nothing); installGui before the first start.
 #pragma once
 
 class IJuceGuiSetup;
@@ -39,6 +51,14 @@ public:
     // headless or not running. Called by an editor that opens a window.
     static void startWindowing();
     static bool isWindowing();
+    // Makes the calling thread JUCE's message thread and the UI thread, when
+    // the environment runs; nothing otherwise. Cheap when it already is.
+    static void claimUiThread();
+    // Whether the caller runs on the UI thread while the environment runs;
+    // without an environment, whether it is JUCE's message thread (or any
+    // thread when JUCE has no message manager: headless tools and tests).
+    // Takes no lock.
+    static bool isUiThread();
     // Handles the JUCE messages that are already pending; returns how many.
     static int dispatchPendingMessages();
 };

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
@@ -16,9 +17,32 @@ constexpr int kLineSize = 1200;
 
 } // namespace
 
-TextPresetWriter::TextPresetWriter(const tarn::ParamDescriptorTable& t, const tarn::PresetRecord& r)
-    : table(t), record(r)
+TextPresetWriter::TextPresetWriter(const tarn::ParamDescriptorTable& t, const tarn::PresetRecord& r,
+                                   const tarn::PresetRecord* unchangedFrom)
+    : table(t), record(r), reference(unchangedFrom)
 {}
+
+bool TextPresetWriter::unchanged(int number, bool hostRange, int32_t freqEcout) const
+{
+    if (reference == nullptr)
+        return false;
+    const char* id = nullptr;
+    const char* label = nullptr;
+    float value = 0.0f;
+    float referenceValue = 0.0f;
+    const int kind = table.describeParameter(number, hostRange, record, freqEcout, id, value, label);
+    table.describeParameter(number, hostRange, *reference, freqEcout, id, referenceValue, label);
+    if (kind == tarn::ParamDescriptorTable::kCurveLength)
+    {
+        const int curve = static_cast<int>(value);
+        return curve < 1 || curve > tarn::PresetRecord::kMotionCurveCount
+               || std::memcmp(record.curves[curve - 1].points,
+                              reference->curves[curve - 1].points,
+                              sizeof record.curves[curve - 1].points)
+                      == 0;
+    }
+    return std::memcmp(&value, &referenceValue, sizeof value) == 0;
+}
 
 bool TextPresetWriter::line(tarn::CCPFileIO& file, const char* format, ...)
 {
@@ -57,13 +81,13 @@ bool TextPresetWriter::write(tarn::CCPFileIO& file, const char* bankName, const 
     for (int key = 0; key < kHostParameterCount; ++key)
     {
         table.describeParameter(key, true, record, freqEcout, id, value, label);
-        if (id[0] != '\0')
+        if (id[0] != '\0' && !unchanged(key, true, freqEcout))
             ok = line(file, "%s %e\n", id, static_cast<double>(value)) && ok;
     }
     for (int key = kFirstInternalKey; key <= kLastInternalKey; ++key)
     {
         const int kind = table.describeParameter(key - kFirstInternalKey, false, record, freqEcout, id, value, label);
-        if (id == nullptr || id[0] == '\0')
+        if (id == nullptr || id[0] == '\0' || unchanged(key - kFirstInternalKey, false, freqEcout))
             continue;
         if (kind == tarn::ParamDescriptorTable::kEncodedResult)
         {

@@ -4,6 +4,9 @@
 // (encoded rows as four integer lines, curves as a count and 384 points,
 // FREQ_ECOUT as the PARAM_FREQ_ECOUT line; rows without an identifier are not
 // written). TextPresetReader reads every line form back to the same values.
+// Given a reference record, the writer leaves out every row (and curve) whose
+// value equals the reference's: since reading starts from the default
+// record, a file of only the differences from it reads back the same.
 // Threads: the thread that owns the record and the open file.
 #pragma once
 
@@ -26,7 +29,10 @@ public:
     static constexpr int kLastInternalKey = tarn::param::kLastInternal;
     static constexpr int kHostParameterCount = tarn::param::kHostCount;
 
-    TextPresetWriter(const tarn::ParamDescriptorTable& table, const tarn::PresetRecord& record);
+    // `unchangedFrom`, when given, is the reference record whose values are
+    // not written (not owned; it must outlive the writer).
+    TextPresetWriter(const tarn::ParamDescriptorTable& table, const tarn::PresetRecord& record,
+                     const tarn::PresetRecord* unchangedFrom = nullptr);
 
     // Writes everything to `file`, open for writing; false when a write failed.
     // `attributes` may be null.
@@ -35,7 +41,11 @@ public:
 
 private:
     bool line(tarn::CCPFileIO& file, const char* format, ...);
+    // Whether parameter `number` (as describeParameter takes it) holds the
+    // reference's value.
+    bool unchanged(int number, bool hostRange, int32_t freqEcout) const;
 
     const tarn::ParamDescriptorTable& table;
     const tarn::PresetRecord& record;
+    const tarn::PresetRecord* reference;
 };

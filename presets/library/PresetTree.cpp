@@ -2,6 +2,7 @@
 
 #include "presets/library/PresetTreeListener.h"
 #include "presets/storage/CCPFileIO.h"
+#include "presets/storage/FactoryInstaller.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/LibraryRepair.h"
 
@@ -105,6 +106,10 @@ PresetTree* PresetTree::get() { return treeInstance().load(); }
 PresetTree::PresetTree(const StoragePaths& storagePaths) : paths(storagePaths), allBank(&paths), nameIndex(paths)
 {
     ownInstanceNumber = countRunningInstances() + 1;
+    // A library without any bank gets the factory banks; the name index is
+    // then built anew from the folders.
+    if (FactoryInstaller::installIfNoBank(paths))
+        rebuildFlag = true;
     checkSessionMarker();
     if (readLibraryCache() != 0)
     {

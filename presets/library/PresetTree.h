@@ -20,6 +20,8 @@ class PresetTreeListener;
 // banks first then USER banks, each sorted by name, followed by the
 // aggregate bank "All" (index = number of real banks) that lists every
 // preset again under its sub-bank name.
+// When the tree is made for a data folder whose library holds no bank at
+// all, the factory library (FactoryInstaller) is written in first.
 //
 // Threads: acquire/release run on the thread that constructs or destroys a
 // plug-in instance. Edits take the library lock exclusively (never call them

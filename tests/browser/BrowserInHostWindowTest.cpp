@@ -4,7 +4,8 @@
 // window: the list, a row, two snapshot memories, the type filter and a
 // morph on the pad, with the host reading the parameters and rendering a
 // held note while the pointer moves. Closing the editor takes the window
-// away; the toggle then makes a new one from the map on disk.
+// away; the toggle then makes a new one from the map on disk. The host makes
+// its editor calls on its own thread or, as Ardour does, on an editor thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "browser/PresetMapRecord.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/HostWindowTest.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/SoundKindsLibrary.h"
 #include "tests/support/TempDataFolder.h"
@@ -79,7 +81,7 @@ int shapePixels(const Screenshot& browser)
     return count;
 }
 
-class BrowserInHostWindow : public ::testing::Test
+class BrowserInHostWindow : public ::testing::TestWithParam<tarntest::EditorCalls>
 {
 protected:
     void SetUp() override
@@ -90,11 +92,14 @@ protected:
         presets = tarn::test::SoundKindsLibrary::write(data.root().string(), kPresetsPerKind);
         records = tarn::test::SoundKindsLibrary::writeMap();
         ASSERT_EQ(records.size(), presets.size()) << "the map holds every preset";
+        if (GetParam() == tarntest::EditorCalls::onAnEditorThread)
+            editorThread = std::make_unique<testhost::EditorThread>();
         std::string error;
         plugin = LoadedPlugin::load(tarntest::pluginBuilds()[0].path, testhost::HostConfig{}, &error);
         ASSERT_NE(plugin, nullptr) << error;
         plugin->start();
-        window = EditorWindow::create(1016, 743, 40, 40, &error);
+        plugin->driveEditorFrom(editorThread.get());
+        window = EditorWindow::create(1016, 743, 40, 40, &error, editorThread.get());
         ASSERT_NE(window, nullptr) << error;
         ASSERT_TRUE(plugin->openEditor(window->window()));
         idles(10);
@@ -184,6 +189,12 @@ protected:
         EXPECT_NEAR(plugin->getParameter(kVolume), preset(name).record.VOLUME, 1e-4f);
         EXPECT_NEAR(plugin->getParameter(kCutoff), preset(name).record.CUT_OFF, 1e-4f);
     }
+    // Where a screenshot goes ("-editor-thread" added for that host).
+    std::string shotPath(const std::string& name) const
+    {
+        const bool ownThread = GetParam() == tarntest::EditorCalls::onAnEditorThread;
+        return tarn::test::TestOutput::pathOf(name + (ownThread ? "-editor-thread" : "") + ".png");
+    }
     // Renders `frames` of the held note; answers the level of the last half.
     double render(int frames)
     {
@@ -196,6 +207,7 @@ protected:
     tarn::test::TempDataFolder data;
     std::vector<tarn::test::SoundKindsLibrary::Preset> presets;
     std::vector<tarn::PresetMapRecord> records;
+    std::unique_ptr<testhost::EditorThread> editorThread;
     std::unique_ptr<LoadedPlugin> plugin;
     std::unique_ptr<EditorWindow> window;
     std::vector<ScreenWindow> shown;
@@ -203,7 +215,7 @@ protected:
     Point size{0, 0};
 };
 
-TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComesFromTheMap)
+TEST_P(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComesFromTheMap)
 {
     ASSERT_FALSE(anyBrowserWindow());
     ASSERT_TRUE(openBrowser()) << "the Sound Map toggle opens the browser";
@@ -212,7 +224,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
     EXPECT_EQ(size.x, 641);
     EXPECT_EQ(size.y, 542);
     const Screenshot opened = grabBrowser();
-    opened.writePng(tarn::test::TestOutput::pathOf("browser.png"));
+    opened.writePng(shotPath("browser"));
     EXPECT_GT(shapePixels(opened), 40) << "the map shows presets as it opens";
 
     // The list; a row makes its preset the host's.
@@ -251,7 +263,7 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
         window->movePointerOnScreen(origin.x + kPadNorth.x, origin.y + y);
         idles(3);
         if (step == kDragSteps / 2)
-            grabBrowser().writePng(tarn::test::TestOutput::pathOf("browser-morph.png"));
+            grabBrowser().writePng(shotPath("browser-morph"));
         volumes.push_back(plugin->getParameter(kVolume));
         levels.push_back(render(8192));
     }
@@ -282,12 +294,20 @@ TEST_F(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
     idles(10);
     ASSERT_TRUE(openBrowser());
     const Screenshot reopened = grabBrowser();
-    reopened.writePng(tarn::test::TestOutput::pathOf("browser-reopened.png"));
+    reopened.writePng(shotPath("browser-reopened"));
     EXPECT_GT(shapePixels(reopened), 40) << "the map from disk";
     // A new browser: its memories are empty again, as in the first one.
     for (int y = 5; y < 28; ++y)
         for (int x = 262; x < 411; ++x)
             ASSERT_EQ(reopened.at(x, y), opened.at(x, y)) << "memory buttons at " << x << ", " << y;
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BrowserInHostWindow,
+                         ::testing::Values(tarntest::EditorCalls::onTheHostsThread,
+                                           tarntest::EditorCalls::onAnEditorThread),
+                         [](const auto& info) {
+                             return std::string(info.param == tarntest::EditorCalls::onAnEditorThread ? "editorThread"
+                                                                                                      : "hostThread");
+                         });
 
 } // namespace

@@ -244,7 +244,7 @@ TEST_P(CurveEditorInHostWindow, ARecordingEndsReadingWithItsDestinationAndItsLoo
         << "the loop end the recording stopped at, marked in the editor";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, CurveEditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, CurveEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
+                         tarntest::hostSetupName);
 
 } // namespace

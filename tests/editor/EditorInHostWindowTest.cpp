@@ -1,51 +1,55 @@
 // The built plug-ins' editors in a host's X11 window, through the test
 // host: one child window of the editor's size, clean closing in every order
-// a host may choose. Needs a display (Xvfb); skipped without.
+// a host may choose, and every way hosts divide their threads: editor calls
+// on the thread that made the plug-in or on an editor thread of their own
+// (Ardour), instances made and deleted while another editor runs, two
+// editors open at once, the editor's thread changing between opens. Needs a
+// display (Xvfb); skipped without.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "tests/support/ArtworkFolder.h"
-#include "tests/support/PluginPaths.h"
+#include "tests/support/HostWindowTest.h"
 #include "tests/support/ProcessResources.h"
 #include "tests/support/TestOutput.h"
-#include "tools/testhost/EditorWindow.h"
-#include "tools/testhost/LoadedPlugin.h"
 
 using testhost::EditorWindow;
 using testhost::LoadedPlugin;
 
 namespace {
 
-class EditorInHostWindow : public ::testing::TestWithParam<tarntest::PluginBuild>
+class EditorInHostWindow : public tarntest::HostWindowTest
 {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0')
-            GTEST_SKIP() << "no display";
-        std::string error;
-        plugin = LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
-        ASSERT_NE(plugin, nullptr) << error;
-        plugin->start();
-        ASSERT_TRUE(plugin->editorRect(rect));
-        window = EditorWindow::create(rect.right - rect.left, rect.bottom - rect.top, 40, 40, &error);
-        ASSERT_NE(window, nullptr) << error;
+        HostWindowTest::SetUp();
+        if (plugin != nullptr)
+        {
+            ASSERT_TRUE(plugin->editorRect(rect));
+        }
     }
-    void idles(int count)
-    {
-        window->runIdles([this] { plugin->idleEditor(); }, count, 5);
-    }
+    void idles(int count) { HostWindowTest::idles(count, 5); }
     void openAndIdle()
     {
         ASSERT_TRUE(plugin->openEditor(window->window()));
         idles(3);
     }
+    // How many colours the window shows: 1 for a window nobody draws in.
+    size_t coloursShown() const
+    {
+        const testhost::Screenshot shot = window->grab();
+        std::set<uint32_t> colours;
+        for (int y = 0; y < shot.height; y += 4)
+            for (int x = 0; x < shot.width; x += 4)
+                colours.insert(shot.at(x, y));
+        return colours.size();
+    }
 
-    std::unique_ptr<LoadedPlugin> plugin;
-    std::unique_ptr<EditorWindow> window;
     vst::ERect rect{};
 };
 
@@ -69,10 +73,7 @@ TEST_P(EditorInHostWindow, OpensOneMappedChildOfTheEditorsSize)
     for (const auto& [x, y] : {std::pair{10, 40}, {500, 400}, {1000, 730}})
         EXPECT_EQ(screen.at(x, y) & 0xffffffu, background.getPixelAt(x, y).getARGB() & 0xffffffu) << x << "," << y;
     EXPECT_EQ(screen.at(1014, 15) & 0xffffffu, bar.getPixelAt(1014, 15).getARGB() & 0xffffffu);
-    const std::string shot = GetParam().name == std::string("instrument")
-                                 ? std::string("editor-open.png")
-                                 : std::string("editor-open-") + GetParam().name + ".png";
-    EXPECT_TRUE(screen.writePng(tarn::test::TestOutput::folder().getChildFile(shot).getFullPathName().toStdString()));
+    save(screen, "editor-open");
     plugin->closeEditor();
     EXPECT_EQ(window->countWindowsBelow(), 0);
 }
@@ -124,19 +125,105 @@ TEST_P(EditorInHostWindow, AHostDestroyingItsWindowBeforeCloseCrashesNothing)
     SUCCEED();
 }
 
-TEST_P(EditorInHostWindow, OpenWithoutAWindowOrOffTheUiThreadAnswersFalse)
+TEST_P(EditorInHostWindow, OpenWithoutAWindowAnswersFalse)
 {
     EXPECT_FALSE(plugin->openEditor(0));
-    bool opened = true;
-    std::thread other([&] { opened = plugin->openEditor(window->window()); });
-    other.join();
-    EXPECT_FALSE(opened);
     EXPECT_EQ(window->countWindowsBelow(), 0);
     plugin->idleEditor();
     plugin->closeEditor();
 }
 
-TEST_P(EditorInHostWindow, TheShotToolSavesTheEditorsPicture)
+TEST_P(EditorInHostWindow, TheEditorFollowsTheThreadThatDrivesItFromOneOpenToTheNext)
+{
+    openAndIdle();
+    plugin->closeEditor();
+    // The host moves its editor calls to yet another thread (a host that
+    // restarts its editor thread, say): the editor draws there as well.
+    plugin->driveEditorFrom(nullptr); // each call runs where it is made
+    std::thread other([&] {
+        EXPECT_TRUE(plugin->openEditor(window->window()));
+        for (int i = 0; i < 3; ++i)
+            plugin->idleEditor();
+    });
+    other.join();
+    EXPECT_GT(coloursShown(), 10u);
+    std::thread closer([&] { plugin->closeEditor(); });
+    closer.join();
+    EXPECT_EQ(window->countWindowsBelow(), 0);
+    // And back where it began.
+    plugin->driveEditorFrom(editorThread.get());
+    openAndIdle();
+    EXPECT_GT(coloursShown(), 10u);
+}
+
+TEST_P(EditorInHostWindow, InstancesComeAndGoWhileAnotherEditorRuns)
+{
+    openAndIdle();
+    // The host's editor thread keeps idling this editor while its other
+    // thread makes, plays and deletes instances, as Ardour does when a track
+    // is added or removed with a plug-in window open.
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        while (!stop.load())
+            idles(1);
+    });
+    for (int round = 0; round < 6; ++round)
+    {
+        std::string error;
+        std::unique_ptr<LoadedPlugin> other = load(&error);
+        ASSERT_NE(other, nullptr) << error;
+        other->setParameter(26, 0.1f * static_cast<float>(round));
+        std::vector<float> left, right;
+        other->processReplacing(kBlock, left, right);
+    }
+    stop = true;
+    host.join();
+    idles(2);
+    EXPECT_GT(coloursShown(), 10u);
+    EXPECT_EQ(window->children().size(), 1u);
+}
+
+TEST_P(EditorInHostWindow, TwoInstancesEditorsOpenAtOnceEachDrawInItsWindow)
+{
+    std::string error;
+    std::unique_ptr<LoadedPlugin> second = load(&error);
+    ASSERT_NE(second, nullptr) << error;
+    std::unique_ptr<EditorWindow> secondWindow =
+        EditorWindow::create(kWidth, kHeight, 80, 120, &error, editorThread.get());
+    ASSERT_NE(secondWindow, nullptr) << error;
+    openAndIdle();
+    ASSERT_TRUE(second->openEditor(secondWindow->window()));
+    for (int i = 0; i < 4; ++i)
+    {
+        idles(1);
+        secondWindow->runIdles([&] { second->idleEditor(); }, 1, 5);
+    }
+    EXPECT_GT(coloursShown(), 10u);
+    EXPECT_EQ(secondWindow->children().size(), 1u);
+    second->closeEditor();
+    EXPECT_EQ(secondWindow->countWindowsBelow(), 0);
+    second.reset();
+    // The first goes on after the second instance went.
+    idles(2);
+    EXPECT_GT(coloursShown(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
+                         tarntest::hostSetupName);
+
+// The shot tool is a host of its own: one run per build.
+class EditorShotTool : public ::testing::TestWithParam<tarntest::PluginBuild>
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_P(EditorShotTool, SavesTheEditorsPicture)
 {
     const juce::File shot =
         tarn::test::TestOutput::folder().getChildFile(std::string("editor-shot-") + GetParam().name + ".png");
@@ -149,7 +236,7 @@ TEST_P(EditorInHostWindow, TheShotToolSavesTheEditorsPicture)
     EXPECT_EQ(picture.getHeight(), 743);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, EditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
+INSTANTIATE_TEST_SUITE_P(Builds, EditorShotTool, ::testing::ValuesIn(tarntest::pluginBuilds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -100,6 +100,31 @@ TEST_F(FrameInTestWindow, TheScreenShowsTheFramesImage)
     EXPECT_EQ(y, 60);
 }
 
+TEST_F(FrameInTestWindow, AWindowTakenAwayFromOverTheFrameLeavesTheFrameShown)
+{
+    // The parts the window system asks to see again come from the frame's
+    // image: taken by the host's idle before JUCE's dispatch, or painted by
+    // JUCE when it gets there first.
+    for (const bool taken : {true, false})
+    {
+        auto cover = EditorWindow::create(200, 150, 100, 80); // over the left view and the panel
+        ASSERT_NE(cover, nullptr);
+        idles(2);
+        EXPECT_FALSE(screenShowsTheFrame()) << "covered";
+        cover.reset();
+        window->runIdles(
+            [&] {
+                if (taken)
+                    frame->takeExposures();
+                JuceEnvironment::dispatchPendingMessages();
+                frame->idle();
+            },
+            4,
+            5);
+        EXPECT_TRUE(screenShowsTheFrame()) << (taken ? "taken by the idle" : "painted by JUCE");
+    }
+}
+
 TEST_F(FrameInTestWindow, AClickReachesTheViewUnderItAtItsPoint)
 {
     window->click(200, 100);

@@ -116,7 +116,7 @@ TEST_P(MidiLearnEditorInHostWindow, EachLearnWindowsRangeReachesOnlyItsOwnAssign
     EXPECT_NEAR(plugin->getParameter(tarn::param::CUT_OFF), 0.0f, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, MidiLearnEditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const ::testing::TestParamInfo<tarntest::PluginBuild>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Hosts, MidiLearnEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
+                         tarntest::hostSetupName);
 
 } // namespace

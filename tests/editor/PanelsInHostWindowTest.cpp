@@ -2,9 +2,10 @@
 // the test host, driven with XTest as a user does: the two pages, the fold
 // between them and a skin on screen; a knob dragged with the host's linear
 // knob mode, a knob and a key following the host and its MIDI, and the
-// keyboard and the reference-tone switch heard in the output, and a knob's
-// hover popup still showing after a drop-down menu was used. Needs a
-// display (Xvfb); skipped without.
+// keyboard and the reference-tone switch heard in the output, a knob's hover
+// popup still showing after a drop-down menu was used, and the about box
+// shown and answered inside the host's editor call. Needs a display (Xvfb);
+// skipped without.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -20,7 +21,9 @@
 #include "tests/support/ArtworkFolder.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/HostWindowTest.h"
+#include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/PopupAnswer.h"
+#include "tools/testhost/ScreenUser.h"
 #include "widgets/KeyboardPictures.h"
 
 namespace {
@@ -169,7 +172,10 @@ TEST_P(PanelsEditorInHostWindow, ALinearDragOnTheCutOffKnobAutomatesItInOrder)
 TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
 {
     open();
-    plugin->setParameter(tarn::param::CUT_OFF, 0.25f);
+    // From a thread that is neither the host's nor its editor's (automation
+    // read from a file, say).
+    std::thread automation([this] { plugin->setParameter(tarn::param::CUT_OFF, 0.25f); });
+    automation.join();
     idles(3);
     const juce::Image strip = tarntest::loadArtwork(kCutOffStrip);
     ASSERT_TRUE(strip.isValid());
@@ -204,6 +210,7 @@ TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
 
 TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReferenceTone)
 {
+    tarntest::playTheDefaultSound(*plugin);
     open();
     window->movePointer(512, 700);
     idles(1);
@@ -227,6 +234,7 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
 
 TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
 {
+    tarntest::playTheDefaultSound(*plugin); // its matrix slots are free
     open();
     window->click(500, 31 + 160); // the fold, to the open panel
     idles(56);
@@ -254,7 +262,27 @@ TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
     EXPECT_GT(popupFacePixels(after), 1000) << "hover popups came back without another click";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_P(PanelsEditorInHostWindow, TheAboutBoxRunsInsideTheEditorCallAndReturnAnswersIt)
+{
+    open();
+    const testhost::Screenshot before = window->grab();
+    bool answered = false;
+    const std::string title = build().isEffect ? "Tarn V2 EFX" : "Tarn V2";
+    std::thread user([&] { answered = testhost::ScreenUser::answerWindow(title, {XK_Return}, shotPath("about")); });
+    // The keyboard panel's logo, which the about zone covers.
+    window->click(142, 31 + 433 + 32);
+    idles(10);
+    user.join();
+    EXPECT_TRUE(answered) << "the box came, took Return and went";
+    // The editor goes on drawing what the host changes.
+    plugin->setParameter(tarn::param::CUT_OFF, 0.75f);
+    idles(3);
+    const testhost::Screenshot after = window->grab();
+    EXPECT_TRUE(showsFrame(after, kCutOffX, kCutOffY, tarntest::loadArtwork(kCutOffStrip), 42, 41, 48));
+    EXPECT_EQ(after.at(4, 40), before.at(4, 40)) << "the box left nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
+                         tarntest::hostSetupName);
 
 } // namespace

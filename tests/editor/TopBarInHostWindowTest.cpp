@@ -269,7 +269,7 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
     // keys come from another thread of the host while that call waits.
     const int banksBefore = bankFolders();
     EXPECT_TRUE(choose(47, 12, {XK_Down, XK_Down, XK_Return}, [this] {
-        window->grab().writePng(shotPath("topbar-menu"));
+        window->grabFromAnotherConnection().writePng(shotPath("topbar-menu"));
     })) << "the Save As menu took the keys";
     idles(10);
     EXPECT_EQ(bankFolders(), banksBefore + 1) << "\"New bank ...\" made a bank on disk";
@@ -477,7 +477,30 @@ TEST_P(TopBarInHostWindow, AFailedSaveKeepsTheModifiedMarkAndSaysWhy)
     EXPECT_EQ(presetFiles(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, TopBarInHostWindow, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const ::testing::TestParamInfo<tarntest::PluginBuild>& info) { return info.param.name; });
+TEST_P(TopBarInHostWindow, AFieldBeingEditedTakesTheKeysTheHostPassesAndOtherKeysStayTheHosts)
+{
+    // The preset field's text, where the typed letters show.
+    auto field = [](const testhost::Screenshot& shot) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 277; x < 359; ++x)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    };
+    EXPECT_FALSE(plugin->editorKeyDown('x', 0, 0)) << "nothing is being edited: the key is the host's";
+    window->click(318, 12);
+    idles(3);
+    const auto editing = field(window->grab());
+    for (const char letter : std::string("Zq"))
+        EXPECT_TRUE(plugin->editorKeyDown(letter, 0, 0)) << letter;
+    idles(3);
+    EXPECT_NE(field(window->grab()), editing) << "the field shows what was typed";
+    EXPECT_TRUE(plugin->editorKeyDown(0, vst::VKEY_ESCAPE, 0)) << "Escape ends the edit";
+    idles(3);
+    EXPECT_FALSE(plugin->editorKeyDown('x', 0, 0)) << "and the keys are the host's again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, TopBarInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
+                         tarntest::hostSetupName);
 
 } // namespace

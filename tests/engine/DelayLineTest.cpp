@@ -10,12 +10,32 @@ TEST(DelayLine, NearestReadReturnsTheSamplePushedThatLongAgo)
     DelayLine line;
     ASSERT_EQ(line.init(44100.0f, 1000.0f), 0);
     line.setReadKind(DELAY_READ_NEAREST);
-    // More than a full turn of the ring, so the mirrored half is in use.
+    // More than a full turn of the ring, so reads wrap round it.
     const int32_t total = 96000 * 2 + 12345;
     for (int32_t n = 0; n < total; ++n)
         line.push(static_cast<float>(n));
     EXPECT_EQ(line.read(250.0f), static_cast<float>(total - 1 - 11025));
     EXPECT_EQ(line.read(0.0f), static_cast<float>(total - 1));
+}
+
+TEST(DelayLine, TheLineHoldsTheLongestDelayAtItsRateAndFollowsTheRate)
+{
+    DelayLine line;
+    ASSERT_EQ(line.init(44100.0f, 1000.0f), 0);
+    EXPECT_EQ(line.maxDelaySamples(), 44100);
+    line.setReadKind(DELAY_READ_NEAREST);
+    for (int32_t n = 0; n < 50000; ++n)
+        line.push(static_cast<float>(n));
+    EXPECT_EQ(line.read(1000.0f), static_cast<float>(50000 - 1 - 44100));
+
+    line.setSampleRate(96000.0f);
+    EXPECT_EQ(line.maxDelaySamples(), 96000);
+    EXPECT_EQ(line.read(10.0f), 0.0f) << "made anew, silent";
+    for (int32_t n = 0; n < 100000; ++n)
+        line.push(static_cast<float>(n));
+    EXPECT_EQ(line.read(1000.0f), static_cast<float>(100000 - 1 - 96000));
+    line.setSampleRate(22050.0f);
+    EXPECT_EQ(line.maxDelaySamples(), 22050) << "and shrinks";
 }
 
 TEST(DelayLine, QuadraticReadInvertsAndSmoothsAConstant)
@@ -38,7 +58,7 @@ TEST(DelayLine, ReadsStayInsideTheLineAndBadSamplesAreDropped)
     line.setReadKind(DELAY_READ_NEAREST);
     for (int32_t n = 0; n < 3000; ++n)
         line.push(n == 100 ? std::nanf("") : (n == 101 ? inf : 1.0f));
-    // 10 ms at 96 kHz fits 960 samples; longer, negative and NaN delays are clamped.
+    // 10 ms at 44.1 kHz holds 441 samples; longer, negative and NaN delays are clamped.
     for (const float ms : {-5.0f, 1e9f, inf, -inf, std::nanf("")})
         EXPECT_EQ(line.read(ms), 1.0f) << ms;
     line.setSampleRate(std::nanf(""));

@@ -327,6 +327,7 @@ TEST(HostSampleRates, OddRatesKeepTheOutputFiniteAndTheInstrumentPlayable)
     {
         auto plugin = tarntest::loadInstrument();
         ASSERT_NE(plugin, nullptr);
+        tarntest::playTheDefaultSound(*plugin);
         plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
         plugin->dispatch(vst::effMainsChanged, 0, 1);
         plugin->sendMidi({{0, {0x90, 69, 100}}});

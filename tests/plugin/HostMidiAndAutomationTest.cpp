@@ -67,7 +67,13 @@ TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce)
 
 TEST(HostMidi, RandomHugeAndNanParametersKeepTheOutputFinite)
 {
-    auto plugin = tarntest::loadStartedInstrument();
+    // Chorus and delay on, so their mixes hear the odd values too.
+    tarn::PresetRecord sound;
+    std::memset(&sound, 0, sizeof sound);
+    tarn::initDefaultPreset(sound);
+    sound.ON_CHORUS = 1.0f;
+    sound.ON_DELAI = 1.0f;
+    auto plugin = tarntest::loadInstrumentPlaying(sound, 44100.0f, 256);
     ASSERT_NE(plugin, nullptr);
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

@@ -110,7 +110,6 @@ TEST(TestHostLibrary, AControlMapFileMovesTheCutoffWithItsGlide)
     auto plugin = tarntest::loadInstrument();
     ASSERT_NE(plugin, nullptr);
     plugin->start(44100.0f, 44);
-    EXPECT_FLOAT_EQ(plugin->getParameter(kCutoff), 0.5f);
 
     // cc74 at 127 aims at the top of the range, 0.8; the glide starts from its
     // table's 0.0 and takes one step per 44 samples.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -58,12 +59,13 @@ PresetRecord readText(const TempDataFolder& data, const std::string& text, int32
     return r;
 }
 
-std::string writeText(const TempDataFolder& data, const PresetRecord& r, const tarn::Preset* attributes, int32_t freq)
+std::string writeText(const TempDataFolder& data, const PresetRecord& r, const tarn::Preset* attributes, int32_t freq,
+                      const PresetRecord* unchangedFrom = nullptr)
 {
     const tarn::StoragePaths paths = TempDataFolder::libraryPaths();
     auto file = tarn::CCPFileIO::createFileIO(&paths);
     EXPECT_EQ(file->openAbsolute(data.path("out.txt").string(), "wb"), 0);
-    TextPresetWriter writer(table(), r);
+    TextPresetWriter writer(table(), r, unchangedFrom);
     EXPECT_TRUE(writer.write(*file, "Pads", "Warm", "Choir", attributes, freq));
     EXPECT_EQ(file->close(), 0);
     return data.readFile("out.txt");
@@ -168,6 +170,41 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"truncated encoded value", "FORMANT_Q 5000\nFORMANT_Q 4000\n", "FORMANT_Q", 0.5f},
         ParseCase{"truncated file", "VOLUME 4.0e-01\nCUT_OFF", "VOLUME", 0.4f},
         ParseCase{"attribute without a preset ends the header", "@ATTR A=B\nVOLUME 6.0e-01\n", "VOLUME", 0.6f}));
+
+TEST(TextPreset, AgainstTheDefaultSoundOnlyTheDifferencesAreWrittenAndReadBack)
+{
+    TempDataFolder data;
+    const PresetRecord defaults = defaultRecord();
+    PresetRecord sound = defaults;
+    sound.CUT_OFF = 0.25f;
+    sound.FORMANT_Q = 0.75f;       // a host parameter of an encoded row
+    sound.KEYB_OSC2 = 0.0f;        // an encoded internal row
+    sound.matrix[2].source = 8.0f; // one cell of a matrix slot
+    sound.curves[1].points[5] = 0.5f;
+
+    const std::string text = writeText(data, sound, nullptr, 0, &defaults);
+    const std::string header = "Nom du fichier      : Pads\nNom de la banque    : Warm\nNom de l'instrument : Choir\n";
+    ASSERT_EQ(text.rfind(header, 0), 0u);
+    std::string body = text.substr(header.size());
+    const std::string curve = body.substr(body.find("COURBE2_RECORDER"));
+    body = body.substr(0, body.find("COURBE2_RECORDER"));
+    EXPECT_EQ(body,
+              "CUT_OFF 2.500000e-01\nFORMANT_Q 7.500000e-01\n" + encodedLines("KEYB_OSC2", 0.0f)
+                  + "MODULATION03_INPUT 8.000000e+00\n")
+        << text;
+    EXPECT_EQ(curve.rfind("COURBE2_RECORDER 3.840000e+02 \n", 0), 0u);
+    EXPECT_EQ(std::count(curve.begin(), curve.end(), '\n'), 1 + tarn::PresetRecord::kMotionCurvePoints);
+
+    const PresetRecord back = readText(data, text);
+    for (const auto& entry : table().getRows())
+    {
+        if (entry.second.isCurve == 0)
+        {
+            EXPECT_EQ(table().getValue(entry.first, back), table().getValue(entry.first, sound)) << entry.first;
+        }
+    }
+    EXPECT_EQ(std::memcmp(back.curves, sound.curves, sizeof back.curves), 0);
+}
 
 TEST(TextPreset, CurvesTakeAtMost384PointsAndSkipTheSurplus)
 {

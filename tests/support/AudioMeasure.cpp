@@ -208,6 +208,57 @@ bool allFinite(const float* x, size_t count)
     return true;
 }
 
+std::vector<double> frameLevelsDb(const std::vector<float>& x, size_t frameSize)
+{
+    std::vector<double> levels;
+    for (size_t start = 0; frameSize > 0 && start + frameSize <= x.size(); start += frameSize)
+        levels.push_back(rmsDb(x.data() + start, frameSize));
+    return levels;
+}
+
+int countOnsets(const std::vector<double>& levelsDb, double riseDb, size_t lookBack, double rangeDb)
+{
+    if (levelsDb.empty())
+        return 0;
+    const double loudest = *std::max_element(levelsDb.begin(), levelsDb.end());
+    int onsets = 0;
+    bool armed = true;
+    double peakSinceOnset = kSilenceDb;
+    for (size_t i = 1; i < levelsDb.size(); ++i)
+    {
+        peakSinceOnset = std::max(peakSinceOnset, levelsDb[i]);
+        if (!armed && levelsDb[i] <= peakSinceOnset - riseDb)
+            armed = true;
+        const size_t from = i > lookBack ? i - lookBack : 0;
+        const double quietest =
+            *std::min_element(levelsDb.begin() + static_cast<long>(from), levelsDb.begin() + static_cast<long>(i));
+        if (armed && levelsDb[i] >= quietest + riseDb && levelsDb[i] >= loudest - rangeDb)
+        {
+            ++onsets;
+            armed = false;
+            peakSinceOnset = levelsDb[i];
+        }
+    }
+    return onsets;
+}
+
+double spectralCentroid(const std::vector<float>& x, double rate, int32_t fftSize, double maxHz)
+{
+    const std::vector<double> spectrum = averagedSpectrum(x, fftSize);
+    double weighted = 0.0;
+    double total = 0.0;
+    for (size_t k = 1; k < spectrum.size(); ++k)
+    {
+        const double hz = static_cast<double>(k) * rate / fftSize;
+        if (hz > maxHz)
+            break;
+        const double power = spectrum[k] * spectrum[k];
+        weighted += hz * power;
+        total += power;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
 std::vector<float> whiteNoise(int32_t n, float amplitude, uint32_t seed)
 {
     std::vector<float> out(static_cast<size_t>(std::max(n, 0)));

@@ -54,6 +54,18 @@ float peakLevel(const std::vector<float>& x, size_t from = 0);
 float maxStep(const float* x, size_t count);
 bool allFinite(const float* x, size_t count);
 
+// RMS level in dB of consecutive frames of `frameSize` samples (a shorter
+// last frame is left out).
+std::vector<double> frameLevelsDb(const std::vector<float>& x, size_t frameSize);
+// Onsets in a series of frame levels (dB): frames that lie at least `riseDb`
+// above the quietest of the `lookBack` frames before them and no more than
+// `rangeDb` below the loudest frame; an onset counts again only after the
+// level has dropped by `riseDb` from its peak since the last one.
+int countOnsets(const std::vector<double>& levelsDb, double riseDb, size_t lookBack, double rangeDb);
+// Power-weighted mean frequency of the averaged magnitude spectrum of x
+// (frames of fftSize, a power of two), over the bins up to maxHz.
+double spectralCentroid(const std::vector<float>& x, double rate, int32_t fftSize, double maxHz);
+
 // Uniform white noise in -amplitude..amplitude from a fixed seed.
 std::vector<float> whiteNoise(int32_t n, float amplitude, uint32_t seed);
 } // namespace audiomeasure

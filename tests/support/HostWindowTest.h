@@ -1,9 +1,13 @@
-// A built plug-in (either build, the test's parameter) in the test host over
-// a temporary data folder, started at 44.1 kHz in blocks of 512, with a real
-// X11 window of the editor's size (1016 x 743 at 40, 40) to open its editor
-// in: the fixture of the end-to-end editor tests. Skipped without a display.
+// A built plug-in (either build) in the test host over a temporary data
+// folder, started at 44.1 kHz in blocks of 512, with a real X11 window of the
+// editor's size (1016 x 743 at 40, 40) to open its editor in: the fixture of
+// the end-to-end editor tests. Skipped without a display. The parameter also
+// says how the host drives the editor: on the test's thread, or, as Ardour
+// does, on an editor thread of its own that holds the host's window and X
+// connection while the plug-in is made, fed and deleted on the test's.
 // Header only: only the tests that link the host's window code include it.
-// Threads: the test's (the host's UI and audio thread at once).
+// Threads: the test's (the host's instance, parameter and audio thread, and
+// its editor thread too unless the editor has a thread of its own).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +25,36 @@
 
 namespace tarntest {
 
-class HostWindowTest : public ::testing::TestWithParam<PluginBuild>
+// Where the host makes its editor calls.
+enum class EditorCalls
+{
+    onTheHostsThread, // the thread that makes the plug-in (most hosts)
+    onAnEditorThread, // a thread of their own (Ardour)
+};
+
+struct HostSetup
+{
+    PluginBuild build;
+    EditorCalls editorCalls;
+};
+
+// Both builds, each driven both ways.
+inline std::vector<HostSetup> hostSetups()
+{
+    std::vector<HostSetup> setups;
+    for (const PluginBuild& build : pluginBuilds())
+        for (EditorCalls calls : {EditorCalls::onTheHostsThread, EditorCalls::onAnEditorThread})
+            setups.push_back({build, calls});
+    return setups;
+}
+
+inline std::string hostSetupName(const ::testing::TestParamInfo<HostSetup>& info)
+{
+    return std::string(info.param.build.name)
+           + (info.param.editorCalls == EditorCalls::onAnEditorThread ? "_editorThread" : "");
+}
+
+class HostWindowTest : public ::testing::TestWithParam<HostSetup>
 {
 protected:
     static constexpr int kRate = 44100;
@@ -34,13 +67,28 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || display[0] == '\0')
             GTEST_SKIP() << "no display";
+        if (GetParam().editorCalls == EditorCalls::onAnEditorThread)
+            editorThread = std::make_unique<testhost::EditorThread>();
         std::string error;
-        plugin = testhost::LoadedPlugin::load(GetParam().path, testhost::HostConfig{}, &error);
+        plugin = load(&error);
         ASSERT_NE(plugin, nullptr) << error;
-        plugin->start(kRate, kBlock);
-        window = testhost::EditorWindow::create(kWidth, kHeight, 40, 40, &error);
+        window = testhost::EditorWindow::create(kWidth, kHeight, 40, 40, &error, editorThread.get());
         ASSERT_NE(window, nullptr) << error;
     }
+    // Another instance of the same build in this host, started, its editor
+    // driven as this one's is.
+    std::unique_ptr<testhost::LoadedPlugin> load(std::string* error)
+    {
+        std::unique_ptr<testhost::LoadedPlugin> loaded =
+            testhost::LoadedPlugin::load(build().path, testhost::HostConfig{}, error);
+        if (loaded != nullptr)
+        {
+            loaded->start(kRate, kBlock);
+            loaded->driveEditorFrom(editorThread.get());
+        }
+        return loaded;
+    }
+    const PluginBuild& build() const { return GetParam().build; }
     void TearDown() override
     {
         if (plugin != nullptr)
@@ -93,8 +141,11 @@ protected:
     // Where a screenshot `name` of this build goes in the test output.
     std::string shotPath(const std::string& name) const
     {
-        // The instrument's plain, the effect's with "effect-" before it.
-        return tarn::test::TestOutput::pathOf(std::string(GetParam().isEffect ? "effect-" : "") + name + ".png");
+        // The instrument's plain, the effect's with "effect-" before it, and
+        // with "-editor-thread" after it when the host has an editor thread.
+        const bool ownThread = GetParam().editorCalls == EditorCalls::onAnEditorThread;
+        return tarn::test::TestOutput::pathOf(std::string(build().isEffect ? "effect-" : "") + name
+                                              + (ownThread ? "-editor-thread" : "") + ".png");
     }
     void save(const testhost::Screenshot& shot, const std::string& name)
     {
@@ -102,6 +153,8 @@ protected:
     }
 
     tarn::test::TempDataFolder data;
+    // Before the window and the plug-in, which use it until they go.
+    std::unique_ptr<testhost::EditorThread> editorThread;
     std::unique_ptr<testhost::LoadedPlugin> plugin;
     std::unique_ptr<testhost::EditorWindow> window;
 };

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace tarntest {
+
+void playTheDefaultSound(testhost::LoadedPlugin& plugin)
+{
+    tarn::PresetRecord sound;
+    std::memset(&sound, 0, sizeof sound);
+    tarn::initDefaultPreset(sound);
+    plugin.dispatch(vst::effSetChunk, 0, sizeof sound, &sound);
+}
 
 std::unique_ptr<testhost::LoadedPlugin> loadInstrument()
 {

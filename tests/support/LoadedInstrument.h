@@ -9,6 +9,10 @@
 
 namespace tarntest {
 
+// Gives the instance the default sound as the host's state chunk (a fresh
+// data folder starts on the factory library's start sound).
+void playTheDefaultSound(testhost::LoadedPlugin& plugin);
+
 // Loaded and instantiated, not started. A failure to load fails the calling
 // test with the loader's error and answers null.
 std::unique_ptr<testhost::LoadedPlugin> loadInstrument();

@@ -96,6 +96,16 @@ std::string TempDataFolder::listing() const
     return all;
 }
 
+std::string TempDataFolder::storeListing() const
+{
+    std::istringstream lines(listing());
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("save", 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
 StoragePaths TempDataFolder::libraryPaths()
 {
     StoragePaths paths("Tarn V2", "TARN");

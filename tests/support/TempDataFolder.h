@@ -38,6 +38,9 @@ public:
     // Every entry below the root with file contents, one per line, sorted:
     // a fingerprint to show that a failed operation changed nothing.
     std::string listing() const;
+    // The listing's lines of the folder store (save/) alone: the instance's
+    // own files beside it may change.
+    std::string storeListing() const;
 
     // The record the plug-in uses: "Tarn V2", "TARN", its registry key and
     // ".tarnbank".

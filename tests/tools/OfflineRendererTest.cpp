@@ -38,6 +38,7 @@ TEST(OfflineRenderer, HeldNoteSoundsAtItsPitchAndStartsAtItsTime)
     {
         auto plugin = tarntest::loadInstrument();
         ASSERT_NE(plugin, nullptr);
+        tarntest::playTheDefaultSound(*plugin);
         std::vector<TimedMidiEvent> events(2);
         events[0].seconds = start;
         events[0].bytes[0] = 0x90;

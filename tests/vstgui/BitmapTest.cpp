@@ -177,6 +177,51 @@ TEST(OffscreenContext, CopiesItsBufferIntoAnotherContext)
 
 namespace {
 
+// The first embedded picture of at least three bands (a film strip).
+int pictureOfThreeBands()
+{
+    for (int id : BitmapResources::embeddedIds())
+        if (BitmapResources::layout(id).bandCount() >= 3)
+            return id;
+    return 0;
+}
+
+TEST(EmbeddedPictures, ABitmapDecodesOnlyTheBandsItsDrawsRead)
+{
+    const int id = pictureOfThreeBands();
+    if (id == 0)
+        GTEST_SKIP() << "no pictures drawn in this build";
+    const BitmapResources::Layout layout = BitmapResources::layout(id);
+    const juce::Image whole = BitmapResources::decode(id);
+    ASSERT_TRUE(whole.isValid());
+    BitmapRef bitmap(new CBitmap(id));
+    EXPECT_EQ(bitmap->getWidth(), layout.width);
+    EXPECT_EQ(bitmap->getHeight(), layout.height);
+    EXPECT_EQ(bitmap->getDecodedRows(), 0) << "made, not drawn: nothing decoded";
+
+    // Two rows across the border of the second and third bands.
+    const int top = 2 * layout.bandRows - 1;
+    const int width = std::min(layout.width, 64);
+    CDrawContext window(ImageProbe::filled(width, 2, kBackground));
+    auto drawAndCompare = [&] {
+        bitmap->draw(&window, CRect(0, 0, width, 2), CPoint(0, top));
+        int differing = 0;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < width; ++x)
+                if (ImageProbe::rgbAt(window.getImage(), x, y) != ImageProbe::rgbAt(whole, x, top + y))
+                    ++differing;
+        return differing;
+    };
+    EXPECT_EQ(drawAndCompare(), 0);
+    EXPECT_EQ(bitmap->getDecodedRows(), layout.rowsOf(1) + layout.rowsOf(2));
+
+    bitmap->releasePixels();
+    EXPECT_EQ(bitmap->getDecodedRows(), 0);
+    EXPECT_EQ(drawAndCompare(), 0) << "decoded again when drawn again";
+    EXPECT_EQ(bitmap->getPixel(0, 0), 0xff000000u | ImageProbe::rgbAt(whole, 0, 0));
+    EXPECT_EQ(bitmap->getDecodedRows(), layout.rowsOf(0) + layout.rowsOf(1) + layout.rowsOf(2));
+}
+
 TEST(EmbeddedPictures, EveryEmbeddedPictureDecodes)
 {
     const std::vector<int> ids = BitmapResources::embeddedIds();
@@ -187,7 +232,7 @@ TEST(EmbeddedPictures, EveryEmbeddedPictureDecodes)
     {
         BitmapRef bitmap(new CBitmap(id));
         EXPECT_TRUE(bitmap->isLoaded()) << id;
-        EXPECT_EQ(bitmap->getImage().getPixelAt(0, 0).getAlpha(), 255) << id;
+        EXPECT_EQ(bitmap->getPixel(0, 0) >> 24, 255u) << id;
     }
     // The open page's background, as the editor will draw it.
     BitmapRef background(new CBitmap(1001));

@@ -1,5 +1,6 @@
 // The process-wide bitmap cache: one bitmap per requested id, shared, kept
-// while editor objects live, safe to use from two threads.
+// while editor objects live, its pixels while editor windows are open, safe
+// to use from two threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +29,8 @@ protected:
     {
         while (BitmapCache::userCount() > 0)
             releaseBitmapCache();
+        while (BitmapCache::openWindowCount() > 0)
+            bitmapCacheWindowClosed();
         clearBitmapCache();
     }
     tarn::test::ScopedResources resources;
@@ -79,6 +82,27 @@ TEST_F(Cache, TheLastUserEmptiesIt)
     EXPECT_NE(getCachedBitmap(301), nullptr);
     EXPECT_EQ(BitmapCache::cachedCount(), 1u);
     kept->forget();
+}
+
+TEST_F(Cache, TheLastWindowToCloseReleasesThePixelsButKeepsTheBitmaps)
+{
+    CDrawContext context(tarn::test::ImageProbe::filled(8, 8, 0));
+    CBitmap* bitmap = getCachedBitmap(301);
+    bitmapCacheWindowOpened();
+    bitmapCacheWindowOpened();
+    bitmap->draw(&context, CRect(0, 0, 6, 4));
+    EXPECT_EQ(bitmap->getDecodedRows(), 4);
+    bitmapCacheWindowClosed();
+    EXPECT_EQ(bitmap->getDecodedRows(), 4) << "another window still shows it";
+    bitmapCacheWindowClosed();
+    EXPECT_EQ(bitmap->getDecodedRows(), 0);
+    EXPECT_EQ(getCachedBitmap(301), bitmap) << "still cached";
+    bitmapCacheWindowClosed(); // one close too many changes nothing
+    EXPECT_EQ(BitmapCache::openWindowCount(), 0);
+
+    bitmapCacheWindowOpened();
+    bitmap->draw(&context, CRect(0, 0, 6, 4), CPoint(0, 2));
+    EXPECT_EQ(tarn::test::ImageProbe::rgbAt(context.getImage(), 0, 0), 0x00ff00u) << "decoded again";
 }
 
 TEST_F(Cache, TwoThreadsMakeAndDrawBitmapsWhileEditorsComeAndGo)

@@ -329,6 +329,62 @@ TEST(Frame, OverlayViewsArePaintedIntoTheBufferAboveTheTreeAndBelowThePopup)
     e.root->hidePopup(&popup);
 }
 
+TEST(Frame, UnscrolledTheTreeIsPaintedInTheWindowsImageAndOnlyWhatChangedIsShown)
+{
+    Editor e;
+    e.idle();
+    ASSERT_TRUE(e.frame->paintsInPlace()) << "the root fits the control";
+    const juce::Image::BitmapData shown(e.window(), 0, kBarHeight, 1, 1);
+    const juce::Image::BitmapData buffer(e.frame->getOffscreen()->getImage(), 0, 0, 1, 1);
+    EXPECT_EQ(buffer.data, shown.data) << "no copy of its own";
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 5, kBarHeight + 5), kRootColour);
+
+    const int backgrounds = e.root->backgrounds;
+    e.leaf->rgb = 0x00ff00;
+    e.leaf->markDirty();
+    e.idle();
+    EXPECT_EQ(e.root->backgrounds, backgrounds);
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 110, kBarHeight + 210), 0x00ff00u);
+    EXPECT_EQ(e.cframe->getDrawnRects(), std::vector<CRect>{CRect(100, kBarHeight + 200, 145, kBarHeight + 241)})
+        << "only the leaf goes to the window";
+    e.idle();
+    EXPECT_TRUE(e.cframe->getDrawnRects().empty()) << "nothing changed";
+
+    // A scrollable frame keeps a buffer of its own and copies it whole.
+    e.frame->setScrollable(true);
+    e.frame->setScrollOffset(0);
+    e.idle();
+    EXPECT_FALSE(e.frame->paintsInPlace());
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 110, kBarHeight + 210), 0x00ff00u);
+}
+
+TEST(Frame, ATreePaintedInPlaceComesBackWhereAViewAboveItWasRemoved)
+{
+    Editor e;
+    e.idle();
+    ASSERT_TRUE(e.frame->paintsInPlace());
+    // A view of the CFrame over the tree (a tooltip, an option menu), over
+    // part of the leaf.
+    auto* above = new tarn::test::RecordingView(CRect(120, kBarHeight + 190, 300, kBarHeight + 220), 0x2080f0);
+    e.cframe->addView(above);
+    e.idle();
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 130, kBarHeight + 210), 0x2080f0u);
+    // The leaf changes under it: the view stays on top.
+    e.leaf->rgb = 0x00ff00;
+    e.leaf->markDirty();
+    e.idle();
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 130, kBarHeight + 210), 0x2080f0u);
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 110, kBarHeight + 230), 0x00ff00u);
+
+    const int backgrounds = e.root->backgrounds;
+    e.cframe->removeView(above, true);
+    e.idle();
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 130, kBarHeight + 210), 0x00ff00u) << "the leaf again";
+    EXPECT_EQ(ImageProbe::rgbAt(e.window(), 250, kBarHeight + 200), kRootColour) << "the root's background again";
+    EXPECT_GT(e.root->backgrounds, backgrounds);
+    EXPECT_EQ(ImageProbe::count(e.window(), PixelBox{0, kBarHeight, 1016, 743}, 0x2080f0u), 0);
+}
+
 TEST(Frame, IdleInvalidateAsksForTheWholeControlAtOnce)
 {
     Editor e;

@@ -20,7 +20,12 @@ void put32(std::vector<unsigned char>& out, uint32_t value)
         out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xff));
 }
 
-void putTag(std::vector<unsigned char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: GCC's -O3 misreads a range insert of the four characters.
+void putTag(std::vector<unsigned char>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(tag[i]));
+}
 
 } // namespace
 

@@ -37,6 +37,30 @@ void countBelow(Display* display, Window window, int& count)
 
 } // namespace
 
+Screenshot grabRoot(Display* display, int x, int y, int width, int height)
+{
+    Screenshot shot;
+    XImage* image = XGetImage(display,
+                              DefaultRootWindow(display),
+                              x,
+                              y,
+                              static_cast<unsigned>(width),
+                              static_cast<unsigned>(height),
+                              AllPlanes,
+                              ZPixmap);
+    if (image == nullptr)
+        return shot;
+    shot.width = width;
+    shot.height = height;
+    shot.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            shot.pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + column] =
+                0xff000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xffffffu);
+    XDestroyImage(image);
+    return shot;
+}
+
 std::string windowTitle(Display* display, unsigned long window)
 {
     // WM_NAME as it is stored (toolkits store UTF-8 there too), else the
@@ -104,7 +128,17 @@ bool Screenshot::writePng(const std::string& path) const
     return out.openedOk() && png.writeImageToStream(image, out);
 }
 
-std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, int x, int y, std::string* error)
+std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, int x, int y, std::string* error,
+                                                   EditorThread* thread)
+{
+    std::unique_ptr<EditorWindow> w;
+    EditorThread::on(thread, [&] { w = createHere(width, height, x, y, error); });
+    if (w != nullptr)
+        w->thread = thread;
+    return w;
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::createHere(int width, int height, int x, int y, std::string* error)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
@@ -152,50 +186,58 @@ std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, int x,
 
 EditorWindow::~EditorWindow()
 {
-    if (hostWindow != 0)
-        XDestroyWindow(display, hostWindow);
-    XCloseDisplay(display);
+    EditorThread::on(thread, [this] {
+        if (hostWindow != 0)
+            XDestroyWindow(display, hostWindow);
+        XCloseDisplay(display);
+    });
 }
 
 void EditorWindow::sync() const { XSync(display, False); }
 
 void EditorWindow::runIdles(const std::function<void()>& idle, int count, int intervalMs)
 {
-    for (int i = 0; i < count; ++i)
-    {
-        while (XPending(display) > 0)
+    return EditorThread::answer(thread, [&] {
+        for (int i = 0; i < count; ++i)
         {
-            XEvent event;
-            XNextEvent(display, &event);
+            while (XPending(display) > 0)
+            {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+            idle();
+            if (intervalMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
         }
-        idle();
-        if (intervalMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
-    }
-    sync();
+        sync();
+    });
 }
 
 std::vector<ChildWindow> EditorWindow::children() const
 {
-    std::vector<ChildWindow> result;
-    if (hostWindow == 0)
+    return EditorThread::answer(thread, [&]() -> std::vector<ChildWindow> {
+        std::vector<ChildWindow> result;
+        if (hostWindow == 0)
+            return result;
+        for (const ScreenWindow& below : windowsBelow(display, hostWindow))
+            result.push_back({below.id, below.x, below.y, below.width, below.height, below.mapped});
         return result;
-    for (const ScreenWindow& below : windowsBelow(display, hostWindow))
-        result.push_back({below.id, below.x, below.y, below.width, below.height, below.mapped});
-    return result;
+    });
 }
 
 int EditorWindow::countWindowsBelow() const
 {
-    int count = 0;
-    if (hostWindow != 0)
-        countBelow(display, hostWindow, count);
-    return count;
+    return EditorThread::answer(thread, [&] {
+        int count = 0;
+        if (hostWindow != 0)
+            countBelow(display, hostWindow, count);
+        return count;
+    });
 }
 
 std::vector<ScreenWindow> EditorWindow::screenWindows() const
 {
-    return windowsBelow(display, DefaultRootWindow(display));
+    return EditorThread::answer(thread, [&] { return windowsBelow(display, DefaultRootWindow(display)); });
 }
 
 void EditorWindow::screenPosition(int x, int y, int& screenX, int& screenY) const
@@ -206,128 +248,148 @@ void EditorWindow::screenPosition(int x, int y, int& screenX, int& screenY) cons
 
 void EditorWindow::movePointer(int x, int y)
 {
-    int sx = 0;
-    int sy = 0;
-    screenPosition(x, y, sx, sy);
-    XTestFakeMotionEvent(display, DefaultScreen(display), sx, sy, CurrentTime);
-    sync();
+    return EditorThread::answer(thread, [&] {
+        int sx = 0;
+        int sy = 0;
+        screenPosition(x, y, sx, sy);
+        XTestFakeMotionEvent(display, DefaultScreen(display), sx, sy, CurrentTime);
+        sync();
+    });
 }
 
 void EditorWindow::movePointerOnScreen(int x, int y)
 {
-    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-    sync();
+    return EditorThread::answer(thread, [&] {
+        XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+        sync();
+    });
 }
 
 void EditorWindow::clickOnScreen(int x, int y, int button)
 {
-    movePointerOnScreen(x, y);
-    pressButton(button);
-    releaseButton(button);
+    return EditorThread::answer(thread, [&] {
+        movePointerOnScreen(x, y);
+        pressButton(button);
+        releaseButton(button);
+    });
 }
 
 void EditorWindow::pressButton(int button)
 {
-    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
-    sync();
+    return EditorThread::answer(thread, [&] {
+        XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+        sync();
+    });
 }
 
 void EditorWindow::releaseButton(int button)
 {
-    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
-    sync();
+    return EditorThread::answer(thread, [&] {
+        XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
+        sync();
+    });
 }
 
 void EditorWindow::click(int x, int y, int button)
 {
-    movePointer(x, y);
-    pressButton(button);
-    releaseButton(button);
+    return EditorThread::answer(thread, [&] {
+        movePointer(x, y);
+        pressButton(button);
+        releaseButton(button);
+    });
 }
 
 void EditorWindow::wheel(int x, int y, int notches)
 {
-    movePointer(x, y);
-    const int button = notches > 0 ? 4 : 5;
-    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
-    {
-        pressButton(button);
-        releaseButton(button);
-    }
+    return EditorThread::answer(thread, [&] {
+        movePointer(x, y);
+        const int button = notches > 0 ? 4 : 5;
+        for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
+        {
+            pressButton(button);
+            releaseButton(button);
+        }
+    });
 }
 
 void EditorWindow::typeKey(unsigned long keysym, bool control, bool shift)
 {
-    const KeyCode key = XKeysymToKeycode(display, keysym);
-    const KeyCode modifiers[] = {control ? XKeysymToKeycode(display, XK_Control_L) : KeyCode(0),
-                                 shift ? XKeysymToKeycode(display, XK_Shift_L) : KeyCode(0)};
-    for (KeyCode modifier : modifiers)
-        if (modifier != 0)
-            XTestFakeKeyEvent(display, modifier, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, False, CurrentTime);
-    for (KeyCode modifier : modifiers)
-        if (modifier != 0)
-            XTestFakeKeyEvent(display, modifier, False, CurrentTime);
-    sync();
+    return EditorThread::answer(thread, [&] {
+        const KeyCode key = XKeysymToKeycode(display, keysym);
+        const KeyCode modifiers[] = {control ? XKeysymToKeycode(display, XK_Control_L) : KeyCode(0),
+                                     shift ? XKeysymToKeycode(display, XK_Shift_L) : KeyCode(0)};
+        for (KeyCode modifier : modifiers)
+            if (modifier != 0)
+                XTestFakeKeyEvent(display, modifier, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        for (KeyCode modifier : modifiers)
+            if (modifier != 0)
+                XTestFakeKeyEvent(display, modifier, False, CurrentTime);
+        sync();
+    });
 }
 
 void EditorWindow::typeText(const std::string& text)
 {
-    for (const char c : text)
-    {
-        // The keysyms of printable ASCII are its codes; a character that is
-        // not the key's unshifted one needs shift.
-        const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
-        const KeyCode key = XKeysymToKeycode(display, keysym);
-        typeKey(keysym, false, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
-    }
+    return EditorThread::answer(thread, [&] {
+        for (const char c : text)
+        {
+            // The keysyms of printable ASCII are its codes; a character that
+            // is not the key's unshifted one needs shift.
+            const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
+            const KeyCode key = XKeysymToKeycode(display, keysym);
+            typeKey(keysym, false, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
+        }
+    });
 }
 
 Screenshot EditorWindow::grab() const
 {
-    if (hostWindow == 0)
-        return {};
-    sync();
-    int sx = 0;
-    int sy = 0;
-    screenPosition(0, 0, sx, sy);
-    // The root's pixels there: the window with every window inside it.
-    return grabScreen(sx, sy, windowWidth, windowHeight);
+    return EditorThread::answer(thread, [&]() -> Screenshot {
+        if (hostWindow == 0)
+            return {};
+        sync();
+        int sx = 0;
+        int sy = 0;
+        screenPosition(0, 0, sx, sy);
+        // The root's pixels there: the window with every window inside it.
+        return grabScreen(sx, sy, windowWidth, windowHeight);
+    });
 }
 
 Screenshot EditorWindow::grabScreen(int x, int y, int width, int height) const
 {
+    return EditorThread::answer(thread, [&] {
+        sync();
+        return grabRoot(display, x, y, width, height);
+    });
+}
+
+Screenshot EditorWindow::grabFromAnotherConnection() const
+{
     Screenshot shot;
-    sync();
-    XImage* image = XGetImage(display,
-                              DefaultRootWindow(display),
-                              x,
-                              y,
-                              static_cast<unsigned>(width),
-                              static_cast<unsigned>(height),
-                              AllPlanes,
-                              ZPixmap);
-    if (image == nullptr)
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr || hostWindow == 0)
         return shot;
-    shot.width = width;
-    shot.height = height;
-    shot.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-            shot.pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + column] =
-                0xff000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xffffffu);
-    XDestroyImage(image);
+    int sx = 0;
+    int sy = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(other, hostWindow, DefaultRootWindow(other), 0, 0, &sx, &sy, &child) != 0)
+        shot = grabRoot(other, sx, sy, windowWidth, windowHeight);
+    XCloseDisplay(other);
     return shot;
 }
 
 void EditorWindow::destroyWindow()
 {
-    if (hostWindow == 0)
-        return;
-    XDestroyWindow(display, hostWindow);
-    hostWindow = 0;
-    sync();
+    return EditorThread::answer(thread, [&] {
+        if (hostWindow == 0)
+            return;
+        XDestroyWindow(display, hostWindow);
+        hostWindow = 0;
+        sync();
+    });
 }
 
 } // namespace testhost

@@ -3,7 +3,9 @@
 // editor idles, input through XTest (the X server delivers it as a user's
 // clicks and keys), the windows below it and screenshots of what the screen
 // shows there. Needs a display (Xvfb in tests); create answers null without.
-// Threads: the thread that drives the plug-in's editor.
+// Threads: the window and its X connection live on the host's editor
+// thread when one is given (every call is carried over to it), else on the
+// caller's thread, which then drives the plug-in's editor.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/testhost/EditorThread.h"
 
 struct _XDisplay;
 
@@ -46,6 +50,8 @@ struct ScreenWindow
 
 // The title of a window of the display (UTF-8, as toolkits store it).
 std::string windowTitle(_XDisplay* display, unsigned long window);
+// What the screen shows in a rectangle of screen coordinates.
+Screenshot grabRoot(_XDisplay* display, int x, int y, int width, int height);
 
 class EditorWindow
 {
@@ -53,9 +59,10 @@ public:
     // Time between two editor idles, as a host's 50 Hz editor timer.
     static constexpr int kIdleIntervalMs = 20;
 
-    // Opens DISPLAY and maps a width x height window at (x, y) on the screen.
+    // Opens DISPLAY and maps a width x height window at (x, y) on the screen,
+    // on `thread` when given.
     static std::unique_ptr<EditorWindow> create(int width, int height, int x = 40, int y = 40,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr, EditorThread* thread = nullptr);
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
@@ -66,7 +73,7 @@ public:
     int height() const { return windowHeight; }
 
     // Calls `idle` `count` times, `intervalMs` apart, handling this window's
-    // own events in between.
+    // own events in between (all of it on the window's thread).
     void runIdles(const std::function<void()>& idle, int count, int intervalMs = kIdleIntervalMs);
 
     // The direct children of the window, and the number of all windows below it.
@@ -97,15 +104,20 @@ public:
     Screenshot grab() const;
     // What the screen shows in a rectangle of screen coordinates.
     Screenshot grabScreen(int x, int y, int width, int height) const;
+    // As grab, through an X connection of its own, so that any thread may
+    // ask while the editor thread is busy (running a modal box, say).
+    Screenshot grabFromAnotherConnection() const;
 
     // The host throws its window away (as some do before effEditClose).
     void destroyWindow();
 
 private:
     EditorWindow() = default;
+    static std::unique_ptr<EditorWindow> createHere(int width, int height, int x, int y, std::string* error);
     void sync() const;
     void screenPosition(int x, int y, int& screenX, int& screenY) const;
 
+    EditorThread* thread = nullptr; // not owned
     ::_XDisplay* display = nullptr;
     unsigned long hostWindow = 0;
     int windowWidth = 0;

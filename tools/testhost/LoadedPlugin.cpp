@@ -113,10 +113,17 @@ void LoadedPlugin::start(float sampleRate, int32_t blockSize)
     dispatch(vst::effMainsChanged, 0, 1);
 }
 
+intptr_t LoadedPlugin::editorCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    intptr_t answer = 0;
+    EditorThread::on(editorThread, [&] { answer = dispatch(opcode, index, value, ptr, opt); });
+    return answer;
+}
+
 bool LoadedPlugin::editorRect(vst::ERect& out)
 {
     vst::ERect* rect = nullptr;
-    if (dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+    if (editorCall(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
         return false;
     out = *rect;
     return true;
@@ -124,19 +131,19 @@ bool LoadedPlugin::editorRect(vst::ERect& out)
 
 bool LoadedPlugin::openEditor(unsigned long window)
 {
-    return dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)) != 0;
+    return editorCall(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)) != 0;
 }
 
-void LoadedPlugin::idleEditor() { dispatch(vst::effEditIdle); }
+void LoadedPlugin::idleEditor() { editorCall(vst::effEditIdle); }
 
-void LoadedPlugin::closeEditor() { dispatch(vst::effEditClose); }
+void LoadedPlugin::closeEditor() { editorCall(vst::effEditClose); }
 
 bool LoadedPlugin::editorKeyDown(int32_t character, int32_t virtualKey, int32_t modifiers)
 {
-    return dispatch(vst::effEditKeyDown, character, virtualKey, nullptr, static_cast<float>(modifiers)) != 0;
+    return editorCall(vst::effEditKeyDown, character, virtualKey, nullptr, static_cast<float>(modifiers)) != 0;
 }
 
-void LoadedPlugin::setEditorKnobMode(int32_t mode) { dispatch(vst::effSetEditKnobMode, 0, mode); }
+void LoadedPlugin::setEditorKnobMode(int32_t mode) { editorCall(vst::effSetEditKnobMode, 0, mode); }
 
 void LoadedPlugin::sendMidi(const std::vector<MidiMessage>& messages)
 {

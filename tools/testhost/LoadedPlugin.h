@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/vst/VstApi.h"
+#include "tools/testhost/EditorThread.h"
 #include "tools/testhost/HostConfig.h"
 
 namespace testhost {
@@ -73,7 +74,11 @@ public:
     void processAccumulating(int32_t frames, std::vector<float>& left, std::vector<float>& right);
 
     // The editor calls. The window is the host's X11 window id (any value for
-    // a host without windows); openEditor answers effEditOpen.
+    // a host without windows); openEditor answers effEditOpen. They run on
+    // the caller's thread, or on the editor thread given here (not owned;
+    // null for the caller's again), as a host with an editor thread of its
+    // own makes them.
+    void driveEditorFrom(EditorThread* thread) { editorThread = thread; }
     bool editorRect(vst::ERect& out);
     bool openEditor(unsigned long window);
     void idleEditor();
@@ -96,8 +101,12 @@ private:
     LoadedPlugin() = default;
     intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
+    // Runs an editor call where the host makes it.
+    intptr_t editorCall(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+
     void* library = nullptr;
     vst::AEffect* aeffect = nullptr;
+    EditorThread* editorThread = nullptr;
     HostConfig hostConfig;
     vst::VstTimeInfo timeInfo{};
     double samplePosition = 0.0;

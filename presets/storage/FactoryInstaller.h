@@ -1,0 +1,41 @@
+// The factory library: banks of sounds that the plug-in libraries carry as a
+// packed file tree (EmbeddedFileTree) of the folder store, "save/P<a>/...",
+// with the sound map's cache and background beside them. The first time a
+// data folder's library is opened with no bank at all, its banks are written
+// into the folder store before the library is read: FACTORY banks, so they
+// come first and the user's own banks follow them.
+//
+// A data folder that holds any bank folder gets nothing, and nothing that is
+// already on disk is ever replaced (a map cache or background already there
+// stays). Each bank is written completely under a temporary name and then
+// given its place; the banks take their places from the last to the first,
+// so the library sees none of them until all are there.
+//
+// Threads: provide() before the first plug-in instance is made (the plug-in
+// libraries' entry points); installIfNoBank() on the thread that creates the
+// preset tree, under the tree mutex.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarn {
+
+class StoragePaths;
+
+class FactoryInstaller
+{
+public:
+    // The packed library to install (not owned; it lives as long as the
+    // process), or null for none. Each call replaces the one before.
+    static void provide(const uint8_t* blob, std::size_t size);
+
+    // Writes the provided library into the data folder of `paths` when its
+    // folder store holds no bank folder; true when the banks were written.
+    // False, with nothing of the data folder's changed, when no library was
+    // provided, the packed tree cannot be read, some bank folder exists or a
+    // write failed (what this call wrote is then removed again).
+    static bool installIfNoBank(const StoragePaths& paths);
+};
+
+} // namespace tarn

@@ -1,0 +1,98 @@
+// The factory library in the editor's top bar, over a plug-in whose fresh
+// data folder received the embedded factory library: the bank menu lists the
+// factory banks, then the aggregate bank; the library is read-only, as its
+// rules say: renaming a bank, sub-bank or preset in a factory bank (or in
+// the aggregate bank) shows "You cannot rename factory presets", the Save
+// button writes nothing, and deleting a factory bank, sub-bank or preset
+// does nothing; the folder store stays exactly as installed.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vstgui/COptionMenu.h"
+#include "plugin/host/TarnBromV.h"
+#include "presets/storage/FactoryInstaller.h"
+#include "tests/support/TempDataFolder.h"
+#include "tests/support/TopBarRig.h"
+
+using namespace VSTGUI;
+
+// The factory library the plug-in libraries embed (tools/factorylib).
+extern "C" const uint8_t tarn_factory_blob_begin[];
+extern "C" const uint8_t tarn_factory_blob_end[];
+
+namespace {
+
+constexpr int kSaveTag = 5000;
+constexpr int kNameFieldTags[] = {5001, 5002, 5003};
+constexpr const char* kRefusal = "warning: Unable to rename / You cannot rename factory presets";
+
+// Installs the embedded library into the test's fresh data folder with the
+// first plug-in the rig makes.
+struct ProvidedFactoryLibrary
+{
+    ProvidedFactoryLibrary()
+    {
+        tarn::FactoryInstaller::provide(tarn_factory_blob_begin,
+                                        static_cast<std::size_t>(tarn_factory_blob_end - tarn_factory_blob_begin));
+    }
+    ~ProvidedFactoryLibrary() { tarn::FactoryInstaller::provide(nullptr, 0); }
+};
+
+class FactoryEdits : public ::testing::Test
+{
+protected:
+    tarn::test::TempDataFolder data;
+    ProvidedFactoryLibrary provided;
+    tarn::test::TopBarRig rig;
+};
+
+} // namespace
+
+TEST_F(FactoryEdits, TheBankMenuListsTheFactoryBanksThenTheAggregateBank)
+{
+    rig.bar().idle();
+    const COptionMenu* banks = rig.bar().getPresetMenus().getBankMenu();
+    ASSERT_NE(banks, nullptr);
+    std::vector<std::string> titles;
+    for (int32_t i = 0; i < banks->getNbEntries(); ++i)
+        if (banks->getEntry(i)->getSubmenu() != nullptr)
+            titles.push_back(banks->getEntry(i)->getTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Harmony", "Lines", "Rhythm", "Studio", "All"}));
+}
+
+TEST_F(FactoryEdits, RenamingInAFactoryBankOrInTheAggregateBankIsRefused)
+{
+    ASSERT_GE(rig.instrument->countBanks(), 2);
+    ASSERT_FALSE(rig.instrument->isUserBank(0));
+    const std::string before = data.storeListing();
+    for (int bank : {0, rig.instrument->countBanks() - 1})
+    {
+        rig.select(bank, 0, 0);
+        for (int tag : kNameFieldTags)
+        {
+            rig.prompts->clear();
+            rig.rename(tag, "Renamed");
+            EXPECT_EQ(rig.boxes(), std::vector<std::string>{kRefusal}) << "bank " << bank << ", field " << tag;
+        }
+    }
+    EXPECT_EQ(data.storeListing(), before);
+}
+
+TEST_F(FactoryEdits, SavingIntoOrDeletingFromAFactoryBankChangesNothing)
+{
+    const std::string before = data.storeListing();
+    rig.select(0, 0, 1);
+    rig.plugin->setParameterAutomated(0, 0.123f); // an edit the user might try to keep
+    rig.press(kSaveTag);
+    rig.instrument->deletePreset(0, 0, 1);
+    rig.instrument->deleteSubBank(0, 0);
+    rig.instrument->deleteBank(0);
+    EXPECT_EQ(data.storeListing(), before);
+    EXPECT_GE(rig.instrument->countPresets(0, 0), 2);
+    EXPECT_TRUE(rig.boxes().empty());
+}

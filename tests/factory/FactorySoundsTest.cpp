@@ -1,0 +1,224 @@
+// Every factory sound played through the built instrument as its type is
+// played, one ctest entry per type: held notes at C3 and C5, a chord for pads
+// and keyboards, the arpeggio of a held chord for sequences, short notes for
+// percussion. Levels are measured: finite output, a peak of at most -1 dBFS,
+// an RMS while sounding of at least -36 dBFS and within 9 dB across the
+// type, no DC, and silence after the release. Percussion falls by 20 dB
+// within a second of a held note's start; sequences play at least four
+// onsets a second.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/AudioMeasure.h"
+#include "tests/support/FactoryLibrary.h"
+
+using tarntest::FactoryLibrary;
+using tarntest::FactoryPreset;
+using tarntest::ScoreNote;
+using tarntest::StereoTake;
+
+namespace {
+
+constexpr double kRate = FactoryLibrary::kSampleRate;
+constexpr double kMaxPeakDb = -1.0;
+constexpr double kMinRmsDb = -36.0;
+constexpr double kTypeSpreadDb = 9.0;
+constexpr double kMaxDc = 0.01;
+constexpr double kSilenceDb = -90.0;
+constexpr double kSilenceAfterReleaseSeconds = 5.0;
+constexpr double kSilenceWindowSeconds = 0.1;
+
+constexpr int kC3 = 48;
+constexpr int kC5 = 72;
+
+enum Type
+{
+    kPads = 1,
+    kPercussion = 7,
+    kSequences = 8,
+    kKeyboards = 11,
+};
+
+const char* const kTypeNames[FactoryLibrary::kTypeCount] = {"Unnamed",
+                                                            "Pads",
+                                                            "Basses",
+                                                            "Leads",
+                                                            "Effects",
+                                                            "Synth",
+                                                            "Brass",
+                                                            "Percussion",
+                                                            "Sequences",
+                                                            "Corvax",
+                                                            "Guitars",
+                                                            "Keyboards"};
+
+// One way of playing a sound: what is played, and the part of the take in
+// which it sounds.
+struct Playing
+{
+    std::vector<ScoreNote> notes;
+    double soundingFrom;
+    double soundingTo;
+    double lastNoteOff;
+};
+
+Playing heldNote(int key) { return {{{0.0, 1.2, key}}, 0.05, 1.2, 1.2}; }
+
+std::vector<Playing> playingsOf(int type)
+{
+    switch (type)
+    {
+    case kPads:
+    case kKeyboards: return {{{{0.0, 1.5, 48}, {0.0, 1.5, 55}, {0.0, 1.5, 60}, {0.0, 1.5, 64}}, 0.05, 1.5, 1.5}};
+    case kSequences: return {{{{0.0, 3.0, 48}, {0.0, 3.0, 52}, {0.0, 3.0, 55}}, 0.25, 3.0, 3.0}};
+    case kPercussion: return {{{{0.0, 0.15, kC3}, {0.8, 0.15, kC5}}, 0.0, 1.05, 0.95}};
+    default: return {heldNote(kC3), heldNote(kC5)};
+    }
+}
+
+std::vector<float> slice(const std::vector<float>& x, double from, double to)
+{
+    const size_t begin = std::min(x.size(), static_cast<size_t>(from * kRate));
+    const size_t end = std::min(x.size(), static_cast<size_t>(to * kRate));
+    return std::vector<float>(x.begin() + static_cast<long>(begin), x.begin() + static_cast<long>(end));
+}
+
+double meanOf(const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (float v : x)
+        sum += v;
+    return x.empty() ? 0.0 : sum / static_cast<double>(x.size());
+}
+
+double peakDb(const StereoTake& take)
+{
+    return audiomeasure::toDb(std::max(audiomeasure::peakLevel(take.left), audiomeasure::peakLevel(take.right)));
+}
+
+// The level of the louder channel over a stretch of the take.
+double rmsDb(const StereoTake& take, double from, double to)
+{
+    return std::max(audiomeasure::rmsDb(slice(take.left, from, to)), audiomeasure::rmsDb(slice(take.right, from, to)));
+}
+
+struct Measured
+{
+    std::string name;
+    bool finite = true;
+    double peakDb = audiomeasure::kSilenceDb;
+    double soundingRmsDb = audiomeasure::kSilenceDb;
+    double dc = 0.0;
+    double tailDb = audiomeasure::kSilenceDb;
+};
+
+class FactorySounds : public ::testing::TestWithParam<int>
+{
+protected:
+    // Plays the loaded sound each way of its type, each from a fresh load,
+    // the last one on through its release and five seconds more.
+    Measured measure(const FactoryPreset& preset)
+    {
+        Measured m;
+        m.name = preset.name;
+        const std::vector<Playing> playings = playingsOf(preset.type);
+        double energy = 0.0;
+        for (size_t i = 0; i < playings.size(); ++i)
+        {
+            const Playing& p = playings[i];
+            library.load(preset.id);
+            const bool last = i + 1 == playings.size();
+            const double silentAt = p.lastNoteOff + library.releaseSeconds() + kSilenceAfterReleaseSeconds;
+            const StereoTake take = library.play(p.notes, last ? silentAt : p.soundingTo);
+            const std::vector<float> both = take.both();
+            m.finite = m.finite && audiomeasure::allFinite(both.data(), both.size());
+            m.peakDb = std::max(m.peakDb, peakDb(take));
+            m.dc = std::max({m.dc, std::fabs(meanOf(take.left)), std::fabs(meanOf(take.right))});
+            energy += std::pow(10.0, rmsDb(take, p.soundingFrom, p.soundingTo) / 10.0);
+            if (last)
+                m.tailDb = audiomeasure::toDb(
+                    std::max(audiomeasure::peakLevel(slice(take.left, silentAt - kSilenceWindowSeconds, silentAt)),
+                             audiomeasure::peakLevel(slice(take.right, silentAt - kSilenceWindowSeconds, silentAt))));
+        }
+        m.soundingRmsDb = 10.0 * std::log10(energy / static_cast<double>(playings.size()));
+        return m;
+    }
+
+    // Level 20 dB under the start's peak within the first second of a held note.
+    double fallWithinOneSecondDb(const FactoryPreset& preset)
+    {
+        library.load(preset.id);
+        const StereoTake take = library.play({{0.0, 1.5, kC3}}, 1.5);
+        const std::vector<double> levels = audiomeasure::frameLevelsDb(take.mono(), static_cast<size_t>(0.02 * kRate));
+        const size_t oneSecond = static_cast<size_t>(1.0 / 0.02);
+        const double peak = *std::max_element(levels.begin(), levels.begin() + 10);
+        return peak - levels[oneSecond];
+    }
+
+    // Onsets per second of the arpeggio of a held chord.
+    double onsetsPerSecond(const FactoryPreset& preset)
+    {
+        library.load(preset.id);
+        const StereoTake take = library.play(playingsOf(kSequences)[0].notes, 3.0);
+        const std::vector<float> held = slice(take.mono(), 0.5, 3.0);
+        const std::vector<double> levels = audiomeasure::frameLevelsDb(held, static_cast<size_t>(0.005 * kRate));
+        return audiomeasure::countOnsets(levels, 6.0, 8, 40.0) / 2.5;
+    }
+
+    FactoryLibrary library;
+};
+
+std::string table(const std::vector<Measured>& all)
+{
+    std::ostringstream s;
+    s.precision(1);
+    s << std::fixed;
+    for (const Measured& m : all)
+        s << "  " << m.name << ": peak " << m.peakDb << " dBFS, rms " << m.soundingRmsDb << " dBFS, dc " << m.dc
+          << ", tail " << m.tailDb << " dBFS\n";
+    return s.str();
+}
+
+} // namespace
+
+TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
+{
+    ASSERT_NE(library.plugin(), nullptr);
+    const std::vector<FactoryPreset> presets = library.presetsOfType(GetParam());
+    ASSERT_GE(presets.size(), 10u) << kTypeNames[GetParam()];
+
+    std::vector<Measured> all;
+    for (const FactoryPreset& preset : presets)
+    {
+        const Measured m = measure(preset);
+        all.push_back(m);
+        EXPECT_TRUE(m.finite) << m.name;
+        EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
+        EXPECT_GE(m.soundingRmsDb, kMinRmsDb) << m.name;
+        EXPECT_LE(m.dc, kMaxDc) << m.name;
+        EXPECT_LT(m.tailDb, kSilenceDb) << m.name << " still sounds after its release and 5 s";
+        if (GetParam() == kPercussion)
+        {
+            EXPECT_GE(fallWithinOneSecondDb(preset), 20.0) << m.name;
+        }
+        if (GetParam() == kSequences)
+        {
+            EXPECT_GE(onsetsPerSecond(preset), 4.0) << m.name;
+        }
+    }
+    const auto [quietest, loudest] = std::minmax_element(
+        all.begin(), all.end(), [](const Measured& a, const Measured& b) { return a.soundingRmsDb < b.soundingRmsDb; });
+    EXPECT_LE(loudest->soundingRmsDb - quietest->soundingRmsDb, kTypeSpreadDb)
+        << loudest->name << " against " << quietest->name;
+    if (HasFailure())
+        std::cout << kTypeNames[GetParam()] << "\n" << table(all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FactorySounds, ::testing::Range(0, FactoryLibrary::kTypeCount),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kTypeNames[info.param]); });

@@ -1,0 +1,160 @@
+#include "tests/support/FactoryLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "browser/PresetCache.h"
+#include "plugin/library/VstInstInterface.h"
+#include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "plugin/params/ParamValueCurves.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/vendor/VendorSpecificCalls.h"
+#include "tests/support/LoadedInstrument.h"
+
+namespace tarntest {
+
+namespace {
+
+constexpr int kNextPresetCode = 12;
+constexpr int kLoadPresetCode = 13;
+constexpr int kPresetNameCode = 14;
+constexpr int kNameBytes = 32;
+constexpr int32_t kBlock = 256;
+// An index can hold no more presets than this.
+constexpr int kMaxPresets = 100000;
+
+// The maker's vendor call (selector "VqzX") with sub-operation `code`.
+intptr_t vendorCall(testhost::LoadedPlugin& plugin, int code, intptr_t value, void* text = nullptr)
+{
+    return plugin.dispatch(
+        vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, value, text, static_cast<float>(code));
+}
+
+} // namespace
+
+std::vector<float> StereoTake::mono() const
+{
+    std::vector<float> sum(left.size());
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] = 0.5f * (left[i] + right[i]);
+    return sum;
+}
+
+std::vector<float> StereoTake::both() const
+{
+    std::vector<float> all = left;
+    all.insert(all.end(), right.begin(), right.end());
+    return all;
+}
+
+FactoryLibrary::FactoryLibrary()
+{
+    instrument = loadInstrument();
+    if (instrument == nullptr)
+        return;
+    instrument->start(static_cast<float>(kSampleRate), kBlock);
+
+    std::vector<tarn::PresetMapRecord> map;
+    const tarn::StoragePaths paths = VstInstInterface::makeStoragePaths();
+    tarn::readPresetCache(map, tarn::VstInstInterfaceWithSoundMap::presetCachePathFor(paths), &paths);
+    std::map<int32_t, int> types;
+    for (const tarn::PresetMapRecord& record : map)
+        types[record.presetId] = record.instrumentType;
+
+    for (intptr_t id = vendorCall(*instrument, kNextPresetCode, -1); id >= 0 && all.size() < kMaxPresets;
+         id = vendorCall(*instrument, kNextPresetCode, id))
+    {
+        char name[kNameBytes + 1] = {};
+        vendorCall(*instrument, kPresetNameCode, id, name);
+        const auto type = types.find(static_cast<int32_t>(id));
+        all.push_back(FactoryPreset{static_cast<int32_t>(id), type != types.end() ? type->second : -1, name});
+    }
+}
+
+FactoryLibrary::~FactoryLibrary() = default;
+
+std::vector<FactoryPreset> FactoryLibrary::presetsOfType(int type) const
+{
+    std::vector<FactoryPreset> found;
+    std::copy_if(
+        all.begin(), all.end(), std::back_inserter(found), [type](const FactoryPreset& p) { return p.type == type; });
+    return found;
+}
+
+void FactoryLibrary::load(int32_t id)
+{
+    player = loadInstrument();
+    if (player == nullptr)
+        return;
+    player->start(static_cast<float>(kSampleRate), kBlock);
+    vendorCall(*player, kLoadPresetCode, id);
+}
+
+double FactoryLibrary::releaseSeconds() const
+{
+    // The release switch chooses the decay time or a tenth of it (3.5 to 50 ms).
+    constexpr double kShortestMs = 3.5;
+    constexpr double kLongestShortMs = 50.0;
+    if (player == nullptr)
+        return 0.0;
+    // The host reaches only the first 48 parameters: the rest come from the state.
+    tarn::PresetRecord record{};
+    void* state = nullptr;
+    if (player->dispatch(vst::effGetChunk, 0, 0, &state) != static_cast<intptr_t>(sizeof record) || state == nullptr)
+        return 0.0;
+    std::memcpy(&record, state, sizeof record);
+    float displayMs = 0.0f;
+    const double decayMs = std::fabs(tarn::ParamValueCurves::vcaDecayCurve(record.TEMPS_DECAY_VCA, displayMs));
+    const bool longRelease = record.ON_RELEASE >= 0.5f;
+    const double ms = longRelease ? decayMs : std::clamp(0.1 * decayMs, kShortestMs, kLongestShortMs);
+    return ms / 1000.0;
+}
+
+StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds) const
+{
+    if (player == nullptr)
+        return {};
+    struct Event
+    {
+        int64_t frame;
+        uint8_t status;
+        int key;
+        int velocity;
+    };
+    std::vector<Event> events;
+    for (const ScoreNote& note : notes)
+    {
+        events.push_back({static_cast<int64_t>(note.start * kSampleRate), 0x90, note.key, note.velocity});
+        events.push_back({static_cast<int64_t>((note.start + note.length) * kSampleRate), 0x80, note.key, 0});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+
+    StereoTake take;
+    const int64_t total = static_cast<int64_t>(seconds * kSampleRate);
+    std::vector<float> left;
+    std::vector<float> right;
+    size_t next = 0;
+    for (int64_t at = 0; at < total; at += kBlock)
+    {
+        const int32_t frames = static_cast<int32_t>(std::min<int64_t>(kBlock, total - at));
+        std::vector<testhost::MidiMessage> midi;
+        for (; next < events.size() && events[next].frame < at + frames; ++next)
+        {
+            const Event& e = events[next];
+            midi.push_back({static_cast<int32_t>(std::max<int64_t>(0, e.frame - at)),
+                            {e.status, static_cast<uint8_t>(e.key), static_cast<uint8_t>(e.velocity)}});
+        }
+        if (!midi.empty())
+            player->sendMidi(midi);
+        player->processReplacing(frames, left, right);
+        take.left.insert(take.left.end(), left.begin(), left.end());
+        take.right.insert(take.right.end(), right.begin(), right.end());
+    }
+    return take;
+}
+
+} // namespace tarntest

@@ -1,0 +1,76 @@
+// The built instrument in the test's fresh data folder, which it fills with
+// its factory library, started at 44.1 kHz: every preset the plug-in walks
+// (the maker's test interface) with the instrument type the installed sound
+// map gives it, and a player that loads a preset and renders notes. Each
+// load makes a fresh instance, so a sound is heard as it is, whatever sound
+// was heard before it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/testhost/LoadedPlugin.h"
+
+namespace tarntest {
+
+struct FactoryPreset
+{
+    int32_t id = -1;  // PresetId
+    int type = -1;    // instrument type 0-11 on the installed map; -1 when the map lacks it
+    std::string name; // as the test interface reads it (at most 32 bytes)
+};
+
+// A note of a score, times in seconds.
+struct ScoreNote
+{
+    double start;
+    double length;
+    int key;
+    int velocity = 100;
+};
+
+struct StereoTake
+{
+    std::vector<float> left;
+    std::vector<float> right;
+
+    // (left + right) / 2.
+    std::vector<float> mono() const;
+    // Both channels, one after the other: for levels over the whole take.
+    std::vector<float> both() const;
+};
+
+class FactoryLibrary
+{
+public:
+    static constexpr double kSampleRate = 44100.0;
+    static constexpr int kTypeCount = 12;
+
+    // Fails the calling test (and holds no plug-in) when the instrument does
+    // not load.
+    FactoryLibrary();
+    ~FactoryLibrary();
+
+    testhost::LoadedPlugin* plugin() const { return instrument.get(); }
+    const std::vector<FactoryPreset>& presets() const { return all; }
+    std::vector<FactoryPreset> presetsOfType(int type) const;
+
+    // A fresh instance that loads the preset through the test interface (as
+    // the sound map does); one that does not load fails the calling test and
+    // plays nothing.
+    void load(int32_t id);
+    // The amplifier envelope's release of the loaded preset, in seconds: the
+    // decay time with the release switch on, else the short release.
+    double releaseSeconds() const;
+    // Renders `seconds` of output of the loaded preset, playing `notes`.
+    StereoTake play(const std::vector<ScoreNote>& notes, double seconds) const;
+
+private:
+    std::unique_ptr<testhost::LoadedPlugin> instrument;
+    std::unique_ptr<testhost::LoadedPlugin> player;
+    std::vector<FactoryPreset> all;
+};
+
+} // namespace tarntest

@@ -1,0 +1,109 @@
+#include "tools/testhost/ScreenUser.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "tools/testhost/EditorWindow.h"
+
+namespace testhost {
+
+namespace {
+
+constexpr auto kStep = std::chrono::milliseconds(50);
+
+// A mapped window directly below the root with this title, or 0.
+Window findWindow(Display* display, const std::string& title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && windowTitle(display, children[i]) == title)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+bool waitUntil(int patienceMs, const std::function<bool()>& done)
+{
+    for (int waited = 0; waited <= patienceMs; waited += static_cast<int>(kStep.count()))
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(kStep);
+    }
+    return false;
+}
+
+void press(Display* display, unsigned long keysym)
+{
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    XSync(display, False);
+}
+
+// What `window` shows, as a screenshot.
+Screenshot grabWindow(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0
+        || XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0)
+        return {};
+    return grabRoot(display, x, y, attributes.width, attributes.height);
+}
+
+} // namespace
+
+bool ScreenUser::answerWindow(const std::string& title, const std::vector<unsigned long>& keysyms,
+                              const std::string& screenshotPath, int patienceMs)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    bool answered = false;
+    if (waitUntil(patienceMs, [&] { return findWindow(display, title) != 0; }))
+    {
+        // Let it draw and take its place before the keys come.
+        std::this_thread::sleep_for(4 * kStep);
+        if (const Window window = findWindow(display, title); window != 0)
+        {
+            if (!screenshotPath.empty())
+                grabWindow(display, window).writePng(screenshotPath);
+            XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+        }
+        XSync(display, False);
+        for (unsigned long keysym : keysyms)
+        {
+            press(display, keysym);
+            std::this_thread::sleep_for(2 * kStep);
+        }
+        answered = waitUntil(patienceMs, [&] { return findWindow(display, title) == 0; });
+        for (int escape = 0; escape < 5 && findWindow(display, title) != 0; ++escape)
+        {
+            press(display, XK_Escape);
+            std::this_thread::sleep_for(4 * kStep);
+        }
+    }
+    XCloseDisplay(display);
+    return answered;
+}
+
+} // namespace testhost
