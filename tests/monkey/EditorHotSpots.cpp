@@ -52,7 +52,9 @@ void addRows(std::vector<HotSpot>& spots, const tarn::PanelControlRow* rows, int
         const VSTGUI::CRect r = tarn::test::PanelGestures::rowRect(rows[i]);
         const std::string label = rows[i].label != nullptr ? rows[i].label : "#" + std::to_string(i);
         spots.push_back({kindOf(rows[i].kind),
-                         {static_cast<int>(r.left), static_cast<int>(r.top) + top, static_cast<int>(r.getWidth()),
+                         {static_cast<int>(r.left),
+                          static_cast<int>(r.top) + top,
+                          static_cast<int>(r.getWidth()),
                           static_cast<int>(r.getHeight())},
                          std::string(panel) + " " + label});
     }
@@ -95,14 +97,20 @@ const std::vector<HotSpot>& EditorHotSpots::panels(int page)
         [] {
             std::vector<HotSpot> made;
             addRows(made, tarn::kClosedPanelRows, tarn::kClosedPanelRowCount, kBarHeight, "closed");
-            addRows(made, tarn::kKeyboardPanelRows, tarn::kKeyboardPanelRowCount, kBarHeight + tarn::kKeyboardPanelY,
+            addRows(made,
+                    tarn::kKeyboardPanelRows,
+                    tarn::kKeyboardPanelRowCount,
+                    kBarHeight + tarn::kKeyboardPanelY,
                     "keyboard");
             return made;
         }(),
         [] {
             std::vector<HotSpot> made;
             addRows(made, tarn::kOpenPanelRows, tarn::kOpenPanelRowCount, kBarHeight, "open");
-            addRows(made, tarn::kKeyboardPanelRows, tarn::kKeyboardPanelRowCount, kBarHeight + tarn::kKeyboardPanelY,
+            addRows(made,
+                    tarn::kKeyboardPanelRows,
+                    tarn::kKeyboardPanelRowCount,
+                    kBarHeight + tarn::kKeyboardPanelY,
                     "keyboard");
             return made;
         }(),
@@ -131,14 +139,18 @@ std::vector<Rect> EditorHotSpots::besidePlaces(const Rect& control, int width, i
     std::vector<Rect> places;
     for (int x : {control.x + control.width, control.x - width})
         for (int y : {control.y + control.height, control.y - height})
-            places.push_back({std::clamp(x, 0, kEditorWidth - width), std::clamp(y, kBarHeight, kEditorHeight - height),
-                              width, height});
+            places.push_back({std::clamp(x, 0, kEditorWidth - width),
+                              std::clamp(y, kBarHeight, kEditorHeight - height),
+                              width,
+                              height});
     return places;
 }
 
 Rect EditorHotSpots::learnWindowSize()
 {
-    return {0, 0, AMidiLearnPanel::kWidth + AMidiLearnWindow::kExtraWidth,
+    return {0,
+            0,
+            AMidiLearnPanel::kWidth + AMidiLearnWindow::kExtraWidth,
             AMidiLearnPanel::kHeight + AMidiLearnWindow::kExtraHeight};
 }
 
@@ -161,8 +173,10 @@ std::vector<HotSpot> EditorHotSpots::learnWindow(const Rect& window)
 
 Rect EditorHotSpots::learnWindowCloseBox(const Rect& window)
 {
-    return {window.x + window.width - AMidiLearnWindow::kCloseFromRight, window.y + AMidiLearnWindow::kCloseY,
-            AMidiLearnWindow::kCloseSize, AMidiLearnWindow::kCloseSize};
+    return {window.x + window.width - AMidiLearnWindow::kCloseFromRight,
+            window.y + AMidiLearnWindow::kCloseY,
+            AMidiLearnWindow::kCloseSize,
+            AMidiLearnWindow::kCloseSize};
 }
 
 Rect EditorHotSpots::curveEditorWindow()
@@ -173,7 +187,9 @@ Rect EditorHotSpots::curveEditorWindow()
 Rect EditorHotSpots::curveEditorCloseBox()
 {
     const Rect window = curveEditorWindow();
-    return {window.x + CurveLayout::kCloseX, window.y + CurveLayout::kCloseY, CurveLayout::kCloseSize,
+    return {window.x + CurveLayout::kCloseX,
+            window.y + CurveLayout::kCloseY,
+            CurveLayout::kCloseSize,
             CurveLayout::kCloseSize};
 }
 
@@ -187,7 +203,9 @@ std::vector<HotSpot> EditorHotSpots::curveEditor()
                          {window.x + CurveLayout::kToolX[tool], window.y + CurveLayout::kToolY, kToolSize, kToolSize},
                          "curve tool " + std::to_string(tool)});
     spots.push_back({Kind::Pad,
-                     {window.x + CurveLayout::kEditorX, window.y + CurveLayout::kEditorY, CurveLayout::kEditorWidth,
+                     {window.x + CurveLayout::kEditorX,
+                      window.y + CurveLayout::kEditorY,
+                      CurveLayout::kEditorWidth,
                       CurveLayout::kEditorHeight},
                      "curve editor"});
     spots.push_back({Kind::Button, curveEditorCloseBox(), "curve close box"});

@@ -24,13 +24,13 @@ struct HotSpot
 {
     enum class Kind
     {
-        Button,   // a click does it
-        Knob,     // dragged up and down, wheeled, hovered for its value popup
-        Slider,   // dragged up and down
-        Menu,     // a click opens a popup menu
-        Field,    // a click starts editing text
-        Pad,      // dragged anywhere inside (formant grid, curves, keyboard, morph pad)
-        Area,     // anything inside (a view of many controls)
+        Button, // a click does it
+        Knob,   // dragged up and down, wheeled, hovered for its value popup
+        Slider, // dragged up and down
+        Menu,   // a click opens a popup menu
+        Field,  // a click starts editing text
+        Pad,    // dragged anywhere inside (formant grid, curves, keyboard, morph pad)
+        Area,   // anything inside (a view of many controls)
     };
     Kind kind;
     Rect rect;

@@ -12,7 +12,8 @@
 // passes keys. Every step is drawn from the seed and logged before it runs;
 // a run that stops moving is ended by a watchdog that names the seed, step
 // and action. TARN_MONKEY_SEED, TARN_MONKEY_STEPS and TARN_MONKEY_SECONDS
-// pick the seed, stop after that many steps, and bound the run's time.
+// pick the seed, stop after that many steps, and bound the run's time;
+// TARN_MONKEY_PATIENCE is the watchdog's, in seconds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/SkinPictures.h"
 #include "tests/monkey/EditorHotSpots.h"
 #include "tests/monkey/HostAudioThread.h"
 #include "tests/monkey/MonkeyWatchdog.h"
@@ -37,7 +39,6 @@
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/testhost/ModalAnswerer.h"
-#include "editor/SkinPictures.h"
 #include "widgets/AControlPopup.h"
 #include "widgets/AOscFreqPopup.h"
 
@@ -55,7 +56,7 @@ namespace {
 // thread, effect, effect on an editor thread) for the suite's runs.
 constexpr uint32_t kSuiteSeeds[] = {20261214, 7, 4242, 90001};
 constexpr int kSuiteSeconds = 15;
-constexpr std::chrono::seconds kPatience{120};
+constexpr uint32_t kPatienceSeconds = 120;
 constexpr int kIdleMs = 10;
 // A window counts as opened where at least this share of its place changed.
 constexpr double kOpenedShare = 0.5;
@@ -121,11 +122,12 @@ protected:
         HostWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const size_t setup = (build().isEffect ? 2 : 0)
-                             + (GetParam().editorCalls == tarntest::EditorCalls::onAnEditorThread ? 1 : 0);
+        const size_t setup =
+            (build().isEffect ? 2 : 0) + (GetParam().editorCalls == tarntest::EditorCalls::onAnEditorThread ? 1 : 0);
         seed = environmentNumber("TARN_MONKEY_SEED", kSuiteSeeds[setup]);
         maxSteps = static_cast<int>(environmentNumber("TARN_MONKEY_STEPS", 0));
         seconds = static_cast<int>(environmentNumber("TARN_MONKEY_SECONDS", kSuiteSeconds));
+        patience = std::chrono::seconds(environmentNumber("TARN_MONKEY_PATIENCE", kPatienceSeconds));
         hand.seed(seed);
         answerRandom.seed(seed ^ 0x9e3779b9u);
         window->movePointer(EditorHotSpots::kEditorWidth - 4, EditorHotSpots::kEditorHeight - 4);
@@ -148,13 +150,17 @@ protected:
     int below(int limit) { return std::uniform_int_distribution<int>(0, std::max(limit, 1) - 1)(hand); }
     bool chance(int percent) { return below(100) < percent; }
     int between(int low, int high) { return low + below(high - low + 1); }
-    HotSpot pick(const std::vector<HotSpot>& spots) { return spots[static_cast<size_t>(below(static_cast<int>(spots.size())))]; }
+    HotSpot pick(const std::vector<HotSpot>& spots)
+    {
+        return spots[static_cast<size_t>(below(static_cast<int>(spots.size())))];
+    }
     // A point inside a rectangle, away from its edges when it is big enough.
     std::pair<int, int> pointIn(const Rect& r)
     {
         const int marginX = r.width > 6 ? 2 : 0;
         const int marginY = r.height > 6 ? 2 : 0;
-        return {between(r.x + marginX, r.x + r.width - 1 - marginX), between(r.y + marginY, r.y + r.height - 1 - marginY)};
+        return {between(r.x + marginX, r.x + r.width - 1 - marginX),
+                between(r.y + marginY, r.y + r.height - 1 - marginY)};
     }
     std::string randomName()
     {
@@ -318,8 +324,9 @@ protected:
         {
             const int dy = between(-90, 90);
             const bool shift = chance(15);
-            actions.push_back({weight * 3, "drag " + spot.name + " by " + std::to_string(dy),
-                               targeted([=, this] { drag(x, y, below(9) - 4, dy, 1, shift, r, move); })});
+            actions.push_back({weight * 3, "drag " + spot.name + " by " + std::to_string(dy), targeted([=, this] {
+                                   drag(x, y, below(9) - 4, dy, 1, shift, r, move);
+                               })});
             const int notches = between(-4, 4);
             actions.push_back({weight, "wheel " + spot.name + " " + std::to_string(notches), targeted([=, this] {
                                    window->wheel(x, y, notches);
@@ -339,15 +346,17 @@ protected:
         {
             const int dx = between(-r.width, r.width);
             const int dy = between(-r.height, r.height);
-            actions.push_back({weight * 2, "drag in " + spot.name,
-                               targeted([=, this] { drag(x, y, dx, dy, 1, false, std::nullopt, move); })});
+            actions.push_back({weight * 2, "drag in " + spot.name, targeted([=, this] {
+                                   drag(x, y, dx, dy, 1, false, std::nullopt, move);
+                               })});
             break;
         }
         case Kind::Field:
         {
             const std::string text = randomName();
             const bool confirm = chance(60);
-            actions.push_back({weight, "type \"" + text + "\" in " + spot.name + (confirm ? ", Return" : ", Escape"),
+            actions.push_back({weight,
+                               "type \"" + text + "\" in " + spot.name + (confirm ? ", Return" : ", Escape"),
                                targeted([=, this] {
                                    window->click(x, y);
                                    idle(2);
@@ -385,30 +394,30 @@ protected:
         const int y = at.y + py;
         const std::string where = spot.name;
         auto move = [this](int sx, int sy) { window->movePointerOnScreen(sx, sy); };
-        actions.push_back({12, "click " + where, [=, this] {
-                               window->clickOnScreen(x, y);
-                               idle(5);
-                               if (where == "browser show list" || where == "browser show morpher"
-                                   || where == "browser show map")
-                               {
-                                   const std::string view = where.substr(std::string("browser show ").size());
-                                   reached("Sound MAP " + view + " view", "browser-" + view, nullptr);
-                                   if (counts["Sound MAP " + view + " view"] == 1)
-                                       save(window->grabScreen(at.x, at.y, at.width, at.height),
-                                            "monkey-browser-" + view);
-                               }
-                           }});
-        actions.push_back({3, "double click " + where, [=, this] {
+        actions.push_back(
+            {6, "click " + where, [=, this] {
+                 window->clickOnScreen(x, y);
+                 idle(5);
+                 if (where == "browser show list" || where == "browser show morpher" || where == "browser show map")
+                 {
+                     const std::string view = where.substr(std::string("browser show ").size());
+                     reached("Sound MAP " + view + " view", "browser-" + view, nullptr);
+                     if (counts["Sound MAP " + view + " view"] == 1)
+                         save(window->grabScreen(at.x, at.y, at.width, at.height), "monkey-browser-" + view);
+                 }
+             }});
+        actions.push_back({1.5, "double click " + where, [=, this] {
                                window->clickOnScreen(x, y);
                                window->clickOnScreen(x, y);
                                idle(5);
                            }});
         const int dx = between(-200, 200);
         const int dy = between(-200, 200);
-        actions.push_back({6, "drag in " + where + " by " + std::to_string(dx) + "," + std::to_string(dy),
-                           [=, this] { drag(x, y, dx, dy, 1, false, std::nullopt, move); }});
+        actions.push_back({3, "drag in " + where + " by " + std::to_string(dx) + "," + std::to_string(dy), [=, this] {
+                               drag(x, y, dx, dy, 1, false, std::nullopt, move);
+                           }});
         const int notches = between(-3, 3);
-        actions.push_back({3, "wheel " + where + " " + std::to_string(notches), [=, this] {
+        actions.push_back({1.5, "wheel " + where + " " + std::to_string(notches), [=, this] {
                                window->movePointerOnScreen(x, y);
                                for (int n = 0; n < std::abs(notches); ++n)
                                {
@@ -417,12 +426,12 @@ protected:
                                }
                                idle(5);
                            }});
-        actions.push_back({1, "right click " + where, [=, this] {
+        actions.push_back({0.5, "right click " + where, [=, this] {
                                window->clickOnScreen(x, y, 3);
                                idle(5);
                            }});
         const std::string text = randomName();
-        actions.push_back({2, "type \"" + text + "\" at " + where, [=, this] {
+        actions.push_back({1, "type \"" + text + "\" at " + where, [=, this] {
                                window->clickOnScreen(x, y);
                                idle(2);
                                window->typeText(text);
@@ -433,29 +442,41 @@ protected:
 
     void keys(std::vector<Action>& actions)
     {
-        static const unsigned long kKeys[] = {XK_Left, XK_Right, XK_Up, XK_Down, XK_Return, XK_Escape, XK_Tab,
-                                              XK_BackSpace, XK_Delete, XK_Home, XK_End, XK_Page_Up, XK_Page_Down,
-                                              XK_space, XK_a, XK_c, XK_v, XK_x, XK_y, XK_z, XK_0, XK_9};
+        static const unsigned long kKeys[] = {XK_Left,      XK_Right,     XK_Up,     XK_Down, XK_Return, XK_Escape,
+                                              XK_Tab,       XK_BackSpace, XK_Delete, XK_Home, XK_End,    XK_Page_Up,
+                                              XK_Page_Down, XK_space,     XK_a,      XK_c,    XK_v,      XK_x,
+                                              XK_y,         XK_z,         XK_0,      XK_9};
         const unsigned long key = kKeys[below(static_cast<int>(std::size(kKeys)))];
         const bool control = chance(30);
         const bool shift = chance(20);
-        actions.push_back({3, std::string("key ") + (control ? "Ctrl+" : "") + (shift ? "Shift+" : "")
-                                  + std::to_string(key),
-                           [=, this] {
-                               window->typeKey(key, control, shift);
-                               idle();
-                           }});
-        static const int kVirtualKeys[] = {0, vst::VKEY_BACK, vst::VKEY_TAB, vst::VKEY_RETURN, vst::VKEY_ESCAPE,
-                                           vst::VKEY_SPACE, vst::VKEY_LEFT, vst::VKEY_UP, vst::VKEY_RIGHT,
-                                           vst::VKEY_DOWN, vst::VKEY_DELETE, vst::VKEY_HOME, vst::VKEY_END};
+        actions.push_back(
+            {3,
+             std::string("key ") + (control ? "Ctrl+" : "") + (shift ? "Shift+" : "") + std::to_string(key),
+             [=, this] {
+                 window->typeKey(key, control, shift);
+                 idle();
+             }});
+        static const int kVirtualKeys[] = {0,
+                                           vst::VKEY_BACK,
+                                           vst::VKEY_TAB,
+                                           vst::VKEY_RETURN,
+                                           vst::VKEY_ESCAPE,
+                                           vst::VKEY_SPACE,
+                                           vst::VKEY_LEFT,
+                                           vst::VKEY_UP,
+                                           vst::VKEY_RIGHT,
+                                           vst::VKEY_DOWN,
+                                           vst::VKEY_DELETE,
+                                           vst::VKEY_HOME,
+                                           vst::VKEY_END};
         const int virtualKey = kVirtualKeys[below(static_cast<int>(std::size(kVirtualKeys)))];
         const int character = virtualKey == 0 ? between(32, 126) : 0;
         const int modifiers = chance(20) ? 4 : 0; // MODIFIER_CONTROL
-        actions.push_back({1, "host passes key " + std::to_string(character) + "/" + std::to_string(virtualKey),
-                           [=, this] {
-                               plugin->editorKeyDown(character, virtualKey, modifiers);
-                               idle();
-                           }});
+        actions.push_back(
+            {1, "host passes key " + std::to_string(character) + "/" + std::to_string(virtualKey), [=, this] {
+                 plugin->editorKeyDown(character, virtualKey, modifiers);
+                 idle();
+             }});
     }
 
     void host(std::vector<Action>& actions)
@@ -478,11 +499,11 @@ protected:
                            }});
         const int parameter = below(std::max(plugin->effect()->numParams, 1));
         const float value = static_cast<float>(below(1001)) / 1000.0f;
-        actions.push_back({1, "host automates " + std::to_string(parameter) + " to " + std::to_string(value),
-                           [=, this] {
-                               plugin->setParameter(parameter, value);
-                               idle();
-                           }});
+        actions.push_back(
+            {1, "host automates " + std::to_string(parameter) + " to " + std::to_string(value), [=, this] {
+                 plugin->setParameter(parameter, value);
+                 idle();
+             }});
         actions.push_back({0.3, "host restores its state", [this] {
                                const std::vector<unsigned char> state = chunk();
                                std::vector<unsigned char> copy = state;
@@ -529,7 +550,7 @@ protected:
                                }});
         }
         const Rect map = EditorHotSpots::soundMapButton();
-        actions.push_back({browser.has_value() ? 1.0 : 2.5, "click Sound MAP", [this, map] {
+        actions.push_back({browser.has_value() ? 1.5 : 2.5, "click Sound MAP", [this, map] {
                                window->click(map.centreX(), map.centreY());
                                idle(30);
                            }});
@@ -568,8 +589,10 @@ protected:
         testhost::ModalKeys keys;
         if (shown.popup)
         {
+            // Down first: Return picks only a highlighted item.
             static const unsigned long kMoves[] = {XK_Down, XK_Down, XK_Down, XK_Up, XK_Right, XK_Left};
-            for (int n = below(5); n > 0; --n)
+            keys.keysyms.push_back(XK_Down);
+            for (int n = below(4); n > 0; --n)
                 keys.keysyms.push_back(kMoves[below(static_cast<int>(std::size(kMoves)))]);
             keys.keysyms.push_back(below(4) == 0 ? XK_Escape : XK_Return);
             if (popupShots++ < 3)
@@ -603,9 +626,11 @@ protected:
         for (; seen < answers.size(); ++seen)
         {
             const testhost::ModalAnswer& answer = answers[seen];
-            const std::string what = answer.window.popup ? "popup menu after \"" + lastAction + "\""
-                                                         : "box \"" + answer.window.title + "\"";
-            std::printf("[monkey %u]   answered %s with %zu keys%s%s\n", seed, what.c_str(),
+            const std::string what =
+                answer.window.popup ? "popup menu after \"" + lastAction + "\"" : "box \"" + answer.window.title + "\"";
+            std::printf("[monkey %u]   answered %s with %zu keys%s%s\n",
+                        seed,
+                        what.c_str(),
                         answer.keys.keysyms.size() + answer.keys.text.size(),
                         answer.keys.text.empty() ? "" : (" (typed \"" + answer.keys.text + "\")").c_str(),
                         answer.closedByKeys ? "" : ", closed by the fallback keys");
@@ -626,6 +651,7 @@ protected:
     uint32_t seed = 0;
     int maxSteps = 0;
     int seconds = kSuiteSeconds;
+    std::chrono::seconds patience{kPatienceSeconds};
     std::unique_ptr<testhost::ModalAnswerer> answerer;
 
     testhost::Screenshot last;
@@ -648,17 +674,21 @@ protected:
 
 TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
 {
-    std::printf("[monkey %u] %s, %s, %d s%s\n", seed, build().name,
+    std::printf("[monkey %u] %s, %s, %d s%s\n",
+                seed,
+                build().name,
                 GetParam().editorCalls == tarntest::EditorCalls::onAnEditorThread ? "editor thread" : "host thread",
-                seconds, maxSteps > 0 ? (", " + std::to_string(maxSteps) + " steps").c_str() : "");
+                seconds,
+                maxSteps > 0 ? (", " + std::to_string(maxSteps) + " steps").c_str() : "");
     answerer = std::make_unique<testhost::ModalAnswerer>(
-        std::vector<std::string>{kBrowserTitle}, [this](const testhost::ModalWindow& shown) { return answerFor(shown); });
+        std::vector<std::string>{kBrowserTitle},
+        [this](const testhost::ModalWindow& shown) { return answerFor(shown); });
     tarntest::HostAudioThread audio(*plugin, seed + 1, kBlock, kRate);
-    tarntest::MonkeyWatchdog watchdog(seed, kPatience, [this] {
-        window->grabFromAnotherConnection().writePng(shotPath("monkey-hung"));
-    });
+    tarntest::MonkeyWatchdog watchdog(
+        seed, patience, [this] { window->grabFromAnotherConnection().writePng(shotPath("monkey-hung")); });
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto begin = std::chrono::steady_clock::now();
+    const auto end = begin + std::chrono::seconds(seconds);
     size_t answersSeen = 0;
     int step = 0;
     while (std::chrono::steady_clock::now() < end && (maxSteps == 0 || step < maxSteps) && !HasFatalFailure())
@@ -667,10 +697,10 @@ TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
         const std::vector<HotSpot>& bar = EditorHotSpots::bar();
         Action action = choose(actionsNow());
         lastAction = action.what;
-        lastTargetIsBar = std::any_of(bar.begin(), bar.end(), [&](const HotSpot& spot) {
-            return action.what == "click " + spot.name;
-        });
-        std::printf("[monkey %u] step %d: %s\n", seed, step, action.what.c_str());
+        lastTargetIsBar = std::any_of(
+            bar.begin(), bar.end(), [&](const HotSpot& spot) { return action.what == "click " + spot.name; });
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::printf("[monkey %u] step %d at %.1f s: %s\n", seed, step, elapsed, action.what.c_str());
         std::fflush(stdout);
         watchdog.beat(step, action.what);
         target.reset();
@@ -684,7 +714,9 @@ TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
     answersSince(answersSeen);
     const tarntest::HostAudioThread::Counts played = audio.counts();
 
-    std::printf("[monkey %u] %d steps; the host played %s; reached:\n", seed, step,
+    std::printf("[monkey %u] %d steps; the host played %s; reached:\n",
+                seed,
+                step,
                 tarntest::HostAudioThread::describe(played).c_str());
     for (const auto& [state, count] : counts)
         std::printf("[monkey %u]   %5d  %s\n", seed, count, state.c_str());

@@ -39,7 +39,12 @@ void HostAudioThread::stop()
 
 HostAudioThread::Counts HostAudioThread::counts() const
 {
-    return {blocks.load(), notes.load(), controllers.load(), bends.load(), programChanges.load(), automations.load(),
+    return {blocks.load(),
+            notes.load(),
+            controllers.load(),
+            bends.load(),
+            programChanges.load(),
+            automations.load(),
             nonFinite.load()};
 }
 

@@ -49,8 +49,7 @@ private:
     const int blockSize;
     const double sampleRate;
     std::atomic<bool> stopping{false};
-    std::atomic<int> blocks{0}, notes{0}, controllers{0}, bends{0}, programChanges{0}, automations{0},
-        nonFinite{0};
+    std::atomic<int> blocks{0}, notes{0}, controllers{0}, bends{0}, programChanges{0}, automations{0}, nonFinite{0};
     std::thread thread;
 };
 

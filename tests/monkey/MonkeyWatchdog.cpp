@@ -41,7 +41,12 @@ void MonkeyWatchdog::watch()
         std::fprintf(stderr,
                      "monkey watchdog: no progress for %lld s at seed %u, step %d; last action: %s\n"
                      "replay with TARN_MONKEY_SEED=%u TARN_MONKEY_STEPS=%d\n",
-                     static_cast<long long>(patience.count()), seed, step, action.c_str(), seed, step);
+                     static_cast<long long>(patience.count()),
+                     seed,
+                     step,
+                     action.c_str(),
+                     seed,
+                     step);
         std::fflush(stderr);
         lock.unlock();
         if (onHang)

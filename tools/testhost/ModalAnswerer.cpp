@@ -18,7 +18,8 @@ namespace testhost {
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(100);
-constexpr auto kSettle = std::chrono::milliseconds(250); // a new window draws and takes its place
+constexpr auto kSettle = std::chrono::milliseconds(150); // a new window draws and takes its place
+constexpr int kSettleLooks = 20;
 constexpr auto kBetweenKeys = std::chrono::milliseconds(120);
 constexpr int kPatienceMs = 2000; // for a window to go after its keys
 constexpr int kFallbackKeys = 6;
@@ -127,7 +128,7 @@ void ModalAnswerer::watch()
             }
             if (shown(display, id))
                 leftAlone.insert(id); // deaf to every key: the owner's watchdog decides
-            break; // the screen changed: look again
+            break;                    // the screen changed: look again
         }
         seen = std::move(stillSeen);
         // A window that went may come back (and its id be used again).
@@ -143,9 +144,19 @@ ModalAnswer ModalAnswerer::answer(Display* display, const ModalWindow& window)
     ModalAnswer result;
     result.window = window;
     result.keys = choose(window);
-    std::this_thread::sleep_for(kSettle);
+    // Drawn and settled: the same picture twice, a little apart.
+    Screenshot picture = pictureOf(display, window.id);
+    for (int look = 0; look < kSettleLooks; ++look)
+    {
+        std::this_thread::sleep_for(kSettle);
+        Screenshot now = pictureOf(display, window.id);
+        const bool settled = now.pixels == picture.pixels;
+        picture = std::move(now);
+        if (settled)
+            break;
+    }
     if (!result.keys.screenshotPath.empty())
-        pictureOf(display, window.id).writePng(result.keys.screenshotPath);
+        picture.writePng(result.keys.screenshotPath);
     XSetInputFocus(display, window.id, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
     for (char c : result.keys.text)
