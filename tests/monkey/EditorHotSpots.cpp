@@ -93,27 +93,20 @@ const std::vector<HotSpot>& EditorHotSpots::bar()
 
 const std::vector<HotSpot>& EditorHotSpots::panels(int page)
 {
+    // A control panel under the bar, and the keyboard panel under it.
+    auto spotsOf = [](const tarn::PanelControlRow* rows, int count, const char* name) {
+        std::vector<HotSpot> made;
+        addRows(made, rows, count, kBarHeight, name);
+        addRows(made,
+                tarn::kKeyboardPanelRows,
+                tarn::kKeyboardPanelRowCount,
+                kBarHeight + tarn::kKeyboardPanelY,
+                "keyboard");
+        return made;
+    };
     static const std::vector<HotSpot> pages[2] = {
-        [] {
-            std::vector<HotSpot> made;
-            addRows(made, tarn::kClosedPanelRows, tarn::kClosedPanelRowCount, kBarHeight, "closed");
-            addRows(made,
-                    tarn::kKeyboardPanelRows,
-                    tarn::kKeyboardPanelRowCount,
-                    kBarHeight + tarn::kKeyboardPanelY,
-                    "keyboard");
-            return made;
-        }(),
-        [] {
-            std::vector<HotSpot> made;
-            addRows(made, tarn::kOpenPanelRows, tarn::kOpenPanelRowCount, kBarHeight, "open");
-            addRows(made,
-                    tarn::kKeyboardPanelRows,
-                    tarn::kKeyboardPanelRowCount,
-                    kBarHeight + tarn::kKeyboardPanelY,
-                    "keyboard");
-            return made;
-        }(),
+        spotsOf(tarn::kClosedPanelRows, tarn::kClosedPanelRowCount, "closed"),
+        spotsOf(tarn::kOpenPanelRows, tarn::kOpenPanelRowCount, "open"),
     };
     return pages[page != 0 ? 1 : 0];
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -283,16 +284,17 @@ protected:
         double weight;
         std::string what;
         std::function<void()> run;
+        std::string area = "editor"; // where it happens, for the popups it opens
     };
 
-    void drag(int x, int y, int dx, int dy, int button, bool shift, const std::optional<Rect>& control,
+    // A left-button drag by (dx, dy) in a few moves, the pointer moved by
+    // `move`; with a control, whose value popup the hold may show.
+    void drag(int x, int y, int dx, int dy, const std::optional<Rect>& control,
               const std::function<void(int, int)>& move)
     {
-        if (shift)
-            window->typeKey(XK_Shift_L); // a tap, as a hand that slips does
         move(x, y);
         idle(1);
-        window->pressButton(button);
+        window->pressButton(1);
         idle(1);
         const int steps = between(2, 10);
         for (int s = 1; s <= steps; ++s)
@@ -302,7 +304,7 @@ protected:
             if (s == steps / 2 && control.has_value())
                 lookForValuePopup(*control);
         }
-        window->releaseButton(button);
+        window->releaseButton(1);
         idle(2);
     }
 
@@ -323,9 +325,8 @@ protected:
         case Kind::Slider:
         {
             const int dy = between(-90, 90);
-            const bool shift = chance(15);
             actions.push_back({weight * 3, "drag " + spot.name + " by " + std::to_string(dy), targeted([=, this] {
-                                   drag(x, y, below(9) - 4, dy, 1, shift, r, move);
+                                   drag(x, y, below(9) - 4, dy, r, move);
                                })});
             const int notches = between(-4, 4);
             actions.push_back({weight, "wheel " + spot.name + " " + std::to_string(notches), targeted([=, this] {
@@ -346,9 +347,8 @@ protected:
         {
             const int dx = between(-r.width, r.width);
             const int dy = between(-r.height, r.height);
-            actions.push_back({weight * 2, "drag in " + spot.name, targeted([=, this] {
-                                   drag(x, y, dx, dy, 1, false, std::nullopt, move);
-                               })});
+            actions.push_back(
+                {weight * 2, "drag in " + spot.name, targeted([=, this] { drag(x, y, dx, dy, std::nullopt, move); })});
             break;
         }
         case Kind::Field:
@@ -394,18 +394,19 @@ protected:
         const int y = at.y + py;
         const std::string where = spot.name;
         auto move = [this](int sx, int sy) { window->movePointerOnScreen(sx, sy); };
-        actions.push_back(
-            {6, "click " + where, [=, this] {
-                 window->clickOnScreen(x, y);
-                 idle(5);
-                 if (where == "browser show list" || where == "browser show morpher" || where == "browser show map")
-                 {
-                     const std::string view = where.substr(std::string("browser show ").size());
-                     reached("Sound MAP " + view + " view", "browser-" + view, nullptr);
-                     if (counts["Sound MAP " + view + " view"] == 1)
-                         save(window->grabScreen(at.x, at.y, at.width, at.height), "monkey-browser-" + view);
-                 }
-             }});
+        actions.push_back({6, "click " + where, [=, this] {
+                               window->clickOnScreen(x, y);
+                               idle(5);
+                               const std::string views = "browser show ";
+                               if (where.rfind(views, 0) == 0)
+                               {
+                                   const std::string view = where.substr(views.size());
+                                   idle(10);
+                                   const testhost::Screenshot shot =
+                                       window->grabScreen(at.x, at.y, at.width, at.height);
+                                   reached("Sound MAP " + view + " view", "browser-" + view, &shot);
+                               }
+                           }});
         actions.push_back({1.5, "double click " + where, [=, this] {
                                window->clickOnScreen(x, y);
                                window->clickOnScreen(x, y);
@@ -414,7 +415,7 @@ protected:
         const int dx = between(-200, 200);
         const int dy = between(-200, 200);
         actions.push_back({3, "drag in " + where + " by " + std::to_string(dx) + "," + std::to_string(dy), [=, this] {
-                               drag(x, y, dx, dy, 1, false, std::nullopt, move);
+                               drag(x, y, dx, dy, std::nullopt, move);
                            }});
         const int notches = between(-3, 3);
         actions.push_back({1.5, "wheel " + where + " " + std::to_string(notches), [=, this] {
@@ -519,16 +520,29 @@ protected:
             return actions;
         const bool inWindow = learnWindow.has_value() || curveEditor.has_value();
         // The bar, the panels (likelier in learn mode: a click opens a learn window).
+        auto in = [&actions](const char* area, size_t first) {
+            for (size_t i = first; i < actions.size(); ++i)
+                actions[i].area = area;
+        };
         onEditor(pick(EditorHotSpots::bar()), actions, 4);
+        in("the top bar", 0);
+        size_t first = actions.size();
         onEditor(pick(EditorHotSpots::panels(page)), actions, learnMode && !inWindow ? 14 : 7);
+        in("a panel", first);
+        first = actions.size();
         if (learnWindow.has_value())
             for (int i = 0; i < 3; ++i)
                 onEditor(pick(EditorHotSpots::learnWindow(learnWindow->rect)), actions, 4);
+        in("a learn window", first);
+        first = actions.size();
         if (curveEditor.has_value())
             for (int i = 0; i < 3; ++i)
                 onEditor(pick(EditorHotSpots::curveEditor()), actions, 4);
+        in("the curve editor", first);
+        first = actions.size();
         if (browser.has_value())
             onBrowser(*browser, actions);
+        in("the Sound MAP", first);
         const Rect learn = EditorHotSpots::learnButton();
         actions.push_back({learnMode ? 1.5 : 3.0, "click Learn", [this, learn] {
                                window->click(learn.centreX(), learn.centreY());
@@ -636,8 +650,8 @@ protected:
                         answer.closedByKeys ? "" : ", closed by the fallback keys");
             if (answer.window.popup)
             {
-                reached("popup menu", "", nullptr);
-                if (lastAction.rfind("click ", 0) == 0 && lastTargetIsBar)
+                reached("popup menu from " + lastArea, "", nullptr);
+                if (lastArea == "the top bar" && lastAction.rfind("click ", 0) == 0)
                     reached("top bar menu: " + lastAction.substr(6), "", nullptr);
             }
             else
@@ -666,7 +680,7 @@ protected:
     std::optional<FoundWindow> curveEditor;
     std::optional<Rect> browser; // on the screen
     std::string lastAction;
-    bool lastTargetIsBar = false;
+    std::string lastArea;
     std::map<std::string, int> counts;
     int popupShots = 0;
     std::set<std::string> boxTitlesShot;
@@ -694,11 +708,9 @@ TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
     while (std::chrono::steady_clock::now() < end && (maxSteps == 0 || step < maxSteps) && !HasFatalFailure())
     {
         ++step;
-        const std::vector<HotSpot>& bar = EditorHotSpots::bar();
         Action action = choose(actionsNow());
         lastAction = action.what;
-        lastTargetIsBar = std::any_of(
-            bar.begin(), bar.end(), [&](const HotSpot& spot) { return action.what == "click " + spot.name; });
+        lastArea = action.area;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::printf("[monkey %u] step %d at %.1f s: %s\n", seed, step, elapsed, action.what.c_str());
         std::fflush(stdout);

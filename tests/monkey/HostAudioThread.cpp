@@ -1,5 +1,6 @@
 #include "tests/monkey/HostAudioThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
