@@ -1,8 +1,10 @@
-# JUCE 7 from Debian's juce-modules-source, compiled once into two static,
+# JUCE 7 from Debian's juce-modules-source, compiled once into static,
 # position-independent libraries that both plug-in builds and every test link:
 # tarn_juce_core (core, events, data structures: files, values, timers and the
-# message thread) for the library and plug-in layers, and tarn_juce_gui
-# (graphics and GUI) for the UI layer only. tarn_juce names both.
+# message thread) for the library and plug-in layers, and tarn_juce_gui (GUI,
+# over tarn_juce_graphics) for the UI layer only. The artwork generator needs
+# only the graphics, so the pictures can be drawn while the much larger GUI
+# module still compiles. tarn_juce names them all.
 set(TARN_JUCE_MODULES_DIR "/usr/share/juce/modules" CACHE PATH "JUCE modules folder")
 if(NOT EXISTS "${TARN_JUCE_MODULES_DIR}/juce_core/juce_core.h")
   message(FATAL_ERROR "JUCE modules not found in ${TARN_JUCE_MODULES_DIR}; run scripts/setup.sh")
@@ -43,12 +45,16 @@ function(tarn_add_juce target)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${target} SYSTEM PUBLIC "${TARN_JUCE_MODULES_DIR}")
   target_compile_definitions(${target} PUBLIC ${tarn_juce_definitions})
-  # JUCE's own code is not ours to keep warning-free.
-  target_compile_options(${target} PRIVATE -w)
+  # JUCE's own code is not ours to keep warning-free. In the Checked build its
+  # debugging information is line tables only: backtraces keep their lines,
+  # and the full information would make its GUI module, the longest single
+  # step of the build, half as long again.
+  target_compile_options(${target} PRIVATE -w $<$<CONFIG:Checked>:-g1>)
 endfunction()
 
 tarn_add_juce(tarn_juce_core ${TARN_JUCE_CORE_MODULES})
-tarn_add_juce(tarn_juce_gui ${TARN_JUCE_GUI_MODULES})
+tarn_add_juce(tarn_juce_graphics juce_graphics)
+tarn_add_juce(tarn_juce_gui juce_gui_basics)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -58,8 +64,9 @@ find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 target_link_libraries(tarn_juce_core PUBLIC ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
-target_link_libraries(tarn_juce_gui PUBLIC tarn_juce_core PkgConfig::TARN_FREETYPE PkgConfig::TARN_FONTCONFIG
+target_link_libraries(tarn_juce_graphics PUBLIC tarn_juce_core PkgConfig::TARN_FREETYPE PkgConfig::TARN_FONTCONFIG
   PNG::PNG JPEG::JPEG)
+target_link_libraries(tarn_juce_gui PUBLIC tarn_juce_graphics)
 
 add_library(tarn_juce INTERFACE)
 target_link_libraries(tarn_juce INTERFACE tarn_juce_gui)

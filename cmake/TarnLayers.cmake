@@ -89,14 +89,6 @@ function(tarn_top_sources)
   set_property(GLOBAL APPEND PROPERTY TARN_TOP_FILES ${paths})
 endfunction()
 
-# The .cpp files a layer lists, for builds that compile them once more (the
-# sanitizer builds): `out` gets those whose path contains `pattern`.
-function(tarn_layer_cpp_files out target pattern)
-  get_property(files GLOBAL PROPERTY TARN_LAYER_FILES_${target})
-  list(FILTER files INCLUDE REGEX "${pattern}.*\\.cpp$")
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
 function(tarn_check_layers)
   get_property(layers GLOBAL PROPERTY TARN_LAYERS)
   get_property(listed GLOBAL PROPERTY TARN_TOP_FILES)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+#   scripts/setup.sh        what the build, the demo and the tests need
+#   scripts/setup.sh ci     also what CI adds: the format check (clang-format)
+#                           and the fuzz build (clang with libFuzzer)
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache
   juce-modules-source libfreetype-dev libfontconfig1-dev zlib1g-dev libpng-dev libjpeg-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
   libeigen3-dev libboost-filesystem-dev
@@ -11,6 +14,14 @@ packages=(
   xvfb xauth
   fonts-dejavu-core
 )
+case "${1:-}" in
+  "") ;;
+  ci) packages+=(clang-format clang libclang-rt-14-dev) ;;
+  *)
+    echo "usage: scripts/setup.sh [ci]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

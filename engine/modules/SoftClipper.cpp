@@ -151,8 +151,12 @@ __attribute__((always_inline)) inline void clipSegment(float* state, float* samp
                 load(first, x + (g + c) * width + j);
                 load(last, x + (g + c) * width + kHistory - 1 - j);
                 // Loaded once into a register for the sum and the difference (left
-                // to itself the compiler folds each load into both, loading it twice).
+                // to itself GCC folds each load into both, loading it twice). Clang
+                // checks the constraint against this template's own target, which
+                // lacks the wide registers, and rejects it.
+#if !defined(__clang__)
                 asm("" : "+x"(first), "+x"(last));
+#endif
                 even[c] += (first + last) * ce;
                 odd[c] += (first - last) * co;
             }

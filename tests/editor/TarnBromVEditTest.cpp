@@ -360,6 +360,19 @@ TEST_F(DirectEditorInHostWindow, AnAudioThreadHammeringTheEditorMeetsFiftyOpensA
             ++rounds;
         }
     });
+    // The audio thread stops however the test ends: a thread still running
+    // when an assertion below returns would abort the process, and with it
+    // the report of what failed.
+    struct StopAtExit
+    {
+        ~StopAtExit()
+        {
+            stop = true;
+            thread.join();
+        }
+        std::atomic<bool>& stop;
+        std::thread& thread;
+    } stopAtExit{stop, audio};
     const int components = AComponent::getLiveCount();
     for (int cycle = 0; cycle < 50; ++cycle)
     {
@@ -368,8 +381,6 @@ TEST_F(DirectEditorInHostWindow, AnAudioThreadHammeringTheEditorMeetsFiftyOpensA
         rig->editor->close();
         ASSERT_EQ(AComponent::getLiveCount(), components) << cycle;
     }
-    stop = true;
-    audio.join();
     EXPECT_GT(rounds.load(), 0);
     EXPECT_EQ(window->countWindowsBelow(), 0);
 }
