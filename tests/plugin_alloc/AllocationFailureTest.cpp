@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "editor/UiServices.h"
 #include "plugin/host/EffectFactory.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/LibraryAllocationScope.h"
@@ -126,7 +127,7 @@ TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
     tarntest::DirectHost host;
     // A first instance keeps the process-wide services up, so each attempt
     // builds only what an instance of its own needs.
-    std::unique_ptr<TarnBromV> first = host.create();
+    std::unique_ptr<TarnBromV> first = host.create(UiServices::forPlugin());
     long failAt = 0;
     for (;; ++failAt)
     {
@@ -136,7 +137,7 @@ TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
         resetTracking();
         allocationsUntilFailure = failAt;
         armed = true;
-        TarnBromV* plugin = createEffectInstance(host.callback());
+        TarnBromV* plugin = createEffectInstance(host.callback(), UiServices::forPlugin());
         armed = false;
         const long liveAfterCreation = liveAllocations;
         if (plugin != nullptr)
@@ -159,7 +160,7 @@ TEST(AllocationFailure, EntryRecordIsNullWhenCreationFails)
     resetTracking();
     allocationsUntilFailure = 0;
     armed = true;
-    vst::AEffect* effect = createEffectRecord(host.callback());
+    vst::AEffect* effect = createEffectRecord(host.callback(), UiServices::forPlugin());
     armed = false;
     EXPECT_EQ(effect, nullptr);
     EXPECT_EQ(liveAllocations, 0);
