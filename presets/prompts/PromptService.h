@@ -66,9 +66,9 @@ public:
     // and warnings are dropped.
     static PromptService& get();
 
-    // The running environment's service, or null when it stops. Only
-    // JuceEnvironment sets it, from its start and stop; `service` must live
-    // until it is replaced.
+    // The running environment's service, or null when it stops: set by
+    // JuceEnvironment's start and stop; `service` must live until it is
+    // replaced.
     static void serveEnvironment(PromptService* service);
 };
 
