@@ -66,7 +66,15 @@ void useOwnScreen()
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb",
+               "Xvfb",
+               "-displayfd",
+               "3",
+               "-screen",
+               "0",
+               "1280x1024x24",
+               "-nolisten",
+               "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -79,7 +87,8 @@ void useOwnScreen()
     if (number.empty())
     {
         const char* shared = std::getenv("DISPLAY");
-        std::fprintf(stderr, "--own-screen: Xvfb did not start; the tests use DISPLAY=%s\n",
+        std::fprintf(stderr,
+                     "--own-screen: Xvfb did not start; the tests use DISPLAY=%s\n",
                      shared != nullptr ? shared : "(unset)");
         return;
     }
