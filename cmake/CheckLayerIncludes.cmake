@@ -2,7 +2,8 @@
 # TarnLayers.cmake):
 #   "folder/File.h"  must name a file in the layer's folders or in those of
 #                    the layers below it (or one of the single headers it may
-#                    use), written from the repository root;
+#                    use, where * stands for any part of a file name),
+#                    written from the repository root;
 #   <library/...>    of JUCE, Boost or Eigen only where the layer links it.
 # Standard and system headers are free. Run with -DTARN_CONFIG=<layer file>
 # -DTARN_STAMP=<file touched on success>.
@@ -18,9 +19,13 @@ foreach(file IN LISTS TARN_FILES)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
       set(target "${CMAKE_MATCH_1}")
       set(allowed FALSE)
-      if(target IN_LIST TARN_HEADERS)
-        set(allowed TRUE)
-      endif()
+      foreach(header IN LISTS TARN_HEADERS)
+        string(REPLACE "." "\\." pattern "${header}")
+        string(REPLACE "*" "[^/]*" pattern "${pattern}")
+        if(target MATCHES "^${pattern}$")
+          set(allowed TRUE)
+        endif()
+      endforeach()
       foreach(folder IN LISTS TARN_FOLDERS)
         if(target MATCHES "^${folder}/")
           set(allowed TRUE)

@@ -11,7 +11,8 @@
 #   tarn_add_layer(<target> FOLDERS <folder>... [DEPENDS <layer>...]
 #                  [HEADERS <file>...] [JUCE core|graphics|gui] [BOOST] [EIGEN])
 #       HEADERS: single headers of another layer, constants only, that this
-#       layer may include without linking that layer
+#       layer may include without linking that layer (* stands for any part
+#       of a file name)
 #   tarn_layer_sources(<target> <file relative to the current folder>...)
 #   tarn_top_sources(<file relative to the current folder>...)
 #       files of the plug-in libraries themselves, which may include anything
