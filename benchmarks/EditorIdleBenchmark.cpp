@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "BenchmarkDataFolder.h"
+#include "benchmarks/BenchmarkDataFolder.h"
 #include "editor/TarnBromVEdit.h"
 #include "editor/TarnBromVpanel.h"
 #include "plugin/host/TarnBromV.h"

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchmarkPatch.h"
+#include "benchmarks/BenchmarkPatch.h"
 #include "engine/modules/CChorus.h"
 #include "engine/modules/CDelay.h"
 #include "engine/modules/CFormantFilter.h"

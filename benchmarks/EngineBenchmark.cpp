@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "BenchmarkPatch.h"
+#include "benchmarks/BenchmarkPatch.h"
 
 namespace {
 using bench::kRate;

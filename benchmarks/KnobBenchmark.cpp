@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "EditorPicture.h"
-#include "TexturedPicture.h"
+#include "benchmarks/EditorPicture.h"
+#include "benchmarks/TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "tests/support/RecordingInstrument.h"

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "EditorPicture.h"
-#include "TexturedPicture.h"
+#include "benchmarks/EditorPicture.h"
+#include "benchmarks/TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "widgets/AFrame.h"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "BenchmarkPatch.h"
+#include "benchmarks/BenchmarkPatch.h"
 #include "engine/modules/VectorPath.h"
 #include "tests/support/ScopedVectorPath.h"
 

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "TexturedPicture.h"
+#include "benchmarks/TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"

@@ -1,7 +1,7 @@
 #include "browser/BrowserButtonLook.h"
 
-#include "browser/BrowserPictureRows.h"
 #include "platform/vstgui/BitmapResources.h"
+#include "uidata/BrowserPictureRows.h"
 
 namespace tarn {
 

@@ -1,7 +1,7 @@
 #include "browser/CInstSelectorComponent.h"
 
 #include "browser/BrowserButtonLook.h"
-#include "browser/BrowserPictureRows.h"
+#include "uidata/BrowserPictureRows.h"
 
 namespace tarn {
 

@@ -1,9 +1,9 @@
 #include "browser/CMorpherComponent.h"
 
-#include "browser/BrowserPictureRows.h"
 #include "browser/CMapLookAndFeel.h"
 #include "platform/vstgui/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "uidata/BrowserPictureRows.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "browser/CMorpherUtil.h"
 
-#include "browser/BrowserPictureRows.h"
 #include "browser/MorphArrow.h"
 #include "platform/vstgui/BitmapResources.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "uidata/BrowserPictureRows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,6 @@
 
 #include "browser/BrowserAction.h"
 #include "browser/BrowserButtonLook.h"
-#include "browser/BrowserPictureRows.h"
 #include "browser/BrowserPopupMenu.h"
 #include "browser/CMDSScalerEngine.h"
 #include "browser/CPresetMapComponent.h"
@@ -12,6 +11,7 @@
 #include "browser/PresetFeatures.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptService.h"
+#include "uidata/BrowserPictureRows.h"
 
 namespace tarn {
 

@@ -2,8 +2,8 @@
 
 #include "browser/BrowserAction.h"
 #include "browser/BrowserButtonLook.h"
-#include "browser/BrowserPictureRows.h"
 #include "platform/vstgui/BitmapResources.h"
+#include "uidata/BrowserPictureRows.h"
 
 namespace tarn {
 

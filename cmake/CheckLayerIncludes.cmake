@@ -1,6 +1,9 @@
-# Checks the includes of one layer's files (see TarnLayers.cmake):
+# Checks the includes of one layer's or checked folder's files (see
+# TarnLayers.cmake):
 #   "folder/File.h"  must name a file in the layer's folders or in those of
-#                    the layers below it, written from the repository root;
+#                    the layers below it (or one of the single headers it may
+#                    use, where * stands for any part of a file name),
+#                    written from the repository root;
 #   <library/...>    of JUCE, Boost or Eigen only where the layer links it.
 # Standard and system headers are free. Run with -DTARN_CONFIG=<layer file>
 # -DTARN_STAMP=<file touched on success>.
@@ -16,6 +19,13 @@ foreach(file IN LISTS TARN_FILES)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
       set(target "${CMAKE_MATCH_1}")
       set(allowed FALSE)
+      foreach(header IN LISTS TARN_HEADERS)
+        string(REPLACE "." "\\." pattern "${header}")
+        string(REPLACE "*" "[^/]*" pattern "${pattern}")
+        if(target MATCHES "^${pattern}$")
+          set(allowed TRUE)
+        endif()
+      endforeach()
       foreach(folder IN LISTS TARN_FOLDERS)
         if(target MATCHES "^${folder}/")
           set(allowed TRUE)
@@ -36,12 +46,13 @@ foreach(file IN LISTS TARN_FILES)
 endforeach()
 
 if(faults)
-  string(REPLACE ";" ", " folders "${TARN_FOLDERS}")
+  set(permitted ${TARN_FOLDERS} ${TARN_HEADERS})
+  string(REPLACE ";" ", " folders "${permitted}")
   string(REPLACE ";" ", " system "${TARN_SYSTEM}")
   if(NOT system)
     set(system "none")
   endif()
-  message(FATAL_ERROR "${TARN_LAYER} may include only its own and lower layers' folders "
+  message(FATAL_ERROR "${TARN_LAYER} may include only its own and lower layers' folders and headers "
     "(${folders}), written from the repository root, and of the third-party libraries only "
     "${system}:\n${faults}")
 endif()

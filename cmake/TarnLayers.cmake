@@ -4,44 +4,61 @@
 # CMakeLists.txt with tarn_layer_sources(); every build checks the includes of
 # every listed file and stops at the first include of a higher layer, or of a
 # third-party library the layer may not use. A source or header in a layer
-# folder that no list names stops the configuration.
+# folder that no list names stops the configuration. The folders outside the
+# stack (tests, tools, benchmarks, the artwork generator) are checked the same
+# way against the layers and folders each one names.
 #
 #   tarn_add_layer(<target> FOLDERS <folder>... [DEPENDS <layer>...]
-#                  [JUCE core|gui] [BOOST] [EIGEN])
+#                  [HEADERS <file>...] [JUCE core|graphics|gui] [BOOST] [EIGEN])
+#       HEADERS: single headers of another layer, constants only, that this
+#       layer may include without linking that layer (* stands for any part
+#       of a file name)
 #   tarn_layer_sources(<target> <file relative to the current folder>...)
 #   tarn_top_sources(<file relative to the current folder>...)
 #       files of the plug-in libraries themselves, which may include anything
-#   tarn_check_layers()
-#       once, after every folder has listed its files
+#   tarn_check_folder(<folder> [USES <layer or folder>...]
+#                     [JUCE core|graphics|gui] [BOOST] [EIGEN])
+#       every file under <folder> (from the repository root) may include its
+#       own folder and what USES names: a layer with the layers below it, a
+#       folder or a single header; a folder under it that has a check of its
+#       own is left to that check
+#   tarn_check_layers([COVER <folder>...])
+#       once, after every folder has listed its files and every check is
+#       named; each source and header under a COVER folder must be under
+#       some checked folder
 
 set(TARN_LAYER_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake")
 set_property(GLOBAL PROPERTY TARN_LAYERS "")
 set_property(GLOBAL PROPERTY TARN_TOP_FILES "")
+set_property(GLOBAL PROPERTY TARN_CHECKED_FOLDERS "")
+
+# The JUCE modules a JUCE level brings, in `out`.
+function(tarn_juce_modules out level)
+  if(level STREQUAL "core")
+    set(${out} ${TARN_JUCE_CORE_MODULES} PARENT_SCOPE)
+  elseif(level STREQUAL "graphics")
+    set(${out} ${TARN_JUCE_CORE_MODULES} juce_graphics PARENT_SCOPE)
+  elseif(level STREQUAL "gui")
+    set(${out} ${TARN_JUCE_CORE_MODULES} ${TARN_JUCE_GUI_MODULES} PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "JUCE is core, graphics or gui, not ${level}")
+  endif()
+endfunction()
 
 function(tarn_add_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "FOLDERS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "FOLDERS;DEPENDS;HEADERS")
   add_library(${target} STATIC)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${TARN_WARNINGS})
 
-  set(folders ${arg_FOLDERS})
-  set(system "")
-  foreach(layer IN LISTS arg_DEPENDS)
-    get_property(lower GLOBAL PROPERTY TARN_LAYER_FOLDERS_${layer})
-    get_property(lower_system GLOBAL PROPERTY TARN_LAYER_SYSTEM_${layer})
-    list(APPEND folders ${lower})
-    list(APPEND system ${lower_system})
-  endforeach()
+  tarn_allowed_includes(folders headers system ${arg_FOLDERS} ${arg_DEPENDS})
+  list(APPEND headers ${arg_HEADERS})
   target_link_libraries(${target} PUBLIC ${arg_DEPENDS})
 
-  if(arg_JUCE STREQUAL "core")
-    target_link_libraries(${target} PUBLIC tarn_juce_core)
-    list(APPEND system ${TARN_JUCE_CORE_MODULES})
-  elseif(arg_JUCE STREQUAL "gui")
-    target_link_libraries(${target} PUBLIC tarn_juce_gui)
-    list(APPEND system ${TARN_JUCE_CORE_MODULES} ${TARN_JUCE_GUI_MODULES})
-  elseif(arg_JUCE)
-    message(FATAL_ERROR "tarn_add_layer(${target}): JUCE is core or gui")
+  if(arg_JUCE)
+    target_link_libraries(${target} PUBLIC tarn_juce_${arg_JUCE})
+    tarn_juce_modules(modules ${arg_JUCE})
+    list(APPEND system ${modules})
   endif()
   if(arg_BOOST)
     target_link_libraries(${target} PUBLIC Boost::filesystem)
@@ -51,14 +68,72 @@ function(tarn_add_layer target)
     target_link_libraries(${target} PUBLIC Eigen3::Eigen)
     list(APPEND system Eigen)
   endif()
-  list(REMOVE_DUPLICATES folders)
   list(REMOVE_DUPLICATES system)
 
   set_property(GLOBAL APPEND PROPERTY TARN_LAYERS ${target})
   set_property(GLOBAL PROPERTY TARN_LAYER_OWN_FOLDERS_${target} ${arg_FOLDERS})
   set_property(GLOBAL PROPERTY TARN_LAYER_FOLDERS_${target} ${folders})
+  set_property(GLOBAL PROPERTY TARN_LAYER_HEADERS_${target} ${headers})
   set_property(GLOBAL PROPERTY TARN_LAYER_SYSTEM_${target} ${system})
   set_property(GLOBAL PROPERTY TARN_LAYER_FILES_${target} "")
+endfunction()
+
+# What a file may include when it may use each of the arguments (a layer,
+# with what the layer may include, a folder or a single header): the folders
+# in `folders_out`, single headers in `headers_out`, third-party libraries in
+# `system_out`.
+function(tarn_allowed_includes folders_out headers_out system_out)
+  get_property(layers GLOBAL PROPERTY TARN_LAYERS)
+  set(folders)
+  set(headers)
+  set(system)
+  foreach(use IN LISTS ARGN)
+    if(use IN_LIST layers)
+      get_property(lower GLOBAL PROPERTY TARN_LAYER_FOLDERS_${use})
+      get_property(lower_headers GLOBAL PROPERTY TARN_LAYER_HEADERS_${use})
+      get_property(lower_system GLOBAL PROPERTY TARN_LAYER_SYSTEM_${use})
+      list(APPEND folders ${lower})
+      list(APPEND headers ${lower_headers})
+      list(APPEND system ${lower_system})
+    elseif(use MATCHES "^tarn_")
+      message(FATAL_ERROR "${use} is not a layer (yet): name the layers bottom up")
+    elseif(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${use}")
+      list(APPEND folders ${use})
+    elseif(EXISTS "${CMAKE_SOURCE_DIR}/${use}")
+      list(APPEND headers ${use})
+    else()
+      message(FATAL_ERROR "${use} is neither a layer nor a folder or file of the repository")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  list(REMOVE_DUPLICATES headers)
+  list(REMOVE_DUPLICATES system)
+  set(${folders_out} ${folders} PARENT_SCOPE)
+  set(${headers_out} ${headers} PARENT_SCOPE)
+  set(${system_out} ${system} PARENT_SCOPE)
+endfunction()
+
+function(tarn_check_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "USES")
+  if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folder}")
+    message(FATAL_ERROR "tarn_check_folder: ${folder} is no folder of the repository")
+  endif()
+  tarn_allowed_includes(folders headers system ${folder} ${arg_USES})
+  if(arg_JUCE)
+    tarn_juce_modules(modules ${arg_JUCE})
+    list(APPEND system ${modules})
+  endif()
+  if(arg_BOOST)
+    list(APPEND system boost)
+  endif()
+  if(arg_EIGEN)
+    list(APPEND system Eigen)
+  endif()
+  list(REMOVE_DUPLICATES system)
+  set_property(GLOBAL APPEND PROPERTY TARN_CHECKED_FOLDERS ${folder})
+  set_property(GLOBAL PROPERTY TARN_FOLDER_ALLOWED_${folder} ${folders})
+  set_property(GLOBAL PROPERTY TARN_FOLDER_HEADERS_${folder} ${headers})
+  set_property(GLOBAL PROPERTY TARN_FOLDER_SYSTEM_${folder} ${system})
 endfunction()
 
 # Absolute paths of `files` (relative to the calling folder) in `out`.
@@ -89,48 +164,101 @@ function(tarn_top_sources)
   set_property(GLOBAL APPEND PROPERTY TARN_TOP_FILES ${paths})
 endfunction()
 
+# The build step that checks the includes of `files` (absolute paths) against
+# the folders, headers and third-party libraries given; `name` names it in
+# messages, `id` names its target <id>_includes and its files. More arguments
+# (ALL) go to the target.
+function(tarn_add_include_check name id files folders headers system)
+  set(config "${CMAKE_BINARY_DIR}/layers/${id}.cmake")
+  set(stamp "${CMAKE_BINARY_DIR}/layers/${id}.checked")
+  file(CONFIGURE OUTPUT "${config}" CONTENT
+    "set(TARN_LAYER \"${name}\")\nset(TARN_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\nset(TARN_FILES \"${files}\")\nset(TARN_FOLDERS \"${folders}\")\nset(TARN_HEADERS \"${headers}\")\nset(TARN_SYSTEM \"${system}\")\n" @ONLY)
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" -DTARN_CONFIG=${config} -DTARN_STAMP=${stamp} -P "${TARN_LAYER_CHECK_SCRIPT}"
+    DEPENDS ${files} "${config}" "${TARN_LAYER_CHECK_SCRIPT}"
+    COMMENT "Checking the includes of ${name}"
+    VERBATIM)
+  add_custom_target(${id}_includes ${ARGN} DEPENDS "${stamp}")
+endfunction()
+
+# The sources and headers under `folder` (absolute paths) in `out`.
+function(tarn_folder_files out folder)
+  file(GLOB_RECURSE present CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.hpp"
+    "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.c")
+  set(${out} ${present} PARENT_SCOPE)
+endfunction()
+
+# In `out` the longest of `candidates` that holds `relative` (a path from the
+# repository root), empty for none.
+function(tarn_owner out relative)
+  set(owner "")
+  foreach(candidate IN LISTS ARGN)
+    string(LENGTH "${candidate}" length)
+    string(LENGTH "${owner}" owner_length)
+    if(relative MATCHES "^${candidate}/" AND length GREATER owner_length)
+      set(owner "${candidate}")
+    endif()
+  endforeach()
+  set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+
 function(tarn_check_layers)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "COVER")
   get_property(layers GLOBAL PROPERTY TARN_LAYERS)
   get_property(listed GLOBAL PROPERTY TARN_TOP_FILES)
   set(all_folders)
   foreach(layer IN LISTS layers)
     get_property(files GLOBAL PROPERTY TARN_LAYER_FILES_${layer})
     get_property(folders GLOBAL PROPERTY TARN_LAYER_FOLDERS_${layer})
+    get_property(headers GLOBAL PROPERTY TARN_LAYER_HEADERS_${layer})
     get_property(own GLOBAL PROPERTY TARN_LAYER_OWN_FOLDERS_${layer})
     get_property(system GLOBAL PROPERTY TARN_LAYER_SYSTEM_${layer})
     list(APPEND listed ${files})
     list(APPEND all_folders ${own})
-
-    set(config "${CMAKE_BINARY_DIR}/layers/${layer}.cmake")
-    set(stamp "${CMAKE_BINARY_DIR}/layers/${layer}.checked")
-    file(CONFIGURE OUTPUT "${config}" CONTENT
-      "set(TARN_LAYER \"${layer}\")\nset(TARN_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\nset(TARN_FILES \"${files}\")\nset(TARN_FOLDERS \"${folders}\")\nset(TARN_SYSTEM \"${system}\")\n" @ONLY)
-    add_custom_command(OUTPUT "${stamp}"
-      COMMAND "${CMAKE_COMMAND}" -DTARN_CONFIG=${config} -DTARN_STAMP=${stamp} -P "${TARN_LAYER_CHECK_SCRIPT}"
-      DEPENDS ${files} "${config}" "${TARN_LAYER_CHECK_SCRIPT}"
-      COMMENT "Checking the includes of ${layer}"
-      VERBATIM)
-    add_custom_target(${layer}_includes DEPENDS "${stamp}")
+    tarn_add_include_check(${layer} ${layer} "${files}" "${folders}" "${headers}" "${system}")
     add_dependencies(${layer} ${layer}_includes)
+  endforeach()
+
+  # The folders outside the stack: each file goes to the longest checked
+  # folder that holds it. Whatever builds, checks them.
+  get_property(checked GLOBAL PROPERTY TARN_CHECKED_FOLDERS)
+  foreach(folder IN LISTS checked)
+    tarn_folder_files(present ${folder})
+    set(files)
+    foreach(path IN LISTS present)
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+      tarn_owner(owner "${relative}" ${checked})
+      if(owner STREQUAL folder)
+        list(APPEND files "${path}")
+      endif()
+    endforeach()
+    get_property(folders GLOBAL PROPERTY TARN_FOLDER_ALLOWED_${folder})
+    get_property(headers GLOBAL PROPERTY TARN_FOLDER_HEADERS_${folder})
+    get_property(system GLOBAL PROPERTY TARN_FOLDER_SYSTEM_${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    tarn_add_include_check("${folder}/" folder_${id} "${files}" "${folders}" "${headers}" "${system}" ALL)
+  endforeach()
+  foreach(cover IN LISTS arg_COVER)
+    tarn_folder_files(present ${cover})
+    foreach(path IN LISTS present)
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+      tarn_owner(owner "${relative}" ${checked})
+      if(NOT owner)
+        message(FATAL_ERROR "${relative} is in no checked folder: name its folder in a tarn_check_folder() "
+          "of the top CMakeLists.txt")
+      endif()
+    endforeach()
   endforeach()
 
   # Every source and header of a layer folder belongs to some list. Folders
   # of several layers (platform/ holds two) are told apart by the longest
   # folder that matches.
   foreach(folder IN LISTS all_folders)
-    file(GLOB_RECURSE present CONFIGURE_DEPENDS
-      "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.hpp"
-      "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.c")
+    tarn_folder_files(present ${folder})
     foreach(path IN LISTS present)
       file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
-      set(owner "")
-      foreach(candidate IN LISTS all_folders)
-        string(LENGTH "${candidate}" length)
-        string(LENGTH "${owner}" owner_length)
-        if(relative MATCHES "^${candidate}/" AND length GREATER owner_length)
-          set(owner "${candidate}")
-        endif()
-      endforeach()
+      tarn_owner(owner "${relative}" ${all_folders})
       if(owner STREQUAL folder AND NOT path IN_LIST listed)
         message(FATAL_ERROR "${relative} is in no layer's file list: add it to ${folder}'s CMakeLists.txt")
       endif()

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <climits>
 
-#include "editor/SkinPictures.h"
 #include "platform/vstgui/CBitmap.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
+#include "uidata/SkinPictures.h"
 #include "widgets/BitmapCache.h"
 
 namespace tarn {

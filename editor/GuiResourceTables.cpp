@@ -3,11 +3,11 @@
 #include <cassert>
 #include <memory>
 
-#include "editor/ChoiceListRows.h"
-#include "editor/KnobImageRows.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
 #include "platform/vstgui/CFontDesc.h"
+#include "uidata/ChoiceListRows.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/DescriptorTable.h"
 #include "widgets/UiThread.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/PanelControlRow.h"
+#include "uidata/PanelControlRow.h"
 
 class AButton;
 class AComponent;

@@ -6,10 +6,8 @@
 #include <exception>
 #include <iterator>
 
-#include "editor/PanelParameters.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
-#include "editor/TopBarLayout.h"
 #include "engine/queues/AKMessageQueue.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CKickButton.h"
@@ -21,6 +19,8 @@
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "presets/prompts/PromptService.h"
+#include "uidata/PanelParameters.h"
+#include "uidata/TopBarLayout.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/MillisecondClock.h"
 

@@ -1,8 +1,8 @@
 #include "editor/TarnBromVClosedControlPanel.h"
 
-#include "editor/ClosedPanelLayout.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
+#include "uidata/ClosedPanelLayout.h"
 #include "widgets/AButton.h"
 #include "widgets/ALamp.h"
 

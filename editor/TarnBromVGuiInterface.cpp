@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "editor/ButtonImageRows.h"
 #include "editor/GuiResourceTables.h"
 #include "editor/PageChangedListener.h"
 #include "editor/TarnBromVPresetModifListener.h"
 #include "editor/TarnBromVpanel.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
+#include "uidata/ButtonImageRows.h"
 #include "widgets/BitmapCache.h"
 
 namespace {

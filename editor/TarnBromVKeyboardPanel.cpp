@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "editor/KeyboardPanelLayout.h"
 #include "plugin/host/PluginIdentity.h"
 #include "plugin/params/ParamId.h"
 #include "presets/prompts/PromptService.h"
+#include "uidata/KeyboardPanelLayout.h"
 #include "widgets/AHitZone.h"
 #include "widgets/AKnob.h"
 #include "widgets/ATarnBromKeyboard.h"

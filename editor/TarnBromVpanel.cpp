@@ -1,14 +1,14 @@
 #include "editor/TarnBromVpanel.h"
 
 #include "editor/EditorSkin.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/SkinPictures.h"
 #include "editor/TarnBromVClosedControlPanel.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVKeyboardPanel.h"
 #include "editor/TarnBromVOpenControlPanel.h"
 #include "platform/vstgui/CBitmap.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/SkinPictures.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/MillisecondClock.h"
 

@@ -3,7 +3,7 @@
 // drawing here.
 #pragma once
 
-#include "browser/BrowserPictureRows.h"
+#include "uidata/BrowserPictureRows.h"
 
 #include <juce_graphics/juce_graphics.h>
 

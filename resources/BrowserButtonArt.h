@@ -5,7 +5,7 @@
 // pixel lower and to the right).
 #pragma once
 
-#include "browser/BrowserPictureRows.h"
+#include "uidata/BrowserPictureRows.h"
 
 #include <juce_graphics/juce_graphics.h>
 

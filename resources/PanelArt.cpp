@@ -1,14 +1,14 @@
 #include "resources/PanelArt.h"
 
-#include "editor/ChoiceListRows.h"
-#include "editor/KnobImageRows.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
 #include "resources/Lettering.h"
 #include "resources/Shapes.h"
 #include "resources/Surfaces.h"
 #include "resources/SwitchArt.h"
 #include "resources/TopBarArt.h"
+#include "uidata/ChoiceListRows.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
 
 #include <cmath>
 

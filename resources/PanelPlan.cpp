@@ -1,12 +1,12 @@
 #include "resources/PanelPlan.h"
 
-#include "editor/ClosedPanelLayout.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/KnobImageRows.h"
-#include "editor/OpenPanelLayout.h"
-#include "editor/PanelParameters.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
+#include "uidata/ClosedPanelLayout.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/OpenPanelLayout.h"
+#include "uidata/PanelParameters.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
 
 namespace tarn::art {
 

@@ -3,7 +3,7 @@
 // carry. Coordinates are those of the panel the rows belong to.
 #pragma once
 
-#include "editor/PanelControlRow.h"
+#include "uidata/PanelControlRow.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,12 +1,5 @@
 #include "resources/PictureCatalog.h"
 
-#include "browser/BrowserPictureRows.h"
-#include "editor/ButtonImageRows.h"
-#include "editor/KnobImageRows.h"
-#include "editor/SkinPictures.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
-#include "editor/TopBarLayout.h"
 #include "resources/BrowserArt.h"
 #include "resources/ButtonArt.h"
 #include "resources/KeyboardArt.h"
@@ -17,8 +10,15 @@
 #include "resources/TopBarArt.h"
 #include "resources/TransitionArt.h"
 #include "resources/WindowArt.h"
-#include "widgets/KeyboardPictures.h"
-#include "widgets/MidiLearnPictures.h"
+#include "uidata/BrowserPictureRows.h"
+#include "uidata/ButtonImageRows.h"
+#include "uidata/KeyboardPictures.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/MidiLearnPictures.h"
+#include "uidata/SkinPictures.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
+#include "uidata/TopBarLayout.h"
 
 #include <algorithm>
 #include <map>

@@ -1,18 +1,18 @@
 #include "resources/ReviewSheets.h"
 
-#include "editor/ButtonImageRows.h"
-#include "editor/ChoiceListRows.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/KnobImageRows.h"
-#include "editor/SkinPictures.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
-#include "editor/TopBarLayout.h"
 #include "resources/ArtText.h"
 #include "resources/PanelArt.h"
 #include "resources/PanelPlan.h"
 #include "resources/Shapes.h"
-#include "widgets/KeyboardPictures.h"
+#include "uidata/ButtonImageRows.h"
+#include "uidata/ChoiceListRows.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/KeyboardPictures.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/SkinPictures.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
+#include "uidata/TopBarLayout.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "resources/SwitchArt.h"
 
-#include "editor/ClosedPanelLayout.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/OpenPanelLayout.h"
-#include "editor/SwitchImageRows.h"
 #include "resources/Lettering.h"
 #include "resources/Palette.h"
 #include "resources/Shapes.h"
+#include "uidata/ClosedPanelLayout.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/OpenPanelLayout.h"
+#include "uidata/SwitchImageRows.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 #include "resources/TransitionArt.h"
 
-#include "editor/SkinPictures.h"
 #include "resources/Shapes.h"
+#include "uidata/SkinPictures.h"
 
 #include <cmath>
 

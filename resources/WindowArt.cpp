@@ -1,11 +1,11 @@
 #include "resources/WindowArt.h"
 
-#include "editor/CurveEditorWindowLayout.h"
-#include "editor/SkinPictures.h"
 #include "resources/Lettering.h"
 #include "resources/Shapes.h"
 #include "resources/SwitchArt.h"
-#include "widgets/MidiLearnPictures.h"
+#include "uidata/CurveEditorWindowLayout.h"
+#include "uidata/MidiLearnPictures.h"
+#include "uidata/SkinPictures.h"
 
 #include <string>
 

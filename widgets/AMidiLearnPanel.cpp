@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/vstgui/CFontDesc.h"
+#include "uidata/MidiLearnPictures.h"
 #include "widgets/ADisplay.h"
 #include "widgets/ASlider.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/InstrumentInterface.h"
-#include "widgets/MidiLearnPictures.h"
 
 using tarn::MidiLearnPictures;
 using VSTGUI::CColor;

@@ -2,11 +2,11 @@
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFontDesc.h"
+#include "uidata/MidiLearnPictures.h"
 #include "widgets/AAssignableComponent.h"
 #include "widgets/AMidiLearnPanel.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/InstrumentInterface.h"
-#include "widgets/MidiLearnPictures.h"
 
 using tarn::MidiLearnPictures;
 using VSTGUI::CRect;

@@ -1,10 +1,10 @@
 #include "widgets/ATarnBromKeyboard.h"
 
 #include "platform/vstgui/CBitmap.h"
+#include "uidata/KeyboardPictures.h"
 #include "widgets/APanel.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/InstrumentInterface.h"
-#include "widgets/KeyboardPictures.h"
 
 using tarn::KeyboardPictures;
 using VSTGUI::CPoint;

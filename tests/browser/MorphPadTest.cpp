@@ -2,7 +2,6 @@
 // sound as it is, nothing loaded), the messages of the corner icons, the
 // morph between two corners, the "Compare presets" report, and the pad's
 // own pictures.
-#include "browser/BrowserPictureRows.h"
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CMorpherComponent.h"
 #include "platform/vstgui/BitmapResources.h"
@@ -10,6 +9,7 @@
 #include "tests/support/ImageProbe.h"
 #include "tests/support/SoundMapViewRig.h"
 #include "tests/support/TestOutput.h"
+#include "uidata/BrowserPictureRows.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 
 #include "editor/AutomationBigCurveEdit.h"
 #include "editor/AutomationCurveEditWindow.h"
-#include "editor/CurveEditorWindowLayout.h"
 #include "plugin/params/ParamId.h"
 #include "tests/support/CurveEditorRig.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/TestOutput.h"
 #include "tests/support/WidgetScene.h"
+#include "uidata/CurveEditorWindowLayout.h"
 #include "widgets/AButton.h"
 #include "widgets/AButtonGroup.h"
 #include "widgets/ACloseButton.h"

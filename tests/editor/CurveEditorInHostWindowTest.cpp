@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/CurveEditorWindowLayout.h"
 #include "plugin/params/PresetRecord.h"
 #include "tests/support/HostWindowTest.h"
+#include "uidata/CurveEditorWindowLayout.h"
 
 #include <X11/keysym.h>
 

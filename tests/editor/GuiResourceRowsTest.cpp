@@ -1,15 +1,15 @@
 // The editor's resource and layout rows read as their tables: entries across
 // the ranges with their geometry and options, the choice lists' items in
 // display order, and layout rows that only name entries that exist.
-#include "editor/ButtonImageRows.h"
-#include "editor/ChoiceListRows.h"
-#include "editor/ClosedPanelLayout.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/KnobImageRows.h"
-#include "editor/OpenPanelLayout.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
-#include "editor/TopBarLayout.h"
+#include "uidata/ButtonImageRows.h"
+#include "uidata/ChoiceListRows.h"
+#include "uidata/ClosedPanelLayout.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/OpenPanelLayout.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
+#include "uidata/TopBarLayout.h"
 
 #include <gtest/gtest.h>
 

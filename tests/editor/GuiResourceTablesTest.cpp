@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/ChoiceListRows.h"
-#include "editor/KnobImageRows.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
 #include "platform/vstgui/BitmapResources.h"
 #include "platform/vstgui/CBitmap.h"
+#include "uidata/ChoiceListRows.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
 #include "widgets/BitmapCache.h"
 
 namespace tarn {

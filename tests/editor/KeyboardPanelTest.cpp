@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "editor/KeyboardPanelLayout.h"
 #include "plugin/params/ParamId.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/FrozenClock.h"
@@ -16,6 +15,7 @@
 #include "tests/support/PanelRowsCheck.h"
 #include "tests/support/PopupRecorder.h"
 #include "tests/support/WidgetScene.h"
+#include "uidata/KeyboardPanelLayout.h"
 #include "widgets/AKnob.h"
 #include "widgets/ATarnBromKeyboard.h"
 

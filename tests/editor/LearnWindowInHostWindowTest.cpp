@@ -8,14 +8,14 @@
 
 #include <cstdint>
 
-#include "editor/ClosedPanelLayout.h"
 #include "plugin/params/ParamId.h"
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/PanelGestures.h"
+#include "uidata/ClosedPanelLayout.h"
+#include "uidata/MidiLearnPictures.h"
 #include "widgets/AMidiLearnPanel.h"
 #include "widgets/AMidiLearnWindow.h"
 #include "widgets/ASlider.h"
-#include "widgets/MidiLearnPictures.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 // changes no other assignment.
 #include <gtest/gtest.h>
 
-#include "editor/ClosedPanelLayout.h"
 #include "editor/TarnBromVClosedControlPanel.h"
 #include "editor/TarnBromVpanel.h"
 #include "plugin/host/TarnBromV.h"
@@ -17,6 +16,7 @@
 #include "tests/support/PanelGestures.h"
 #include "tests/support/PanelRig.h"
 #include "tests/support/RecordingLeaf.h"
+#include "uidata/ClosedPanelLayout.h"
 #include "widgets/AButton.h"
 #include "widgets/AComponent.h"
 #include "widgets/AMidiLearnPanel.h"

@@ -24,7 +24,7 @@
 #include "tests/support/LoadedInstrument.h"
 #include "tools/testhost/PopupAnswer.h"
 #include "tools/testhost/ScreenUser.h"
-#include "widgets/KeyboardPictures.h"
+#include "uidata/KeyboardPictures.h"
 
 namespace {
 

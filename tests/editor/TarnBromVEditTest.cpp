@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "editor/ClosedPanelLayout.h"
 #include "editor/ParameterSlots.h"
 #include "editor/TarnBromVBar.h"
 #include "editor/TarnBromVClosedControlPanel.h"
@@ -28,6 +27,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
+#include "uidata/ClosedPanelLayout.h"
 #include "widgets/AButton.h"
 #include "widgets/AComponent.h"
 #include "widgets/AFrame.h"

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "browser/InstrumentTypeColours.h"
-#include "editor/TopBarLayout.h"
 #include "plugin/params/PseudoParamId.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "uidata/PanelParameters.h"
+#include "uidata/TopBarLayout.h"
 
 using testhost::EditorWindow;
 using testhost::LoadedPlugin;

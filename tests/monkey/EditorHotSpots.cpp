@@ -4,15 +4,15 @@
 
 #include "browser/CPresetBrowser.h"
 #include "browser/CPresetBrowserBar.h"
-#include "editor/ClosedPanelLayout.h"
-#include "editor/CurveEditorWindowLayout.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/OpenPanelLayout.h"
-#include "editor/TopBarLayout.h"
 #include "tests/support/PanelGestures.h"
+#include "uidata/ClosedPanelLayout.h"
+#include "uidata/CurveEditorWindowLayout.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/MidiLearnPictures.h"
+#include "uidata/OpenPanelLayout.h"
+#include "uidata/TopBarLayout.h"
 #include "widgets/AMidiLearnPanel.h"
 #include "widgets/AMidiLearnWindow.h"
-#include "widgets/MidiLearnPictures.h"
 
 namespace tarntest {
 

@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/SkinPictures.h"
 #include "tests/monkey/EditorHotSpots.h"
 #include "tests/monkey/HostAudioThread.h"
 #include "tests/monkey/MonkeyWatchdog.h"
@@ -40,6 +39,7 @@
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/testhost/ModalAnswerer.h"
+#include "uidata/SkinPictures.h"
 #include "widgets/AControlPopup.h"
 #include "widgets/AOscFreqPopup.h"
 

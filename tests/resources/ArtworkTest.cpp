@@ -2,20 +2,20 @@
 // picture the tables ask for is there at its exact size and nothing else is,
 // knobs point where their frame says, pictures fit the places they are drawn
 // into, keyed pictures key cleanly, and a second run draws the same bytes.
-#include "browser/BrowserPictureRows.h"
-#include "editor/ButtonImageRows.h"
-#include "editor/ClosedPanelLayout.h"
-#include "editor/KeyboardPanelLayout.h"
-#include "editor/KnobImageRows.h"
-#include "editor/OpenPanelLayout.h"
-#include "editor/SkinPictures.h"
-#include "editor/SliderImageRows.h"
-#include "editor/SwitchImageRows.h"
-#include "editor/TopBarLayout.h"
 #include "resources/KnobGeometry.h"
 #include "tests/support/ArtworkFolder.h"
-#include "widgets/KeyboardPictures.h"
-#include "widgets/MidiLearnPictures.h"
+#include "uidata/BrowserPictureRows.h"
+#include "uidata/ButtonImageRows.h"
+#include "uidata/ClosedPanelLayout.h"
+#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/KeyboardPictures.h"
+#include "uidata/KnobImageRows.h"
+#include "uidata/MidiLearnPictures.h"
+#include "uidata/OpenPanelLayout.h"
+#include "uidata/SkinPictures.h"
+#include "uidata/SliderImageRows.h"
+#include "uidata/SwitchImageRows.h"
+#include "uidata/TopBarLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/ButtonImageRows.h"
+#include "uidata/ButtonImageRows.h"
 #include "widgets/BitmapCache.h"
 
 namespace tarn::test {

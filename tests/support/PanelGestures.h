@@ -4,8 +4,8 @@
 // covered or hidden hit areas show).
 #pragma once
 
-#include "editor/PanelControlRow.h"
 #include "platform/vstgui/CRect.h"
+#include "uidata/PanelControlRow.h"
 
 class AComponent;
 class AFrame;

@@ -4,7 +4,7 @@
 // its picture entry gives, and assignable where MIDI learn may take it.
 #pragma once
 
-#include "editor/PanelControlRow.h"
+#include "uidata/PanelControlRow.h"
 
 class APanel;
 

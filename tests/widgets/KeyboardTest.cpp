@@ -11,9 +11,9 @@
 #include "tests/support/RecordingInstrument.h"
 #include "tests/support/StripPicture.h"
 #include "tests/support/TestOutput.h"
+#include "uidata/KeyboardPictures.h"
 #include "widgets/ATarnBromKeyboard.h"
 #include "widgets/BitmapCache.h"
-#include "widgets/KeyboardPictures.h"
 
 using tarn::KeyboardPictures;
 using tarn::test::ImageProbe;

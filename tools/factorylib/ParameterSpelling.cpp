@@ -1,7 +1,7 @@
 #include "tools/factorylib/ParameterSpelling.h"
 
-#include "editor/ChoiceListRows.h"
 #include "plugin/params/ParamValueCurves.h"
+#include "uidata/ChoiceListRows.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "editor/KeyboardPanelLayout.h"
+#include "uidata/KeyboardPanelLayout.h"
 
-#include "editor/PanelParameters.h"
+#include "uidata/PanelParameters.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
-#include "editor/OpenPanelLayout.h"
+#include "uidata/OpenPanelLayout.h"
 
-#include "editor/PanelParameters.h"
+#include "uidata/PanelParameters.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "editor/ChoiceListRows.h"
+#include "uidata/ChoiceListRows.h"
 
 namespace tarn {
 

@@ -2,7 +2,7 @@
 // Threads: constant data; any thread.
 #pragma once
 
-#include "editor/PanelControlRow.h"
+#include "uidata/PanelControlRow.h"
 
 namespace tarn {
 

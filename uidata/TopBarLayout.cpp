@@ -1,6 +1,6 @@
-#include "editor/TopBarLayout.h"
+#include "uidata/TopBarLayout.h"
 
-#include "editor/PanelParameters.h"
+#include "uidata/PanelParameters.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "editor/KnobImageRows.h"
+#include "uidata/KnobImageRows.h"
 
 namespace tarn {
 

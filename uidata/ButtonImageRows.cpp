@@ -1,4 +1,4 @@
-#include "editor/ButtonImageRows.h"
+#include "uidata/ButtonImageRows.h"
 
 namespace tarn {
 

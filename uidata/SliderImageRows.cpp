@@ -1,4 +1,4 @@
-#include "editor/SliderImageRows.h"
+#include "uidata/SliderImageRows.h"
 
 namespace tarn {
 

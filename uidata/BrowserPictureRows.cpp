@@ -1,4 +1,4 @@
-#include "browser/BrowserPictureRows.h"
+#include "uidata/BrowserPictureRows.h"
 
 namespace tarn {
 

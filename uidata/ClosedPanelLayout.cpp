@@ -1,6 +1,6 @@
-#include "editor/ClosedPanelLayout.h"
+#include "uidata/ClosedPanelLayout.h"
 
-#include "editor/PanelParameters.h"
+#include "uidata/PanelParameters.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "editor/SwitchImageRows.h"
+#include "uidata/SwitchImageRows.h"
 
 namespace tarn {
 
