@@ -14,6 +14,7 @@ public:
     virtual void presetChanged() = 0;
     virtual void closeSoundMap() = 0;
     virtual void skinChanged() = 0;
-    // A parameter value (index < 100000) or a learn state (100000 + index) for the widgets.
+    // A parameter value (index below kLearnStateBase of PseudoParamId.h) or a
+    // learn state (learnStateIndex(key)) for the widgets.
     virtual void setParameter(int index, float value) = 0;
 };

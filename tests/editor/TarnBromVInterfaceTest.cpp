@@ -16,6 +16,7 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
@@ -145,14 +146,14 @@ TEST(TarnBromVInterface, TheLearnRangeIsSetAfterThePluginHeardThePseudoParameter
     OrderProbe plugin(host.callback(), UiServices::forPlugin());
     plugin.getControlManager().createMap("Test map"); // the learn range lives in the current map
     TarnBromVInterface face(&plugin);
-    face.setParameter(TarnBromVInterface::kLearnMinParam, 0.25f);
-    face.setParameter(TarnBromVInterface::kLearnMaxParam, 0.75f);
+    face.setParameter(tarn::param::LEARN_MIN, 0.25f);
+    face.setParameter(tarn::param::LEARN_MAX, 0.75f);
     face.setParameter(tarn::param::VOLUME, 0.5f);
     EXPECT_EQ(plugin.calls,
               (std::vector<std::string>{"automated 253", "learnMin", "automated 254", "learnMax", "automated 0"}));
     // No parameter selected: the pending limits come back.
-    EXPECT_FLOAT_EQ(face.getParameter(TarnBromVInterface::kLearnMinParam), 0.25f);
-    EXPECT_FLOAT_EQ(face.getParameter(TarnBromVInterface::kLearnMaxParam), 0.75f);
+    EXPECT_FLOAT_EQ(face.getParameter(tarn::param::LEARN_MIN), 0.25f);
+    EXPECT_FLOAT_EQ(face.getParameter(tarn::param::LEARN_MAX), 0.75f);
     float value = -1.0f;
     bool modulated = true;
     face.getParameterValue(tarn::param::VOLUME, &value, &modulated);
