@@ -11,6 +11,8 @@
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "presets/storage/CCPFileIO.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 namespace {
 
 constexpr const char* kRegistryKey = "Software\\Veltrix\\Tarn V2";

@@ -27,6 +27,9 @@
 // After JUCE: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
 
+using tarn::BrowserTooltips;
+using tarn::CPresetBrowserWindow;
+using tarn::SMToolbarSupport;
 using VSTGUI::COnOffButton;
 using VSTGUI::CRect;
 

@@ -20,6 +20,8 @@
 #include "tests/support/TestOutput.h"
 #include "widgets/ATarnBromKeyboard.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 namespace tarn {
 namespace {
 

@@ -29,6 +29,8 @@
 #include "tests/support/TestLibrary.h"
 #include "tools/testhost/LoadedPlugin.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 namespace param = tarn::param;
 
 using tarn::test::TempDataFolder;
