@@ -16,6 +16,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
 
+using tarn::CategoryPath;
 using tarn::test::chunk;
 using tarn::test::TempDataFolder;
 

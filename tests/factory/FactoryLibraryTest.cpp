@@ -20,6 +20,7 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/FactoryLibrary.h"
 
+using tarn::VstInstInterface;
 using tarntest::FactoryLibrary;
 using tarntest::FactoryPreset;
 

@@ -17,6 +17,8 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 
+using tarn::IPresetLibraryView;
+
 namespace param = tarn::param;
 
 namespace {

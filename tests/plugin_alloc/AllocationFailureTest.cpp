@@ -14,6 +14,8 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DirectHost.h"
 
+using tarn::LibraryAllocationScope;
+
 namespace {
 
 using tarn::test::AllocationCounter;

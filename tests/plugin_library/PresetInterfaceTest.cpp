@@ -17,6 +17,7 @@
 #include "tests/support/TempDataFolder.h"
 
 using tarn::jucePreferencesManagerImplementation;
+using tarn::VstInstInterface;
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;
 

@@ -15,6 +15,7 @@
 #include "tests/support/MidiEventList.h"
 #include "tests/support/TestLibrary.h"
 
+using tarn::PresetPosition;
 using tarn::test::where;
 
 namespace {

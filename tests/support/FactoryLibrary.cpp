@@ -15,6 +15,8 @@
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "tests/support/LoadedInstrument.h"
 
+using tarn::VstInstInterface;
+
 namespace tarntest {
 
 namespace {
