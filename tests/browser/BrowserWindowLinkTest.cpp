@@ -71,7 +71,7 @@ protected:
     float toggle() const { return link->toggle.getValue(); }
 
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     std::unique_ptr<ToolbarLink> link = std::make_unique<ToolbarLink>();
 };

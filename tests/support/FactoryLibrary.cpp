@@ -17,7 +17,7 @@
 
 using tarn::VstInstInterface;
 
-namespace tarntest {
+namespace tarn::test {
 
 namespace {
 
@@ -159,4 +159,4 @@ StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seco
     return take;
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -23,7 +23,7 @@
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 // Where the host makes its editor calls.
 enum class EditorCalls
@@ -159,4 +159,4 @@ protected:
     std::unique_ptr<testhost::EditorWindow> window;
 };
 
-} // namespace tarntest
+} // namespace tarn::test
