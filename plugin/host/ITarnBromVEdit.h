@@ -1,5 +1,5 @@
 // What the plug-in calls on its editor. The editor itself lives in the UI
-// layer; the plug-in knows it only through this and EditorFactory.
+// layer; the plug-in knows it only through this and PluginUi.
 // Threads: keyPressed/keyReleased from the audio thread (they only mark keys
 // for the next redraw); setParameter on the caller's thread (it only stores);
 // the others on the user-interface thread.

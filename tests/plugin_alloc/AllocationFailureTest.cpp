@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "editor/UiServices.h"
 #include "plugin/host/EffectFactory.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/LibraryAllocationScope.h"
@@ -22,7 +23,7 @@ TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
     tarntest::DirectHost host;
     // A first instance keeps the process-wide services up, so each attempt
     // builds only what an instance of its own needs.
-    std::unique_ptr<TarnBromV> first = host.create();
+    std::unique_ptr<TarnBromV> first = host.create(UiServices::forPlugin());
     long failAt = 0;
     for (;; ++failAt)
     {
@@ -32,7 +33,7 @@ TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
         AllocationCounter counter;
         counter.exemptWhile(&LibraryAllocationScope::active);
         counter.failAfter(failAt);
-        TarnBromV* plugin = createEffectInstance(host.callback());
+        TarnBromV* plugin = createEffectInstance(host.callback(), UiServices::forPlugin());
         counter.stop();
         const long liveAfterCreation = counter.live();
         if (plugin != nullptr)
@@ -55,7 +56,7 @@ TEST(AllocationFailure, EntryRecordIsNullWhenCreationFails)
     AllocationCounter counter;
     counter.exemptWhile(&LibraryAllocationScope::active);
     counter.failAfter(0);
-    vst::AEffect* effect = createEffectRecord(host.callback());
+    vst::AEffect* effect = createEffectRecord(host.callback(), UiServices::forPlugin());
     counter.stop();
     EXPECT_EQ(effect, nullptr);
     EXPECT_EQ(counter.live(), 0);

@@ -1,6 +1,7 @@
 // The plug-in object's side of the sound-map interface over a real temporary
 // library: the parameter walk, records, and the builder-style walk under the
 // process lock.
+#include "editor/UiServices.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
@@ -240,7 +241,7 @@ TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesOnTheSecondCall
     data.writeFile("Tarn V2/running1", "");
     data.writeFile("Tarn V2/running2", "");
     tarntest::DirectHost host;
-    auto plugin = host.create();
+    auto plugin = host.create(UiServices::forPlugin()); // the editor's idle polls
     tarn::PresetTree* tree = plugin->getTree();
     ASSERT_EQ(tree->getSync().getOwnInstanceNumber(), 3);
     ASSERT_EQ(tree->getBankCount(), 3);
