@@ -38,6 +38,14 @@ std::vector<unsigned long> popupPicture(Display* display, const std::vector<Wind
     return picture;
 }
 
+constexpr auto kStep = std::chrono::milliseconds(50);
+// Steps: 10 s for a popup to show or settle, 30 s for a key to show its
+// effect. A loaded machine can take long over a key, and a key given up on
+// too early may still act after the Escape meant to undo it, leaving the
+// next try facing a different menu.
+constexpr int kPatience = 200;
+constexpr int kKeyPatience = 600;
+
 } // namespace
 
 std::vector<unsigned long> shownTopLevelWindows(Display* display, bool popupsOnly)
@@ -110,10 +118,8 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
                 return popup;
         return Window(0);
     };
-    constexpr auto kStep = std::chrono::milliseconds(50);
-    constexpr int kPatience = 200; // steps: 10 s for the popup to answer
-    auto waitUntil = [&](const std::function<bool()>& done) {
-        for (int wait = 0; wait < kPatience; ++wait)
+    auto waitUntil = [&](const std::function<bool()>& done, int patience = kPatience) {
+        for (int wait = 0; wait < patience; ++wait)
         {
             if (done())
                 return true;
@@ -160,7 +166,7 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
             XSync(keyboard, False);
             const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
             press(keysym);
-            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }))
+            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }, kKeyPatience))
             {
                 std::fprintf(stderr, "answerPopup: key %#lx took no effect\n", keysym);
                 break;
