@@ -221,7 +221,7 @@ bool ASlider::mouseExited()
 
 void ASlider::idle()
 {
-    if (hover.hasExpired(millisecondClock()))
+    if (hover.isRunning() && hover.hasExpired(millisecondClock())) // no clock read while nothing hovers
     {
         showValuePopup();
         hover.stop();

@@ -863,7 +863,8 @@ bool PresetTree::reloadFromFolders()
 
 void PresetTree::pollForChanges()
 {
-    if (countRunningInstances() <= 1 || !modifiedMarkerExists(ownInstanceNumber))
+    // The marker first: one look, where counting the instances lists the folder.
+    if (!modifiedMarkerExists(ownInstanceNumber) || countRunningInstances() <= 1)
         return;
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
