@@ -12,6 +12,7 @@
 #include "benchmarks/BenchmarkDataFolder.h"
 #include "editor/TarnBromVEdit.h"
 #include "editor/TarnBromVpanel.h"
+#include "editor/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "tools/testhost/EditorWindow.h"
 
@@ -27,7 +28,7 @@ struct OpenEditor
         window = testhost::EditorWindow::create(TarnBromVEdit::kWidth, TarnBromVEdit::kHeight);
         if (window == nullptr)
             return;
-        plugin = std::make_unique<TarnBromV>(nullptr);
+        plugin = std::make_unique<TarnBromV>(nullptr, UiServices::forPlugin());
         editor = dynamic_cast<TarnBromVEdit*>(plugin->getGuiEditor());
         if (editor == nullptr || !editor->open(reinterpret_cast<void*>(window->window())))
             editor = nullptr;

@@ -13,6 +13,7 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
+#include "editor/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "presets/storage/StoragePaths.h"
@@ -178,7 +179,7 @@ static void SoundMapRebuildThroughPlugin(benchmark::State& state)
     constexpr int kBanks = 4, kSubBanks = 10, kPresets = 50;
     DataFolder data;
     test::GeneratedLibrary::write(data.path(), kBanks, kSubBanks, kPresets);
-    TarnBromV plugin(nullptr);
+    TarnBromV plugin(nullptr, UiServices::forPlugin());
     double walkSeconds = 0.0;
     for (auto _ : state)
     {
@@ -218,7 +219,7 @@ struct MorphRig
         FourPresets() { test::GeneratedLibrary::write(path(), 1, 1, 4); }
     };
 
-    MorphRig() : plugin(nullptr), surface(plugin)
+    MorphRig() : plugin(nullptr, UiServices::forPlugin()), surface(plugin)
     {
         for (int k = 0; k < 4; ++k)
         {

@@ -7,6 +7,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "widgets/APanel.h"
 #include "widgets/GuiInterface.h"
 
@@ -117,7 +118,7 @@ bool AutomationSmallCurveView::mouseDown(int, int, int)
 {
     if (!isEnabled())
         return false;
-    instrument->setParameter(kShowCurveEditorParam, 1.0f);
+    instrument->setParameter(tarn::param::SHOW_CURVE_EDITOR, 1.0f);
     return true;
 }
 

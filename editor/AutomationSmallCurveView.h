@@ -4,8 +4,8 @@
 // with the recent playback positions of every voice; the panel's picture
 // shows through over the curves. It owns the choice of the selected track,
 // which the curve editor window follows, and asks for that window when it is
-// clicked (pseudo-parameter 237, which the panel's receptor turns into the
-// window).
+// clicked (pseudo-parameter SHOW_CURVE_EDITOR, which the panel's receptor
+// turns into the window).
 //
 // Threads: the UI thread only.
 #pragma once
@@ -21,8 +21,6 @@ class AutomationSmallCurveView : public TarnScrollablePane, public AParameterRec
 {
 public:
     static constexpr int kTracks = 4;
-    // Pseudo-parameter that shows the curve editor window on its current track.
-    static constexpr int kShowCurveEditorParam = 237;
     // The panel's picture laid over the curves.
     static constexpr int kVeilAlpha = 60;
     static constexpr VSTGUI::CColor kPlayheadColours[kTracks] = {

@@ -2,6 +2,7 @@
 
 #include "platform/vstgui/CControl.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 
 using namespace tarn::param;
 
@@ -26,7 +27,6 @@ constexpr Destination kDestinations[] = {
 };
 // clang-format on
 
-constexpr int kStartMotionRecord = 242;
 constexpr int kLoopEndsAt = 4; // loop points: the four starts, then the four ends
 
 } // namespace
@@ -56,14 +56,14 @@ void MotionRecordLink::recordClicked(int64_t now)
     switch (state)
     {
     case kIdle:
-        host.setParameter(kStartMotionRecord, 1.0f);
+        host.setParameter(tarn::param::START_MOTION_RECORD, 1.0f);
         // Arming may have found no empty track and put the lamp out already.
         if (state == kIdle && lamp != nullptr && lamp->getValue() > 0.5f)
             setLampState(kArmedLit, now);
         break;
     case kArmedLit:
     case kArmedDark:
-        host.setParameter(kStartMotionRecord, 0.0f);
+        host.setParameter(tarn::param::START_MOTION_RECORD, 0.0f);
         setLampState(kIdle, now);
         break;
     default: setLampState(kIdle, now); break;

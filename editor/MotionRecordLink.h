@@ -54,7 +54,8 @@ public:
     void setLampState(int32_t state, int64_t now);
     int32_t getLampState() const { return state; }
     // A click on the record button: from idle it asks for a recording
-    // (242 = 1.0) and blinks; while armed it cancels (242 = 0.0); while
+    // (START_MOTION_RECORD = 1.0) and blinks; while armed it cancels
+    // (START_MOTION_RECORD = 0.0); while
     // recording it only turns the lamp off, the engine's stop still follows.
     void recordClicked(int64_t now);
     // The blinking while armed; call at every idle.

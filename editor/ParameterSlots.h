@@ -11,12 +11,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "plugin/params/PseudoParamId.h"
+
 class ParameterSlots
 {
 public:
-    // Indices 0-255: host parameters, internal parameters and the editor's
-    // pseudo-parameters.
-    static constexpr int kSlots = 256;
+    // One slot per index the editor hears: host parameters, internal
+    // parameters and the editor's pseudo-parameters.
+    static constexpr int kSlots = tarn::param::kIndexCount;
 
     ParameterSlots();
 
@@ -49,6 +51,8 @@ public:
 private:
     static constexpr int kBitsPerWord = 64;
     static constexpr int kWords = kSlots / kBitsPerWord;
+    static_assert(kSlots % kBitsPerWord == 0, "whole words of dirty bits");
+    static_assert(kSlots > tarn::param::LEARN_MAX, "every pseudo-parameter has a slot");
     static_assert(std::atomic<float>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free);
 
     static uint64_t maskOf(int index) { return uint64_t{1} << (index % kBitsPerWord); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
@@ -52,22 +53,22 @@ constexpr int kClosedPanelPicture = 150;
 constexpr int kOpenPanelPicture = 151;
 constexpr int kLampFrames = 2;
 
-// The pseudo-parameters 244-248 and the toggles they switch on, in the
-// order the idle serves them.
-constexpr int kFirstRequest = 244;
+// The toggles the switch-on requests switch on, in the order the idle
+// serves them (sectionRequest(0) onwards).
 constexpr int kRequestedToggles[] = {ON_FORMANT_FILTER, ON_MOTION_RECORDER, TRAPPE_MODUL, ON_CHORUS, ON_DELAI};
+static_assert(std::size(kRequestedToggles) == kSectionRequests, "one toggle per switch-on request");
 constexpr int kReceptorIndices[] = {TRAPPE_MODUL,
                                     ON_DELAI,
                                     ON_CHORUS,
-                                    244,
-                                    245,
-                                    246,
-                                    247,
-                                    248,
+                                    REQUEST_FORMANT_ON,
+                                    REQUEST_MOTION_RECORDER_ON,
+                                    REQUEST_MATRIX_ON,
+                                    REQUEST_CHORUS_ON,
+                                    REQUEST_DELAY_ON,
                                     ON_FORMANT_FILTER,
                                     ON_MOTION_RECORDER,
-                                    kStartMotionRecordParam,
-                                    kToggleSoundMapParam,
+                                    START_MOTION_RECORD,
+                                    TOGGLE_SOUND_MAP,
                                     CANAL_MIDI,
                                     NBR_VOIES,
                                     MODE_ZONE};
@@ -288,10 +289,10 @@ void TarnBromVBar::buildContent()
     motionToggle = makeToggle(ON_MOTION_RECORDER);
     for (COnOffButton* toggle : {formantToggle, motionToggle})
         toggle->setValue(on(parameter(toggle->getTag())) ? 1.0f : 0.0f);
-    recordButton = makeToggle(kStartMotionRecordParam);
+    recordButton = makeToggle(START_MOTION_RECORD);
     recordButton->setValue(0.0f);
     motionRecord.setButton(recordButton);
-    COnOffButton* soundMapToggle = makeToggle(kToggleSoundMapParam);
+    COnOffButton* soundMapToggle = makeToggle(TOGGLE_SOUND_MAP);
     soundMapToggle->setValue(0.0f);
     setToolbarButton(soundMapToggle);
 
@@ -474,11 +475,11 @@ void TarnBromVBar::dispatch(CControl* control)
     case TRAPPE_MODUL:
     case ON_FORMANT_FILTER:
     case ON_MOTION_RECORDER:
-    case kToggleSoundMapParam:
+    case TOGGLE_SOUND_MAP:
     case MODE_ZONE:
     case CANAL_MIDI: setParameter(tag, value); break;
     case NBR_VOIES: setParameter(tag, std::trunc(value)); break;
-    case kStartMotionRecordParam: motionRecord.recordClicked(millisecondClock()); break;
+    case START_MOTION_RECORD: motionRecord.recordClicked(millisecondClock()); break;
     case kPanelTag:
         if (!on(value))
             return;
@@ -760,19 +761,19 @@ void TarnBromVBar::parameterChanged(int index, float value)
     case MODE_ZONE:
     case NBR_VOIES:
     case CANAL_MIDI: setMenuFromParameter(index, value); break;
-    case kStartMotionRecordParam:
+    case START_MOTION_RECORD:
         show(recordButton);
         if (on(value))
             armMotionRecord();
         break;
-    case kToggleSoundMapParam:
+    case TOGGLE_SOUND_MAP:
         toggleBrowserWindow(instrument != nullptr && instrument->getPluginObject() != nullptr
                                 ? static_cast<tarn::ISoundMapSupport*>(instrument->getPluginObject())
                                 : nullptr);
         break;
     default:
-        if (index >= kFirstRequest && index < kFirstRequest + static_cast<int>(requests.size()))
-            requests[static_cast<size_t>(index - kFirstRequest)] = true;
+        if (index >= sectionRequest(0) && index < sectionRequest(kSectionRequests))
+            requests[static_cast<size_t>(index - sectionRequest(0))] = true;
         break;
     }
 }

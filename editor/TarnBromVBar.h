@@ -31,6 +31,7 @@
 #include "editor/TopBarPresetMenus.h"
 #include "platform/vstgui/CControlListener.h"
 #include "platform/vstgui/CViewContainer.h"
+#include "plugin/params/PseudoParamId.h"
 #include "presets/library/PresetTreeListener.h"
 #include "widgets/AParameterReceptor.h"
 
@@ -170,9 +171,9 @@ private:
 
     bool modified = false;
     bool menusStale = false;
-    // Switch-on requests 244-248: vocal filter, motion recorder, matrix,
-    // chorus, delay.
-    std::array<bool, 5> requests{};
+    // The switch-on requests heard (param::sectionRequest): vocal filter,
+    // motion recorder, matrix, chorus, delay.
+    std::array<bool, tarn::param::kSectionRequests> requests{};
     char bankName[kNameBytes] = {};
     char subBankName[kNameBytes] = {};
     char presetName[kNameBytes] = {};

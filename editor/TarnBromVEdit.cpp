@@ -8,6 +8,7 @@
 #include "editor/TarnBromVpanel.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/params/PseudoParamId.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "widgets/AFrame.h"
@@ -296,8 +297,8 @@ bool TarnBromVEdit::onKeyDown(VSTGUI::VstKeyCode& key)
 
 void TarnBromVEdit::setParameter(int index, float value)
 {
-    const bool learnState = index >= kLearnStateBase;
-    const int parameter = learnState ? index - kLearnStateBase : index;
+    const bool learnState = index >= tarn::param::kLearnStateBase;
+    const int parameter = learnState ? index - tarn::param::kLearnStateBase : index;
     ParameterSlots& slots = learnState ? pendingLearnStates : pendingValues;
     if (!isUiThread())
     {

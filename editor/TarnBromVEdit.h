@@ -43,7 +43,6 @@ public:
     static constexpr int kHeight = 743;
     static constexpr int kBarHeight = 31;
     static constexpr int kHostOffset = 25; // extra rows for hosts that need them
-    static constexpr int kLearnStateBase = 100000;
     // The library poll runs on the second idle and then every this many + 2.
     static constexpr int kPollInterval = 40;
     // The top bar's picture as the editor hands it over.
@@ -70,8 +69,8 @@ public:
     using VSTGUI::AEffGUIEditor::onKeyUp;
     bool onWheel(float distance) override;
 
-    // A parameter value (index < 100000) or a learn state (100000 + index),
-    // from any thread (see above).
+    // A parameter value (index below param::kLearnStateBase) or a learn state
+    // (param::learnStateIndex(key)), from any thread (see above).
     void setParameter(int index, float value) override;
 
     // ITarnBromVEdit: each raises a flag for the next idle.

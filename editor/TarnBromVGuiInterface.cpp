@@ -8,15 +8,13 @@
 #include "editor/TarnBromVPresetModifListener.h"
 #include "editor/TarnBromVpanel.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "uidata/ButtonImageRows.h"
 #include "widgets/BitmapCache.h"
 
 namespace {
 
 namespace param = tarn::param;
-
-// The vocal pad's moving point (no descriptor: it only refreshes the pad).
-constexpr int kFormantPadRefresh = 186;
 
 // Changes that never count as an edit of the sound: performance controls,
 // tempo links, section switches, the vocal pad's moving point and the motion
@@ -28,7 +26,7 @@ constexpr int kNotAnEdit[] = {
     param::LFO_SYNC,
     param::ON_FORMANT_FILTER,
     param::ON_MOTION_RECORDER,
-    kFormantPadRefresh,
+    param::FORMANT_PAD_REFRESH,
     param::curve(0, param::COURBE_RECORDER),
     param::curve(1, param::COURBE_RECORDER),
     param::curve(2, param::COURBE_RECORDER),
@@ -64,7 +62,7 @@ void TarnBromVGuiInterface::learnStateChanged(int index, float state) { GuiInter
 
 bool TarnBromVGuiInterface::marksPresetModified(int parameter)
 {
-    if (parameter >= kFirstPseudoParameter)
+    if (parameter >= param::kFirstPseudo)
         return false;
     return std::find(std::begin(kNotAnEdit), std::end(kNotAnEdit), parameter) == std::end(kNotAnEdit);
 }

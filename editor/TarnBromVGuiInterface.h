@@ -22,9 +22,6 @@ class TarnBromVpanel;
 class TarnBromVGuiInterface : public GuiInterface
 {
 public:
-    // Indices from here on are the editor's pseudo-parameters: never an edit.
-    static constexpr int kFirstPseudoParameter = 235;
-
     TarnBromVGuiInterface();
     // The last live GUI interface frees the GUI resource tables.
     ~TarnBromVGuiInterface() override;

@@ -6,6 +6,7 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/storage/CCPFileIO.h"
@@ -37,22 +38,22 @@ void TarnBromVInterface::reportClean()
 void TarnBromVInterface::setParameter(int index, float value)
 {
     plugin->setParameterAutomated(index, value);
-    if (index == kLearnMinParam)
+    if (index == param::LEARN_MIN)
         plugin->setLearnMin(value);
-    if (index == kLearnMaxParam)
+    if (index == param::LEARN_MAX)
         plugin->setLearnMax(value);
 }
 
 float TarnBromVInterface::getParameter(int index)
 {
-    if (index != kLearnMinParam && index != kLearnMaxParam)
+    if (index != param::LEARN_MIN && index != param::LEARN_MAX)
         return plugin->getParameter(index);
     const tarn::ControlManager& learn = plugin->getControlManager();
     const int selected = learn.getLearnParameter();
     const int type = learn.getControllerType(selected);
     const int number = learn.getControllerNumber(selected);
-    return index == kLearnMinParam ? plugin->getLearnMin(type, number, selected)
-                                   : plugin->getLearnMax(type, number, selected);
+    return index == param::LEARN_MIN ? plugin->getLearnMin(type, number, selected)
+                                     : plugin->getLearnMax(type, number, selected);
 }
 
 void TarnBromVInterface::getParameterValue(int index, float* value, bool* modulated)
@@ -134,13 +135,13 @@ void TarnBromVInterface::stopLearning() { plugin->getControlManager().setLearnin
 void TarnBromVInterface::openLearnWindowAt(APanel* panel, const VSTGUI::CPoint& where, int index)
 {
     closeLearnWindow();
-    learnWindow = openMidiLearnWindowAt(this, panel, where, index, kLearnMinParam, kLearnMaxParam);
+    learnWindow = openMidiLearnWindowAt(this, panel, where, index, param::LEARN_MIN, param::LEARN_MAX);
 }
 
 void TarnBromVInterface::openLearnWindowBeside(AComponent* widget, int index)
 {
     closeLearnWindow();
-    learnWindow = openMidiLearnWindowBeside(this, widget, index, kLearnMinParam, kLearnMaxParam);
+    learnWindow = openMidiLearnWindowBeside(this, widget, index, param::LEARN_MIN, param::LEARN_MAX);
 }
 
 void TarnBromVInterface::closeLearnWindow()
@@ -210,7 +211,7 @@ bool TarnBromVInterface::getFormantRadius(float* radius)
 int TarnBromVInterface::getFormantGridParameter(int handle)
 {
     if (handle == kListenHandle)
-        return kFormantPadRefreshParam;
+        return param::FORMANT_PAD_REFRESH;
     if (handle >= kFirstVowelHandle && handle <= kLastVowelHandle)
         return param::FORMANT_A_X + handle - kFirstVowelHandle;
     if (handle == kCursorXHandle)
@@ -218,7 +219,7 @@ int TarnBromVInterface::getFormantGridParameter(int handle)
     if (handle == kCursorYHandle)
         return param::FORMANT_LISTENER_Y;
     if (handle == kMoveHandle)
-        return kFormantSwitchOnParam;
+        return param::REQUEST_FORMANT_ON;
     return -1;
 }
 

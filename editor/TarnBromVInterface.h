@@ -2,8 +2,8 @@
 // the top bar, the panels and the curve editors reach the plug-in. Nearly
 // every operation forwards to the plug-in object, its preset navigation, its
 // MIDI-learn ControlManager or the process-wide preset tree; decided here:
-// - the learn-range pseudo-parameters 253 (lower) and 254 (upper limit of
-//   the parameter selected for MIDI learn);
+// - the learn-range pseudo-parameters LEARN_MIN and LEARN_MAX (lower and
+//   upper limit for the parameter selected for MIDI learn);
 // - linear knob dragging (mode 2) for the hosts that need it;
 // - guarded deletes (never the last user bank, sub-bank or preset, nothing
 //   in a factory bank), no wrap-around on previous and next preset;
@@ -39,14 +39,6 @@ class PresetTreeListener;
 class TarnBromVInterface : public InstrumentInterface, public ADragableFormantGridClient
 {
 public:
-    // The learn range's pseudo-parameters (no descriptor).
-    static constexpr int kLearnMinParam = 253;
-    static constexpr int kLearnMaxParam = 254;
-    // Pseudo-parameters of the vocal pad: its refresh (handle 0) and the
-    // switch-on of the vocal filter after a point moved (handle 13).
-    static constexpr int kFormantPadRefreshParam = 186;
-    static constexpr int kFormantSwitchOnParam = 244;
-
     // `plugin` is not owned and outlives this object.
     explicit TarnBromVInterface(TarnBromV* plugin);
     ~TarnBromVInterface() override;
@@ -55,11 +47,13 @@ public:
 
     // ---- InstrumentInterface ----
     // Every index to the plug-in's automated setter (pseudo-parameters come
-    // back to the receptors that way); 253 and 254 then set the learn range.
+    // back to the receptors that way); LEARN_MIN and LEARN_MAX then set the
+    // learn range.
     void setParameter(int index, float value) override;
-    // 253 and 254: the learn range of the selected parameter's assignment.
+    // LEARN_MIN and LEARN_MAX: the learn range of the selected parameter's
+    // assignment.
     float getParameter(int index) override;
-    // The stored value, never modulated (253 and 254 without their rule).
+    // The stored value, never modulated (the learn range without its rule).
     void getParameterValue(int index, float* value, bool* modulated) override;
     // The plug-in's note (channel -1).
     void noteOn(int note, int velocity, int channel) override;

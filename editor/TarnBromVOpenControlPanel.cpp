@@ -8,6 +8,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "uidata/OpenPanelLayout.h"
 #include "widgets/AButton.h"
 #include "widgets/AButtonGroup.h"
@@ -23,24 +24,18 @@ namespace {
 using namespace tarn::param;
 
 constexpr int kClosedPage = 0;
-// Operations 101-105 ask the top bar to switch a section on through the
-// pseudo-parameters 244-248.
+// The section operations ask the top bar to switch their section on, each
+// through its switch-on request (sectionRequest), in the same order.
 constexpr int kFirstSectionOperation = tarn::kVocalFilterOperation;
 constexpr int kLastSectionOperation = tarn::kDelayOperation;
-constexpr int kFirstSectionRequest = 244;
+static_assert(kLastSectionOperation - kFirstSectionOperation + 1 == kSectionRequests, "one request per operation");
 constexpr float kRequest = 1.0f;
-// Pseudo-parameters the panel hears: 237 shows the curve editor on its
-// track, 238-241 on track 0-3.
-constexpr int kShowCurveEditor = 237;
-constexpr int kShowCurveEditorTrack0 = 238;
-constexpr int kShowCurveEditorTrack3 = 241;
-// Set to 0 at every idle: the vocal pad redraws its moving cursor.
-constexpr int kVocalPadRefresh = 186;
+// The curve-editor indices the panel hears: the current track, then track 0-3.
+constexpr int kLastCurveEditorIndex = showCurveEditorOn(kCurveTracks - 1);
 // The formant pad: its background strip and the five point pictures (plus a
-// spare), and the parameter that picks the background frame.
+// spare).
 constexpr int kPadPicture = 51;
 constexpr int kFirstPointPicture = 52;
-constexpr int kPadBackgroundParameter = 85;
 
 constexpr float kOnThreshold = 0.5f;
 
@@ -66,7 +61,7 @@ TarnBromVOpenControlPanel::TarnBromVOpenControlPanel(TarnBromVInterface* instrum
                 images[static_cast<size_t>(i)] = tarn::getSwitchImage(kFirstPointPicture + i - 1);
             widget = widgets.adopt(
                 row,
-                new ADragableFormantGrid(images, instrumentInterface, kPadBackgroundParameter, instrumentInterface));
+                new ADragableFormantGrid(images, instrumentInterface, FORMANT_PAD_BACKGROUND, instrumentInterface));
             break;
         }
         case tarn::ControlKind::CurveView:
@@ -83,7 +78,7 @@ TarnBromVOpenControlPanel::TarnBromVOpenControlPanel(TarnBromVInterface* instrum
             matrixAmounts[k]->setPopupLabelSources(matrixSources[k], matrixDestinations[k]);
     setMatrixEnabled(instrumentInterface->getParameter(TRAPPE_MODUL) > kOnThreshold);
     if (guiInterface != nullptr)
-        for (int index = kShowCurveEditor; index <= kShowCurveEditorTrack3; ++index)
+        for (int index = SHOW_CURVE_EDITOR; index <= kLastCurveEditorIndex; ++index)
             guiInterface->registerReceptor(index, this);
 
     trackGroup = std::make_unique<AButtonGroup>();
@@ -220,7 +215,7 @@ void TarnBromVOpenControlPanel::idle()
         if (TarnBromV* plugin = tarnInterface->getPluginObject();
             plugin != nullptr && plugin->motionDisplayChanged() != 0)
             tarnInterface->setParameter(curve(0, COURBE_RECORDER), 0.0f);
-        tarnInterface->setParameter(kVocalPadRefresh, 0.0f);
+        tarnInterface->setParameter(FORMANT_PAD_REFRESH, 0.0f);
         pollRecordStates();
     }
     APanel::idle();
@@ -254,8 +249,7 @@ void TarnBromVOpenControlPanel::buttonReleased(AButton*) {}
 void TarnBromVOpenControlPanel::buttonSelected(AButtonGroup*, AButton* button)
 {
     selectTrack(button->getId());
-    tarnInterface->setParameter(kFirstSectionRequest + tarn::kMotionRecorderOperation - kFirstSectionOperation,
-                                kRequest);
+    tarnInterface->setParameter(sectionRequest(tarn::kMotionRecorderOperation - kFirstSectionOperation), kRequest);
 }
 
 void TarnBromVOpenControlPanel::selectionToggled(AButtonGroup*, AButton*) {}
@@ -264,8 +258,8 @@ void TarnBromVOpenControlPanel::parameterChanged(int index, float value)
 {
     if (index == TRAPPE_MODUL)
         setMatrixEnabled(value > kOnThreshold);
-    else if (index >= kShowCurveEditor && index <= kShowCurveEditorTrack3)
-        showCurveEditor(index - kShowCurveEditorTrack0);
+    else if (index >= SHOW_CURVE_EDITOR && index <= kLastCurveEditorIndex)
+        showCurveEditor(index - showCurveEditorOn(0)); // -1: the track shown now
 }
 
 void TarnBromVOpenControlPanel::learnStateChanged(float) {}
@@ -274,7 +268,7 @@ void TarnBromVOpenControlPanel::componentOperation(int operation, int parameter)
 {
     if (operation < kFirstSectionOperation || operation > kLastSectionOperation)
         return;
-    tarnInterface->setParameter(kFirstSectionRequest + operation - kFirstSectionOperation, kRequest);
+    tarnInterface->setParameter(sectionRequest(operation - kFirstSectionOperation), kRequest);
     if (operation != tarn::kMotionRecorderOperation)
         return;
     for (int k = 0; k < kTracks; ++k)

@@ -7,7 +7,8 @@
 //
 // Besides hosting its widgets the panel
 // - asks the top bar to switch a section on when one of its controls is
-//   touched (operations 101-105 become the pseudo-parameters 244-248);
+//   touched (the section operations become the switch-on requests,
+//   param::sectionRequest);
 // - enables the matrix controls only while the matrix switch (119) is on;
 // - polls the engine at every idle: overload, the motion playheads and the
 //   tracks' record states. The record states are shown to the editor only:
@@ -75,7 +76,8 @@ public:
     // motion recorder on.
     void buttonSelected(AButtonGroup* group, AButton* button) override;
     void selectionToggled(AButtonGroup* group, AButton* button) override;
-    // AParameterReceptor: 119 enables the matrix, 237-241 show the curve editor.
+    // AParameterReceptor: TRAPPE_MODUL enables the matrix, SHOW_CURVE_EDITOR
+    // and the track indices after it show the curve editor.
     void parameterChanged(int index, float value) override;
     void learnStateChanged(float state) override;
     // IComponentOperationListener: a section's control was operated.

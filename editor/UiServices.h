@@ -1,13 +1,16 @@
-// Fills in what the lower layers leave to the UI: the plug-in's editor maker,
-// JUCE's tooltips, look-and-feel and windows, and the interactive prompt
-// service. The plug-in libraries call install at their entry points, and so
-// does every test process; a process that never calls it runs without an
-// editor and without interactive prompts.
-// Threads: any; the first call installs, later ones do nothing.
+// What the UI layer gives the plug-in: its editor, JUCE's tooltips,
+// look-and-feel and windows, and the interactive prompt service, as one
+// PluginUi. The plug-in libraries' entry points hand it to every plug-in
+// object they make, and so do the tests whose plug-ins need an editor.
+// Threads: any.
 #pragma once
+
+#include "plugin/host/PluginUi.h"
 
 class UiServices
 {
 public:
-    static void install();
+    // The same value on every call; what it points to lives until the
+    // process ends.
+    static PluginUi forPlugin();
 };

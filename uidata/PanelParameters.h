@@ -1,10 +1,11 @@
 // Indices of the parameters the editor's panels bind: the parameter ids of
-// ParamId.h, the first matrix input and motion-track ids the panels count
-// from, and the top bar's pseudo-parameters.
+// ParamId.h and the pseudo-parameters of PseudoParamId.h, and the first
+// matrix input and motion-track ids the panels count from.
 // Threads: constant data; any thread.
 #pragma once
 
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 
 namespace tarn::panel {
 
@@ -18,9 +19,6 @@ enum : int
     COURBE1_QUANT = curve(0, COURBE_QUANT),
     COURBE1_SPEED = curve(0, COURBE_SPEED),
     COURBE1_AMOUNT = curve(0, COURBE_AMOUNT),
-    // Pseudo-parameters the top bar sends.
-    kStartMotionRecordParam = 242,
-    kToggleSoundMapParam = 243,
 };
 
 // Matrix slot k (0-7) is a fixed stride from slot 0 (motion track k: kCurveStride).

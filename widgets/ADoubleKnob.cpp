@@ -58,7 +58,7 @@ void ADoubleKnob::parameterChanged(int index, float)
     updateFrame();
     // A change from elsewhere picks the ring the wheel edits next; a drag
     // keeps the ring its press chose, whose edit it began.
-    if (dragging)
+    if (gesture.isOpen())
         return;
     if (index == mainParameter)
         ring = kCoarseRing;
@@ -94,23 +94,19 @@ bool ADoubleKnob::mouseDown(int px, int py, int buttons)
 
     if (image->doubleClickTime > 0 && isDoubleClick())
     {
-        instrument->beginEdit(mainParameter);
-        instrument->beginEdit(fineParameter);
-        ring = kCoarseRing;
-        setValue(image->defaultValue);
-        ring = kFineRing;
-        setValue(image->defaultValue);
-        instrument->endEdit(mainParameter);
-        instrument->endEdit(fineParameter);
+        gesture.single({mainParameter, fineParameter}, [&] {
+            ring = kCoarseRing;
+            setValue(image->defaultValue);
+            ring = kFineRing;
+            setValue(image->defaultValue);
+        });
     }
 
     dragMode = dragModeFor(buttons);
     travel = normalTravel;
     ring = fineRing ? kFineRing : kCoarseRing;
-    editing = parameterOfRing();
-    instrument->beginEdit(editing);
+    gesture.begin(parameterOfRing());
     gliding = false;
-    dragging = true;
     if (dragMode == InstrumentInterface::kKnobCircular)
         setValue(pointToValue(px, py, getValue()));
     else
@@ -125,11 +121,8 @@ bool ADoubleKnob::mouseDown(int px, int py, int buttons)
 
 bool ADoubleKnob::mouseUp(int, int, int)
 {
-    if (!dragging)
+    if (!gesture.end())
         return true;
-    instrument->endEdit(editing);
-    dragging = false;
-    editing = -1;
     hideValuePopup();
     return true;
 }

@@ -37,7 +37,8 @@ AKnob::AKnob(KnobImage* knobImage, InstrumentInterface* instrumentInterface, int
       instrument(instrumentInterface),
       activeParameter(main),
       mainParameter(main),
-      secondParameter(second)
+      secondParameter(second),
+      gesture(instrumentInterface)
 {
     setBounds(0, 0, image->width, image->frameHeight);
     frame = frameFor(instrument->getParameter(main));
@@ -200,18 +201,15 @@ int AKnob::dragModeFor(int buttons) const
 
 void AKnob::abandonGesture()
 {
-    if (!dragging)
+    if (!gesture.end())
         return;
-    instrument->endEdit(editing);
-    dragging = false;
-    editing = -1;
     activeParameter = mainParameter;
 }
 
 void AKnob::focusLost()
 {
     AAssignableComponent::focusLost();
-    if (!dragging)
+    if (!gesture.isOpen())
         return;
     abandonGesture();
     hideValuePopup();
@@ -232,11 +230,7 @@ bool AKnob::mouseDown(int px, int py, int buttons)
     if (image->doubleClickTime > 0)
     {
         if (isDoubleClick())
-        {
-            instrument->beginEdit(activeParameter);
-            setValue(image->defaultValue);
-            instrument->endEdit(activeParameter);
-        }
+            gesture.single({activeParameter}, [&] { setValue(image->defaultValue); });
         moved = true; // a knob that resets on a double click never click-steps
     }
 
@@ -254,10 +248,8 @@ bool AKnob::mouseDown(int px, int py, int buttons)
     }
     startValue = getValue();
 
-    editing = activeParameter;
-    instrument->beginEdit(editing);
+    gesture.begin(activeParameter);
     gliding = false;
-    dragging = true;
     pressY = py;
 
     if (dragMode == InstrumentInterface::kKnobCircular)
@@ -271,7 +263,7 @@ bool AKnob::mouseDown(int px, int py, int buttons)
 
 bool AKnob::mouseDragged(int px, int py, int)
 {
-    if (!enabled || !dragging)
+    if (!enabled || !gesture.isOpen())
         return false;
     modulated = false;
     float value;
@@ -287,7 +279,7 @@ bool AKnob::mouseDragged(int px, int py, int)
 bool AKnob::mouseUp(int, int, int)
 {
     // A press that was refused or taken by MIDI learn began no edit.
-    if (!dragging)
+    if (!gesture.isOpen())
         return true;
     if (!moved && image->clickSteps)
     {
@@ -299,9 +291,7 @@ bool AKnob::mouseUp(int, int, int)
     if (operationListener != nullptr)
         operationListener->componentOperation(id, activeParameter);
     hideValuePopup();
-    instrument->endEdit(editing);
-    dragging = false;
-    editing = -1;
+    gesture.end();
     if (glideBack)
     {
         gliding = true;
@@ -318,14 +308,10 @@ bool AKnob::mouseWheel(int, int, float distance)
     // as it ignores the press: it would edit a parameter the user cannot see.
     if (!enabled || !std::isfinite(distance))
         return false;
-    const int parameter = editedParameter();
     // Within a drag the gesture's own begin and end frame the change.
-    const bool framed = !dragging;
-    if (framed)
-        instrument->beginEdit(parameter);
-    setValue(clampUnit(static_cast<double>(getValue()) + static_cast<double>(distance) * kWheelStep));
-    if (framed)
-        instrument->endEdit(parameter);
+    gesture.single({editedParameter()}, [&] {
+        setValue(clampUnit(static_cast<double>(getValue()) + static_cast<double>(distance) * kWheelStep));
+    });
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include "widgets/AAssignableComponent.h"
 #include "widgets/AParameterReceptor.h"
+#include "widgets/EditGesture.h"
 #include "widgets/HoverTimer.h"
 #include "widgets/LearnOutline.h"
 
@@ -78,7 +79,7 @@ public:
     int getSecondParameter() const { return secondParameter; }
     int getActiveParameter() const { return activeParameter; }
     int getDragMode() const { return dragMode; }
-    bool isDragging() const { return dragging; }
+    bool isDragging() const { return gesture.isOpen(); }
     bool isGliding() const { return gliding; }
     bool isModulated() const { return modulated; }
     LearnState::Value getLearnState() const { return outline.getState(); }
@@ -140,9 +141,8 @@ protected:
     float startValue = 0.0f;
     float grabOffset = 0.0f;
     int pressY = 0;
-    bool dragging = false;
-    // The parameter whose edit the current press began.
-    int editing = -1;
+    // The edit the current press began (open while dragging).
+    EditGesture gesture;
     double travel = kNormalTravel;
     bool gliding = false;
     int64_t glideStartTime = 0;

@@ -56,7 +56,7 @@ public:
     static constexpr int kIdCapacity = 63; // characters of the parameter's id text shown
 
     // `minParameter` and `maxParameter` are the pseudo-parameters of the
-    // range's lower and upper bound (253 and 254 in the editor). Reads the
+    // range's lower and upper bound (LEARN_MIN and LEARN_MAX in the editor). Reads the
     // assignment before building the children and shows it.
     AMidiLearnPanel(InstrumentInterface* instrument, int parameter, int minParameter, int maxParameter);
     ~AMidiLearnPanel() override;

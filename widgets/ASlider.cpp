@@ -23,6 +23,7 @@ ASlider::ASlider(SliderImage* sliderImage, InstrumentInterface* instrumentInterf
       image(sliderImage),
       instrument(instrumentInterface),
       parameter(index),
+      gesture(instrumentInterface),
       travel(normalTravel),
       parameterFlag(instrumentInterface->getParameterFlag(index))
 {
@@ -115,9 +116,8 @@ bool ASlider::mouseDown(int px, int py, int buttons)
         instrument->startLearning(parameter);
         return true;
     }
-    instrument->beginEdit(parameter);
+    gesture.begin(parameter);
     travel = (buttons & (VSTGUI::kShift | VSTGUI::kRButton)) != 0 ? fineTravel : normalTravel;
-    dragging = true;
     pressCoordinate = image->horizontal ? px : py;
     startValue = getValue();
     if (instrument->wantsClickPopup())
@@ -125,18 +125,12 @@ bool ASlider::mouseDown(int px, int py, int buttons)
     return true;
 }
 
-void ASlider::abandonGesture()
-{
-    if (!dragging)
-        return;
-    instrument->endEdit(parameter);
-    dragging = false;
-}
+void ASlider::abandonGesture() { gesture.end(); }
 
 void ASlider::focusLost()
 {
     AAssignableComponent::focusLost();
-    if (!dragging)
+    if (!gesture.isOpen())
         return;
     abandonGesture();
     hideValuePopup();
@@ -144,7 +138,7 @@ void ASlider::focusLost()
 
 bool ASlider::mouseDragged(int px, int py, int)
 {
-    if (!enabled || !dragging)
+    if (!enabled || !gesture.isOpen())
         return false;
     modulated = false;
     const int distance = image->horizontal ? pressCoordinate - px : py - pressCoordinate;
@@ -177,15 +171,14 @@ float ASlider::clickStep(int px, int py)
 bool ASlider::mouseUp(int px, int py, int)
 {
     // A press that was refused or taken by MIDI learn began no edit.
-    if (!dragging)
+    if (!gesture.isOpen())
         return true;
     if (!moved && image->clickSteps)
         setValue(clickStep(px, py));
-    instrument->endEdit(parameter);
+    gesture.end();
     hideValuePopup();
     if (operationListener != nullptr)
         operationListener->componentOperation(id, parameter);
-    dragging = false;
     return true;
 }
 
@@ -197,12 +190,8 @@ bool ASlider::mouseWheel(int, int, float distance)
     const int steps = image->steps;
     const double step = steps > 0 ? 1.0 / steps : kWheelStep;
     // Within a drag the gesture's own begin and end frame the change.
-    const bool framed = !dragging;
-    if (framed)
-        instrument->beginEdit(parameter);
-    setValue(ControlValue::clampUnit(static_cast<float>(getValue() + distance * step)));
-    if (framed)
-        instrument->endEdit(parameter);
+    gesture.single({parameter},
+                   [&] { setValue(ControlValue::clampUnit(static_cast<float>(getValue() + distance * step))); });
     return true;
 }
 

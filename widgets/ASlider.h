@@ -17,6 +17,7 @@
 
 #include "widgets/AAssignableComponent.h"
 #include "widgets/AParameterReceptor.h"
+#include "widgets/EditGesture.h"
 #include "widgets/HoverTimer.h"
 #include "widgets/LearnOutline.h"
 
@@ -52,7 +53,7 @@ public:
     const std::string& getName() const { return name; }
     int getParameter() const { return parameter; }
     int getHandlePosition() const { return handlePosition; }
-    bool isDragging() const { return dragging; }
+    bool isDragging() const { return gesture.isOpen(); }
     bool isModulated() const { return modulated; }
     LearnState::Value getLearnState() const { return outline.getState(); }
     AControlPopup* getValuePopup() const { return valuePopup; }
@@ -92,7 +93,8 @@ private:
     int handlePosition = 0;
     float startValue = 0.0f;
     int pressCoordinate = 0;
-    bool dragging = false;
+    // The edit the current press began (open while dragging).
+    EditGesture gesture;
     double travel;
     AControlPopup* valuePopup = nullptr;
     std::string name = "Unnamed slider";

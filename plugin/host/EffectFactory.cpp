@@ -11,13 +11,13 @@ bool hostAnswersVersion(vst::HostCallback host)
 
 } // namespace
 
-TarnBromV* createEffectInstance(vst::HostCallback host)
+TarnBromV* createEffectInstance(vst::HostCallback host, const PluginUi& ui)
 {
     try
     {
         if (!hostAnswersVersion(host))
             return nullptr;
-        return new TarnBromV(host);
+        return new TarnBromV(host, ui);
     }
     catch (...)
     {
@@ -25,13 +25,13 @@ TarnBromV* createEffectInstance(vst::HostCallback host)
     }
 }
 
-vst::AEffect* createEffectRecord(vst::HostCallback host)
+vst::AEffect* createEffectRecord(vst::HostCallback host, const PluginUi& ui)
 {
     try
     {
         if (!hostAnswersVersion(host))
             return nullptr;
-        TarnBromV* object = createEffectInstance(host);
+        TarnBromV* object = createEffectInstance(host, ui);
         return object != nullptr ? object->getAeffect() : nullptr;
     }
     catch (...)

@@ -1,9 +1,8 @@
 // What the UI layer adds to JUCE's environment when it starts and stops: the
 // tooltip window and the default look-and-feel once windowing starts (an
 // editor opens with a display), and the closing of whatever windows are
-// still open. The UI layer installs it when the plug-in libraries
-// are linked (see UiServices); without it the environment runs JUCE's
-// messages only.
+// still open. The UI layer gives it to the plug-in in its PluginUi (see
+// UiServices); without it the environment runs JUCE's messages only.
 // Threads: the thread that starts and stops JuceEnvironment.
 #pragma once
 

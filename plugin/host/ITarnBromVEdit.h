@@ -1,5 +1,5 @@
 // What the plug-in calls on its editor. The editor itself lives in the UI
-// layer; the plug-in knows it only through this and EditorFactory.
+// layer; the plug-in knows it only through this and PluginUi.
 // Threads: keyPressed/keyReleased from the audio thread (they only mark keys
 // for the next redraw); setParameter on the caller's thread (it only stores);
 // the others on the user-interface thread.
@@ -14,6 +14,7 @@ public:
     virtual void presetChanged() = 0;
     virtual void closeSoundMap() = 0;
     virtual void skinChanged() = 0;
-    // A parameter value (index < 100000) or a learn state (100000 + index) for the widgets.
+    // A parameter value (index below kLearnStateBase of PseudoParamId.h) or a
+    // learn state (learnStateIndex(key)) for the widgets.
     virtual void setParameter(int index, float value) = 0;
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "plugin/host/IJuceGuiSetup.h"
+#include "plugin/host/PluginUi.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
 
@@ -28,11 +29,9 @@ struct EnvironmentState
     std::atomic<std::thread::id> uiThread{};
     bool headless = true;
     bool windowing = false;
-    std::atomic<IJuceGuiSetup*> gui{nullptr};
     IJuceGuiSetup* startedGui = nullptr; // the part that start ran, which stop undoes
-    // The non-interactive prompt service installed for a headless run, and the
-    // one it replaced.
-    std::shared_ptr<tarn::PromptService> headlessPrompts;
+    // The prompts a headless run serves.
+    std::unique_ptr<tarn::PromptService> headlessPrompts;
 };
 
 EnvironmentState& state()
@@ -51,8 +50,6 @@ bool environmentNames(const char* name)
 
 // JUCE draws through X11 only; without DISPLAY it would fall back to ":0".
 bool JuceEnvironment::isHeadless() { return !environmentNames("DISPLAY"); }
-
-void JuceEnvironment::installGui(IJuceGuiSetup* gui) { state().gui = gui; }
 
 bool JuceEnvironment::isRunning() { return state().running; }
 
@@ -82,7 +79,7 @@ bool JuceEnvironment::isUiThread()
     return messages == nullptr || messages->isThisTheMessageThread();
 }
 
-void JuceEnvironment::start()
+void JuceEnvironment::start(const PluginUi& ui)
 {
     EnvironmentState& s = state();
     if (s.running)
@@ -94,21 +91,15 @@ void JuceEnvironment::start()
 
     if (s.headless)
     {
-        // Keep a service somebody installed (a test's recording one); otherwise
-        // every prompt is recorded instead of shown.
-        std::shared_ptr<tarn::PromptService> previous = tarn::PromptService::install(nullptr);
-        if (previous != nullptr)
-        {
-            tarn::PromptService::install(previous);
-        }
-        else
-        {
-            s.headlessPrompts = std::make_shared<tarn::RecordingPromptService>();
-            tarn::PromptService::install(s.headlessPrompts);
-        }
+        s.headlessPrompts = std::make_unique<tarn::RecordingPromptService>();
+        tarn::PromptService::serveEnvironment(s.headlessPrompts.get());
+    }
+    else
+    {
+        tarn::PromptService::serveEnvironment(ui.prompts);
     }
 
-    s.startedGui = s.gui.load();
+    s.startedGui = ui.gui;
     if (s.startedGui != nullptr)
         s.startedGui->start(s.headless);
     s.running = true;
@@ -140,14 +131,8 @@ void JuceEnvironment::stop()
     s.startedGui = nullptr;
     s.windowing = false;
 
-    if (s.headlessPrompts != nullptr)
-    {
-        // Only take back our own service; a test may have installed another since.
-        std::shared_ptr<tarn::PromptService> current = tarn::PromptService::install(nullptr);
-        if (current != s.headlessPrompts)
-            tarn::PromptService::install(current);
-        s.headlessPrompts.reset();
-    }
+    tarn::PromptService::serveEnvironment(nullptr);
+    s.headlessPrompts.reset();
     juce::shutdownJuce_GUI();
 }
 

@@ -15,22 +15,23 @@
 // creating and deleting instances, parameters, chunks and audio may run on
 // any other thread meanwhile.
 //
-// Without a display (no X server named in DISPLAY) the environment is
-// headless: no window is ever made, nothing connects to an X server, and
-// unless a prompt service is already installed a recording
-// (non-interactive) one is, so that no prompt ever waits for a user.
-// Tooltips, the look-and-feel and windows are the UI layer's part
-// (IJuceGuiSetup); its windowing (JUCE's desktop, which opens the display
-// connection) starts only when an editor opens with a display named.
+// The first live instance's PluginUi gives the environment its UI layer's
+// part: tooltips, the look-and-feel and windows (IJuceGuiSetup), whose
+// windowing (JUCE's desktop, which opens the display connection) starts only
+// when an editor opens with a display named, and the prompts it serves
+// (PromptService::get) while it runs. Without a display (no X server named in
+// DISPLAY) the environment is headless: no window is ever made, nothing
+// connects to an X server, and it serves a recording (non-interactive) prompt
+// service instead, so that no prompt ever waits for a user.
 //
 // Threads: start/stop on the thread that creates and deletes plug-in
 // instances (the caller serialises them); claimUiThread from the editor's
 // entries; isUiThread from any thread, the audio thread included (it reads
 // one atomic); dispatchPendingMessages on the message thread only (a call
-// from any other thread does nothing); installGui before the first start.
+// from any other thread does nothing).
 #pragma once
 
-class IJuceGuiSetup;
+struct PluginUi;
 
 class JuceEnvironment
 {
@@ -39,10 +40,9 @@ public:
     // posts itself again cannot hold the UI thread.
     static constexpr int kMaxMessagesPerDispatch = 256;
 
-    // The UI layer's part of start and stop; it must outlive the process's
-    // last stop.
-    static void installGui(IJuceGuiSetup* gui);
-    static void start();
+    // Starts the environment with `ui`'s part (kept until stop); nothing when
+    // it runs already.
+    static void start(const PluginUi& ui);
     static void stop();
     static bool isRunning();
     // True when no X display is named for this process.

@@ -10,9 +10,9 @@
 #include "engine/EngineConstants.h"
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstString.h"
-#include "plugin/host/EditorFactory.h"
 #include "plugin/host/ITarnBromVEdit.h"
 #include "plugin/host/PluginIdentity.h"
+#include "plugin/host/PluginUi.h"
 #include "plugin/host/ProductNames.h"
 #include "plugin/library/BankAutoLoader.h"
 #include "plugin/library/IPresetLibraryView.h"
@@ -96,8 +96,9 @@ Result guarded(Call call, Result fallback)
 
 } // namespace
 
-TarnBromV::TarnBromV(vst::HostCallback host)
+TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
     : AudioEffectX(host, kNumPrograms, kNumParams),
+      VstInstInterfaceWithSoundMap(ui),
       TestAPIDispatcher(this),
       programs(new tarn::PresetRecord[kNumPrograms]()), // zeroed: channel and positions 0
       router(engineControl, descriptors, programs[0], *this, curveLoopPoints)
@@ -123,7 +124,7 @@ TarnBromV::TarnBromV(vst::HostCallback host)
     panelState = 0;
 
     // Registers itself as this object's editor; the base deletes it.
-    editorObject = EditorFactory::make(*this);
+    editorObject = ui.makeEditor != nullptr ? ui.makeEditor(*this) : nullptr;
 
     runBankAutoloader();
 

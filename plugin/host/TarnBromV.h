@@ -35,6 +35,7 @@
 #include "presets/midilearn/ControlMapHandler.h"
 
 class ITarnBromVEdit;
+struct PluginUi;
 
 class TarnBromV : public vst::AudioEffectX,
                   public tarn::VstInstInterfaceWithSoundMap,
@@ -52,7 +53,9 @@ public:
     // over one such piece ahead of rendering.
     static constexpr int32_t kInputPiece = 44;
 
-    explicit TarnBromV(vst::HostCallback host);
+    // `ui` makes its editor (none without a maker) and, for the first live
+    // instance, gives JUCE's environment the UI layer's part.
+    TarnBromV(vst::HostCallback host, const PluginUi& ui);
     ~TarnBromV() override;
 
     // VST answers.

@@ -1,8 +1,8 @@
 // The two library entries a VST 2.4 host looks up. `main` is the older name;
 // C++ does not allow a function called main to return a pointer, so the
-// second entry gets that symbol name through an assembler label. Both first
-// fill the UI layer into the layers below and hand the preset library the
-// factory library this plug-in library carries.
+// second entry gets that symbol name through an assembler label. Both hand the
+// preset library the factory library this plug-in library carries, then make
+// the plug-in object with what the UI layer gives it.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,10 +25,9 @@ namespace {
 
 vst::AEffect* enter(vst::HostCallback host)
 {
-    UiServices::install();
     tarn::FactoryInstaller::provide(tarn_factory_blob_begin,
                                     static_cast<std::size_t>(tarn_factory_blob_end - tarn_factory_blob_begin));
-    return createEffectRecord(host);
+    return createEffectRecord(host, UiServices::forPlugin());
 }
 
 } // namespace

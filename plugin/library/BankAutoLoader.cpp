@@ -7,27 +7,10 @@
 #include "plugin/library/AutoloadLedger.h"
 #include "plugin/library/IAutoloaderSupport.h"
 #include "presets/library/Bank.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
-
-namespace {
-
-// Holds back every prompt raised while it lives (the bank reader's own
-// warning among them) and puts the previous service back afterwards.
-class PromptHold
-{
-public:
-    PromptHold() : previous(tarn::PromptService::install(std::make_shared<tarn::RecordingPromptService>())) {}
-    ~PromptHold() { tarn::PromptService::install(previous); }
-    PromptHold(const PromptHold&) = delete;
-    PromptHold& operator=(const PromptHold&) = delete;
-
-private:
-    std::shared_ptr<tarn::PromptService> previous;
-};
-
-} // namespace
 
 std::mutex& BankAutoLoader::processLock()
 {
@@ -55,7 +38,8 @@ bool BankAutoLoader::isReadableBank(const juce::File& file) const
     if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk)
         return true;
     tarn::Bank probe(paths);
-    PromptHold hold;
+    tarn::RecordingPromptService heldBack; // the bank reader's own warning among them
+    const tarn::PromptScope hold(heldBack);
     const bool readable = probe.readBankFile(io.get()) == 0;
     io->close();
     return readable;
@@ -81,7 +65,8 @@ void BankAutoLoader::run()
             continue;
         bool done = false;
         {
-            PromptHold hold;
+            tarn::RecordingPromptService heldBack;
+            const tarn::PromptScope hold(heldBack);
             done = support->importBankFile(io.get());
         }
         io->close();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/PluginUi.h"
 #include "plugin/host/ProductNames.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
@@ -43,12 +44,13 @@ int VstInstInterface::getLiveInstances()
     return liveInstances();
 }
 
-VstInstInterface::VstInstInterface() : VstInstPresetInterface(makeStoragePaths()), controlManager(this)
+VstInstInterface::VstInstInterface(const PluginUi& ui)
+    : VstInstPresetInterface(makeStoragePaths()), controlManager(this)
 {
     {
         std::lock_guard<std::mutex> guard(liveMutex());
         if (liveInstances() == 0)
-            JuceEnvironment::start();
+            JuceEnvironment::start(ui);
         ++liveInstances();
     }
 

@@ -23,6 +23,8 @@
 #include "presets/midilearn/ControlManager.h"
 #include "presets/midilearn/MidiNRPNListener.h"
 
+struct PluginUi;
+
 // Holds the library scope open from before the preset interface base is
 // built to the end of construction, and again from the start of destruction
 // until every part of the interface is gone.
@@ -62,7 +64,8 @@ public:
     // Number of constructed instances in the process.
     static int getLiveInstances();
 
-    VstInstInterface();
+    // The first live instance starts JUCE's environment with `ui`'s part.
+    explicit VstInstInterface(const PluginUi& ui);
     ~VstInstInterface() override;
 
     // Slots 8-25 (slots 1-7 come from VstInstPresetInterface).

@@ -15,6 +15,8 @@ namespace tarn {
 class VstInstInterfaceWithSoundMap : public VstInstInterface, public SoundMapSupportImpl
 {
 public:
+    explicit VstInstInterfaceWithSoundMap(const PluginUi& ui) : VstInstInterface(ui) {}
+
     // The record of the preset interface.
     StoragePaths* getStoragePaths() override { return VstInstInterface::getStoragePaths(); }
 

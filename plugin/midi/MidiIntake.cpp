@@ -1,8 +1,11 @@
 #include "plugin/midi/MidiIntake.h"
 
 #include "plugin/midi/NoteQueue.h"
+#include "plugin/params/ParamId.h"
 
 namespace {
+
+namespace param = tarn::param;
 
 constexpr uint8_t kNoteOff = 0x80;
 constexpr uint8_t kNoteOn = 0x90;
@@ -97,7 +100,7 @@ void MidiIntake::dispatch(uint8_t status, uint8_t data1, uint8_t data2, int32_t 
         break;
     case kPitchBend:
         host.markMidiActivity();
-        host.changeParameter(kPitchWheelParam, static_cast<float>(data2 * 128 + data1) / kBendRange);
+        host.changeParameter(param::PITCH_WHEEL_CONTROL, static_cast<float>(data2 * 128 + data1) / kBendRange);
         break;
     case kController: handleController(data1, data2, channel, deltaFrames); break;
     case kProgramChange:
@@ -122,9 +125,9 @@ void MidiIntake::handleController(int32_t number, int32_t value, int32_t channel
         return;
     }
     if (number == kModulationWheel)
-        host.changeParameter(kModulationWheelParam, static_cast<float>(value) / kDataRange);
+        host.changeParameter(param::MODULATION_WHEEL_CONTROL, static_cast<float>(value) / kDataRange);
     else if (number == kFootController || number == kExpression)
-        host.changeParameter(kFootParam, static_cast<float>(value) / kDataRange);
+        host.changeParameter(param::FOOT_WHEEL_CONTROL, static_cast<float>(value) / kDataRange);
     host.markMidiActivity();
     host.handleController(number, value);
 }

@@ -23,10 +23,6 @@ public:
     static constexpr int32_t kFootController = 4;
     static constexpr int32_t kExpression = 11;
     static constexpr int32_t kFirstAllNotesOff = 123;
-    // Parameters MIDI sets.
-    static constexpr int32_t kPitchWheelParam = 12;
-    static constexpr int32_t kModulationWheelParam = 13;
-    static constexpr int32_t kFootParam = 14;
 
     class Host
     {

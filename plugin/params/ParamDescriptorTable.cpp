@@ -2,6 +2,7 @@
 
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/params/PseudoParamId.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -368,6 +369,12 @@ static_assert(fieldRow(param::BANK_SELECT, nullptr, offsetof(PresetRecord, bankP
                   && fieldRow(param::PRESET_SELECT, nullptr, offsetof(PresetRecord, presetPosition)),
               "the position keys are the rows of the three position fields");
 static_assert(rowOf(param::FREQ_ECOUT) == nullptr, "the counter line has no row");
+
+// The pseudo-parameters store nothing: the two among the keys have no row,
+// and the rows end before the others (rowsAscend).
+static_assert(rowOf(param::FORMANT_PAD_BACKGROUND) == nullptr && rowOf(param::FORMANT_PAD_REFRESH) == nullptr,
+              "a pseudo-parameter has no row");
+static_assert(param::kFirstPseudo > param::kLastInternal, "the other pseudo-parameters follow the last row");
 
 // Matrix slot s: MODULATION0<s+1>_AMOUNT, _OUTPUT and _INPUT, its three cells.
 constexpr bool matrixRows()

@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kAllBankName = "All";
 constexpr const char* kErrorName = "Error";
 constexpr const char* kDefaultName = "Default";
-constexpr int kMaxListedMarkers = 1024;
 
 std::mutex& treeMutex()
 {
@@ -76,7 +75,7 @@ PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeList
     if (listener != nullptr)
         tree->addListener(listener);
     // Only a process that knows it runs alone may tidy the shared folders.
-    if (tree->countRunningInstances() == 1)
+    if (tree->sync.countRunningInstances() == 1)
         tree->repairLibraryFolders();
     return tree;
 }
@@ -103,14 +102,14 @@ void PresetTree::release(PresetTreeListener* listener)
 
 PresetTree* PresetTree::get() { return treeInstance().load(); }
 
-PresetTree::PresetTree(const StoragePaths& storagePaths) : paths(storagePaths), allBank(&paths), nameIndex(paths)
+PresetTree::PresetTree(const StoragePaths& storagePaths)
+    : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
 {
-    ownInstanceNumber = countRunningInstances() + 1;
     // A library without any bank gets the factory banks; the name index is
     // then built anew from the folders.
     if (FactoryInstaller::installIfNoBank(paths))
         rebuildFlag = true;
-    checkSessionMarker();
+    sync.checkSessionMarker(rebuildFlag);
     if (readLibraryCache() != 0)
     {
         banks.clear();
@@ -124,7 +123,7 @@ PresetTree::~PresetTree()
 {
     allBank.clearSubBanks();
     writeLibraryCache(false);
-    writeSessionMarker();
+    sync.writeSessionMarker();
 }
 
 // ---- Queries -----------------------------------------------------------------
@@ -426,7 +425,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
     changes.insert(changes.end(), nested.begin(), nested.end());
     rebuildAllBank();
     changes.push_back(Change::banks);
-    markOtherInstancesModified();
+    sync.markOtherInstancesModified();
     return sorted;
 }
 
@@ -471,7 +470,7 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
     changes.insert(changes.end(), nested.begin(), nested.end());
     rebuildAllBank();
     changes.push_back(Change::subBanks);
-    markOtherInstancesModified();
+    sync.markOtherInstancesModified();
     return sorted;
 }
 
@@ -499,7 +498,7 @@ int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Cha
     const int sorted = noteRenumbering(target->sortPresets(bankPath, subBank));
     rebuildAllBank();
     changes.push_back(Change::presets);
-    markOtherInstancesModified();
+    sync.markOtherInstancesModified();
     return sorted;
 }
 
@@ -520,89 +519,70 @@ int PresetTree::deleteBankLocked(int bank)
 
 int PresetTree::deleteBank(int bank)
 {
-    int r = kErrorResult;
-    Changes changes{Change::banks};
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
+    return underWriteLock([&](Changes& changes) {
         if (!bankOnDisk(bank))
             return kErrorResult;
-        r = deleteBankLocked(bank);
+        // The listeners hear of it even when the folder could not go.
+        changes.push_back(Change::banks);
+        const int r = deleteBankLocked(bank);
         if (r == 0)
-            markOtherInstancesModified();
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-    }
-    deliver(changes);
-    return r;
+            sync.markOtherInstancesModified();
+        return r;
+    });
 }
 
 int PresetTree::renameBank(const std::string& name, int bank)
 {
-    int r = kErrorResult;
-    Changes changes{Change::banks};
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
+    return underWriteLock([&](Changes& changes) {
         if (!bankOnDisk(bank))
             return kErrorResult;
-        r = writeBankNameFile(name, bank);
-        if (r != 0)
-            return r;
+        const int written = writeBankNameFile(name, bank);
+        if (written != 0)
+            return written;
         banks[static_cast<std::size_t>(bank)]->setName(name);
-        r = sortBanks();
-        markOtherInstancesModified();
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-    }
-    deliver(changes);
-    return r;
+        const int sorted = sortBanks();
+        sync.markOtherInstancesModified();
+        changes.push_back(Change::banks);
+        return sorted;
+    });
 }
 
 template <typename Edit>
 int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
-    int r = kErrorResult;
-    Changes changes{Change::subBanks};
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
+    return underWriteLock([&](Changes& changes) {
         if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
             return kErrorResult;
         Bank& owner = *banks[static_cast<std::size_t>(bank)];
         const std::string bankPath = getBankFolderPath(bank);
-        r = edit(owner, bankPath);
-        if (r != 0)
-            return r;
-        r = noteRenumbering(owner.sortSubBanks(bankPath));
+        const int edited = edit(owner, bankPath);
+        if (edited != 0)
+            return edited;
+        const int sorted = noteRenumbering(owner.sortSubBanks(bankPath));
         rebuildAllBank();
-        markOtherInstancesModified();
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-    }
-    deliver(changes);
-    return r;
+        sync.markOtherInstancesModified();
+        changes.push_back(Change::subBanks);
+        return sorted;
+    });
 }
 
 template <typename Edit>
 int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
-    int r = kErrorResult;
-    Changes changes{Change::presets};
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
+    return underWriteLock([&](Changes& changes) {
         SubBank* owner = subBankOnDisk(bank, subBank);
         if (owner == nullptr || owner->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
             return kErrorResult;
         const std::string bankPath = getBankFolderPath(bank);
-        r = edit(*owner, bankPath);
-        if (r != 0)
-            return r;
-        r = noteRenumbering(owner->sortPresets(bankPath, subBank));
+        const int edited = edit(*owner, bankPath);
+        if (edited != 0)
+            return edited;
+        const int sorted = noteRenumbering(owner->sortPresets(bankPath, subBank));
         rebuildAllBank();
-        markOtherInstancesModified();
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-    }
-    deliver(changes);
-    return r;
+        sync.markOtherInstancesModified();
+        changes.push_back(Change::presets);
+        return sorted;
+    });
 }
 
 int PresetTree::deleteSubBank(int bank, int subBank)
@@ -655,14 +635,11 @@ int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int
 
 int PresetTree::importBank(CCPFileIO* file)
 {
-    int r = kErrorResult;
-    Changes changes{Change::banks};
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
+    return underWriteLock([&](Changes& changes) {
         if (!bankCountMatchesDisk())
             return kErrorResult;
         auto bank = std::make_unique<Bank>(&paths);
-        r = bank->readBankFile(file);
+        int r = bank->readBankFile(file);
         if (r != 0)
             return r;
         bank->setName(uniqueName(bank->getName(), bankNames()));
@@ -678,13 +655,11 @@ int PresetTree::importBank(CCPFileIO* file)
             return kErrorResult;
         }
         addBank(bank, false);
-        r = sortBanks();
-        markOtherInstancesModified();
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-    }
-    deliver(changes);
-    return r;
+        const int sorted = sortBanks();
+        sync.markOtherInstancesModified();
+        changes.push_back(Change::banks);
+        return sorted;
+    });
 }
 
 int PresetTree::exportBank(CCPFileIO* file, int kind, int bank, int subBank, int preset)
@@ -753,6 +728,8 @@ void PresetTree::removeListener(PresetTreeListener* listener)
 
 void PresetTree::deliver(const Changes& changes)
 {
+    if (changes.empty())
+        return;
     std::vector<PresetTreeListener*> targets;
     {
         std::lock_guard<std::mutex> l(listenerMutex);
@@ -800,54 +777,6 @@ int PresetTree::writeLibraryCache(bool buildBanks)
     return r;
 }
 
-int PresetTree::countRunningInstances() const
-{
-    auto io = CCPFileIO::createFileIO(&paths);
-    std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedMarkers);
-    const int listed = io->listFiles(paths.getProductFolder(), kMaxListedMarkers, names.data());
-    const std::string prefix = paths.getRunningPrefix();
-    int count = 0;
-    for (int i = 0; i < listed; ++i)
-        if (std::strncmp(names[static_cast<std::size_t>(i)], prefix.c_str(), prefix.size()) == 0)
-            ++count;
-    return count;
-}
-
-void PresetTree::markOtherInstancesModified() const
-{
-    const int count = countRunningInstances();
-    if (count <= 1)
-        return;
-    for (int i = 1; i <= count; ++i)
-        if (i != ownInstanceNumber)
-            writeModifiedMarker(i);
-}
-
-std::string PresetTree::modifiedMarkerName(int instance) const
-{
-    return paths.getModifiedPrefix() + std::to_string(instance);
-}
-
-void PresetTree::writeModifiedMarker(int instance) const
-{
-    FolderStore::writeNameFile(paths, modifiedMarkerName(instance), "", false);
-}
-
-bool PresetTree::modifiedMarkerExists(int instance) const
-{
-    auto io = CCPFileIO::createFileIO(&paths);
-    if (io->open(modifiedMarkerName(instance), "r") != 0)
-        return false;
-    io->close();
-    return true;
-}
-
-void PresetTree::deleteModifiedMarker(int instance) const
-{
-    auto io = CCPFileIO::createFileIO(&paths);
-    io->deleteFile(modifiedMarkerName(instance));
-}
-
 bool PresetTree::reloadFromFolders()
 {
     std::vector<std::unique_ptr<Bank>> built;
@@ -863,56 +792,30 @@ bool PresetTree::reloadFromFolders()
 
 void PresetTree::pollForChanges()
 {
-    // The marker first: one look, where counting the instances lists the folder.
-    if (!modifiedMarkerExists(ownInstanceNumber) || countRunningInstances() <= 1)
+    if (!sync.markedModified())
         return;
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
         return;
-    bool reloaded;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
-        reloaded = reloadFromFolders();
-        if (reloaded)
-            deleteModifiedMarker(ownInstanceNumber);
-    }
-    if (reloaded)
-        deliver({Change::banks, Change::subBanks, Change::presets});
+    underWriteLock([&](Changes& changes) {
+        if (reloadFromFolders())
+        {
+            sync.deleteModifiedMarker(sync.getOwnInstanceNumber());
+            changes = kEverything;
+        }
+        return 0;
+    });
     reloadGuard = false;
 }
 
 void PresetTree::repairLibraryFolders()
 {
-    bool reloaded = false;
-    {
-        LibraryLock::WriteGuard guard(libraryLock());
+    underWriteLock([&](Changes& changes) {
         LibraryRepair repair(paths);
-        if (repair.repairLibraryFolders())
-            reloaded = reloadFromFolders();
-    }
-    if (reloaded)
-        deliver({Change::banks, Change::subBanks, Change::presets});
-}
-
-void PresetTree::checkSessionMarker()
-{
-    auto io = CCPFileIO::createFileIO(&paths);
-    if (io->open(paths.getSessionFileName(), "r") == 0)
-    {
-        io->close();
-        io->deleteFile(paths.getSessionFileName());
-        return;
-    }
-    if (io->open(paths.getCacheFileName(), "r") != 0 && !rebuildFlag)
-        return;
-    io->close();
-    io->deleteFile(paths.getCacheFileName());
-}
-
-void PresetTree::writeSessionMarker() const
-{
-    if (countRunningInstances() == 1)
-        FolderStore::writeNameFile(paths, paths.getSessionFileName(), "", false);
+        if (repair.repairLibraryFolders() && reloadFromFolders())
+            changes = kEverything;
+        return 0;
+    });
 }
 
 } // namespace tarn

@@ -2,6 +2,7 @@
 
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryLock.h"
+#include "presets/library/LibrarySync.h"
 #include "presets/storage/NameIndex.h"
 #include "presets/storage/StoragePaths.h"
 
@@ -32,7 +33,8 @@ class PresetTreeListener;
 // guard) for as long as you use it.
 //
 // Edits check that the folders on disk are what memory expects (another
-// process sharing the data folder may have changed them) and refuse with -1
+// process sharing the data folder may have changed them; LibrarySync tells
+// the others after every edit that changed the library) and refuse with -1
 // otherwise; a failed folder operation fails the edit and leaves the tree as
 // it was. When renumbering the folders after a sort fails, its renames are
 // undone and the lists are read again from the folders, so the edit fails
@@ -98,14 +100,8 @@ public:
     void addListener(PresetTreeListener* listener);
     void removeListener(PresetTreeListener* listener);
 
-    // Instance markers: running markers in the product-named folder,
-    // "modified<n>" and "session.dat".
-    int countRunningInstances() const;
-    void markOtherInstancesModified() const;
-    int getOwnInstanceNumber() const { return ownInstanceNumber; }
-    void writeModifiedMarker(int instance) const;
-    bool modifiedMarkerExists(int instance) const;
-    void deleteModifiedMarker(int instance) const;
+    // The markers this process shares with the others on the data folder.
+    const LibrarySync& getSync() const { return sync; }
 
     // UI thread (the editor's idle). When other instances run and one of
     // them marked this one modified, reads the library again from the
@@ -139,8 +135,10 @@ private:
 
     explicit PresetTree(const StoragePaths& paths);
 
-    // Runs `edit(changes)` under the exclusive lock, then tells the listeners
-    // the changes it collected; answers what `edit` answers.
+    // Every edit runs here: `edit(changes)` under the exclusive lock, then,
+    // after a failed renumbering, the lists read again from the folders (and
+    // everything reported changed); the listeners hear the changes collected
+    // once the lock is released. Answers what `edit` answers.
     template <typename Edit>
     int underWriteLock(Edit edit);
     int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
@@ -181,22 +179,19 @@ private:
     template <typename Edit>
     int editPreset(int bank, int subBank, int preset, Edit edit);
 
-    void checkSessionMarker();
-    void writeSessionMarker() const;
     void deliver(const Changes& changes);
     // Rebuilds the banks from the folder store (exclusive lock held); the
     // banks stay as they were when the folders cannot be read.
     bool reloadFromFolders();
-    std::string modifiedMarkerName(int instance) const;
 
     StoragePaths paths;
     std::vector<std::unique_ptr<Bank>> banks;
     std::vector<PresetTreeListener*> listeners;
     std::mutex listenerMutex;
     Bank allBank;
-    int ownInstanceNumber = 1;
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
+    LibrarySync sync;
     bool rebuildFlag = false;
     bool renumberingFailed = false;
     std::atomic<bool> reloadGuard{false};

@@ -1,25 +1,14 @@
 #include "presets/prompts/PromptService.h"
 
-#include <mutex>
+#include <atomic>
+
+#include "presets/prompts/PromptScope.h"
 
 namespace tarn {
 
 namespace {
-std::mutex& serviceMutex()
-{
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<PromptService>& installedService()
-{
-    static std::shared_ptr<PromptService> s;
-    return s;
-}
-PromptService*& interactiveService()
-{
-    static PromptService* s = nullptr;
-    return s;
-}
+// Written by the environment's start and stop only; read from any thread.
+std::atomic<PromptService*> environmentService{nullptr};
 
 // Stands in for the interactive service where there is no UI layer: nobody
 // can answer, so nothing is chosen or confirmed.
@@ -50,27 +39,14 @@ public:
 
 PromptService& PromptService::get()
 {
-    std::lock_guard<std::mutex> lock(serviceMutex());
-    if (auto& s = installedService())
-        return *s;
-    if (PromptService* s = interactiveService())
-        return *s;
+    if (PromptService* scoped = PromptScope::current())
+        return *scoped;
+    if (PromptService* environment = environmentService.load())
+        return *environment;
     static NoUserPrompts nobody;
     return nobody;
 }
 
-void PromptService::setInteractive(PromptService* service)
-{
-    std::lock_guard<std::mutex> lock(serviceMutex());
-    interactiveService() = service;
-}
-
-std::shared_ptr<PromptService> PromptService::install(std::shared_ptr<PromptService> service)
-{
-    std::lock_guard<std::mutex> lock(serviceMutex());
-    auto previous = installedService();
-    installedService() = std::move(service);
-    return previous;
-}
+void PromptService::serveEnvironment(PromptService* service) { environmentService.store(service); }
 
 } // namespace tarn

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 namespace tarn {
 
 // Every file chooser, question and alert box of the library goes through this
-// service. The interactive one, which the UI layer provides, shows JUCE's
-// native dialogs; tests and non-interactive callers install a recording one
-// instead. Calls are modal and belong to the UI thread; install() and
-// setInteractive() may be called from any thread while no prompt is open.
+// service. The interactive one, which the UI layer gives each plug-in object,
+// shows JUCE's native dialogs; JuceEnvironment serves it while it runs (a
+// recording one when headless), and a PromptScope answers instead on its
+// thread (an import that must not ask, a test). Calls are modal and belong to
+// the UI thread.
 class PromptService
 {
 public:
@@ -60,17 +60,16 @@ public:
     // receives the field's text whatever the answer.
     virtual bool askText(const TextPrompt& prompt, std::string& text) = 0;
 
-    // The service in use: the installed one, else the interactive one. While
-    // no interactive one is set, every chooser is left without a choice,
-    // every question is answered "Cancel" and warnings are dropped.
+    // The service for a prompt raised on this thread: its innermost
+    // PromptScope's, else the running environment's. Without either every
+    // chooser is left without a choice, every question is answered "Cancel"
+    // and warnings are dropped.
     static PromptService& get();
 
-    // The UI layer's interactive service; it must live as long as the process.
-    static void setInteractive(PromptService* service);
-
-    // Installs a service (null restores the interactive one); returns the
-    // previously installed one.
-    static std::shared_ptr<PromptService> install(std::shared_ptr<PromptService> service);
+    // The running environment's service, or null when it stops: set by
+    // JuceEnvironment's start and stop; `service` must live until it is
+    // replaced.
+    static void serveEnvironment(PromptService* service);
 };
 
 } // namespace tarn

@@ -14,6 +14,7 @@
 #include "browser/MapBuilderSettings.h"
 #include "browser/SMToolbarSupport.h"
 #include "browser/SoundMapWeights.h"
+#include "editor/UiServices.h"
 #include "platform/vstgui/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
@@ -55,7 +56,7 @@ protected:
         if (JuceEnvironment::isHeadless())
             GTEST_SKIP() << "needs a display";
         XSetErrorHandler(ignoreXErrors);
-        plugin = host.create();
+        plugin = host.create(UiServices::forPlugin());
         JuceEnvironment::startWindowing();
     }
     void TearDown() override

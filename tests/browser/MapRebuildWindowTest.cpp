@@ -7,6 +7,7 @@
 #include "browser/CPresetMapComponent.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
+#include "editor/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/AudioMeasure.h"
@@ -63,7 +64,7 @@ protected:
     void makePlugin(int banks, int subBanks, int presets)
     {
         tarn::test::GeneratedLibrary::write(rig.data.root().string(), banks, subBanks, presets);
-        plugin = host.create();
+        plugin = host.create(UiServices::forPlugin());
         plugin->resume();
         // The browser opens from the editor, whose window starts JUCE's
         // windowing and with it the browser's look-and-feel.

@@ -7,6 +7,7 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
+#include "editor/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
@@ -41,7 +42,7 @@ protected:
     {
         tarn::test::XDisplayAtoms::prepare();
         tarn::test::GeneratedLibrary::write(data.root().string(), kBanks, kSubBanks, kPresets);
-        plugin = host.create();
+        plugin = host.create(UiServices::forPlugin());
         plugin->resume();
     }
 

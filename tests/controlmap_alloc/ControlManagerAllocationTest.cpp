@@ -1,61 +1,11 @@
 // The audio-thread side of MIDI learn allocates nothing: parser, learn,
-// dispatch and glide steps run with the global allocator of this test
-// executable counting every allocation.
+// dispatch and glide steps run with every allocation of the process counted.
 #include "presets/midilearn/ControlManager.h"
 #include "presets/midilearn/ControlMapHandler.h"
 #include "presets/midilearn/MidiNRPNListener.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace tarn {
 namespace {
@@ -74,18 +24,6 @@ struct QuietInstrument : MidiNRPNListener, ControlMapHandler
     ControlManager manager{this};
 };
 
-class CountAllocations
-{
-public:
-    CountAllocations()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~CountAllocations() { counting = false; }
-    long count() const { return allocations.load(); }
-};
-
 TEST(ControlManagerAllocation, AudioThreadOperationsAllocateNothing)
 {
     const auto folder = juce::File::createTempFile("tarn-control-alloc");
@@ -102,7 +40,7 @@ TEST(ControlManagerAllocation, AudioThreadOperationsAllocateNothing)
 
         long counted = 0;
         {
-            CountAllocations scope;
+            test::AllocationCounter counter;
             for (int block = 0; block < 200; ++block)
             {
                 for (const int cc : {99, 98, 6, 38, 101, 100, 6})
@@ -111,7 +49,7 @@ TEST(ControlManagerAllocation, AudioThreadOperationsAllocateNothing)
                 plugin.manager.dispatchController(ControlMap::kTypeCC, 74, (block % 128) / 127.0f);
                 plugin.manager.glideParameters(&plugin);
             }
-            counted = scope.count();
+            counted = counter.count();
         }
         EXPECT_EQ(counted, 0);
         EXPECT_GT(plugin.last, 0.0f) << "the glides did run";

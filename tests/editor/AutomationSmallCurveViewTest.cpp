@@ -6,6 +6,7 @@
 
 #include "editor/AutomationSmallCurveView.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "tests/support/CurveEditorRig.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/TestOutput.h"
@@ -104,12 +105,12 @@ TEST_F(SmallCurveView, AClickAsksForTheCurveEditorOnlyWhileEnabled)
 {
     view.setEnabled(false);
     EXPECT_FALSE(view.mouseDown(40, 40, VSTGUI::kLButton));
-    EXPECT_TRUE(rig.instrument.valuesSet(AutomationSmallCurveView::kShowCurveEditorParam).empty());
+    EXPECT_TRUE(rig.instrument.valuesSet(param::SHOW_CURVE_EDITOR).empty());
 
     view.setEnabled(true);
     EXPECT_TRUE(scene.root->mouseDown(kX + 40, kY + 40, VSTGUI::kLButton));
     scene.root->mouseUp(kX + 40, kY + 40, 0);
-    EXPECT_EQ(rig.instrument.valuesSet(AutomationSmallCurveView::kShowCurveEditorParam), std::vector<float>{1.0f});
+    EXPECT_EQ(rig.instrument.valuesSet(param::SHOW_CURVE_EDITOR), std::vector<float>{1.0f});
 }
 
 TEST_F(SmallCurveView, EachTrackIsDrawnInItsColourTheSelectedOneBrighter)

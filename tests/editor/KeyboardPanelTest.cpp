@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plugin/params/ParamId.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/FrozenClock.h"
 #include "tests/support/PanelGestures.h"
@@ -29,7 +30,6 @@ class KeyboardPanel : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previousPrompts = PromptService::install(prompts);
         panel = std::make_unique<TarnBromVKeyboardPanel>(&scene.instrument, &scene.gui);
         panel->setBounds(0, 0, 1016, 288);
         scene.add(panel.get(), 0, 0);
@@ -38,12 +38,11 @@ protected:
     {
         scene.root->removeAll();
         panel.reset();
-        PromptService::install(previousPrompts);
     }
 
     test::WidgetScene scene{1016, 288};
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();
-    std::shared_ptr<PromptService> previousPrompts;
+    PromptScope promptScope{*prompts};
     std::unique_ptr<TarnBromVKeyboardPanel> panel;
 };
 

@@ -16,11 +16,13 @@
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CViewContainer.h"
 #include "presets/midilearn/ControlManager.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/PopupRecorder.h"
 #include "tests/support/TempDataFolder.h"
 
 using namespace VSTGUI;
+using tarn::PromptScope;
 using tarn::PromptService;
 using tarn::RecordingPromptService;
 using tarn::test::PopupRecorder;
@@ -34,12 +36,10 @@ class LearnMenuTest : public ::testing::Test, public CControlListener, public Le
 protected:
     void SetUp() override
     {
-        previous = PromptService::install(prompts);
         manager.loadControlFolder(juce::File(folder.path("control").string()));
         manager.createMap("Bass");
         manager.createMap("Pads");
     }
-    void TearDown() override { PromptService::install(previous); }
 
     void build() { support.build(CRect(961, 0, 973, 24), CRect(927, 0, 961, 24), this, bar.get(), &manager); }
     void valueChanged(CControl* control) override { support.valueChanged(control, &manager); }
@@ -82,7 +82,7 @@ protected:
 
     tarn::test::TempDataFolder folder;
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();
-    std::shared_ptr<PromptService> previous;
+    PromptScope promptScope{*prompts};
     tarn::ControlManager manager{nullptr};
     struct Forget
     {

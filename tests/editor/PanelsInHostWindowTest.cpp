@@ -248,14 +248,9 @@ TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
     // The menu runs inside the click's idle until the user leaves it with
     // Escape (on a busy machine the click's own release may pick an entry
     // first: a menu was used either way).
-    bool answered = false;
-    std::thread user(
-        [&answered, before = testhost::popupsNow()] { answered = testhost::answerPopup(before, {XK_Escape}); });
-    window->click(kSourceMenuX, kSourceMenuY);
-    idles(20);
-    user.join();
-    idles(5);
-    ASSERT_TRUE(answered) << "the source menu opened and closed";
+    ASSERT_TRUE(clickAndAnswer(kSourceMenuX, kSourceMenuY, [before = testhost::popupsNow()] {
+        return testhost::answerPopup(before, {XK_Escape});
+    })) << "the source menu opened and closed";
 
     const testhost::Screenshot after = restOnTheCutOffKnob();
     save(after, "hover-popup-after-menu");
@@ -266,14 +261,11 @@ TEST_P(PanelsEditorInHostWindow, TheAboutBoxRunsInsideTheEditorCallAndReturnAnsw
 {
     open();
     const testhost::Screenshot before = window->grab();
-    bool answered = false;
     const std::string title = build().isEffect ? "Tarn V2 EFX" : "Tarn V2";
-    std::thread user([&] { answered = testhost::ScreenUser::answerWindow(title, {XK_Return}, shotPath("about")); });
     // The keyboard panel's logo, which the about zone covers.
-    window->click(142, 31 + 433 + 32);
-    idles(10);
-    user.join();
-    EXPECT_TRUE(answered) << "the box came, took Return and went";
+    EXPECT_TRUE(clickAndAnswer(142, 31 + 433 + 32, [&] {
+        return testhost::ScreenUser::answerWindow(title, {XK_Return}, shotPath("about"));
+    })) << "the box came, took Return and went";
     // The editor goes on drawing what the host changes.
     plugin->setParameter(tarn::param::CUT_OFF, 0.75f);
     idles(3);

@@ -19,6 +19,7 @@
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVpanel.h"
+#include "editor/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlManager.h"
@@ -53,7 +54,7 @@ struct EditorRig
         testhost::HostConfig config;
         config.vendor = vendor;
         host = std::make_unique<tarntest::DirectHost>(config);
-        plugin = host->create();
+        plugin = host->create(UiServices::forPlugin());
         editor = dynamic_cast<TarnBromVEdit*>(plugin->getGuiEditor());
     }
     // Runs `call` on a thread of its own, as the audio thread calls the editor.

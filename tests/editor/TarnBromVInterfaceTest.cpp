@@ -12,10 +12,13 @@
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVPresetModifListener.h"
+#include "editor/UiServices.h"
 #include "platform/vstgui/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/PseudoParamId.h"
 #include "presets/midilearn/ControlManager.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/TempDataFolder.h"
@@ -69,7 +72,7 @@ TEST(TarnBromVInterface, GridHandlesNameTheirParameters)
 {
     tarn::test::TempDataFolder data;
     tarntest::DirectHost host;
-    auto plugin = host.create();
+    auto plugin = host.create(UiServices::forPlugin());
     TarnBromVInterface face(plugin.get());
     const std::pair<int, int> cases[] = {
         {-1, -1}, {0, 186}, {1, 153}, {2, 154}, {10, 162}, {11, 44}, {12, 45}, {13, 244}, {14, -1}};
@@ -104,7 +107,7 @@ TEST(TarnBromVInterface, KnobModeIsLinearInTheNamedHosts)
         config.vendor = c.vendor;
         config.product = c.product;
         tarntest::DirectHost host(config);
-        auto plugin = host.create();
+        auto plugin = host.create(UiServices::forPlugin());
         auto* editor = dynamic_cast<VSTGUI::AEffGUIEditor*>(plugin->getGuiEditor());
         ASSERT_NE(editor, nullptr);
         editor->setKnobMode(c.hostMode);
@@ -140,17 +143,17 @@ TEST(TarnBromVInterface, TheLearnRangeIsSetAfterThePluginHeardThePseudoParameter
 {
     tarn::test::TempDataFolder data;
     tarntest::DirectHost host;
-    OrderProbe plugin(host.callback());
+    OrderProbe plugin(host.callback(), UiServices::forPlugin());
     plugin.getControlManager().createMap("Test map"); // the learn range lives in the current map
     TarnBromVInterface face(&plugin);
-    face.setParameter(TarnBromVInterface::kLearnMinParam, 0.25f);
-    face.setParameter(TarnBromVInterface::kLearnMaxParam, 0.75f);
+    face.setParameter(tarn::param::LEARN_MIN, 0.25f);
+    face.setParameter(tarn::param::LEARN_MAX, 0.75f);
     face.setParameter(tarn::param::VOLUME, 0.5f);
     EXPECT_EQ(plugin.calls,
               (std::vector<std::string>{"automated 253", "learnMin", "automated 254", "learnMax", "automated 0"}));
     // No parameter selected: the pending limits come back.
-    EXPECT_FLOAT_EQ(face.getParameter(TarnBromVInterface::kLearnMinParam), 0.25f);
-    EXPECT_FLOAT_EQ(face.getParameter(TarnBromVInterface::kLearnMaxParam), 0.75f);
+    EXPECT_FLOAT_EQ(face.getParameter(tarn::param::LEARN_MIN), 0.25f);
+    EXPECT_FLOAT_EQ(face.getParameter(tarn::param::LEARN_MAX), 0.75f);
     float value = -1.0f;
     bool modulated = true;
     face.getParameterValue(tarn::param::VOLUME, &value, &modulated);
@@ -218,7 +221,7 @@ TEST(TarnBromVInterface, DeletesKeepTheLastUserEntryAndEveryFactoryEntry)
         tarn::test::writeTestLibrary(data);
         data.writeBank(2, "Factory FACTORY", {{"Strings", {"F0", "F1"}}, {"Brass", {"F2"}}});
         tarntest::DirectHost host;
-        auto plugin = host.create();
+        auto plugin = host.create(UiServices::forPlugin());
         TarnBromVGuiInterface gui;
         TarnBromVInterface face(plugin.get());
         CleanRecorder clean;
@@ -342,7 +345,7 @@ TEST(TarnBromVInterface, CancelledChoosersImportAndExportNothing)
 {
     InterfaceOnLibrary t;
     auto prompts = std::make_shared<tarn::RecordingPromptService>();
-    auto previous = tarn::PromptService::install(prompts);
+    const tarn::PromptScope scope(*prompts);
     const int banks = t.face.countBanks();
     const std::string before = t.data.listing();
     t.face.importBank();
@@ -365,14 +368,13 @@ TEST(TarnBromVInterface, CancelledChoosersImportAndExportNothing)
         EXPECT_NE(recorded[1 + i].startFolder.find(suggested[i] + ".tarnbank"), std::string::npos)
             << recorded[1 + i].startFolder;
     }
-    tarn::PromptService::install(previous);
 }
 
 TEST(TarnBromVInterface, AnExportedBankComesBackAsANewBank)
 {
     InterfaceOnLibrary t;
     auto prompts = std::make_shared<tarn::RecordingPromptService>();
-    auto previous = tarn::PromptService::install(prompts);
+    const tarn::PromptScope scope(*prompts);
     t.face.selectPreset(t.bankNamed("Keys"), 0, 0);
     const std::string file = t.data.path("keys.tarnbank").string();
     prompts->setSaveChoice(file);
@@ -384,7 +386,6 @@ TEST(TarnBromVInterface, AnExportedBankComesBackAsANewBank)
     EXPECT_EQ(t.face.countBanks(), banks + 1);
     EXPECT_GE(t.bankNamed("Keys0"), 0);
     EXPECT_EQ(t.clean.clean, 1) << "the selection only: an import leaves the edited sound's mark alone";
-    tarn::PromptService::install(previous);
 }
 
 TEST(TarnBromVInterface, LoopPointsStayThePluginsOwn)

@@ -212,15 +212,9 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            bool answered = false;
-            std::thread user([&answered, &keys, &shown, before = testhost::popupsNow()] {
-                answered = testhost::answerPopup(before, keys, shown);
-            });
-            window->click(x, y);
-            idles(20);
-            user.join();
-            idles(5);
-            if (answered)
+            if (clickAndAnswer(x, y, [&keys, &shown, before = testhost::popupsNow()] {
+                    return testhost::answerPopup(before, keys, shown);
+                }))
                 return true;
         }
         return false;

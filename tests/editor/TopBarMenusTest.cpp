@@ -12,10 +12,12 @@
 #include "editor/TarnBromVBar.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
+#include "editor/UiServices.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/FileSizeLimit.h"
@@ -46,13 +48,11 @@ std::vector<std::string> entriesOf(const COptionMenu* menu)
 class TopBarMenus : public ::testing::Test
 {
 protected:
-    void SetUp() override { previousPrompts = tarn::PromptService::install(prompts); }
     void TearDown() override
     {
         bar.reset();
         instrument.reset();
         plugin.reset();
-        tarn::PromptService::install(previousPrompts);
     }
     // A factory bank, then `userBanks` user banks; the current preset is the
     // first of the first user bank (or of the factory bank without one).
@@ -63,7 +63,7 @@ protected:
             data.writeBank(1, "Mine", {{"Pads", {"Warm", "Cold"}}, {"Bass", {"Deep"}}});
         if (userBanks >= 2)
             data.writeBank(2, "Yours", {{"Leads", {"Saw"}}});
-        plugin = host.create();
+        plugin = host.create(UiServices::forPlugin());
         instrument = std::make_unique<TarnBromVInterface>(plugin.get());
         instrument->setGuiInterface(&gui);
         gui.setInstrumentInterface(instrument.get());
@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<TarnBromVInterface> instrument;
     std::unique_ptr<TarnBromVBar, Forget> bar;
     std::shared_ptr<tarn::RecordingPromptService> prompts = std::make_shared<tarn::RecordingPromptService>();
-    std::shared_ptr<tarn::PromptService> previousPrompts;
+    tarn::PromptScope promptScope{*prompts};
 };
 
 TEST_F(TopBarMenus, TwoUserBanks)

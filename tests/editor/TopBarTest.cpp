@@ -13,6 +13,7 @@
 #include "editor/LearnMenuSupport.h"
 #include "editor/TarnBromVBar.h"
 #include "editor/TarnBromVInterface.h"
+#include "editor/UiServices.h"
 #include "engine/queues/AKMessageQueue.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CKickButton.h"
@@ -22,6 +23,7 @@
 #include "platform/vstgui/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/midilearn/ControlManager.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/FrozenClock.h"
@@ -105,9 +107,8 @@ class TopBar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previousPrompts = tarn::PromptService::install(prompts);
         writeLibrary(data);
-        plugin = host.create();
+        plugin = host.create(UiServices::forPlugin());
         instrument = std::make_unique<RecordingBarInterface>(plugin.get());
         instrument->selectPresetIndex(0);
     }
@@ -118,7 +119,6 @@ protected:
         bar.reset();
         instrument.reset();
         plugin.reset();
-        tarn::PromptService::install(previousPrompts);
     }
     void makeBar()
     {
@@ -146,7 +146,7 @@ protected:
     std::unique_ptr<RecordingBarInterface> instrument;
     std::unique_ptr<TarnBromVBar, Forget> bar;
     std::shared_ptr<tarn::RecordingPromptService> prompts = std::make_shared<tarn::RecordingPromptService>();
-    std::shared_ptr<tarn::PromptService> previousPrompts;
+    tarn::PromptScope promptScope{*prompts};
 };
 
 std::string kindOf(const CView* view)

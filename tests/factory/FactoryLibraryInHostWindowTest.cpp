@@ -11,6 +11,7 @@
 #include <string>
 
 #include "browser/InstrumentTypeColours.h"
+#include "plugin/params/PseudoParamId.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestOutput.h"
@@ -62,7 +63,7 @@ int typesShown(const Screenshot& browser)
 void soundMapToggle(int& x, int& y)
 {
     for (const tarn::TopBarRow& row : tarn::kTopBarRows)
-        if (row.tag == tarn::panel::kToggleSoundMapParam)
+        if (row.tag == tarn::param::TOGGLE_SOUND_MAP)
         {
             x = (row.left + row.right) / 2;
             y = (row.top + row.bottom) / 2;

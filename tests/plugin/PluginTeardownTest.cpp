@@ -2,10 +2,9 @@
 // everything the editor may still call on its way out is whole.
 #include <gtest/gtest.h>
 
-#include "editor/UiServices.h"
 #include "platform/vst/AEffEditor.h"
-#include "plugin/host/EditorFactory.h"
 #include "plugin/host/ITarnBromVEdit.h"
+#include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
 
@@ -50,16 +49,16 @@ private:
 
 TEST(PluginTeardown, TheEditorIsClosedAndDestroyedBeforeThePlugInsParts)
 {
-    EditorFactory::install([](TarnBromV& plugin) -> ITarnBromVEdit* { return new TeardownProbe(plugin); });
+    PluginUi ui;
+    ui.makeEditor = [](TarnBromV& plugin) -> ITarnBromVEdit* { return new TeardownProbe(plugin); };
     {
         tarntest::DirectHost host;
-        auto plugin = host.create();
+        auto plugin = host.create(ui);
         int fakeWindow = 0;
         vst::AEffect* effect = plugin->getAeffect();
         ASSERT_EQ(effect->dispatcher(effect, vst::effEditOpen, 0, 0, &fakeWindow, 0.0f), 1);
         editorEnd = EditorEnd{};
     }
-    UiServices::install(); // the usual editor for every other test
 
     EXPECT_TRUE(editorEnd.destroyed);
     EXPECT_FALSE(editorEnd.wasOpen) << "the window was not closed first";

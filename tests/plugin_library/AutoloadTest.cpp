@@ -6,6 +6,7 @@
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/library/PresetTree.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
@@ -96,7 +97,7 @@ TEST(Autoload, ACorruptFileIsReportedOnceLaterAndNeverTriedAgain)
     TempDataFolder data;
     data.writeFile("autoload/Broken.tarnbank", "TARN0004 this is not a bank at all");
     auto prompts = std::make_shared<tarn::RecordingPromptService>();
-    auto previous = tarn::PromptService::install(prompts);
+    const tarn::PromptScope scope(*prompts);
     tarntest::DirectHost host;
     {
         auto plugin = host.create();
@@ -114,5 +115,4 @@ TEST(Autoload, ACorruptFileIsReportedOnceLaterAndNeverTriedAgain)
             JuceEnvironment::dispatchPendingMessages();
         EXPECT_TRUE(prompts->prompts().empty());
     }
-    tarn::PromptService::install(previous);
 }

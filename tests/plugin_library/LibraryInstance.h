@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "plugin/host/PluginUi.h"
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
@@ -15,7 +16,7 @@ namespace tarn::test {
 class LibraryInstance : public VstInstInterface, public TextPresetStore::Owner
 {
 public:
-    LibraryInstance() : store(*this, table, makeState(), *this)
+    LibraryInstance() : VstInstInterface(PluginUi{}), store(*this, table, makeState(), *this)
     {
         std::memset(&record, 0, sizeof record);
         initDefaultPreset(record);

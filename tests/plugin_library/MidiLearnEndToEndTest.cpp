@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/DirectHost.h"
@@ -71,7 +72,7 @@ TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife)
     std::vector<unsigned char> saved;
     int liveId = -1;
     {
-        auto plugin = host.create();
+        auto plugin = host.create(UiServices::forPlugin());
         Host driver(*plugin);
         // What the learn menu does: a configuration, learn mode, the parameter.
         tarn::ControlManager& learn = plugin->getControlManager();
@@ -103,7 +104,7 @@ TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife)
     EXPECT_TRUE(data.exists("control/Live.xml"));
     EXPECT_TRUE(data.exists("control/Other.xml"));
 
-    auto plugin = host.create();
+    auto plugin = host.create(UiServices::forPlugin());
     Host driver(*plugin);
     tarn::ControlManager& learn = plugin->getControlManager();
     EXPECT_EQ(learn.getCurrentMapId(), liveId) << "the repository's default";
@@ -127,7 +128,7 @@ TEST(MidiLearnEndToEnd, LearningWorksBeforeAnyConfigurationIsSaved)
     // A fresh install: no control folder, no configuration.
     TempDataFolder data;
     tarntest::DirectHost host;
-    auto plugin = host.create();
+    auto plugin = host.create(UiServices::forPlugin());
     Host driver(*plugin);
     tarn::ControlManager& learn = plugin->getControlManager();
     EXPECT_EQ(learn.getMapCount(), 0);

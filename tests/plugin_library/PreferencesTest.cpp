@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/PluginUi.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/TempDataFolder.h"
@@ -39,7 +40,7 @@ private:
 class RunningJuce
 {
 public:
-    RunningJuce() { JuceEnvironment::start(); }
+    RunningJuce() { JuceEnvironment::start(PluginUi{}); }
     ~RunningJuce() { JuceEnvironment::stop(); }
     // Dispatches messages until `done` holds (bounded, so a broken timer fails
     // the test instead of hanging it).

@@ -9,6 +9,7 @@
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlMapRepository.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
@@ -78,17 +79,15 @@ TEST(PresetInterface, HeadlessConstructionOpensNoWindowAndRecordsPrompts)
     display.unset("DISPLAY");
     display.unset("WAYLAND_DISPLAY");
     ASSERT_TRUE(JuceEnvironment::isHeadless());
-    std::shared_ptr<tarn::PromptService> before = tarn::PromptService::install(nullptr);
     {
         LibraryInstance instance;
         EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
         EXPECT_FALSE(JuceEnvironment::isWindowing()) << "JUCE's desktop (and a display connection) never started";
-        // No service was installed, so a non-interactive one answers every prompt.
+        // The environment serves a non-interactive service for every prompt.
         EXPECT_NE(dynamic_cast<tarn::RecordingPromptService*>(&tarn::PromptService::get()), nullptr);
     }
-    // ...and it is taken back with the environment.
+    // ...and takes it back when it stops.
     EXPECT_EQ(dynamic_cast<tarn::RecordingPromptService*>(&tarn::PromptService::get()), nullptr);
-    tarn::PromptService::install(before);
 }
 
 TEST(PresetInterface, CountsAndNamesIncludeTheAggregateBank)
@@ -223,7 +222,7 @@ TEST(PresetInterface, ExportAndImportThroughTheInterface)
     // A corrupted file changes nothing and still answers 0.
     data.writeFile("bad.tarnbank", "TARN garbage that is no bank");
     auto recording = std::make_shared<tarn::RecordingPromptService>();
-    auto previous = tarn::PromptService::install(recording);
+    const tarn::PromptScope scope(*recording);
     const std::string library = data.listing();
     auto bad = tarn::CCPFileIO::createFileIO(i.getStoragePaths());
     ASSERT_EQ(bad->openAbsolute(data.path("bad.tarnbank").string(), "rb"), 0);
@@ -231,5 +230,4 @@ TEST(PresetInterface, ExportAndImportThroughTheInterface)
     bad->close();
     EXPECT_EQ(i.countBanks(), 5);
     EXPECT_EQ(data.listing(), library);
-    tarn::PromptService::install(previous);
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/UiServices.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
@@ -70,7 +71,7 @@ TEST(TestHostLibrary, EditorIdleRunsTheMessageLoopThatSavesPreferences)
 {
     TempDataFolder data;
     tarntest::DirectHost host;
-    auto plugin = host.create();
+    auto plugin = host.create(UiServices::forPlugin());
     jucePreferencesManagerImplementation::getInstance().setValue("skin", "5");
     // Only the host's editor idle runs JUCE's messages, the save timer's among them.
     bool saved = false;

@@ -1,56 +1,17 @@
 // Nothing on the audio path allocates: MIDI intake, parameter changes the
 // audio thread makes (automation, controllers, bend, program re-application
-// of the routes) and block processing are run with the global allocator of
-// this test executable counting.
+// of the routes) and block processing are run with every allocation of the
+// process counted.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "plugin/params/ParamId.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 
 namespace param = tarn::param;
-
-namespace {
-
-bool counting = false;
-long allocations = 0;
-
-void* allocate(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return memory;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-// The engine allocates its buffers with the non-throwing forms: they must
-// come from the same allocator as the deletes above, and they count too.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
 
 namespace {
 
@@ -79,8 +40,7 @@ TEST(RenderAllocation, MidiParametersAndProcessingAllocateNothing)
     midi.add(11, 0xB0, 123, 0).add(12, 0xC0, 4);
     vst::VstEvents* events = midi.events();
 
-    counting = true;
-    allocations = 0;
+    tarn::test::AllocationCounter counter;
     for (int32_t block : {44, 64, 512, 1024})
     {
         plugin->processEvents(events);
@@ -92,8 +52,8 @@ TEST(RenderAllocation, MidiParametersAndProcessingAllocateNothing)
         plugin->processReplacing(nullptr, outputs, block);
         plugin->process(nullptr, outputs, block);
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0);
+    counter.stop();
+    EXPECT_EQ(counter.count(), 0);
 }
 
 } // namespace

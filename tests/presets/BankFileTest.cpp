@@ -1,5 +1,6 @@
 #include "presets/library/Bank.h"
 #include "presets/library/PresetTree.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/BankChunk.h"
 #include "presets/storage/CCPFileIO.h"
@@ -22,15 +23,12 @@ class BankFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previousPrompts = PromptService::install(prompts);
         data.writeBank(0, "Keys", {{"Leads", {"Solo", "Sync"}}, {"Pads", {"Warm"}}});
         data.writeFile("save/P0/B0/I0/Parametres",
                        "Nom Solo\n# comment line\nLEVEL_OSC1 8.000000e-01\n@ATTR mood=dark\nCUTOFF 0.25\n");
         data.writeFile("save/P0/B0/I1/Parametres", "LEVEL_OSC1 0.5\nDANGLING");
         data.writeFile("save/P0/B1/I0/Parametres", "");
     }
-
-    void TearDown() override { PromptService::install(previousPrompts); }
 
     // Exports from the tree into the absolute file `path`; returns the result.
     int exportTo(TreeSession& session, const std::string& path, int kind, int s, int p)
@@ -66,7 +64,7 @@ protected:
     TempDataFolder data;
     TempDataFolder files; // bank files live outside the data folder
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();
-    std::shared_ptr<PromptService> previousPrompts;
+    PromptScope promptScope{*prompts};
 };
 
 } // namespace

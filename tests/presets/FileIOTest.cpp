@@ -1,3 +1,4 @@
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
@@ -313,7 +314,7 @@ TEST_F(FileIO, SymbolicLinksAreNeverFollowed)
 TEST_F(FileIO, ChoosersGoThroughThePromptService)
 {
     auto prompts = std::make_shared<RecordingPromptService>();
-    auto previous = tarn::PromptService::install(prompts);
+    const tarn::PromptScope scope(*prompts);
     auto io = CCPFileIO::createFileIO(&paths);
 
     EXPECT_EQ(io->openImportFile(nullptr), CCPFileIO::kFailed);
@@ -349,5 +350,4 @@ TEST_F(FileIO, ChoosersGoThroughThePromptService)
     EXPECT_EQ(recorded[4].title, "out.tarnbank already exists. Do you want to replace it ?");
     EXPECT_EQ(recorded[4].message,
               "A file or folder with the same name already exists. Replacing it will overwrite its contents.");
-    tarn::PromptService::install(previous);
 }

@@ -77,14 +77,14 @@ TEST(NameIndex, WithOneRunningMarkerTheSessionMarkerIsWritten)
     data.writeFile("Tarn V2/running1", "");
     {
         TreeSession session;
-        EXPECT_EQ(session->countRunningInstances(), 1);
-        EXPECT_EQ(session->getOwnInstanceNumber(), 2);
+        EXPECT_EQ(session->getSync().countRunningInstances(), 1);
+        EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 2);
     }
     EXPECT_TRUE(data.exists("session.dat"));
     data.writeFile("Tarn V2/running2", "");
     {
         TreeSession session;
-        EXPECT_EQ(session->getOwnInstanceNumber(), 3);
+        EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 3);
         std::string name = "New";
         ASSERT_EQ(session->createPreset(name, 1, 0), 0);
         EXPECT_TRUE(data.exists("modified1"));

@@ -29,7 +29,7 @@ TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
     data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
     startBesideTwoOthers(data);
     TreeSession session;
-    ASSERT_EQ(session->getOwnInstanceNumber(), 3);
+    ASSERT_EQ(session->getSync().getOwnInstanceNumber(), 3);
     const std::string before = session.outline();
 
     // Without a marker for this instance nothing happens.
@@ -43,13 +43,13 @@ TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
     data.writeBank(1, "Synths", {{"Leads", {"Acid"}}, {"Bass", {"Sub"}}});
     data.writeFile("save/P0/B0/I1/NomInstrument", "Sync");
     data.writeFile("save/P0/B0/I1/Parametres", "");
-    session->writeModifiedMarker(3);
-    EXPECT_TRUE(session->modifiedMarkerExists(3));
+    session->getSync().writeModifiedMarker(3);
+    EXPECT_TRUE(session->getSync().modifiedMarkerExists(3));
     session->pollForChanges();
 
     EXPECT_EQ(session.outline(), "Keys\n  Leads\n    Solo\n    Sync\nSynths\n  Leads\n    Acid\n  Bass\n    Sub\n");
     EXPECT_EQ(session.listener.calls, (Calls{"banks", "subBanks", "presets"}));
-    EXPECT_FALSE(session->modifiedMarkerExists(3));
+    EXPECT_FALSE(session->getSync().modifiedMarkerExists(3));
     EXPECT_TRUE(data.exists("modified1")); // another instance's marker stays
     // The aggregate bank follows: Leads now lists Solo, Sync and Acid.
     EXPECT_EQ(session->getBankName(2), "All");
@@ -72,7 +72,7 @@ TEST(PollForChanges, ReloadsEvenWhenTheNameIndexIsGone)
     TreeSession session;
     boost::filesystem::remove(data.path("ambt.dat"));
     data.writeBank(1, "More", {{"Pads", {"Warm"}}});
-    session->writeModifiedMarker(3);
+    session->getSync().writeModifiedMarker(3);
     session->pollForChanges();
     EXPECT_EQ(session->getBankCount(), 2);
     EXPECT_TRUE(data.exists("ambt.dat"));
@@ -88,13 +88,13 @@ TEST(PollForChanges, DoesNothingWhileThisProcessRunsAlone)
             data.writeFile("Tarn V2/running" + std::to_string(i), "");
         TreeSession session;
         session.listener.calls.clear();
-        const int own = session->getOwnInstanceNumber();
+        const int own = session->getSync().getOwnInstanceNumber();
         data.writeBank(1, "More", {{"Pads", {"Warm"}}});
-        session->writeModifiedMarker(own);
+        session->getSync().writeModifiedMarker(own);
         session->pollForChanges();
         EXPECT_EQ(session->getBankCount(), 1) << markers;
         EXPECT_TRUE(session.listener.calls.empty()) << markers;
-        EXPECT_TRUE(session->modifiedMarkerExists(own)) << markers;
+        EXPECT_TRUE(session->getSync().modifiedMarkerExists(own)) << markers;
     }
 }
 
@@ -108,7 +108,7 @@ TEST(PollForChanges, EditsMarkTheOtherInstancesWhichThenReload)
     ASSERT_EQ(session->createPreset(name, 0, 0), 0);
     EXPECT_TRUE(data.exists("modified1"));
     EXPECT_TRUE(data.exists("modified2"));
-    EXPECT_FALSE(session->modifiedMarkerExists(3));
-    session->deleteModifiedMarker(1);
+    EXPECT_FALSE(session->getSync().modifiedMarkerExists(3));
+    session->getSync().deleteModifiedMarker(1);
     EXPECT_FALSE(data.exists("modified1"));
 }

@@ -1,6 +1,7 @@
 // The plug-in object's side of the sound-map interface over a real temporary
 // library: the parameter walk, records, and the builder-style walk under the
 // process lock.
+#include "editor/UiServices.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
@@ -240,22 +241,22 @@ TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesOnTheSecondCall
     data.writeFile("Tarn V2/running1", "");
     data.writeFile("Tarn V2/running2", "");
     tarntest::DirectHost host;
-    auto plugin = host.create();
+    auto plugin = host.create(UiServices::forPlugin()); // the editor's idle polls
     tarn::PresetTree* tree = plugin->getTree();
-    ASSERT_EQ(tree->getOwnInstanceNumber(), 3);
+    ASSERT_EQ(tree->getSync().getOwnInstanceNumber(), 3);
     ASSERT_EQ(tree->getBankCount(), 3);
 
     data.writeBank(3, "Zeta", {{"Pads", {"Air"}}});
-    tree->writeModifiedMarker(3);
+    tree->getSync().writeModifiedMarker(3);
     plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(tree->getBankCount(), 3);
     plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(tree->getBankCount(), 4);
     EXPECT_EQ(plugin->getNextPresetId(3001002), 4001001);
-    EXPECT_FALSE(tree->modifiedMarkerExists(3));
+    EXPECT_FALSE(tree->getSync().modifiedMarkerExists(3));
 
     data.writeBank(4, "Omega", {{"Pads", {"Mist"}}});
-    tree->writeModifiedMarker(3);
+    tree->getSync().writeModifiedMarker(3);
     for (int call = 3; call <= 43; ++call)
         plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(tree->getBankCount(), 4);

@@ -1,4 +1,5 @@
 #include "tests/support/CurveEditorRig.h"
+#include "editor/UiServices.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ void ButtonPictureGui::buildButtonImages()
                          row.disabled != 0 ? getCachedBitmap(row.disabled) : nullptr);
 }
 
-CurveEditorRig::CurveEditorRig() : plugin(host.create()), instrument(plugin.get())
+CurveEditorRig::CurveEditorRig() : plugin(host.create(UiServices::forPlugin())), instrument(plugin.get())
 {
     instrument.setGuiInterface(&gui);
     gui.setInstrumentInterface(&instrument);

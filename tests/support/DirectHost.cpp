@@ -55,6 +55,9 @@ DirectHost::~DirectHost()
 
 vst::HostCallback DirectHost::callback() const { return &answer; }
 
-std::unique_ptr<TarnBromV> DirectHost::create() { return std::unique_ptr<TarnBromV>(new TarnBromV(&answer)); }
+std::unique_ptr<TarnBromV> DirectHost::create(const PluginUi& ui)
+{
+    return std::unique_ptr<TarnBromV>(new TarnBromV(&answer, ui));
+}
 
 } // namespace tarntest

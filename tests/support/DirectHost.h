@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
 #include "tools/testhost/HostConfig.h"
 #include "tools/testhost/LoadedPlugin.h"
@@ -20,8 +21,9 @@ public:
     explicit DirectHost(testhost::HostConfig config = testhost::HostConfig());
     ~DirectHost();
 
-    // A plug-in object built with this host's callback.
-    std::unique_ptr<TarnBromV> create();
+    // A plug-in object built with this host's callback and `ui` (by default
+    // none: no editor, and prompts only in a PromptScope or when headless).
+    std::unique_ptr<TarnBromV> create(const PluginUi& ui = PluginUi{});
     vst::HostCallback callback() const;
 
     testhost::HostConfig config;

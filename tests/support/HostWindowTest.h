@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/PluginPaths.h"
@@ -106,6 +109,26 @@ protected:
     void idles(int count, int intervalMs = testhost::EditorWindow::kIdleIntervalMs)
     {
         window->runIdles([this] { plugin->idleEditor(); }, count, intervalMs);
+    }
+    // Clicks at (x, y) and lets `user` answer, from a thread of its own, the
+    // modal window the click opens, while the host goes on idling until the
+    // user is done: a menu's window goes only at an idle after its modal
+    // loop ends, and a host that stopped idling would keep it on the screen.
+    // Returns what `user` returned.
+    bool clickAndAnswer(int x, int y, const std::function<bool()>& user)
+    {
+        std::atomic<bool> done{false};
+        bool answered = false;
+        std::thread answering([&] {
+            answered = user();
+            done = true;
+        });
+        window->click(x, y);
+        while (!done)
+            idles(1);
+        answering.join();
+        idles(5);
+        return answered;
     }
     // A left-button drag from one point of the window to another in ten
     // moves, an idle after each, as a user's hand gives it.

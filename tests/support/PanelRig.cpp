@@ -1,4 +1,5 @@
 #include "tests/support/PanelRig.h"
+#include "editor/UiServices.h"
 
 #include "editor/TarnBromVpanel.h"
 #include "platform/vstgui/CDrawContext.h"
@@ -32,7 +33,7 @@ std::vector<float> PanelRig::EchoingInterface::setsOf(int index) const
 }
 
 PanelRig::PanelRig(int page)
-    : plugin(host.create()),
+    : plugin(host.create(UiServices::forPlugin())),
       face(plugin.get()),
       cframe(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 1016, 743), nullptr, nullptr)),
       frame(new AFrame(VSTGUI::CRect(0, kBarHeight, 1016, 743), nullptr, 0, VSTGUI::CPoint(0, 0), cframe, &face, &gui)),

@@ -1,4 +1,5 @@
 #include "tests/support/SoundKindsLibrary.h"
+#include "editor/UiServices.h"
 
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
@@ -83,7 +84,7 @@ std::vector<SoundKindsLibrary::Preset> SoundKindsLibrary::write(const std::strin
 std::vector<PresetMapRecord> SoundKindsLibrary::writeMap()
 {
     tarntest::DirectHost host;
-    std::unique_ptr<TarnBromV> plugin = host.create();
+    std::unique_ptr<TarnBromV> plugin = host.create(UiServices::forPlugin());
     plugin->resume();
     std::vector<PresetMapRecord> records;
     if (PresetMapBuilder::rebuild(*plugin, {}) == PresetMapBuilder::rebuilt)

@@ -21,11 +21,10 @@ bool prepareDisplay()
 SoundMapViewRig::SoundMapViewRig() : juce((prepareDisplay(), std::make_unique<juce::ScopedJuceInitialiser_GUI>()))
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    previousPrompts = PromptService::install(prompts);
     data.makeFolder("save");
 }
 
-SoundMapViewRig::~SoundMapViewRig() { PromptService::install(previousPrompts); }
+SoundMapViewRig::~SoundMapViewRig() = default;
 
 PresetMapRecord SoundMapViewRig::addPreset(const std::string& name, int type, float x, float y, float portamento,
                                            const std::string& bankName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/PresetMapRecord.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
@@ -46,13 +47,13 @@ public:
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-    std::shared_ptr<PromptService> previousPrompts;
 
 public:
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
     FakeSoundMap support{&paths};
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();
+    PromptScope promptScope{*prompts};
 };
 
 } // namespace tarn::test

@@ -1,4 +1,5 @@
 #include "tests/support/TopBarRig.h"
+#include "editor/UiServices.h"
 
 #include "platform/vstgui/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
@@ -9,8 +10,7 @@ namespace tarn::test {
 
 TopBarRig::TopBarRig()
 {
-    previousPrompts = PromptService::install(prompts);
-    plugin = host.create();
+    plugin = host.create(UiServices::forPlugin());
     instrument = std::make_unique<TarnBromVInterface>(plugin.get());
     topBar.reset(new TarnBromVBar(CRect(0, 0, 1016, 31), nullptr, nullptr, instrument.get(), nullptr));
 }
@@ -20,7 +20,6 @@ TopBarRig::~TopBarRig()
     topBar.reset();
     instrument.reset();
     plugin.reset();
-    PromptService::install(previousPrompts);
 }
 
 void TopBarRig::select(int bank, int subBank, int preset)

@@ -10,6 +10,7 @@
 
 #include "editor/TarnBromVBar.h"
 #include "editor/TarnBromVInterface.h"
+#include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
 
@@ -45,7 +46,7 @@ private:
     {
         void operator()(TarnBromVBar* b) const { b->forget(); }
     };
-    std::shared_ptr<PromptService> previousPrompts;
+    PromptScope promptScope{*prompts};
     std::unique_ptr<TarnBromVBar, Forget> topBar;
 };
 

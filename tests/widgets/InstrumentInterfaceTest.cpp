@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/TarnBromVEdit.h"
+#include "editor/UiServices.h"
 #include "tests/support/DirectHost.h"
 #include "widgets/InstrumentInterface.h"
 
@@ -37,7 +38,7 @@ class InstrumentInterfaceOnPlugin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        plugin = host.create();
+        plugin = host.create(UiServices::forPlugin());
         ASSERT_NE(plugin, nullptr);
         instrument = std::make_unique<PluginInstrument>(plugin.get());
         clearCalls();

@@ -3,6 +3,7 @@
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
 #include "plugin/host/EffectFactory.h"
+#include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ vst::VstIntPtr versionOnlyHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt3
 
 int SoundMapBaker::bake(std::string& error)
 {
-    std::unique_ptr<TarnBromV> plugin(createEffectInstance(&versionOnlyHost));
+    std::unique_ptr<TarnBromV> plugin(createEffectInstance(&versionOnlyHost, PluginUi{}));
     if (plugin == nullptr)
     {
         error = "cannot make a plug-in instance";

@@ -1,6 +1,7 @@
 // libFuzzer entry for what the plug-in reads from outside: a text preset or
 // a host's state chunk, chosen at compile time. Run as
 //   TARN_DATA_DIR=/tmp/fuzz fuzz_textPreset -runs=100000
+#include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/PluginFuzzTargets.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 #if TARN_FUZZ_STATE_CHUNK
     // One plug-in object for the whole run (never destroyed: the process ends).
-    static TarnBromV* plugin = new TarnBromV(nullptr);
+    static TarnBromV* plugin = new TarnBromV(nullptr, PluginUi{});
     PluginFuzzTargets::runStateChunk(*plugin, data, size);
 #else
     PluginFuzzTargets::runTextPreset(data, size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 // Last: Xlib's macros would clash with the names above.
@@ -36,6 +37,14 @@ std::vector<unsigned long> popupPicture(Display* display, const std::vector<Wind
     }
     return picture;
 }
+
+constexpr auto kStep = std::chrono::milliseconds(50);
+// Steps: 10 s for a popup to show or settle, 30 s for a key to show its
+// effect. A loaded machine can take long over a key, and a key given up on
+// too early may still act after the Escape meant to undo it, leaving the
+// next try facing a different menu.
+constexpr int kPatience = 200;
+constexpr int kKeyPatience = 600;
 
 } // namespace
 
@@ -109,10 +118,8 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
                 return popup;
         return Window(0);
     };
-    constexpr auto kStep = std::chrono::milliseconds(50);
-    constexpr int kPatience = 200; // steps: 10 s for the popup to answer
-    auto waitUntil = [&](const std::function<bool()>& done) {
-        for (int wait = 0; wait < kPatience; ++wait)
+    auto waitUntil = [&](const std::function<bool()>& done, int patience = kPatience) {
+        for (int wait = 0; wait < patience; ++wait)
         {
             if (done())
                 return true;
@@ -126,10 +133,17 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
         XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
         XSync(keyboard, False);
     };
-    bool answered = false;
-    if (waitUntil([&] { return newPopup() != 0; }))
-    {
-        // Drawn and settled: the same picture twice, a few steps apart.
+    // The top-most popup that is not one of `before`: after a key opens a
+    // submenu, the submenu, which must have the keyboard for the next key.
+    auto newestPopup = [&] {
+        Window newest = 0;
+        for (Window popup : popupWindows(keyboard)) // bottom to top
+            if (std::find(before.begin(), before.end(), popup) == before.end())
+                newest = popup;
+        return newest;
+    };
+    // Drawn and settled: the same picture twice, a few steps apart.
+    auto settle = [&] {
         std::vector<unsigned long> picture = popupPicture(keyboard, before);
         waitUntil([&] {
             std::this_thread::sleep_for(4 * kStep);
@@ -138,17 +152,26 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
             picture = std::move(now);
             return settled;
         });
+    };
+    bool answered = false;
+    if (waitUntil([&] { return newPopup() != 0; }))
+    {
+        settle();
         if (shown)
             shown();
-        if (const Window popup = newPopup(); popup != 0)
-            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
-        XSync(keyboard, False);
         for (unsigned long keysym : keysyms)
         {
+            if (const Window popup = newestPopup(); popup != 0)
+                XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+            XSync(keyboard, False);
             const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
             press(keysym);
-            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }))
+            if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }, kKeyPatience))
+            {
+                std::fprintf(stderr, "answerPopup: key %#lx took no effect\n", keysym);
                 break;
+            }
+            settle();
         }
         answered = waitUntil([&] { return newPopup() == 0; });
         for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
