@@ -110,8 +110,8 @@ struct MapRig
 
     MapFiles files;
     CPresetMapComponent map;
-    juce::ObservableViewport viewport{"map viewport"};
-    juce::CMapNavigator navigator;
+    tarn::ObservableViewport viewport{"map viewport"};
+    tarn::CMapNavigator navigator;
     juce::Image canvas{juce::Image::RGB, kViewSide, kViewSide, true, juce::SoftwareImageType()};
 };
 
@@ -279,7 +279,7 @@ static void MapMemory(benchmark::State& state)
         state.counters["record_bytes"] = sizeof(PresetMapRecord);
         state.counters["background_MB"] = backgroundBytes / 1048576.0;
         state.counters["thumbnail_MB"] =
-            juce::ViewportNavigator::kMaxThumbnailSide * juce::ViewportNavigator::kMaxThumbnailSide * 3 / 1048576.0;
+            tarn::ViewportNavigator::kMaxThumbnailSide * tarn::ViewportNavigator::kMaxThumbnailSide * 3 / 1048576.0;
     }
 }
 BENCHMARK(MapMemory)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,8 @@
 
 #include "plugin/host/JuceEnvironment.h"
 
+namespace tarn {
+
 namespace {
 
 int holds = 0;
@@ -28,3 +30,5 @@ void BrowserTooltips::release()
 }
 
 bool BrowserTooltips::exists() { return window != nullptr; }
+
+} // namespace tarn

@@ -7,6 +7,8 @@
 // Threads: the UI thread only.
 #pragma once
 
+namespace tarn {
+
 class BrowserTooltips
 {
 public:
@@ -18,3 +20,5 @@ public:
     // Whether the tooltip window exists (for tests).
     static bool exists();
 };
+
+} // namespace tarn

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarn {
+
 namespace {
 
 // The tick box is at most this big, and leaves this much of the button's
@@ -135,3 +137,5 @@ CMapLookAndFeel& getMapLookAndFeel()
     static CMapLookAndFeel shared;
     return shared;
 }
+
+} // namespace tarn

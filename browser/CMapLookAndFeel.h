@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace tarn {
+
 class CMapLookAndFeel : public juce::LookAndFeel_V3
 {
 public:
@@ -56,3 +58,5 @@ private:
 
 // A process-wide CMapLookAndFeel, made on first use.
 CMapLookAndFeel& getMapLookAndFeel();
+
+} // namespace tarn

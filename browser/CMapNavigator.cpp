@@ -1,6 +1,6 @@
 #include "browser/CMapNavigator.h"
 
-namespace juce {
+namespace tarn {
 
 namespace {
 
@@ -10,10 +10,10 @@ constexpr float kMapUnits = 1024.0f;
 } // namespace
 
 CMapNavigator::CMapNavigator(ObservableViewport* viewport)
-    : ViewportNavigator(viewport), marker(std::make_unique<tarn::PresetMapButton>("current preset"))
+    : ViewportNavigator(viewport), marker(std::make_unique<PresetMapButton>("current preset"))
 {
     marker->setSize(kMarkerSize, kMarkerSize);
-    marker->setToggleState(true, dontSendNotification);
+    marker->setToggleState(true, juce::dontSendNotification);
     // The marker is a picture only: a press on it belongs to the frame
     // beneath.
     marker->setInterceptsMouseClicks(false, false);
@@ -26,7 +26,7 @@ CMapNavigator::~CMapNavigator()
     marker.reset();
 }
 
-void CMapNavigator::showRecord(const tarn::PresetMapRecord* record)
+void CMapNavigator::showRecord(const PresetMapRecord* record)
 {
     if (record == nullptr)
     {
@@ -39,4 +39,4 @@ void CMapNavigator::showRecord(const tarn::PresetMapRecord* record)
     marker->setVisible(true);
 }
 
-} // namespace juce
+} // namespace tarn

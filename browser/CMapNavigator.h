@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace juce {
+namespace tarn {
 
 class CMapNavigator : public ViewportNavigator
 {
@@ -20,14 +20,14 @@ public:
 
     // Hides the marker for null; otherwise shows it in the record's type at
     // its map position scaled onto the navigator. Not owned.
-    void showRecord(const tarn::PresetMapRecord* record);
+    void showRecord(const PresetMapRecord* record);
 
-    const tarn::PresetMapButton& getMarker() const { return *marker; }
+    const PresetMapButton& getMarker() const { return *marker; }
 
 private:
-    std::unique_ptr<tarn::PresetMapButton> marker;
+    std::unique_ptr<PresetMapButton> marker;
 
     JUCE_DECLARE_NON_COPYABLE(CMapNavigator)
 };
 
-} // namespace juce
+} // namespace tarn

@@ -69,13 +69,13 @@ CPresetBrowser::CPresetBrowser(ISoundMapSupport* mapSupport)
     addAndMakeVisible(list.get());
     morpher = std::make_unique<CMorpherComponent>(mapSupport);
     addAndMakeVisible(morpher.get());
-    mapViewport = std::make_unique<juce::ObservableViewport>("map viewport");
+    mapViewport = std::make_unique<tarn::ObservableViewport>("map viewport");
     addAndMakeVisible(mapViewport.get());
     mapViewport->setViewedComponent(new CPresetMapComponent(mapSupport), true);
 
     typeSelector = std::make_unique<CInstSelectorComponent>();
     addAndMakeVisible(typeSelector.get());
-    navigator = std::make_unique<juce::CMapNavigator>();
+    navigator = std::make_unique<tarn::CMapNavigator>();
     addAndMakeVisible(navigator.get());
 
     zoomSlider = std::make_unique<SliderExt>("zoom slider");

@@ -115,11 +115,11 @@ public:
     PresetMapRecord* getSnapshot(int slot) const { return snapshots[static_cast<std::size_t>(slot)]; }
     // The map view, or null when the viewport shows something else.
     CPresetMapComponent* getMap() const;
-    juce::ObservableViewport& getMapViewport() { return *mapViewport; }
+    tarn::ObservableViewport& getMapViewport() { return *mapViewport; }
     CPresetListComponent& getList() { return *list; }
     CMorpherComponent& getMorpher() { return *morpher; }
     CInstSelectorComponent& getTypeSelector() { return *typeSelector; }
-    juce::CMapNavigator& getNavigator() { return *navigator; }
+    tarn::CMapNavigator& getNavigator() { return *navigator; }
     SliderExt& getZoomSlider() { return *zoomSlider; }
     CPresetBrowserBar& getBar() { return *bar; }
     juce::ImageButton& getZoomButton(int i) { return *zoomButtons[static_cast<std::size_t>(i)]; }
@@ -163,9 +163,9 @@ private:
     int showing = 0;
     std::unique_ptr<CPresetListComponent> list;
     std::unique_ptr<CMorpherComponent> morpher;
-    std::unique_ptr<juce::ObservableViewport> mapViewport;
+    std::unique_ptr<tarn::ObservableViewport> mapViewport;
     std::unique_ptr<CInstSelectorComponent> typeSelector;
-    std::unique_ptr<juce::CMapNavigator> navigator;
+    std::unique_ptr<tarn::CMapNavigator> navigator;
     std::unique_ptr<SliderExt> zoomSlider;
     std::unique_ptr<CPresetBrowserBar> bar;
     std::array<std::unique_ptr<juce::ImageButton>, 4> zoomButtons;

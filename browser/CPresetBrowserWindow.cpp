@@ -3,7 +3,9 @@
 #include "browser/BrowserTooltips.h"
 #include "browser/CPresetBrowser.h"
 
-CPresetBrowserWindow::CPresetBrowserWindow(tarn::ISoundMapSupport* soundMap)
+namespace tarn {
+
+CPresetBrowserWindow::CPresetBrowserWindow(ISoundMapSupport* soundMap)
     : juce::DocumentWindow(kTitle, juce::Colours::white, juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar(true);
@@ -31,13 +33,15 @@ void CPresetBrowserWindow::visibilityChanged()
         BrowserTooltips::release();
 }
 
-juce::Component* CPresetBrowserWindow::makeContent(tarn::ISoundMapSupport* soundMap)
+juce::Component* CPresetBrowserWindow::makeContent(ISoundMapSupport* soundMap)
 {
     return new tarn::CPresetBrowser(soundMap);
 }
 
-void CPresetBrowserWindow::selectPresetById(tarn::PresetId id)
+void CPresetBrowserWindow::selectPresetById(PresetId id)
 {
     if (auto* browser = dynamic_cast<tarn::CPresetBrowser*>(getContentComponent()))
         browser->selectPresetById(static_cast<int>(id));
 }
+
+} // namespace tarn

@@ -10,8 +10,8 @@
 #include "plugin/library/PresetId.h"
 
 namespace tarn {
+
 class ISoundMapSupport;
-}
 
 class CPresetBrowserWindow : public juce::DocumentWindow
 {
@@ -19,7 +19,7 @@ public:
     static constexpr const char* kTitle = "Sound MAP";
 
     // Not yet on the desktop. `soundMap` may be null.
-    explicit CPresetBrowserWindow(tarn::ISoundMapSupport* soundMap);
+    explicit CPresetBrowserWindow(ISoundMapSupport* soundMap);
     // Deletes the content first, then the window.
     ~CPresetBrowserWindow() override;
 
@@ -28,11 +28,13 @@ public:
     void visibilityChanged() override;
 
     // The editor's current preset, for the content to select.
-    void selectPresetById(tarn::PresetId id);
+    void selectPresetById(PresetId id);
 
 private:
     // The window's content: the one place that says what the window shows.
-    static juce::Component* makeContent(tarn::ISoundMapSupport* soundMap);
+    static juce::Component* makeContent(ISoundMapSupport* soundMap);
 
     bool holdsTooltips = false;
 };
+
+} // namespace tarn

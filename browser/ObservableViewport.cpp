@@ -1,21 +1,21 @@
 #include "browser/ObservableViewport.h"
 
-namespace juce {
+namespace tarn {
 
-ObservableViewport::ObservableViewport(const String& componentName) : Viewport(componentName) {}
+ObservableViewport::ObservableViewport(const juce::String& componentName) : juce::Viewport(componentName) {}
 
 ObservableViewport::~ObservableViewport() = default;
 
-void ObservableViewport::visibleAreaChanged(const Rectangle<int>& area)
+void ObservableViewport::visibleAreaChanged(const juce::Rectangle<int>& area)
 {
     if (listener != nullptr)
         listener->visibleAreaChanged(this, area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }
 
-void ObservableViewport::viewedComponentChanged(Component* newComponent)
+void ObservableViewport::viewedComponentChanged(juce::Component* newComponent)
 {
     if (listener != nullptr)
         listener->viewedComponentChanged(this, newComponent);
 }
 
-} // namespace juce
+} // namespace tarn

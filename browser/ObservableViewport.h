@@ -7,20 +7,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce {
+namespace tarn {
 
-class ObservableViewport : public Viewport
+class ObservableViewport : public juce::Viewport
 {
 public:
-    explicit ObservableViewport(const String& componentName = String());
+    explicit ObservableViewport(const juce::String& componentName = juce::String());
     ~ObservableViewport() override;
 
     // Replaces the single listener (null: none). Not owned.
     void setListener(ViewportListener* newListener) { listener = newListener; }
     ViewportListener* getListener() const { return listener; }
 
-    void visibleAreaChanged(const Rectangle<int>& newVisibleArea) override;
-    void viewedComponentChanged(Component* newComponent) override;
+    void visibleAreaChanged(const juce::Rectangle<int>& newVisibleArea) override;
+    void viewedComponentChanged(juce::Component* newComponent) override;
 
 private:
     ViewportListener* listener = nullptr;
@@ -28,4 +28,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE(ObservableViewport)
 };
 
-} // namespace juce
+} // namespace tarn

@@ -4,11 +4,13 @@
 #include "platform/vstgui/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 
+namespace tarn {
+
 SMToolbarSupport::SMToolbarSupport() = default;
 
 SMToolbarSupport::~SMToolbarSupport() { closeBrowserWindow(); }
 
-void SMToolbarSupport::toggleBrowserWindow(tarn::ISoundMapSupport* soundMap)
+void SMToolbarSupport::toggleBrowserWindow(ISoundMapSupport* soundMap)
 {
     retired.reset();
     if (window == nullptr)
@@ -50,7 +52,7 @@ void SMToolbarSupport::deleteBrowserWindow()
     showToggle(false);
 }
 
-void SMToolbarSupport::setCurrentPresetId(tarn::PresetId id)
+void SMToolbarSupport::setCurrentPresetId(PresetId id)
 {
     pendingId = id;
     pending = true;
@@ -76,3 +78,5 @@ void SMToolbarSupport::showToggle(bool on)
     toolbarButton->setValue(on ? 1.0f : 0.0f);
     toolbarButton->invalid();
 }
+
+} // namespace tarn

@@ -23,10 +23,9 @@ class COnOffButton;
 }
 
 namespace tarn {
-class ISoundMapSupport;
-}
 
 class CPresetBrowserWindow;
+class ISoundMapSupport;
 
 class SMToolbarSupport : public juce::ComponentListener
 {
@@ -44,12 +43,12 @@ public:
     // The first call creates the window at (20, 50) and shows it; later
     // calls show a hidden window or hide a visible one. Nothing without a
     // display.
-    void toggleBrowserWindow(tarn::ISoundMapSupport* soundMap);
+    void toggleBrowserWindow(ISoundMapSupport* soundMap);
     // Takes the window off the screen, lets JUCE's queued messages for it
     // run, deletes it and turns the toggle off.
     void closeBrowserWindow();
     // Stores the preset for the browser to select at the next idle.
-    void setCurrentPresetId(tarn::PresetId id);
+    void setCurrentPresetId(PresetId id);
     // At the bar's idle: deletes a window whose deletion was asked, then
     // hands a pending preset to a visible browser.
     void syncBrowserSelection();
@@ -73,5 +72,7 @@ private:
     std::unique_ptr<CPresetBrowserWindow> retired; // hidden, deleted at the next idle
     VSTGUI::COnOffButton* toolbarButton = nullptr;
     bool pending = false;
-    tarn::PresetId pendingId = tarn::kNoPresetId;
+    PresetId pendingId = tarn::kNoPresetId;
 };
+
+} // namespace tarn

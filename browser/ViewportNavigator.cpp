@@ -2,11 +2,11 @@
 
 #include "browser/ThumbnailSource.h"
 
-namespace juce {
+namespace tarn {
 
 namespace {
 
-const Colour kFrameColour(0xffff0000);
+const juce::Colour kFrameColour(0xffff0000);
 
 } // namespace
 
@@ -68,15 +68,15 @@ void ViewportNavigator::timerCallback()
 
 void ViewportNavigator::rebuildThumbnail()
 {
-    Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
+    juce::Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
     if (viewed == nullptr || getWidth() <= 0 || getHeight() <= 0 || viewed->getWidth() <= 0 || viewed->getHeight() <= 0)
         return;
     // A zoomed map is many times the navigator's size: a snapshot at full
     // size would cost its whole area at every zoom step for a picture that
     // is shown a few hundred pixels wide.
-    const int longest = jmax(viewed->getWidth(), viewed->getHeight());
-    const float scale = jmin(1.0f, static_cast<float>(kMaxThumbnailSide) / static_cast<float>(longest));
-    if (auto* source = dynamic_cast<tarn::ThumbnailSource*>(viewed))
+    const int longest = juce::jmax(viewed->getWidth(), viewed->getHeight());
+    const float scale = juce::jmin(1.0f, static_cast<float>(kMaxThumbnailSide) / static_cast<float>(longest));
+    if (auto* source = dynamic_cast<ThumbnailSource*>(viewed))
         thumbnail = source->createThumbnail(scale);
     else
         thumbnail = viewed->createComponentSnapshot(viewed->getLocalBounds(), false, scale);
@@ -84,10 +84,10 @@ void ViewportNavigator::rebuildThumbnail()
 
 void ViewportNavigator::updateVisibleArea()
 {
-    Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
+    juce::Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
     if (viewed == nullptr || viewed->getWidth() <= 0 || viewed->getHeight() <= 0)
         return;
-    const Rectangle<int> visible = viewport->getViewArea();
+    const juce::Rectangle<int> visible = viewport->getViewArea();
     const float width = static_cast<float>(viewed->getWidth());
     const float height = static_cast<float>(viewed->getHeight());
     visX = static_cast<float>(visible.getX()) / width;
@@ -103,12 +103,12 @@ bool ViewportNavigator::isInsideVisibleArea(float x, float y) const
     return w * visX <= x && x <= w * visW + w * visX && h * visY <= y && y <= h * visH + h * visY;
 }
 
-void ViewportNavigator::paint(Graphics& g)
+void ViewportNavigator::paint(juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
     if (thumbnail.getWidth() <= 0)
-        g.fillAll(Colours::black);
+        g.fillAll(juce::Colours::black);
     else
         g.drawImage(thumbnail, 0, 0, w, h, 0, 0, thumbnail.getWidth(), thumbnail.getHeight());
     if (viewport != nullptr)
@@ -116,11 +116,11 @@ void ViewportNavigator::paint(Graphics& g)
         const float fw = static_cast<float>(w);
         const float fh = static_cast<float>(h);
         g.setColour(kFrameColour.withAlpha(kFrameAlpha));
-        g.drawRect(Rectangle<float>(fw * visX, fh * visY, fw * visW, fh * visH), kFrameThickness);
+        g.drawRect(juce::Rectangle<float>(fw * visX, fh * visY, fw * visW, fh * visH), kFrameThickness);
     }
 }
 
-void ViewportNavigator::viewedComponentChanged(ObservableViewport*, Component*) { resized(); }
+void ViewportNavigator::viewedComponentChanged(ObservableViewport*, juce::Component*) { resized(); }
 
 void ViewportNavigator::visibleAreaChanged(ObservableViewport*, int, int, int, int)
 {
@@ -128,7 +128,7 @@ void ViewportNavigator::visibleAreaChanged(ObservableViewport*, int, int, int, i
     repaint();
 }
 
-void ViewportNavigator::componentMovedOrResized(Component& component, bool wasMoved, bool wasResized)
+void ViewportNavigator::componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized)
 {
     if (wasResized && &component == viewport)
     {
@@ -147,26 +147,26 @@ void ViewportNavigator::componentMovedOrResized(Component& component, bool wasMo
     }
 }
 
-void ViewportNavigator::showCursorAt(Point<float> position)
+void ViewportNavigator::showCursorAt(juce::Point<float> position)
 {
-    setMouseCursor(isInsideVisibleArea(position.x, position.y) ? MouseCursor::DraggingHandCursor
-                                                               : MouseCursor::NormalCursor);
+    setMouseCursor(isInsideVisibleArea(position.x, position.y) ? juce::MouseCursor::DraggingHandCursor
+                                                               : juce::MouseCursor::NormalCursor);
 }
 
-void ViewportNavigator::mouseMove(const MouseEvent& event) { showCursorAt(event.position); }
+void ViewportNavigator::mouseMove(const juce::MouseEvent& event) { showCursorAt(event.position); }
 
-void ViewportNavigator::mouseDown(const MouseEvent& event)
+void ViewportNavigator::mouseDown(const juce::MouseEvent& event)
 {
     if (!event.mods.isLeftButtonDown() || !isInsideVisibleArea(event.position.x, event.position.y))
         return;
     dragStartX = visX;
     dragStartY = visY;
-    setMouseCursor(MouseCursor::DraggingHandCursor);
+    setMouseCursor(juce::MouseCursor::DraggingHandCursor);
 }
 
-void ViewportNavigator::mouseDrag(const MouseEvent& event)
+void ViewportNavigator::mouseDrag(const juce::MouseEvent& event)
 {
-    Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
+    juce::Component* viewed = viewport != nullptr ? viewport->getViewedComponent() : nullptr;
     if (!event.mods.isLeftButtonDown() || dragStartX < 0.0f || viewed == nullptr || getWidth() <= 0 || getHeight() <= 0)
         return;
     // The frame may not leave the viewed component.
@@ -184,10 +184,10 @@ void ViewportNavigator::mouseDrag(const MouseEvent& event)
                               static_cast<int>(static_cast<float>(viewed->getHeight()) * fy));
 }
 
-void ViewportNavigator::mouseUp(const MouseEvent& event)
+void ViewportNavigator::mouseUp(const juce::MouseEvent& event)
 {
     dragStartX = dragStartY = -1.0f;
     showCursorAt(event.position);
 }
 
-} // namespace juce
+} // namespace tarn

@@ -13,9 +13,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce {
+namespace tarn {
 
-class ViewportNavigator : public Component, public ViewportListener, public ComponentListener, public Timer
+class ViewportNavigator : public juce::Component,
+                          public ViewportListener,
+                          public juce::ComponentListener,
+                          public juce::Timer
 {
 public:
     static constexpr int kThumbnailDelayMs = 500;
@@ -40,29 +43,29 @@ public:
     // True inside the frame, edges included (navigator pixels).
     bool isInsideVisibleArea(float x, float y) const;
 
-    const Image& getThumbnail() const { return thumbnail; }
-    Rectangle<float> getVisibleFractions() const { return {visX, visY, visW, visH}; }
+    const juce::Image& getThumbnail() const { return thumbnail; }
+    juce::Rectangle<float> getVisibleFractions() const { return {visX, visY, visW, visH}; }
 
-    void viewedComponentChanged(ObservableViewport* viewport, Component* newComponent) override;
+    void viewedComponentChanged(ObservableViewport* viewport, juce::Component* newComponent) override;
     void visibleAreaChanged(ObservableViewport* viewport, int x, int y, int width, int height) override;
-    void componentMovedOrResized(Component& component, bool wasMoved, bool wasResized) override;
+    void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
     void timerCallback() override;
 
     void resized() override;
-    void paint(Graphics& g) override;
-    void mouseMove(const MouseEvent& event) override;
-    void mouseDown(const MouseEvent& event) override;
-    void mouseDrag(const MouseEvent& event) override;
-    void mouseUp(const MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
 
 private:
     void detach();
-    void showCursorAt(Point<float> position);
+    void showCursorAt(juce::Point<float> position);
 
     ObservableViewport* viewport = nullptr;
     // The component listened to, which the viewport may since have replaced.
-    Component::SafePointer<Component> listenedComponent;
-    Image thumbnail;
+    juce::Component::SafePointer<juce::Component> listenedComponent;
+    juce::Image thumbnail;
     float visX = 0.0f, visY = 0.0f, visW = 0.0f, visH = 0.0f;
     // visX and visY when a frame drag began; -1 while no drag is under way.
     float dragStartX = -1.0f, dragStartY = -1.0f;
@@ -70,4 +73,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE(ViewportNavigator)
 };
 
-} // namespace juce
+} // namespace tarn

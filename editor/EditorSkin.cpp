@@ -8,7 +8,11 @@
 #include "uidata/SkinPictures.h"
 #include "widgets/BitmapCache.h"
 
-namespace tarn {
+using tarn::jucePreferencesManagerImplementation;
+using tarn::kClosedBackground;
+using tarn::kFirstTransitionFrame;
+using tarn::kOpenBackground;
+using tarn::kTransitionFrameCount;
 
 namespace {
 constexpr const char* kDefaultSkin = "0";
@@ -53,5 +57,3 @@ int EditorSkin::read()
     const int skin = parse(text.toStdString());
     return hasPictures(skin) ? skin : 0;
 }
-
-} // namespace tarn

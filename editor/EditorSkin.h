@@ -9,8 +9,6 @@
 
 #include <string>
 
-namespace tarn {
-
 class EditorSkin
 {
 public:
@@ -22,5 +20,3 @@ public:
     // The skin to show now (the preference, stored as "0" when missing).
     static int read();
 };
-
-} // namespace tarn

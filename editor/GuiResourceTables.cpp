@@ -12,7 +12,20 @@
 #include "widgets/DescriptorTable.h"
 #include "widgets/UiThread.h"
 
-namespace tarn {
+using tarn::ChoiceItems;
+using tarn::ChoiceListRow;
+using tarn::ChoiceRgb;
+using tarn::kChoiceListRows;
+using tarn::kKnobImageRows;
+using tarn::kModulationDestinations;
+using tarn::kModulationSources;
+using tarn::KnobImageRow;
+using tarn::kQuantizeItems;
+using tarn::kSliderImageRows;
+using tarn::kSwitchImageRows;
+using tarn::ModulationDestinationRow;
+using tarn::SliderImageRow;
+using tarn::SwitchImageRow;
 
 namespace {
 
@@ -167,5 +180,3 @@ void freeGuiResourceTables()
     assert(isUiThread() && "the GUI resource tables live on the UI thread");
     tables.reset();
 }
-
-} // namespace tarn

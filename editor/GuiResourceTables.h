@@ -17,8 +17,6 @@
 #include "widgets/SliderImage.h"
 #include "widgets/SwitchImage.h"
 
-namespace tarn {
-
 SliderImage* getSliderImage(int index);
 KnobImage* getKnobImage(int index);
 SwitchImage* getSwitchImage(int index);
@@ -30,5 +28,3 @@ ChoiceItemList* getChoiceItemList(int index);
 void freeGuiResourceTables();
 // Whether the tables exist (built by a lookup since start or the last free).
 bool guiResourceTablesExist();
-
-} // namespace tarn

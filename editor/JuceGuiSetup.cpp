@@ -14,7 +14,7 @@ void JuceGuiSetup::startWindowing()
 {
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(
         juce::Font::getDefaultSansSerifFontName());
-    lookAndFeel = std::make_unique<CMapLookAndFeel>();
+    lookAndFeel = std::make_unique<tarn::CMapLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
 }
 

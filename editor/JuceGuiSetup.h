@@ -11,7 +11,9 @@
 
 #include "plugin/host/IJuceGuiSetup.h"
 
+namespace tarn {
 class CMapLookAndFeel;
+}
 
 class JuceGuiSetup : public IJuceGuiSetup
 {
@@ -24,5 +26,5 @@ public:
     void stop() override;
 
 private:
-    std::unique_ptr<CMapLookAndFeel> lookAndFeel;
+    std::unique_ptr<tarn::CMapLookAndFeel> lookAndFeel;
 };

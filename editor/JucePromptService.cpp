@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace tarn {
+using tarn::PromptService;
 
 namespace {
 bool interactive()
@@ -96,5 +96,3 @@ bool JucePromptService::askText(const TextPrompt& prompt, std::string& text)
     text = window.getTextEditorContents(utf8(prompt.fieldName)).toStdString();
     return result == 1;
 }
-
-} // namespace tarn

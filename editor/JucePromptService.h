@@ -2,13 +2,11 @@
 
 #include "presets/prompts/PromptService.h"
 
-namespace tarn {
-
 // The interactive prompt service: JUCE's native file choosers and alert
 // windows, run modally on the UI thread. Without a display every chooser is
 // left without a choice, every question is answered "Cancel" and warnings
 // are dropped, so headless use never blocks.
-class JucePromptService : public PromptService
+class JucePromptService : public tarn::PromptService
 {
 public:
     bool chooseFileToOpen(const std::string& title, const std::string& startFolder, const std::string& pattern,
@@ -22,5 +20,3 @@ public:
                      Icon icon) override;
     bool askText(const TextPrompt& prompt, std::string& text) override;
 };
-
-} // namespace tarn

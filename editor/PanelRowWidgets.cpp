@@ -14,7 +14,8 @@
 #include "widgets/ButtonImage.h"
 #include "widgets/GuiInterface.h"
 
-namespace tarn {
+using tarn::ControlKind;
+using tarn::PanelControlRow;
 
 namespace {
 // Every control on the panels can be taken by MIDI learn.
@@ -90,5 +91,3 @@ AComponent* PanelRowWidgets::create(const PanelControlRow& row)
     }
     return nullptr;
 }
-
-} // namespace tarn

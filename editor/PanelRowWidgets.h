@@ -25,8 +25,6 @@ class IComponentOperationListener;
 class InstrumentInterface;
 struct ButtonImage;
 
-namespace tarn {
-
 class PanelRowWidgets
 {
 public:
@@ -40,16 +38,16 @@ public:
     // Creates, places and adds the widget of a row of the kinds made from the
     // resource tables (knobs, double knobs, switches, lamps, sliders, choices,
     // track and fold buttons); null, with nothing made, for the others.
-    AComponent* build(const PanelControlRow& row);
+    AComponent* build(const tarn::PanelControlRow& row);
     // Places a widget the panel made for `row` (its size given by the row
     // when the row has one), adds it and takes it over.
-    AComponent* adopt(const PanelControlRow& row, AComponent* widget);
+    AComponent* adopt(const tarn::PanelControlRow& row, AComponent* widget);
 
     int count() const { return static_cast<int>(widgets.size()); }
     AComponent* at(int index) const { return widgets[static_cast<size_t>(index)].get(); }
 
 private:
-    AComponent* create(const PanelControlRow& row);
+    AComponent* create(const tarn::PanelControlRow& row);
 
     APanel& panel;
     InstrumentInterface* instrument;
@@ -60,5 +58,3 @@ private:
     // having nothing to draw.
     std::unique_ptr<ButtonImage> foldImage;
 };
-
-} // namespace tarn

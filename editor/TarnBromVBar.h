@@ -54,7 +54,7 @@ class TarnBromVBar : public VSTGUI::CViewContainer,
                      public tarn::PresetTreeListener,
                      public TarnBromVPresetModifListener,
                      public PageChangedListener,
-                     public SMToolbarSupport,
+                     public tarn::SMToolbarSupport,
                      public LearnMenuSupportListener,
                      private MotionRecordLink::Host
 {

@@ -33,12 +33,12 @@ public:
 
     ALamp* getLamp() const { return lamp; }
     AButton* getFoldButton() const { return foldButton; }
-    const tarn::PanelRowWidgets& getWidgets() const { return widgets; }
+    const PanelRowWidgets& getWidgets() const { return widgets; }
 
 private:
     TarnBromVInterface* tarnInterface;
     TarnBromVGuiInterface* tarnGui;
-    tarn::PanelRowWidgets widgets;
+    PanelRowWidgets widgets;
     ALamp* lamp = nullptr;
     AButton* foldButton = nullptr;
 };

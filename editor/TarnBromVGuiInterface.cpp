@@ -47,7 +47,7 @@ TarnBromVGuiInterface::TarnBromVGuiInterface() { ++liveInterfaces; }
 TarnBromVGuiInterface::~TarnBromVGuiInterface()
 {
     if (--liveInterfaces == 0)
-        tarn::freeGuiResourceTables();
+        freeGuiResourceTables();
 }
 
 int TarnBromVGuiInterface::getLiveCount() { return liveInterfaces; }

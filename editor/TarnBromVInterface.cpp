@@ -12,6 +12,8 @@
 #include "presets/storage/CCPFileIO.h"
 #include "widgets/AMidiLearnWindow.h"
 
+using tarn::VstInstPresetInterface;
+
 namespace {
 
 namespace param = tarn::param;

@@ -40,9 +40,9 @@ public:
     void hitZoneClicked(int zoneId) override;
 
     ATarnBromKeyboard* getKeyboard() const { return keyboard; }
-    const tarn::PanelRowWidgets& getWidgets() const { return widgets; }
+    const PanelRowWidgets& getWidgets() const { return widgets; }
 
 private:
-    tarn::PanelRowWidgets widgets;
+    PanelRowWidgets widgets;
     ATarnBromKeyboard* keyboard = nullptr;
 };

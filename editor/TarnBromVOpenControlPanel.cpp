@@ -56,9 +56,9 @@ TarnBromVOpenControlPanel::TarnBromVOpenControlPanel(TarnBromVInterface* instrum
         case tarn::ControlKind::FormantGrid:
         {
             ADragableFormantGrid::Images images{};
-            images[0] = tarn::getSwitchImage(kPadPicture);
+            images[0] = getSwitchImage(kPadPicture);
             for (int i = 1; i < ADragableFormantGrid::kImageCount; ++i)
-                images[static_cast<size_t>(i)] = tarn::getSwitchImage(kFirstPointPicture + i - 1);
+                images[static_cast<size_t>(i)] = getSwitchImage(kFirstPointPicture + i - 1);
             widget = widgets.adopt(
                 row,
                 new ADragableFormantGrid(images, instrumentInterface, FORMANT_PAD_BACKGROUND, instrumentInterface));
@@ -147,8 +147,7 @@ void TarnBromVOpenControlPanel::remember(const tarn::PanelControlRow& row, AComp
 
 void TarnBromVOpenControlPanel::createCurveEditor()
 {
-    curveEditorWindow =
-        std::make_unique<AutomationCurveEditWindow>(tarnInterface, tarnGui, 0, tarn::EditorSkin::read());
+    curveEditorWindow = std::make_unique<AutomationCurveEditWindow>(tarnInterface, tarnGui, 0, EditorSkin::read());
 }
 
 void TarnBromVOpenControlPanel::selectTrack(int track)

@@ -89,7 +89,7 @@ public:
     AutomationSmallCurveView* getCurveView() const { return curveView; }
     AutomationCurveEditWindow* getCurveEditorWindow() const { return curveEditorWindow.get(); }
     AButtonGroup* getTrackGroup() const { return trackGroup.get(); }
-    const tarn::PanelRowWidgets& getWidgets() const { return widgets; }
+    const PanelRowWidgets& getWidgets() const { return widgets; }
 
 private:
     // Keeps the typed handles of a row's widget the panel works with later.
@@ -100,7 +100,7 @@ private:
 
     TarnBromVInterface* tarnInterface;
     TarnBromVGuiInterface* tarnGui;
-    tarn::PanelRowWidgets widgets;
+    PanelRowWidgets widgets;
     ALamp* lamp = nullptr;
     AButton* foldButton = nullptr;
     AutomationSmallCurveView* curveView = nullptr;

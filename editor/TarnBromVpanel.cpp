@@ -23,7 +23,7 @@ TarnBromVpanel::TarnBromVpanel(AFrame*, TarnBromVInterface* instrumentInterface,
 {
     if (tarnGui != nullptr)
         tarnGui->setMainPanel(this);
-    skin = tarn::EditorSkin::read();
+    skin = EditorSkin::read();
     loadPictures();
 
     openPanel = std::make_unique<TarnBromVOpenControlPanel>(instrumentInterface, guiInterface);
@@ -99,7 +99,7 @@ void TarnBromVpanel::showKeyUp(int note)
 
 void TarnBromVpanel::reloadSkin()
 {
-    skin = tarn::EditorSkin::read();
+    skin = EditorSkin::read();
     loadPictures();
     updateBackground();
     markDirty();

@@ -10,6 +10,7 @@
 #include "widgets/BitmapCache.h"
 
 using namespace VSTGUI;
+using tarn::VstInstPresetInterface;
 
 namespace {
 

@@ -15,7 +15,7 @@ PluginUi UiServices::forPlugin()
     // Both live until the process ends: JUCE's environment may reach them up
     // to the last instance's shut-down.
     static JuceGuiSetup juceGui;
-    static tarn::JucePromptService prompts;
+    static JucePromptService prompts;
     PluginUi ui;
     ui.makeEditor = &makeEditor;
     ui.gui = &juceGui;

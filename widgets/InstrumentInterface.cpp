@@ -4,6 +4,8 @@
 
 #include "plugin/library/VstInstInterface.h"
 
+using tarn::VstInstInterface;
+
 namespace {
 
 struct HostName

@@ -22,7 +22,10 @@
 class AComponent;
 class APanel;
 class GuiInterface;
+
+namespace tarn {
 class VstInstInterface;
+}
 
 class InstrumentInterface
 {
@@ -52,7 +55,7 @@ public:
 
     // `plugin` is not owned; null makes every forwarding slot do nothing
     // (answering 0, false or "").
-    explicit InstrumentInterface(VstInstInterface* plugin);
+    explicit InstrumentInterface(tarn::VstInstInterface* plugin);
     virtual ~InstrumentInterface() = default;
     InstrumentInterface(const InstrumentInterface&) = delete;
     InstrumentInterface& operator=(const InstrumentInterface&) = delete;
@@ -127,11 +130,11 @@ public:
     void setSelectedTrack(int track) { selectedTrack = track; }
 
 protected:
-    VstInstInterface* getPlugin() const { return plugin; }
+    tarn::VstInstInterface* getPlugin() const { return plugin; }
 
 private:
     GuiInterface* guiInterface = nullptr;
-    VstInstInterface* plugin;
+    tarn::VstInstInterface* plugin;
     void* userData = nullptr;
     int selectedTrack = 0;
 };

@@ -1,6 +1,6 @@
 #include "platform/os/OsVersion.h"
 
-namespace tarn::os {
+namespace os {
 
 int majorVersion()
 {
@@ -8,4 +8,4 @@ int majorVersion()
     return 6;
 }
 
-} // namespace tarn::os
+} // namespace os

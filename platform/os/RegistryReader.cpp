@@ -1,7 +1,7 @@
 #include "platform/os/RegistryReader.h"
 
-namespace tarn::os {
+namespace os {
 
 std::string RegistryReader::readMachineString(const std::string&, const std::string&) { return {}; }
 
-} // namespace tarn::os
+} // namespace os

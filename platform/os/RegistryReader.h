@@ -5,7 +5,7 @@
 // Reads text values from the machine-wide system registry. Linux has no
 // registry: every question is answered with an empty text, which callers
 // treat as "value absent".
-namespace tarn::os {
+namespace os {
 
 class RegistryReader
 {
@@ -15,4 +15,4 @@ public:
     static std::string readMachineString(const std::string& key, const std::string& valueName);
 };
 
-} // namespace tarn::os
+} // namespace os

@@ -23,6 +23,11 @@
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlMap.h"
 
+using tarn::BankAutoLoader;
+using tarn::CategoryPath;
+using tarn::IPresetLibraryView;
+using tarn::LibraryAllocationScope;
+
 namespace {
 
 namespace param = tarn::param;

@@ -221,8 +221,8 @@ public:
 
     // ---- Preset positions ----
     // The library behind the position parameters (null: an empty library).
-    void setPresetLibrary(IPresetLibraryView* library) { position.setLibrary(library); }
-    PresetPosition& getPresetPosition() { return position; }
+    void setPresetLibrary(tarn::IPresetLibraryView* library) { position.setLibrary(library); }
+    tarn::PresetPosition& getPresetPosition() { return position; }
     tarn::PresetRecord& getRecord() { return programs[0]; }
     const SignalRoutes::State& getRouting() const { return router.routing(); }
     bool isApplyingProgram() const { return router.isApplyingProgram(); }
@@ -349,7 +349,7 @@ private:
 
     // The library as the position parameters see it: counts, and the load of
     // a MIDI program change.
-    class PositionLibrary : public IPresetLibraryView
+    class PositionLibrary : public tarn::IPresetLibraryView
     {
     public:
         explicit PositionLibrary(TarnBromV& o) : owner(o) {}
@@ -430,7 +430,7 @@ private:
     // The process lock is the sound-map base's counter.
     ProcessLockImpl& processLock{*this};
     TarnEngineControl engineControl{engine};
-    PresetPosition position;
+    tarn::PresetPosition position;
     ParameterRouter router;
     MidiIntake midiIntake{noteQueue, *this};
     MidiClock midiClock;

@@ -8,6 +8,8 @@
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 // ---- parameters ---------------------------------------------------------------
 
 int TarnBromV::getNextParameter(int index) { return descriptors.nextKey(index); }

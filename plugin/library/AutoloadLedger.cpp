@@ -1,5 +1,7 @@
 #include "plugin/library/AutoloadLedger.h"
 
+namespace tarn {
+
 namespace {
 
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
@@ -90,3 +92,5 @@ bool AutoloadLedger::describe(const juce::File& file, Entry& entry)
     entry.fingerprint = hash;
     return true;
 }
+
+} // namespace tarn

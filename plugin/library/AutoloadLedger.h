@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarn {
+
 class AutoloadLedger
 {
 public:
@@ -42,3 +44,5 @@ private:
     juce::StringArray lines;
     bool changed = false;
 };
+
+} // namespace tarn

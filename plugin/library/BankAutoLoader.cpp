@@ -12,20 +12,22 @@
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
 
+namespace tarn {
+
 std::mutex& BankAutoLoader::processLock()
 {
     static std::mutex m;
     return m;
 }
 
-BankAutoLoader::BankAutoLoader(IAutoloaderSupport* s, const juce::Array<juce::File>* f, const tarn::StoragePaths* p,
+BankAutoLoader::BankAutoLoader(IAutoloaderSupport* s, const juce::Array<juce::File>* f, const StoragePaths* p,
                                const juce::File& ledger)
     : juce::Thread("autoload"), support(s), files(f), paths(p), ledgerFile(ledger)
 {}
 
 void BankAutoLoader::reportFailure()
 {
-    auto show = [] { tarn::PromptService::get().showWarning(kFailureTitle, kFailureMessage); };
+    auto show = [] { PromptService::get().showWarning(kFailureTitle, kFailureMessage); };
     // Shown later by the message loop; without one the service is told at once
     // (it cannot be an interactive box then).
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || !juce::MessageManager::callAsync(show))
@@ -34,12 +36,12 @@ void BankAutoLoader::reportFailure()
 
 bool BankAutoLoader::isReadableBank(const juce::File& file) const
 {
-    std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
-    if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk)
+    std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(paths);
+    if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != CCPFileIO::kOk)
         return true;
-    tarn::Bank probe(paths);
-    tarn::RecordingPromptService heldBack; // the bank reader's own warning among them
-    const tarn::PromptScope hold(heldBack);
+    Bank probe(paths);
+    RecordingPromptService heldBack; // the bank reader's own warning among them
+    const PromptScope hold(heldBack);
     const bool readable = probe.readBankFile(io.get()) == 0;
     io->close();
     return readable;
@@ -60,13 +62,13 @@ void BankAutoLoader::run()
         if (!AutoloadLedger::describe(file, entry) || ledger.contains(entry))
             continue;
 
-        std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(paths);
-        if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != tarn::CCPFileIO::kOk)
+        std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(paths);
+        if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != CCPFileIO::kOk)
             continue;
         bool done = false;
         {
-            tarn::RecordingPromptService heldBack;
-            const tarn::PromptScope hold(heldBack);
+            RecordingPromptService heldBack;
+            const PromptScope hold(heldBack);
             done = support->importBankFile(io.get());
         }
         io->close();
@@ -91,3 +93,5 @@ void BankAutoLoader::run()
     }
     ledger.write();
 }
+
+} // namespace tarn

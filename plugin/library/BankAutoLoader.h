@@ -17,11 +17,10 @@
 
 #include <mutex>
 
-class IAutoloaderSupport;
-
 namespace tarn {
+
+class IAutoloaderSupport;
 class StoragePaths;
-}
 
 class BankAutoLoader : public juce::Thread
 {
@@ -33,7 +32,7 @@ public:
     // around their autoload runs.
     static std::mutex& processLock();
 
-    BankAutoLoader(IAutoloaderSupport* support, const juce::Array<juce::File>* files, const tarn::StoragePaths* paths,
+    BankAutoLoader(IAutoloaderSupport* support, const juce::Array<juce::File>* files, const StoragePaths* paths,
                    const juce::File& ledgerFile);
     ~BankAutoLoader() override = default;
 
@@ -50,8 +49,10 @@ private:
 
     IAutoloaderSupport* support;
     const juce::Array<juce::File>* files;
-    const tarn::StoragePaths* paths;
+    const StoragePaths* paths;
     juce::File ledgerFile;
     int imported = 0;
     int failed = 0;
 };
+
+} // namespace tarn

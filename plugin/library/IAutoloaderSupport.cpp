@@ -6,7 +6,9 @@
 #include "plugin/library/BankAutoLoader.h"
 #include "presets/storage/StoragePaths.h"
 
-void IAutoloaderSupport::runAutoload(const tarn::StoragePaths* paths)
+namespace tarn {
+
+void IAutoloaderSupport::runAutoload(const StoragePaths* paths)
 {
     const std::string folderPath = getAutoloadFolder();
     if (folderPath.empty() || !juce::File::isAbsolutePath(folderPath))
@@ -34,3 +36,5 @@ void IAutoloaderSupport::runAutoload(const tarn::StoragePaths* paths)
     BankAutoLoader loader(this, &files, paths, folder.getParentDirectory().getChildFile(AutoloadLedger::kFileName));
     loader.run();
 }
+
+} // namespace tarn

@@ -7,9 +7,9 @@
 #include <string>
 
 namespace tarn {
+
 class CCPFileIO;
 class StoragePaths;
-} // namespace tarn
 
 class IAutoloaderSupport
 {
@@ -20,9 +20,11 @@ public:
     virtual bool bankExists(const char* name) = 0;
     // Imports one bank from an open file of the file layer; true when the bank
     // was added to the library.
-    virtual bool importBankFile(tarn::CCPFileIO* file) = 0;
+    virtual bool importBankFile(CCPFileIO* file) = 0;
     // Full path of the autoload folder.
     virtual std::string getAutoloadFolder() = 0;
     // Scans the autoload folder and imports each bank file not imported before.
-    virtual void runAutoload(const tarn::StoragePaths* paths);
+    virtual void runAutoload(const StoragePaths* paths);
 };
+
+} // namespace tarn

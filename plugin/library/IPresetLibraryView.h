@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace tarn {
+
 class IPresetLibraryView
 {
 public:
@@ -17,3 +19,5 @@ public:
     // Reads the preset at these indices into the current record and applies it.
     virtual void loadPreset(int32_t bank, int32_t subBank, int32_t preset) = 0;
 };
+
+} // namespace tarn

@@ -6,6 +6,8 @@
 // Threads: per thread; nests.
 #pragma once
 
+namespace tarn {
+
 class LibraryAllocationScope
 {
 public:
@@ -25,3 +27,5 @@ private:
         return d;
     }
 };
+
+} // namespace tarn

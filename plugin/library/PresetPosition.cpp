@@ -5,7 +5,9 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/WholeNumber.h"
 
-namespace param = tarn::param;
+namespace tarn {
+
+namespace param = param;
 
 int32_t PresetPosition::readBankCount() { return library != nullptr ? library->bankCount() : 0; }
 
@@ -19,22 +21,22 @@ int32_t PresetPosition::readPresetCount(int32_t forBank, int32_t forSubBank)
     return library != nullptr ? library->presetCount(forBank, forSubBank) : 0;
 }
 
-void PresetPosition::apply(int32_t id, const tarn::PresetRecord& record)
+void PresetPosition::apply(int32_t id, const PresetRecord& record)
 {
     if (id < param::BANK_SELECT || id > param::PRESET_SELECT)
         return;
     if (id == param::BANK_SELECT)
     {
         bankCount = readBankCount();
-        bank = tarn::positionIndex(bankCount, record.bankPosition);
+        bank = positionIndex(bankCount, record.bankPosition);
         subBankCount = readSubBankCount(bank);
     }
     if (id <= param::SUB_BANK_SELECT)
     {
-        subBank = tarn::positionIndex(subBankCount, record.subBankPosition);
+        subBank = positionIndex(subBankCount, record.subBankPosition);
         presetCount = readPresetCount(bank, subBank);
     }
-    preset = tarn::positionIndex(presetCount, record.presetPosition);
+    preset = positionIndex(presetCount, record.presetPosition);
 }
 
 bool PresetPosition::programTarget(int32_t program, float& position)
@@ -65,3 +67,5 @@ bool PresetPosition::listTarget(int32_t id, int32_t value, float& position)
     position = static_cast<float>(target) * (1.0f / static_cast<float>(count));
     return true;
 }
+
+} // namespace tarn

@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
-class IPresetLibraryView;
-
 namespace tarn {
+
+class IPresetLibraryView;
 struct PresetRecord;
-}
 
 class PresetPosition
 {
@@ -22,7 +21,7 @@ public:
     // Derives the indices from the record's positions, from the bank, the
     // sub-bank or only the preset down (by which position parameter `id` is);
     // counts are read again on the way. Any other id does nothing.
-    void apply(int32_t id, const tarn::PresetRecord& record);
+    void apply(int32_t id, const PresetRecord& record);
 
     // The record value that selects program `program` of the current sub-bank
     // (the last one for a number past the end). False when nothing is to
@@ -46,3 +45,5 @@ private:
 
     IPresetLibraryView* library = nullptr;
 };
+
+} // namespace tarn

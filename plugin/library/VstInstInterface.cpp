@@ -11,6 +11,8 @@
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "presets/storage/CCPFileIO.h"
 
+namespace tarn {
+
 namespace {
 
 constexpr const char* kRegistryKey = "Software\\Veltrix\\Tarn V2";
@@ -30,9 +32,9 @@ int& liveInstances()
 
 } // namespace
 
-tarn::StoragePaths VstInstInterface::makeStoragePaths()
+StoragePaths VstInstInterface::makeStoragePaths()
 {
-    tarn::StoragePaths paths(ProductNames::kProductFolder, ProductNames::kProductTag);
+    StoragePaths paths(ProductNames::kProductFolder, ProductNames::kProductTag);
     paths.setRegistryKey(kRegistryKey);
     paths.setBankFileType(ProductNames::kBankExtension);
     return paths;
@@ -65,7 +67,7 @@ VstInstInterface::VstInstInterface(const PluginUi& ui)
     }
     // Without any configuration (a fresh install) the unnamed empty one is
     // current, so learning works before the user saves a configuration.
-    tarn::ControlMap* map = controlManager.getDefaultMap();
+    ControlMap* map = controlManager.getDefaultMap();
     controlManager.selectMapByName(map != nullptr ? map->getName() : juce::String());
 
     const std::string prefs = getPreferencesFile();
@@ -87,11 +89,11 @@ VstInstInterface::~VstInstInterface()
     JuceEnvironment::stop();
 }
 
-bool VstInstInterface::importBankFile(tarn::CCPFileIO* file) { return importBankChecked(file) == 0; }
+bool VstInstInterface::importBankFile(CCPFileIO* file) { return importBankChecked(file) == 0; }
 
 std::string VstInstInterface::getDataFolder() const
 {
-    return tarn::StoragePaths::locateDataFolder(getStoragePathsRecord().getRegistryKey(), false).string();
+    return StoragePaths::locateDataFolder(getStoragePathsRecord().getRegistryKey(), false).string();
 }
 
 std::string VstInstInterface::getPreferencesFile() const
@@ -104,7 +106,7 @@ std::string VstInstInterface::getPreferencesFile() const
 
 std::string VstInstInterface::getAutoloadFolder()
 {
-    std::unique_ptr<tarn::CCPFileIO> io = tarn::CCPFileIO::createFileIO(getStoragePaths());
+    std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(getStoragePaths());
     std::string root;
     io->getRootPath(root);
     if (root.empty())
@@ -112,3 +114,5 @@ std::string VstInstInterface::getAutoloadFolder()
     // The library separator joins the parts; on this system it is a path separator too.
     return juce::File(root).getChildFile(kAutoloadFolderName).getFullPathName().toStdString();
 }
+
+} // namespace tarn

@@ -25,6 +25,8 @@
 
 struct PluginUi;
 
+namespace tarn {
+
 // Holds the library scope open from before the preset interface base is
 // built to the end of construction, and again from the start of destruction
 // until every part of the interface is gone.
@@ -54,13 +56,13 @@ private:
 
 class VstInstInterface : private VstInstInterfaceScope,
                          public VstInstPresetInterface,
-                         public tarn::MidiNRPNListener,
+                         public MidiNRPNListener,
                          public IAutoloaderSupport
 {
 public:
     // The record every instance uses: product folder "Tarn V2", tag "TARN",
     // its registry key and the bank file extension ".tarnbank".
-    static tarn::StoragePaths makeStoragePaths();
+    static StoragePaths makeStoragePaths();
     // Number of constructed instances in the process.
     static int getLiveInstances();
 
@@ -90,17 +92,19 @@ public:
 
     // IAutoloaderSupport.
     bool bankExists(const char* name) override { return VstInstPresetInterface::bankExists(name); }
-    bool importBankFile(tarn::CCPFileIO* file) override;
+    bool importBankFile(CCPFileIO* file) override;
     std::string getAutoloadFolder() override;
 
-    tarn::StoragePaths* getStoragePaths() { return &getStoragePathsRecord(); }
+    StoragePaths* getStoragePaths() { return &getStoragePathsRecord(); }
     // The data folder by the data-folder rule; empty when none can be named.
     std::string getDataFolder() const;
     // The data folder joined with "Tarn.prefs".
     std::string getPreferencesFile() const;
 
-    tarn::ControlManager& getControlManager() { return controlManager; }
+    ControlManager& getControlManager() { return controlManager; }
 
 private:
-    tarn::ControlManager controlManager;
+    ControlManager controlManager;
 };
+
+} // namespace tarn

@@ -7,6 +7,8 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
 
+namespace tarn {
+
 namespace {
 
 constexpr const char* kErrorName = "Error";
@@ -15,9 +17,9 @@ bool equalsKey(const std::string& name, const char* key) { return std::strcmp(na
 
 } // namespace
 
-VstInstPresetInterface::VstInstPresetInterface(const tarn::StoragePaths& paths) : storagePaths(paths)
+VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : storagePaths(paths)
 {
-    tree = tarn::PresetTree::acquire(storagePaths, this);
+    tree = PresetTree::acquire(storagePaths, this);
     bankCount = tree->getBankCountWithAll();
     currentBank = 0;
     subBankCount = tree->getSubBankCount(0);
@@ -33,7 +35,7 @@ void VstInstPresetInterface::releasePresetLibrary()
     if (tree == nullptr)
         return;
     tree = nullptr;
-    tarn::PresetTree::release(this);
+    PresetTree::release(this);
 }
 
 // ---- position ---------------------------------------------------------------
@@ -48,7 +50,7 @@ void VstInstPresetInterface::refindPosition()
         return;
     // Exclusive: this writes the position, which a MIDI program change reads
     // on the audio thread under the library's try-lock.
-    tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
+    LibraryLock::WriteGuard guard(PresetTree::libraryLock());
     refindBank();
     refindSubBank();
     refindPreset();
@@ -213,7 +215,7 @@ bool VstInstPresetInterface::subBankExists(const char* name, int bank) const
 {
     if (tree == nullptr || name == nullptr)
         return false;
-    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
     if (bank < 0 || bank >= tree->getBankCount())
         return false;
     const int count = tree->getSubBankCount(bank);
@@ -227,7 +229,7 @@ bool VstInstPresetInterface::presetExists(const char* name, int bank, int subBan
 {
     if (tree == nullptr || name == nullptr)
         return false;
-    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
     if (bank < 0 || bank >= tree->getBankCount())
         return false;
     const int count = tree->getPresetCount(bank, subBank);
@@ -242,7 +244,7 @@ bool VstInstPresetInterface::presetExists(const char* name, int bank, int subBan
 int VstInstPresetInterface::deleteBank(int bank)
 {
     if (tree == nullptr)
-        return tarn::PresetTree::kErrorResult;
+        return PresetTree::kErrorResult;
     const bool wasCurrent = bank == currentBank;
     const int r = tree->deleteBank(bank); // listeners re-find the position
     if (r != 0)
@@ -258,7 +260,7 @@ int VstInstPresetInterface::deleteBank(int bank)
 int VstInstPresetInterface::deleteSubBank(int bank, int subBank)
 {
     if (tree == nullptr)
-        return tarn::PresetTree::kErrorResult;
+        return PresetTree::kErrorResult;
     const bool wasCurrent = bank == currentBank && subBank == currentSubBank;
     const int r = tree->deleteSubBank(bank, subBank);
     if (r != 0)
@@ -275,7 +277,7 @@ int VstInstPresetInterface::deleteSubBank(int bank, int subBank)
 int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset)
 {
     if (tree == nullptr)
-        return tarn::PresetTree::kErrorResult;
+        return PresetTree::kErrorResult;
     const bool wasCurrent = bank == currentBank && subBank == currentSubBank && preset == currentPreset;
     const int r = tree->deletePreset(bank, subBank, preset);
     if (r != 0)
@@ -288,21 +290,21 @@ int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset)
     return 0;
 }
 
-int VstInstPresetInterface::exportAt(tarn::CCPFileIO* file, int kind)
+int VstInstPresetInterface::exportAt(CCPFileIO* file, int kind)
 {
     if (file == nullptr || tree == nullptr)
         return 1;
     int bank = currentBank;
-    int subBank = kind >= tarn::Bank::kExportSubBank ? currentSubBank : -1;
-    int preset = kind == tarn::Bank::kExportPreset ? currentPreset : -1;
+    int subBank = kind >= Bank::kExportSubBank ? currentSubBank : -1;
+    int preset = kind == Bank::kExportPreset ? currentPreset : -1;
     {
         // A preset of the aggregate bank is exported from where it lives.
-        tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-        if (kind == tarn::Bank::kExportPreset && bank == tree->getBankCount())
+        LibraryLock::ReadGuard guard(PresetTree::libraryLock());
+        if (kind == Bank::kExportPreset && bank == tree->getBankCount())
         {
-            const tarn::Bank* all = tree->getBank(bank);
-            const tarn::SubBank* s = all != nullptr ? all->getSubBank(subBank) : nullptr;
-            const tarn::Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
+            const Bank* all = tree->getBank(bank);
+            const SubBank* s = all != nullptr ? all->getSubBank(subBank) : nullptr;
+            const Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
             if (p != nullptr)
             {
                 bank = p->sourceBank;
@@ -314,21 +316,23 @@ int VstInstPresetInterface::exportAt(tarn::CCPFileIO* file, int kind)
     return tree->exportBank(file, kind, bank, subBank, preset) != 0 ? 1 : 0;
 }
 
-int VstInstPresetInterface::exportBank(tarn::CCPFileIO* file) { return exportAt(file, tarn::Bank::kExportBank); }
-int VstInstPresetInterface::exportSubBank(tarn::CCPFileIO* file) { return exportAt(file, tarn::Bank::kExportSubBank); }
-int VstInstPresetInterface::exportPreset(tarn::CCPFileIO* file) { return exportAt(file, tarn::Bank::kExportPreset); }
+int VstInstPresetInterface::exportBank(CCPFileIO* file) { return exportAt(file, Bank::kExportBank); }
+int VstInstPresetInterface::exportSubBank(CCPFileIO* file) { return exportAt(file, Bank::kExportSubBank); }
+int VstInstPresetInterface::exportPreset(CCPFileIO* file) { return exportAt(file, Bank::kExportPreset); }
 
-int VstInstPresetInterface::importBankChecked(tarn::CCPFileIO* file)
+int VstInstPresetInterface::importBankChecked(CCPFileIO* file)
 {
     if (file == nullptr || tree == nullptr)
-        return tarn::PresetTree::kErrorResult;
+        return PresetTree::kErrorResult;
     const int r = tree->importBank(file);
     refindPosition();
     return r;
 }
 
-int VstInstPresetInterface::importBank(tarn::CCPFileIO* file)
+int VstInstPresetInterface::importBank(CCPFileIO* file)
 {
     importBankChecked(file);
     return 0;
 }
+
+} // namespace tarn

@@ -23,18 +23,18 @@
 #include "presets/storage/StoragePaths.h"
 
 namespace tarn {
+
 class CCPFileIO;
 class PresetTree;
-} // namespace tarn
 
-class VstInstPresetInterface : public tarn::PresetTreeListener
+class VstInstPresetInterface : public PresetTreeListener
 {
 public:
     static constexpr std::size_t kKeySize = 1024;
     static constexpr std::size_t kNameBufferSize = 32;
 
     // `paths` must be complete: the tree (made by the first instance) copies it.
-    explicit VstInstPresetInterface(const tarn::StoragePaths& paths);
+    explicit VstInstPresetInterface(const StoragePaths& paths);
     ~VstInstPresetInterface() override;
     VstInstPresetInterface(const VstInstPresetInterface&) = delete;
     VstInstPresetInterface& operator=(const VstInstPresetInterface&) = delete;
@@ -93,19 +93,19 @@ public:
     int deletePreset(int bank, int subBank, int preset);
     // Write the current bank, sub-bank or preset to a file open for writing:
     // 0, or 1 for a null file or a failed export. The caller closes the file.
-    int exportBank(tarn::CCPFileIO* file);
-    int exportSubBank(tarn::CCPFileIO* file);
-    int exportPreset(tarn::CCPFileIO* file);
+    int exportBank(CCPFileIO* file);
+    int exportSubBank(CCPFileIO* file);
+    int exportPreset(CCPFileIO* file);
     // Imports a bank file under a unique bank name; always 0 (a failure leaves
     // the library as it was). importBankChecked answers the tree's result.
-    int importBank(tarn::CCPFileIO* file);
-    int importBankChecked(tarn::CCPFileIO* file);
+    int importBank(CCPFileIO* file);
+    int importBankChecked(CCPFileIO* file);
 
     // The record of fixed names this instance (and the tree) use.
-    tarn::StoragePaths& getStoragePathsRecord() { return storagePaths; }
-    const tarn::StoragePaths& getStoragePathsRecord() const { return storagePaths; }
+    StoragePaths& getStoragePathsRecord() { return storagePaths; }
+    const StoragePaths& getStoragePathsRecord() const { return storagePaths; }
     // The process-wide tree (null only after releasePresetLibrary).
-    tarn::PresetTree* getTree() const { return tree; }
+    PresetTree* getTree() const { return tree; }
 
     // Wraps an index into 0..count-1: at or past the count 0, negative count-1
     // (0 when the list is empty).
@@ -136,8 +136,10 @@ private:
     void refindBank();
     void refindSubBank();
     void refindPreset();
-    int exportAt(tarn::CCPFileIO* file, int kind);
+    int exportAt(CCPFileIO* file, int kind);
 
-    tarn::StoragePaths storagePaths;
-    tarn::PresetTree* tree = nullptr;
+    StoragePaths storagePaths;
+    PresetTree* tree = nullptr;
 };
+
+} // namespace tarn

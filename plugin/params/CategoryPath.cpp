@@ -4,6 +4,8 @@
 
 #include "plugin/params/PresetRecord.h"
 
+namespace tarn {
+
 namespace {
 
 // Appends `text` at `length` within `size` bytes of `path`; returns the new length.
@@ -19,10 +21,10 @@ std::size_t append(char* path, std::size_t length, std::size_t size, const char*
 
 } // namespace
 
-void CategoryPath::build(tarn::PresetRecord& record, const char* bank, const char* subBank, const char* preset)
+void CategoryPath::build(PresetRecord& record, const char* bank, const char* subBank, const char* preset)
 {
     char* path = record.categoryPath;
-    constexpr std::size_t size = tarn::PresetRecord::kCategoryPathSize;
+    constexpr std::size_t size = PresetRecord::kCategoryPathSize;
     std::memset(path, 0, size);
     std::size_t length = append(path, 0, size, bank);
     length = append(path, length, size, "/");
@@ -32,8 +34,7 @@ void CategoryPath::build(tarn::PresetRecord& record, const char* bank, const cha
     path[size - 1] = '\0';
 }
 
-void CategoryPath::split(const tarn::PresetRecord& record, char* bank, char* subBank, char* preset,
-                         std::size_t capacity)
+void CategoryPath::split(const PresetRecord& record, char* bank, char* subBank, char* preset, std::size_t capacity)
 {
     char* names[3] = {bank, subBank, preset};
     std::size_t lengths[3] = {0, 0, 0};
@@ -60,3 +61,5 @@ void CategoryPath::split(const tarn::PresetRecord& record, char* bank, char* sub
         }
     }
 }
+
+} // namespace tarn

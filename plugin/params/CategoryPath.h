@@ -6,8 +6,8 @@
 #include <cstddef>
 
 namespace tarn {
+
 struct PresetRecord;
-}
 
 class CategoryPath
 {
@@ -15,9 +15,11 @@ public:
     static constexpr std::size_t kMaxLength = 97;
 
     // Joins the three names into the record's path, keeping its first 97 characters.
-    static void build(tarn::PresetRecord& record, const char* bank, const char* subBank, const char* preset);
+    static void build(PresetRecord& record, const char* bank, const char* subBank, const char* preset);
     // Splits the record's path at its first two "/" into the three names (the
     // preset name keeps any further "/"); parts the path does not reach are
     // empty. Each name buffer holds `capacity` bytes.
-    static void split(const tarn::PresetRecord& record, char* bank, char* subBank, char* preset, std::size_t capacity);
+    static void split(const PresetRecord& record, char* bank, char* subBank, char* preset, std::size_t capacity);
 };
+
+} // namespace tarn

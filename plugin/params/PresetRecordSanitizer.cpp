@@ -6,9 +6,9 @@
 
 #include "plugin/params/PresetRecord.h"
 
-namespace {
+namespace tarn {
 
-using tarn::PresetRecord;
+namespace {
 
 // A run of `count` floats from byte `offset`, `stride` bytes apart, each
 // clamped to lo..hi (and rounded when `whole`).
@@ -90,7 +90,7 @@ const PresetRecord& defaultRecord()
     static const PresetRecord record = [] {
         PresetRecord r;
         std::memset(&r, 0, sizeof r);
-        tarn::initDefaultPreset(r);
+        initDefaultPreset(r);
         return r;
     }();
     return record;
@@ -128,3 +128,5 @@ void PresetRecordSanitizer::sanitize(PresetRecord& record)
     record.categoryPath[PresetRecord::kCategoryPathSize - 1] = '\0';
     record.name[PresetRecord::kNameSize - 1] = '\0';
 }
+
+} // namespace tarn

@@ -9,13 +9,15 @@
 #pragma once
 
 namespace tarn {
+
 struct PresetRecord;
-}
 
 class PresetRecordSanitizer
 {
 public:
     static constexpr float kHighestMidiChannel = 16.0f;
 
-    static void sanitize(tarn::PresetRecord& record);
+    static void sanitize(PresetRecord& record);
 };
+
+} // namespace tarn

@@ -6,6 +6,8 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/road/MatrixRouteMap.h"
 
+namespace tarn {
+
 namespace {
 
 constexpr float kThird = 0.33333334f;
@@ -51,7 +53,7 @@ constexpr Feature kFeatures[] = {
 float unit(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
 template <std::size_t N>
-float widthModulation(const tarn::PresetRecord& record, const int (&destinations)[N])
+float widthModulation(const PresetRecord& record, const int (&destinations)[N])
 {
     float sum = 0.0f;
     for (int destination : destinations)
@@ -63,7 +65,7 @@ float widthModulation(const tarn::PresetRecord& record, const int (&destinations
 
 const char* SoundAttributes::names() { return "SALong, SABrilliant, SANoisy, SAFast, SAWaveform, SAEnsemble"; }
 
-float SoundAttributes::matrixAmountForDestination(const tarn::PresetRecord& record, int destination)
+float SoundAttributes::matrixAmountForDestination(const PresetRecord& record, int destination)
 {
     float sum = 0.0f;
     for (int slot = 0; slot < kSlotsWithParameters; ++slot)
@@ -76,7 +78,7 @@ float SoundAttributes::matrixAmountForDestination(const tarn::PresetRecord& reco
     return sum;
 }
 
-void SoundAttributes::compute(tarn::PresetRecord& record)
+void SoundAttributes::compute(PresetRecord& record)
 {
     float* a = record.soundAttributes;
     a[kLong] = unit(std::max(record.TEMPS_ATTAQUE_VCA, record.TEMPS_DECAY_VCA));
@@ -108,13 +110,13 @@ void SoundAttributes::compute(tarn::PresetRecord& record)
     a[kSynced] = unit((record.SYNC_DELAI + record.LFO_SYNC + record.ARP_SYNC) * kThird);
 }
 
-void SoundAttributes::appendFeatures(const tarn::PresetRecord& record, std::vector<float>& features)
+void SoundAttributes::appendFeatures(const PresetRecord& record, std::vector<float>& features)
 {
     for (const Feature& feature : kFeatures)
         features.push_back(record.soundAttributes[feature.attribute] * feature.weight);
 }
 
-std::string SoundAttributes::text(const tarn::PresetRecord& record, float factor)
+std::string SoundAttributes::text(const PresetRecord& record, float factor)
 {
     std::string joined;
     char number[64];
@@ -130,3 +132,5 @@ std::string SoundAttributes::text(const tarn::PresetRecord& record, float factor
     }
     return joined;
 }
+
+} // namespace tarn

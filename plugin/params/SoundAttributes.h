@@ -9,8 +9,8 @@
 #include <vector>
 
 namespace tarn {
+
 struct PresetRecord;
-}
 
 class SoundAttributes
 {
@@ -19,12 +19,14 @@ public:
     static const char* names();
 
     // Fills the ten attribute floats from the record's parameters.
-    static void compute(tarn::PresetRecord& record);
+    static void compute(PresetRecord& record);
     // Sum of the stored amounts of the matrix slots routed to `destination`
     // (a MatrixDestination value) from a source other than "Off".
-    static float matrixAmountForDestination(const tarn::PresetRecord& record, int destination);
+    static float matrixAmountForDestination(const PresetRecord& record, int destination);
     // Appends the six weighted attributes.
-    static void appendFeatures(const tarn::PresetRecord& record, std::vector<float>& features);
+    static void appendFeatures(const PresetRecord& record, std::vector<float>& features);
     // The six weighted attributes times `factor`, "%e" each, joined by ", ".
-    static std::string text(const tarn::PresetRecord& record, float factor);
+    static std::string text(const PresetRecord& record, float factor);
 };
+
+} // namespace tarn

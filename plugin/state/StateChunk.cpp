@@ -5,6 +5,8 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/PresetRecordSanitizer.h"
 
+using tarn::PresetRecordSanitizer;
+
 static_assert(StateChunk::kChunkSize == sizeof(tarn::PresetRecord), "the chunk is the record");
 
 int32_t StateChunk::restore(tarn::PresetRecord& record, const void* data, int32_t size)

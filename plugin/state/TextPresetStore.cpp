@@ -18,6 +18,10 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
 
+using tarn::CategoryPath;
+using tarn::PresetRecordSanitizer;
+using tarn::VstInstPresetInterface;
+
 namespace {
 
 namespace param = tarn::param;

@@ -21,11 +21,10 @@
 #include <memory>
 #include <string>
 
-class VstInstPresetInterface;
-
 namespace tarn {
 class ParamDescriptorTable;
 class Preset;
+class VstInstPresetInterface;
 struct PresetRecord;
 } // namespace tarn
 
@@ -71,7 +70,7 @@ public:
         int32_t* newPresetPending = nullptr;
     };
 
-    TextPresetStore(VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table, const State& state,
+    TextPresetStore(tarn::VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table, const State& state,
                     Owner& owner);
     ~TextPresetStore();
     TextPresetStore(const TextPresetStore&) = delete;
@@ -132,7 +131,7 @@ private:
     // The problem behind a failed edit of the tree.
     static WriteProblem problemOfEdit(int result);
 
-    VstInstPresetInterface& library;
+    tarn::VstInstPresetInterface& library;
     const tarn::ParamDescriptorTable& table;
     State state;
     Owner& owner;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 
+namespace tarn {
+
 namespace {
 
 std::mutex& instanceMutex()
@@ -180,3 +182,5 @@ bool jucePreferencesManagerImplementation::save()
     ++saveCount;
     return true;
 }
+
+} // namespace tarn

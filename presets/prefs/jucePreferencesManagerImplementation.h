@@ -16,6 +16,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+namespace tarn {
+
 class jucePreferencesManagerImplementation : public juce::PropertySet,
                                              public juce::ChangeBroadcaster,
                                              private juce::Timer
@@ -68,3 +70,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(jucePreferencesManagerImplementation)
 };
+
+} // namespace tarn

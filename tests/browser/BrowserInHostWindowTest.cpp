@@ -81,7 +81,7 @@ int shapePixels(const Screenshot& browser)
     return count;
 }
 
-class BrowserInHostWindow : public ::testing::TestWithParam<tarntest::EditorCalls>
+class BrowserInHostWindow : public ::testing::TestWithParam<tarn::test::EditorCalls>
 {
 protected:
     void SetUp() override
@@ -92,10 +92,10 @@ protected:
         presets = tarn::test::SoundKindsLibrary::write(data.root().string(), kPresetsPerKind);
         records = tarn::test::SoundKindsLibrary::writeMap();
         ASSERT_EQ(records.size(), presets.size()) << "the map holds every preset";
-        if (GetParam() == tarntest::EditorCalls::onAnEditorThread)
+        if (GetParam() == tarn::test::EditorCalls::onAnEditorThread)
             editorThread = std::make_unique<testhost::EditorThread>();
         std::string error;
-        plugin = LoadedPlugin::load(tarntest::pluginBuilds()[0].path, testhost::HostConfig{}, &error);
+        plugin = LoadedPlugin::load(tarn::test::pluginBuilds()[0].path, testhost::HostConfig{}, &error);
         ASSERT_NE(plugin, nullptr) << error;
         plugin->start();
         plugin->driveEditorFrom(editorThread.get());
@@ -192,7 +192,7 @@ protected:
     // Where a screenshot goes ("-editor-thread" added for that host).
     std::string shotPath(const std::string& name) const
     {
-        const bool ownThread = GetParam() == tarntest::EditorCalls::onAnEditorThread;
+        const bool ownThread = GetParam() == tarn::test::EditorCalls::onAnEditorThread;
         return tarn::test::TestOutput::pathOf(name + (ownThread ? "-editor-thread" : "") + ".png");
     }
     // Renders `frames` of the held note; answers the level of the last half.
@@ -303,11 +303,11 @@ TEST_P(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, BrowserInHostWindow,
-                         ::testing::Values(tarntest::EditorCalls::onTheHostsThread,
-                                           tarntest::EditorCalls::onAnEditorThread),
+                         ::testing::Values(tarn::test::EditorCalls::onTheHostsThread,
+                                           tarn::test::EditorCalls::onAnEditorThread),
                          [](const auto& info) {
-                             return std::string(info.param == tarntest::EditorCalls::onAnEditorThread ? "editorThread"
-                                                                                                      : "hostThread");
+                             return std::string(info.param == tarn::test::EditorCalls::onAnEditorThread ? "editorThread"
+                                                                                                        : "hostThread");
                          });
 
 } // namespace

@@ -27,6 +27,9 @@
 // After JUCE: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>
 
+using tarn::BrowserTooltips;
+using tarn::CPresetBrowserWindow;
+using tarn::SMToolbarSupport;
 using VSTGUI::COnOffButton;
 using VSTGUI::CRect;
 
@@ -68,7 +71,7 @@ protected:
     float toggle() const { return link->toggle.getValue(); }
 
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     std::unique_ptr<ToolbarLink> link = std::make_unique<ToolbarLink>();
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using tarn::CMapLookAndFeel;
 using tarn::test::ImageProbe;
 using tarn::test::PixelBox;
 
@@ -78,7 +79,7 @@ TEST_F(MapLookAndFeel, ColourTableReadsBack)
     for (const auto& e : expected)
         EXPECT_EQ(lookAndFeel.findColour(e.id).getARGB(), e.argb) << std::hex << e.id;
     EXPECT_EQ(lookAndFeel.getDefaultScrollbarWidth(), 14);
-    EXPECT_EQ(&::getMapLookAndFeel(), &::getMapLookAndFeel());
+    EXPECT_EQ(&tarn::getMapLookAndFeel(), &tarn::getMapLookAndFeel());
 }
 
 TEST_F(MapLookAndFeel, TickBoxFollowsTheButtonsHeight)

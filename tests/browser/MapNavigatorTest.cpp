@@ -18,21 +18,21 @@ using tarn::test::SoundMapViewRig;
 namespace {
 
 // What an ObservableViewport tells its listener.
-class RecordingListener : public juce::ViewportListener
+class RecordingListener : public tarn::ViewportListener
 {
 public:
-    void viewedComponentChanged(juce::ObservableViewport* viewport, juce::Component* component) override
+    void viewedComponentChanged(tarn::ObservableViewport* viewport, juce::Component* component) override
     {
         viewports.push_back(viewport);
         components.push_back(component);
     }
-    void visibleAreaChanged(juce::ObservableViewport* viewport, int x, int y, int width, int height) override
+    void visibleAreaChanged(tarn::ObservableViewport* viewport, int x, int y, int width, int height) override
     {
         viewports.push_back(viewport);
         areas.emplace_back(x, y, width, height);
     }
 
-    std::vector<juce::ObservableViewport*> viewports;
+    std::vector<tarn::ObservableViewport*> viewports;
     std::vector<juce::Component*> components;
     std::vector<juce::Rectangle<int>> areas;
 };
@@ -76,8 +76,8 @@ protected:
     SoundMapViewRig rig;
     std::vector<PresetMapRecord> records;
     std::unique_ptr<CPresetMapComponent> map;
-    juce::ObservableViewport viewport{"map viewport"};
-    juce::CMapNavigator navigator;
+    tarn::ObservableViewport viewport{"map viewport"};
+    tarn::CMapNavigator navigator;
 };
 
 } // namespace
@@ -154,7 +154,7 @@ TEST_F(MapNavigator, CursorIsAHandInsideTheFrame)
 
 TEST_F(MapNavigator, MarkerShowsTheCurrentPreset)
 {
-    const juce::CMapNavigator& nav = navigator;
+    const tarn::CMapNavigator& nav = navigator;
     EXPECT_FALSE(nav.getMarker().isVisible());
     EXPECT_TRUE(nav.getMarker().getToggleState());
     navigator.showRecord(&map->getRecords()[0]); // (1023, 0)
@@ -269,7 +269,7 @@ TEST_F(MapNavigator, DetachingLeavesTheViewportWithoutAListener)
     const juce::Image painted = SoundMapViewRig::paint(navigator);
     EXPECT_EQ(ImageProbe::count(painted, ImageProbe::whole(painted), 0x000000), 128 * 128) << "black, no frame";
     {
-        juce::CMapNavigator second(&viewport);
+        tarn::CMapNavigator second(&viewport);
         EXPECT_EQ(viewport.getListener(), &second);
     }
     EXPECT_EQ(viewport.getListener(), nullptr) << "a deleted navigator leaves none behind";

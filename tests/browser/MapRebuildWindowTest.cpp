@@ -105,7 +105,7 @@ protected:
     }
 
     SoundMapViewRig rig;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     tarn::test::RecordingPresetSelector selector;
     tarn::test::PopupRecorder popups;

@@ -296,7 +296,7 @@ TEST_F(PresetBrowser, MorpherNeedsTwoSnapshots)
 
 TEST_F(PresetBrowser, ZoomActionsAndButtonsClampAndKeepTheCentre)
 {
-    juce::ObservableViewport& viewport = browser->getMapViewport();
+    tarn::ObservableViewport& viewport = browser->getMapViewport();
     const auto zoomOf = [&] { return browser->getMap()->getZoom(); };
 
     act(BrowserAction::zoomFit);

@@ -61,7 +61,7 @@ protected:
     }
 
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
 };
 

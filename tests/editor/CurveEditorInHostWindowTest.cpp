@@ -59,7 +59,7 @@ constexpr size_t kSettingsStart = kCurveStart + kCurveBytes;
 
 int columnOf(float x) { return kEditorLeft + int((x + 1.0f) * 0.5f * (L::kEditorWidth - 1) + 0.5f); }
 
-class CurveEditorInHostWindow : public tarntest::HostWindowTest
+class CurveEditorInHostWindow : public tarn::test::HostWindowTest
 {
 protected:
     void SetUp() override
@@ -244,7 +244,7 @@ TEST_P(CurveEditorInHostWindow, ARecordingEndsReadingWithItsDestinationAndItsLoo
         << "the loop end the recording stopped at, marked in the editor";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, CurveEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
-                         tarntest::hostSetupName);
+INSTANTIATE_TEST_SUITE_P(Hosts, CurveEditorInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
 
 } // namespace

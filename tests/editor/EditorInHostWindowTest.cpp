@@ -22,7 +22,7 @@ using testhost::LoadedPlugin;
 
 namespace {
 
-class EditorInHostWindow : public tarntest::HostWindowTest
+class EditorInHostWindow : public tarn::test::HostWindowTest
 {
 protected:
     void SetUp() override
@@ -67,8 +67,8 @@ TEST_P(EditorInHostWindow, OpensOneMappedChildOfTheEditorsSize)
     EXPECT_EQ(children[0].height, 743);
     // What the screen shows: the bar's picture (beside its last control) above the skin's background.
     const testhost::Screenshot screen = window->grab();
-    const juce::Image background = tarntest::loadArtwork(1000);
-    const juce::Image bar = tarntest::loadArtwork(164);
+    const juce::Image background = tarn::test::loadArtwork(1000);
+    const juce::Image bar = tarn::test::loadArtwork(164);
     ASSERT_TRUE(background.isValid() && bar.isValid());
     for (const auto& [x, y] : {std::pair{10, 40}, {500, 400}, {1000, 730}})
         EXPECT_EQ(screen.at(x, y) & 0xffffffu, background.getPixelAt(x, y).getARGB() & 0xffffffu) << x << "," << y;
@@ -208,11 +208,11 @@ TEST_P(EditorInHostWindow, TwoInstancesEditorsOpenAtOnceEachDrawInItsWindow)
     EXPECT_GT(coloursShown(), 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, EditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
-                         tarntest::hostSetupName);
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
 
 // The shot tool is a host of its own: one run per build.
-class EditorShotTool : public ::testing::TestWithParam<tarntest::PluginBuild>
+class EditorShotTool : public ::testing::TestWithParam<tarn::test::PluginBuild>
 {
 protected:
     void SetUp() override
@@ -236,7 +236,7 @@ TEST_P(EditorShotTool, SavesTheEditorsPicture)
     EXPECT_EQ(picture.getHeight(), 743);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, EditorShotTool, ::testing::ValuesIn(tarntest::pluginBuilds()),
+INSTANTIATE_TEST_SUITE_P(Builds, EditorShotTool, ::testing::ValuesIn(tarn::test::pluginBuilds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

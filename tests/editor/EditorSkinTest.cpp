@@ -8,6 +8,8 @@
 #include "tests/support/TempDataFolder.h"
 #include "widgets/BitmapCache.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 namespace tarn {
 namespace {
 

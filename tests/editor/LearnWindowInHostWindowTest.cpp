@@ -64,7 +64,7 @@ Point highSliderBeside(const VSTGUI::CRect& knob)
             top + MidiLearnPictures::kPanelY + slider[1] + slider[3] / 2};
 }
 
-class MidiLearnEditorInHostWindow : public tarntest::HostWindowTest
+class MidiLearnEditorInHostWindow : public tarn::test::HostWindowTest
 {
 protected:
     void SetUp() override
@@ -116,7 +116,7 @@ TEST_P(MidiLearnEditorInHostWindow, EachLearnWindowsRangeReachesOnlyItsOwnAssign
     EXPECT_NEAR(plugin->getParameter(tarn::param::CUT_OFF), 0.0f, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, MidiLearnEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
-                         tarntest::hostSetupName);
+INSTANTIATE_TEST_SUITE_P(Hosts, MidiLearnEditorInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
 
 } // namespace

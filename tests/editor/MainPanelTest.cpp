@@ -20,6 +20,8 @@
 #include "tests/support/TestOutput.h"
 #include "widgets/ATarnBromKeyboard.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 namespace tarn {
 namespace {
 
@@ -134,7 +136,7 @@ TEST(MainPanel, DrawsTheBackgroundBelowTheBarAndTheFoldPictureFourRowsUp)
 {
     test::FrozenClock clock(1000);
     PanelRig rig(0);
-    const juce::Image closed = tarntest::loadArtwork(1000);
+    const juce::Image closed = tarn::test::loadArtwork(1000);
     ASSERT_TRUE(closed.isValid());
     const juce::Image& page0 = rig.paint();
     // Top-left corner and a point between controls show the picture from row 31 on.
@@ -147,7 +149,7 @@ TEST(MainPanel, DrawsTheBackgroundBelowTheBarAndTheFoldPictureFourRowsUp)
     clock.advance(500);
     rig.idle();
     ASSERT_EQ(rig.root->getTransitionIndex(), 5);
-    const juce::Image frame = tarntest::loadArtwork(4004);
+    const juce::Image frame = tarn::test::loadArtwork(4004);
     ASSERT_TRUE(frame.isValid());
     const juce::Image& middle = rig.paint();
     for (const auto& [x, y] : {std::pair{2, 0}, std::pair{500, 200}, std::pair{1000, 408}})
@@ -170,7 +172,7 @@ TEST(MainPanel, ReloadingTheSkinSwapsThePicturesOnly)
         EXPECT_EQ(rig.root->getTransitionFrame(i)->getResourceID(), 4100 + i);
     EXPECT_EQ(rig.root->getClosedPanel(), closed);
     EXPECT_EQ(closed->getChild(0), firstControl);
-    const juce::Image skinned = tarntest::loadArtwork(1100);
+    const juce::Image skinned = tarn::test::loadArtwork(1100);
     EXPECT_EQ(ImageProbe::rgbAt(rig.paint(), 2, 2), skinned.getPixelAt(2, 33).getARGB() & 0xffffff);
 
     // A hand-edited skin without pictures shows skin 0, not a black panel.

@@ -44,7 +44,7 @@ constexpr int kMatrixSwitchY = 12;
 // The face of a control's hover popup.
 constexpr uint32_t kPopupFace = 0xE0D0A0;
 
-class PanelsEditorInHostWindow : public tarntest::HostWindowTest
+class PanelsEditorInHostWindow : public tarn::test::HostWindowTest
 {
 protected:
     // Renders `frames` of output (left channel), idling the editor between blocks.
@@ -122,7 +122,7 @@ TEST_P(PanelsEditorInHostWindow, ShowsBothPagesTheFoldAndASkin)
     idles(60);
     const testhost::Screenshot skinned = window->grab();
     save(skinned, "page0-skin100");
-    const juce::Image background = tarntest::loadArtwork(1100);
+    const juce::Image background = tarn::test::loadArtwork(1100);
     ASSERT_TRUE(background.isValid());
     // A corner no control covers shows the skin's picture.
     EXPECT_EQ(skinned.at(4, 40) & 0xffffff, background.getPixelAt(4, 40).getARGB() & 0xffffff);
@@ -177,13 +177,13 @@ TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
     std::thread automation([this] { plugin->setParameter(tarn::param::CUT_OFF, 0.25f); });
     automation.join();
     idles(3);
-    const juce::Image strip = tarntest::loadArtwork(kCutOffStrip);
+    const juce::Image strip = tarn::test::loadArtwork(kCutOffStrip);
     ASSERT_TRUE(strip.isValid());
     EXPECT_TRUE(showsFrame(window->grab(), kCutOffX, kCutOffY, strip, 42, 41, 16));
 
     // Middle C: key 24, its white part below the black keys.
     using tarn::KeyboardPictures;
-    const juce::Image key = tarntest::loadArtwork(KeyboardPictures::kCF);
+    const juce::Image key = tarn::test::loadArtwork(KeyboardPictures::kCF);
     ASSERT_TRUE(key.isValid());
     const int keyX = 133 + 363;
     const int keyY = 31 + 433 + 76 + 120;
@@ -210,7 +210,7 @@ TEST_P(PanelsEditorInHostWindow, TheKnobAndTheKeysFollowTheHost)
 
 TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReferenceTone)
 {
-    tarntest::playTheDefaultSound(*plugin);
+    tarn::test::playTheDefaultSound(*plugin);
     open();
     window->movePointer(512, 700);
     idles(1);
@@ -234,7 +234,7 @@ TEST_P(PanelsEditorInHostWindow, TheKeyboardPlaysMiddleCAndTheSwitchTheReference
 
 TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
 {
-    tarntest::playTheDefaultSound(*plugin); // its matrix slots are free
+    tarn::test::playTheDefaultSound(*plugin); // its matrix slots are free
     open();
     window->click(500, 31 + 160); // the fold, to the open panel
     idles(56);
@@ -270,11 +270,11 @@ TEST_P(PanelsEditorInHostWindow, TheAboutBoxRunsInsideTheEditorCallAndReturnAnsw
     plugin->setParameter(tarn::param::CUT_OFF, 0.75f);
     idles(3);
     const testhost::Screenshot after = window->grab();
-    EXPECT_TRUE(showsFrame(after, kCutOffX, kCutOffY, tarntest::loadArtwork(kCutOffStrip), 42, 41, 48));
+    EXPECT_TRUE(showsFrame(after, kCutOffX, kCutOffY, tarn::test::loadArtwork(kCutOffStrip), 42, 41, 48));
     EXPECT_EQ(after.at(4, 40), before.at(4, 40)) << "the box left nothing behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, PanelsEditorInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
-                         tarntest::hostSetupName);
+INSTANTIATE_TEST_SUITE_P(Hosts, PanelsEditorInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
 
 } // namespace

@@ -53,7 +53,7 @@ struct EditorRig
     {
         testhost::HostConfig config;
         config.vendor = vendor;
-        host = std::make_unique<tarntest::DirectHost>(config);
+        host = std::make_unique<tarn::test::DirectHost>(config);
         plugin = host->create(UiServices::forPlugin());
         editor = dynamic_cast<TarnBromVEdit*>(plugin->getGuiEditor());
     }
@@ -66,7 +66,7 @@ struct EditorRig
     }
 
     tarn::test::TempDataFolder data;
-    std::unique_ptr<tarntest::DirectHost> host;
+    std::unique_ptr<tarn::test::DirectHost> host;
     std::unique_ptr<TarnBromV> plugin;
     TarnBromVEdit* editor = nullptr;
 };
@@ -197,8 +197,8 @@ TEST_F(DirectEditorInHostWindow, ShowsTheSkinsBackgroundBelowTheBarsPicture)
     ASSERT_TRUE(open());
     idles(4);
     const juce::Image& shown = rig->editor->getFrame()->getImage();
-    const juce::Image background = tarntest::loadArtwork(1000);
-    const juce::Image bar = tarntest::loadArtwork(164);
+    const juce::Image background = tarn::test::loadArtwork(1000);
+    const juce::Image bar = tarn::test::loadArtwork(164);
     ASSERT_TRUE(background.isValid());
     ASSERT_TRUE(bar.isValid());
     for (const auto& [x, y] : {std::pair{10, 40}, {500, 300}, {1010, 700}, {1015, 742}})

@@ -130,13 +130,13 @@ TEST(TarnBromVGuiInterface, TheLastLiveInterfaceFreesTheSharedTables)
     auto first = std::make_unique<TarnBromVGuiInterface>();
     auto second = std::make_unique<TarnBromVGuiInterface>();
     EXPECT_EQ(TarnBromVGuiInterface::getLiveCount(), before + 2);
-    ASSERT_NE(tarn::getKnobImage(0), nullptr);
-    EXPECT_TRUE(tarn::guiResourceTablesExist());
+    ASSERT_NE(getKnobImage(0), nullptr);
+    EXPECT_TRUE(guiResourceTablesExist());
     second.reset();
-    EXPECT_TRUE(tarn::guiResourceTablesExist());
+    EXPECT_TRUE(guiResourceTablesExist());
     first.reset();
     EXPECT_EQ(TarnBromVGuiInterface::getLiveCount(), before);
-    EXPECT_EQ(tarn::guiResourceTablesExist(), before > 0);
+    EXPECT_EQ(guiResourceTablesExist(), before > 0);
 }
 
 } // namespace

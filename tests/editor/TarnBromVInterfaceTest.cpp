@@ -71,7 +71,7 @@ struct InterfaceOnLibrary : PluginOnTestLibrary
 TEST(TarnBromVInterface, GridHandlesNameTheirParameters)
 {
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create(UiServices::forPlugin());
     TarnBromVInterface face(plugin.get());
     const std::pair<int, int> cases[] = {
@@ -106,7 +106,7 @@ TEST(TarnBromVInterface, KnobModeIsLinearInTheNamedHosts)
         testhost::HostConfig config;
         config.vendor = c.vendor;
         config.product = c.product;
-        tarntest::DirectHost host(config);
+        tarn::test::DirectHost host(config);
         auto plugin = host.create(UiServices::forPlugin());
         auto* editor = dynamic_cast<VSTGUI::AEffGUIEditor*>(plugin->getGuiEditor());
         ASSERT_NE(editor, nullptr);
@@ -142,7 +142,7 @@ public:
 TEST(TarnBromVInterface, TheLearnRangeIsSetAfterThePluginHeardThePseudoParameter)
 {
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     OrderProbe plugin(host.callback(), UiServices::forPlugin());
     plugin.getControlManager().createMap("Test map"); // the learn range lives in the current map
     TarnBromVInterface face(&plugin);
@@ -220,7 +220,7 @@ TEST(TarnBromVInterface, DeletesKeepTheLastUserEntryAndEveryFactoryEntry)
         tarn::test::TempDataFolder data;
         tarn::test::writeTestLibrary(data);
         data.writeBank(2, "Factory FACTORY", {{"Strings", {"F0", "F1"}}, {"Brass", {"F2"}}});
-        tarntest::DirectHost host;
+        tarn::test::DirectHost host;
         auto plugin = host.create(UiServices::forPlugin());
         TarnBromVGuiInterface gui;
         TarnBromVInterface face(plugin.get());

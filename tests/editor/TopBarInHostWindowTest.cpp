@@ -158,7 +158,7 @@ constexpr int kPresetFieldX = 318;
 constexpr int kPresetFieldLeft = 278;
 constexpr int kPresetFieldRight = 357;
 
-class TopBarInHostWindow : public tarntest::HostWindowTest
+class TopBarInHostWindow : public tarn::test::HostWindowTest
 {
 protected:
     void SetUp() override
@@ -494,7 +494,7 @@ TEST_P(TopBarInHostWindow, AFieldBeingEditedTakesTheKeysTheHostPassesAndOtherKey
     EXPECT_FALSE(plugin->editorKeyDown('x', 0, 0)) << "and the keys are the host's again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, TopBarInHostWindow, ::testing::ValuesIn(tarntest::hostSetups()),
-                         tarntest::hostSetupName);
+INSTANTIATE_TEST_SUITE_P(Hosts, TopBarInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
 
 } // namespace

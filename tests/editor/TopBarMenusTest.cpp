@@ -96,7 +96,7 @@ protected:
         void operator()(TarnBromVBar* b) const { b->forget(); }
     };
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     TarnBromVGuiInterface gui;
     std::unique_ptr<TarnBromVInterface> instrument;

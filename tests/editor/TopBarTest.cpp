@@ -141,7 +141,7 @@ protected:
     };
     FrozenClock clock{100000};
     tarn::test::TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     std::unique_ptr<RecordingBarInterface> instrument;
     std::unique_ptr<TarnBromVBar, Forget> bar;

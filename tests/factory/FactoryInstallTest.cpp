@@ -16,6 +16,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
 
+using tarn::CategoryPath;
 using tarn::test::chunk;
 using tarn::test::TempDataFolder;
 
@@ -55,7 +56,7 @@ bool isFactoryAt(const TempDataFolder& data, int a)
     return data.readFile("save/P" + std::to_string(a) + "/NomPreset").find(" FACTORY") != std::string::npos;
 }
 
-class FactoryInstall : public ::testing::TestWithParam<tarntest::PluginBuild>
+class FactoryInstall : public ::testing::TestWithParam<tarn::test::PluginBuild>
 {};
 
 } // namespace
@@ -101,8 +102,8 @@ TEST_P(FactoryInstall, LeavesAFolderWithABankOfItsOwnAlone)
     EXPECT_EQ(data.storeListing(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, FactoryInstall, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const ::testing::TestParamInfo<tarntest::PluginBuild>& info) {
+INSTANTIATE_TEST_SUITE_P(Builds, FactoryInstall, ::testing::ValuesIn(tarn::test::pluginBuilds()),
+                         [](const ::testing::TestParamInfo<tarn::test::PluginBuild>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -79,7 +79,7 @@ TEST(FactoryLibraryInHostWindow, OpensOnTheStartSoundAndShowsTheFactoryMapAtOnce
         GTEST_SKIP() << "no display";
     tarn::test::TempDataFolder data;
     std::string error;
-    auto plugin = LoadedPlugin::load(tarntest::pluginBuilds()[0].path, testhost::HostConfig{}, &error);
+    auto plugin = LoadedPlugin::load(tarn::test::pluginBuilds()[0].path, testhost::HostConfig{}, &error);
     ASSERT_NE(plugin, nullptr) << error;
     plugin->start();
     auto window = EditorWindow::create(1016, 743, 40, 40, &error);

@@ -20,8 +20,9 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/FactoryLibrary.h"
 
-using tarntest::FactoryLibrary;
-using tarntest::FactoryPreset;
+using tarn::VstInstInterface;
+using tarn::test::FactoryLibrary;
+using tarn::test::FactoryPreset;
 
 namespace {
 
@@ -45,7 +46,7 @@ bool barAcceptsName(const std::string& name)
 double centroidOfHeldNote(FactoryLibrary& library, const FactoryPreset& preset, int key)
 {
     library.load(preset.id);
-    const tarntest::StereoTake take = library.play({{0.0, 1.2, key}}, 1.2);
+    const tarn::test::StereoTake take = library.play({{0.0, 1.2, key}}, 1.2);
     const std::vector<float> mono = take.mono();
     const std::vector<float> held(mono.begin() + static_cast<long>(0.2 * FactoryLibrary::kSampleRate), mono.end());
     return audiomeasure::spectralCentroid(held, FactoryLibrary::kSampleRate, 4096, 16000.0);

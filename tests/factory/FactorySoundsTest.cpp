@@ -18,10 +18,10 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/FactoryLibrary.h"
 
-using tarntest::FactoryLibrary;
-using tarntest::FactoryPreset;
-using tarntest::ScoreNote;
-using tarntest::StereoTake;
+using tarn::test::FactoryLibrary;
+using tarn::test::FactoryPreset;
+using tarn::test::ScoreNote;
+using tarn::test::StereoTake;
 
 namespace {
 

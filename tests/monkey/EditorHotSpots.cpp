@@ -14,7 +14,7 @@
 #include "widgets/AMidiLearnPanel.h"
 #include "widgets/AMidiLearnWindow.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 namespace {
 
@@ -226,4 +226,4 @@ std::vector<HotSpot> EditorHotSpots::browser()
     return spots;
 }
 
-} // namespace tarntest
+} // namespace tarn::test

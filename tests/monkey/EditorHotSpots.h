@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tarntest {
+namespace tarn::test {
 
 struct Rect
 {
@@ -75,4 +75,4 @@ public:
     static std::vector<HotSpot> browser();
 };
 
-} // namespace tarntest
+} // namespace tarn::test

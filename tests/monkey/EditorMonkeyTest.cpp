@@ -46,10 +46,10 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/keysym.h>
 
-using tarntest::EditorHotSpots;
-using tarntest::HotSpot;
-using tarntest::Rect;
-using Kind = tarntest::HotSpot::Kind;
+using tarn::test::EditorHotSpots;
+using tarn::test::HotSpot;
+using tarn::test::Rect;
+using Kind = tarn::test::HotSpot::Kind;
 
 namespace {
 
@@ -113,7 +113,7 @@ struct FoundWindow
     std::vector<uint32_t> look;
 };
 
-class EditorMonkey : public tarntest::HostWindowTest
+class EditorMonkey : public tarn::test::HostWindowTest
 {
 protected:
     void SetUp() override
@@ -124,7 +124,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         const size_t setup =
-            (build().isEffect ? 2 : 0) + (GetParam().editorCalls == tarntest::EditorCalls::onAnEditorThread ? 1 : 0);
+            (build().isEffect ? 2 : 0) + (GetParam().editorCalls == tarn::test::EditorCalls::onAnEditorThread ? 1 : 0);
         seed = environmentNumber("TARN_MONKEY_SEED", kSuiteSeeds[setup]);
         maxSteps = static_cast<int>(environmentNumber("TARN_MONKEY_STEPS", 0));
         seconds = static_cast<int>(environmentNumber("TARN_MONKEY_SECONDS", kSuiteSeconds));
@@ -137,7 +137,7 @@ protected:
         learnOffLook = pixelsIn(start, EditorHotSpots::learnButton());
         pageZeroLook = pixelsIn(start, EditorHotSpots::pageButton());
         last = start;
-        curveEditorPicture = tarntest::loadArtwork(tarn::kCurveEditorWindow);
+        curveEditorPicture = tarn::test::loadArtwork(tarn::kCurveEditorWindow);
     }
 
     void TearDown() override
@@ -691,14 +691,14 @@ TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
     std::printf("[monkey %u] %s, %s, %d s%s\n",
                 seed,
                 build().name,
-                GetParam().editorCalls == tarntest::EditorCalls::onAnEditorThread ? "editor thread" : "host thread",
+                GetParam().editorCalls == tarn::test::EditorCalls::onAnEditorThread ? "editor thread" : "host thread",
                 seconds,
                 maxSteps > 0 ? (", " + std::to_string(maxSteps) + " steps").c_str() : "");
     answerer = std::make_unique<testhost::ModalAnswerer>(
         std::vector<std::string>{kBrowserTitle},
         [this](const testhost::ModalWindow& shown) { return answerFor(shown); });
-    tarntest::HostAudioThread audio(*plugin, seed + 1, kBlock, kRate);
-    tarntest::MonkeyWatchdog watchdog(
+    tarn::test::HostAudioThread audio(*plugin, seed + 1, kBlock, kRate);
+    tarn::test::MonkeyWatchdog watchdog(
         seed, patience, [this] { window->grabFromAnotherConnection().writePng(shotPath("monkey-hung")); });
 
     const auto begin = std::chrono::steady_clock::now();
@@ -724,12 +724,12 @@ TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
     watchdog.beat(step, "closing");
     audio.stop();
     answersSince(answersSeen);
-    const tarntest::HostAudioThread::Counts played = audio.counts();
+    const tarn::test::HostAudioThread::Counts played = audio.counts();
 
     std::printf("[monkey %u] %d steps; the host played %s; reached:\n",
                 seed,
                 step,
-                tarntest::HostAudioThread::describe(played).c_str());
+                tarn::test::HostAudioThread::describe(played).c_str());
     for (const auto& [state, count] : counts)
         std::printf("[monkey %u]   %5d  %s\n", seed, count, state.c_str());
     std::fflush(stdout);
@@ -746,6 +746,6 @@ TEST_P(EditorMonkey, RandomHandsAimedAtTheControlsMeetNoFaultWhileTheHostPlays)
         EXPECT_FALSE(shown.name == kBrowserTitle && shown.mapped) << "the preset browser went with the editor";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, EditorMonkey, ::testing::ValuesIn(tarntest::hostSetups()), tarntest::hostSetupName);
+INSTANTIATE_TEST_SUITE_P(Hosts, EditorMonkey, ::testing::ValuesIn(tarn::test::hostSetups()), tarn::test::hostSetupName);
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "tools/testhost/LoadedPlugin.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 namespace {
 
@@ -136,4 +136,4 @@ void HostAudioThread::run(uint32_t seed)
     plugin.processReplacing(blockSize, left, right);
 }
 
-} // namespace tarntest
+} // namespace tarn::test

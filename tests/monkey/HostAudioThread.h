@@ -16,7 +16,7 @@ namespace testhost {
 class LoadedPlugin;
 }
 
-namespace tarntest {
+namespace tarn::test {
 
 class HostAudioThread
 {
@@ -53,4 +53,4 @@ private:
     std::thread thread;
 };
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace tarntest {
+namespace tarn::test {
 
 MonkeyWatchdog::MonkeyWatchdog(uint32_t runSeed, std::chrono::seconds patienceGiven, std::function<void()> hang)
     : seed(runSeed), patience(patienceGiven), onHang(std::move(hang)), watcher([this] { watch(); })
@@ -55,4 +55,4 @@ void MonkeyWatchdog::watch()
     }
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-namespace tarntest {
+namespace tarn::test {
 
 class MonkeyWatchdog
 {
@@ -44,4 +44,4 @@ private:
     std::thread watcher;
 };
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -2,4 +2,4 @@
 
 #include <gtest/gtest.h>
 
-TEST(OsVersion, LinuxTakesTheModernDataFolderBranch) { EXPECT_GT(tarn::os::majorVersion(), 5); }
+TEST(OsVersion, LinuxTakesTheModernDataFolderBranch) { EXPECT_GT(os::majorVersion(), 5); }

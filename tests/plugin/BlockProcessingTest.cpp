@@ -48,7 +48,7 @@ struct Buffers
 class BlockProcessing : public ::testing::Test
 {
 protected:
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin = host.create();
 };
 

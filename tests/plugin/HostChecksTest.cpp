@@ -68,7 +68,7 @@ TEST(HostChecks, ExactCaseSensitiveComparisons)
         testhost::HostConfig config;
         config.vendor = c.vendor;
         config.product = c.product;
-        tarntest::DirectHost host(config);
+        tarn::test::DirectHost host(config);
         auto plugin = host.create();
         EXPECT_EQ(run(*plugin, c.check), c.expected) << "'" << c.vendor << "' / '" << c.product << "'";
     }
@@ -76,7 +76,7 @@ TEST(HostChecks, ExactCaseSensitiveComparisons)
 
 TEST(HostChecks, OwnSlotsGiveTheirFixedAnswers)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     EXPECT_EQ(plugin->reservedIntHook(), -1);
     EXPECT_FALSE(plugin->reservedBoolHook());
@@ -94,7 +94,7 @@ TEST(HostChecks, OwnSlotsGiveTheirFixedAnswers)
 
 TEST(HostChecks, AutomationAndEditNotificationsReachTheHost)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     host.calls.clear();
     plugin->beginEdit(5);

@@ -14,7 +14,7 @@
 #include "tools/testhost/HostQuirks.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-using tarntest::PluginBuild;
+using tarn::test::PluginBuild;
 using testhost::HostConfig;
 using testhost::LoadedPlugin;
 
@@ -303,7 +303,7 @@ TEST(TwoBuilds, LiveSideBySideInOneProcess)
     EXPECT_EQ(effect->dispatchString(vst::effGetEffectName), "Tarn V2 Efx 64");
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, BuildTest, ::testing::ValuesIn(tarntest::pluginBuilds()), buildName);
+INSTANTIATE_TEST_SUITE_P(Builds, BuildTest, ::testing::ValuesIn(tarn::test::pluginBuilds()), buildName);
 
 // Odd sample rates from a host (those below 1 become 1) leave a playable
 // plug-in with finite output; a later ordinary rate plays in tune again.
@@ -325,9 +325,9 @@ TEST(HostSampleRates, OddRatesKeepTheOutputFiniteAndTheInstrumentPlayable)
                           {std::numeric_limits<float>::infinity(), true}};
     for (const Case& c : cases)
     {
-        auto plugin = tarntest::loadInstrument();
+        auto plugin = tarn::test::loadInstrument();
         ASSERT_NE(plugin, nullptr);
-        tarntest::playTheDefaultSound(*plugin);
+        tarn::test::playTheDefaultSound(*plugin);
         plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
         plugin->dispatch(vst::effMainsChanged, 0, 1);
         plugin->sendMidi({{0, {0x90, 69, 100}}});

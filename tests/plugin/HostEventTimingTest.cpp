@@ -44,7 +44,7 @@ constexpr int64_t kPhraseLength = 40000;
 std::vector<float> renderPhrase(const std::vector<int32_t>& sizes)
 {
     const int32_t largest = *std::max_element(sizes.begin(), sizes.end());
-    auto plugin = tarntest::loadInstrumentPlaying(tarntest::plainDrySaw(), kRate, largest);
+    auto plugin = tarn::test::loadInstrumentPlaying(tarn::test::plainDrySaw(), kRate, largest);
     if (!plugin)
         return {};
     std::vector<float> leftOut, rightOut, left, right;
@@ -127,7 +127,7 @@ TEST(HostEventTiming, EventsOutsideTheirCallAreTakenAtItsEdge)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto plugin = tarntest::loadInstrumentPlaying(tarntest::plainDrySaw(), kRate, kFrames);
+        auto plugin = tarn::test::loadInstrumentPlaying(tarn::test::plainDrySaw(), kRate, kFrames);
         ASSERT_NE(plugin, nullptr);
         auto renderCalls = [&](int32_t calls) {
             std::vector<float> out, left, right;

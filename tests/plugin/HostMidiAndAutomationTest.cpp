@@ -25,7 +25,7 @@ bool allFinite(const std::vector<float>& samples) { return audiomeasure::allFini
 
 TEST(HostMidi, ControllersAndBendReachTheirHostParameters)
 {
-    auto plugin = tarntest::loadStartedInstrument();
+    auto plugin = tarn::test::loadStartedInstrument();
     ASSERT_NE(plugin, nullptr);
     // With an empty library the start-up sound listens on every channel; a
     // sound on channel 15 (restored from a state chunk) filters the others.
@@ -51,7 +51,7 @@ TEST(HostMidi, ControllersAndBendReachTheirHostParameters)
 
 TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce)
 {
-    auto plugin = tarntest::loadStartedInstrument();
+    auto plugin = tarn::test::loadStartedInstrument();
     ASSERT_NE(plugin, nullptr);
     plugin->setParameter(param::CUT_OFF, 0.375f);
     plugin->clearCalls();
@@ -73,7 +73,7 @@ TEST(HostMidi, RandomHugeAndNanParametersKeepTheOutputFinite)
     tarn::initDefaultPreset(sound);
     sound.ON_CHORUS = 1.0f;
     sound.ON_DELAI = 1.0f;
-    auto plugin = tarntest::loadInstrumentPlaying(sound, 44100.0f, 256);
+    auto plugin = tarn::test::loadInstrumentPlaying(sound, 44100.0f, 256);
     ASSERT_NE(plugin, nullptr);
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

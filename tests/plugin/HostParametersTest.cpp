@@ -9,7 +9,7 @@
 
 TEST(HostParameters, EveryHostParameterHasANameAndKeepsItsValue)
 {
-    auto plugin = tarntest::loadInstrument();
+    auto plugin = tarn::test::loadInstrument();
     ASSERT_NE(plugin, nullptr);
 
     EXPECT_EQ(plugin->dispatchString(vst::effGetParamName, 0), "Volume");

@@ -31,7 +31,7 @@ std::vector<float> render(TarnBromV& plugin, int32_t frames, std::vector<float>&
 
 TEST(HostReferenceTone, SwitchedOnItIsA440SineOnBothChannels)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin = host.create();
     std::vector<float> right;
     std::vector<float> left = render(*plugin, 4410, right);

@@ -30,7 +30,7 @@ constexpr int32_t kBlock = 512;
 // A started instrument playing `sound` (restored from a chunk).
 std::unique_ptr<LoadedPlugin> loadWith(const tarn::PresetRecord& sound)
 {
-    return tarntest::loadInstrumentPlaying(sound, static_cast<float>(kRate), kBlock);
+    return tarn::test::loadInstrumentPlaying(sound, static_cast<float>(kRate), kBlock);
 }
 
 // Renders `seconds` in host blocks; `input` feeds both inputs. Answers the
@@ -113,7 +113,7 @@ TEST(HostSound, NotesSoundAtTheirPitchAndBendMovesThem)
     };
     for (const Case& c : cases)
     {
-        auto plugin = loadWith(tarntest::plainDrySaw());
+        auto plugin = loadWith(tarn::test::plainDrySaw());
         ASSERT_NE(plugin, nullptr);
         c.change(*plugin);
         EXPECT_NEAR(playedPitch(*plugin, c.note), c.hz, c.hz * 0.01) << c.what;
@@ -263,7 +263,7 @@ TEST_P(HostParameterSound, ChangesWhatTheHostHears)
     ASSERT_EQ(static_cast<int32_t>(cases.size()), param::kHostCount);
     const ParameterCase& c = cases[static_cast<size_t>(GetParam())];
     ASSERT_EQ(c.index, GetParam());
-    tarn::PresetRecord sound = tarntest::plainDrySaw();
+    tarn::PresetRecord sound = tarn::test::plainDrySaw();
     c.setup(sound);
     std::vector<float> heard[2];
     for (int take = 0; take < 2; ++take)
@@ -335,7 +335,7 @@ TEST(HostSound, MidiWhileANoteSoundsActsOnTheSound)
     };
     for (const Case& c : cases)
     {
-        tarn::PresetRecord sound = tarntest::plainDrySaw();
+        tarn::PresetRecord sound = tarn::test::plainDrySaw();
         c.setup(sound);
         const std::vector<float> untouched = play(sound, {});
         const std::vector<float> heard = play(sound, c.midi);
@@ -355,7 +355,7 @@ TEST(HostSound, MidiWhileANoteSoundsActsOnTheSound)
 // nothing sounding once the releases have passed.
 TEST(HostSound, ABurstOfEveryKeyOnAndOffEndsInSilence)
 {
-    auto plugin = loadWith(tarntest::plainDrySaw());
+    auto plugin = loadWith(tarn::test::plainDrySaw());
     ASSERT_NE(plugin, nullptr);
     std::vector<MidiMessage> burst;
     for (uint8_t note = 0; note < 128; ++note)

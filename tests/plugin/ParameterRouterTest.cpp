@@ -18,7 +18,7 @@
 #include "tests/support/RecordingEngineControl.h"
 
 using tarn::ParamValueCurves;
-using tarntest::EngineCall;
+using tarn::test::EngineCall;
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
     tarn::ParamDescriptorTable table;
     tarn::PresetRecord record{};
     RecordingRouterHost host;
-    tarntest::RecordingEngineControl engine;
+    tarn::test::RecordingEngineControl engine;
     float loopPoints[8] = {-0.99f, -0.99f, -0.99f, -0.99f, 0.99f, 0.99f, 0.99f, 0.99f};
     ParameterRouter router;
 };

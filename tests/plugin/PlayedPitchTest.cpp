@@ -22,14 +22,14 @@ class PlayedPitch : public ::testing::Test
 protected:
     PlayedPitch()
     {
-        tarntest::initPlainSaw(plugin->getRecord());
+        tarn::test::initPlainSaw(plugin->getRecord());
         plugin->setProgram(0);
     }
 
     // Plays note 69 and returns `seconds` of the left output after a settling time.
     std::vector<float> play(float seconds)
     {
-        tarntest::MidiEventList midi;
+        tarn::test::MidiEventList midi;
         midi.add(0, 0x90, 69, 100);
         plugin->processEvents(midi.events());
         const int32_t block = 512;
@@ -50,7 +50,7 @@ protected:
 
     static double frequency(const std::vector<float>& x) { return audiomeasure::crossingFrequency(x, 0.0f, 44100.0); }
 
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin = host.create();
 };
 

@@ -17,6 +17,8 @@
 #include "tests/support/DirectHost.h"
 #include "tests/support/MidiEventList.h"
 
+using tarn::IPresetLibraryView;
+
 namespace param = tarn::param;
 
 namespace {
@@ -90,7 +92,7 @@ protected:
         plugin->setParameter(param::PRESET_SELECT, fraction(preset, library.presetCount(bank, subBank)));
     }
 
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin = host.create();
     FakeLibrary library;
 };
@@ -192,7 +194,7 @@ TEST_F(PluginRoad, ProgramChangeSelectsAndLoadsByIndex)
     ASSERT_TRUE(library.loads.empty()); // moving positions loads nothing
     EXPECT_EQ(plugin->getPresetPosition().preset, 0);
 
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     const struct
     {
         int32_t program;
@@ -222,7 +224,7 @@ TEST_F(PluginRoad, ProgramChangeIntoAnEmptySubBankChangesNothing)
     placeAt(1, 1, 0); // sub-bank without presets
     const float before = plugin->getParameter(param::PRESET_SELECT);
     plugin->handleMidiController(0x7F, 0); // harmless other controller
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xC0, 2);
     plugin->processEvents(midi.events());
     EXPECT_TRUE(library.loads.empty());
@@ -258,7 +260,7 @@ TEST_F(PluginRoad, BankAndSubBankSelectOnlyMoveThePositions)
 
 TEST_F(PluginRoad, ControllersReachTheirParameters)
 {
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xB0, 1, 127).add(0, 0xB0, 11, 0).add(0, 0xE0, 0x00, 0x40);
     plugin->processEvents(midi.events());
     EXPECT_FLOAT_EQ(plugin->getParameter(param::MODULATION_WHEEL_CONTROL), 1.0f);
@@ -273,7 +275,7 @@ TEST_F(PluginRoad, NotesPlayAtTheirFrameOffsets)
     tarn::initDefaultPreset(plugin->getRecord());
     plugin->setProgram(0);
     plugin->getNoteQueue().channelFilter = 0;
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     // Offset 50 in a 100-sample call plays before the third render step;
     // offset 150 lies past the call and is dropped with the queue.
     midi.add(150, 0x90, 64, 100).add(50, 0x90, 60, 100);
@@ -296,7 +298,7 @@ TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize)
     // gives no tempo of its own (a host tempo would win every processing call).
     const double bpm = 150.0;
     const double samplesPerClock = 44100.0 * 60.0 / (bpm * 24.0); // 735
-    tarntest::DirectHost clockHost;
+    tarn::test::DirectHost clockHost;
     clockHost.config.tempoValid = false;
     for (int32_t block : {44, 64, 512, 1024})
     {
@@ -306,7 +308,7 @@ TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize)
         int32_t clocks = 0;
         while (clocks < 48)
         {
-            tarntest::MidiEventList midi;
+            tarn::test::MidiEventList midi;
             for (;;)
             {
                 const int64_t at = static_cast<int64_t>(std::llround(samplesPerClock * (clocks + 1)));
@@ -326,7 +328,7 @@ TEST_F(PluginRoad, ClockTempoIsRightAtEveryHostBlockSize)
 
 TEST_F(PluginRoad, ClockIsFilteredLikeChannelNine)
 {
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xF8).add(10, 0xF8); // ten samples apart: limited to 350
     plugin->getNoteQueue().channelFilter = 2;
     plugin->processEvents(midi.events());
@@ -398,13 +400,13 @@ TEST(ControllerGlide, AdvancesWithRenderedSamplesNotProcessingCalls)
     std::vector<float> reached;
     for (int32_t block : {32, 64, 100, 640, 3200})
     { // each divides 3200
-        tarntest::DirectHost host;
+        tarn::test::DirectHost host;
         auto plugin = host.create();
         plugin->getNoteQueue().channelFilter = 0;
         plugin->getControlManager().createMap("Glide");
         plugin->assignController(tarn::ControlMap::kTypeCC, 74, 26);
         plugin->setParameter(param::CUT_OFF, 0.0f);
-        tarntest::MidiEventList midi;
+        tarn::test::MidiEventList midi;
         midi.add(0, 0xB0, 74, 127);
         plugin->processEvents(midi.events());
         std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));

@@ -52,7 +52,7 @@ TEST(PluginTeardown, TheEditorIsClosedAndDestroyedBeforeThePlugInsParts)
     PluginUi ui;
     ui.makeEditor = [](TarnBromV& plugin) -> ITarnBromVEdit* { return new TeardownProbe(plugin); };
     {
-        tarntest::DirectHost host;
+        tarn::test::DirectHost host;
         auto plugin = host.create(ui);
         int fakeWindow = 0;
         vst::AEffect* effect = plugin->getAeffect();

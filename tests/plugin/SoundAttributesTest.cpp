@@ -9,6 +9,9 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/SoundAttributes.h"
 
+using tarn::CategoryPath;
+using tarn::SoundAttributes;
+
 namespace {
 
 tarn::PresetRecord quietRecord()

@@ -14,13 +14,15 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DirectHost.h"
 
+using tarn::LibraryAllocationScope;
+
 namespace {
 
 using tarn::test::AllocationCounter;
 
 TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     // A first instance keeps the process-wide services up, so each attempt
     // builds only what an instance of its own needs.
     std::unique_ptr<TarnBromV> first = host.create(UiServices::forPlugin());
@@ -51,7 +53,7 @@ TEST(AllocationFailure, EveryFailingAllocationGivesNullAndLeaksNothing)
 
 TEST(AllocationFailure, EntryRecordIsNullWhenCreationFails)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     host.calls.reserve(4096);
     AllocationCounter counter;
     counter.exemptWhile(&LibraryAllocationScope::active);

@@ -58,7 +58,7 @@ TEST_P(AutoloadOnce, ImportsEachFileOnceAcrossConstructions)
     const AutoloadCase& c = GetParam();
     TempDataFolder data;
     tarn::test::writeTestLibrary(data);
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     {
         auto plugin = host.create();
         moveBankToAutoload(*plugin, data, c.bank, c.fileName);
@@ -81,7 +81,7 @@ TEST(Autoload, TwoInstancesImportANewFileOnceAndOtherFilesAreIgnored)
 {
     TempDataFolder data;
     tarn::test::writeTestLibrary(data);
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto keeper = host.create();
     moveBankToAutoload(*keeper, data, "Synths", "Drop.tarnbank");
     data.writeFile("autoload/notes.txt", "not a bank");
@@ -98,7 +98,7 @@ TEST(Autoload, ACorruptFileIsReportedOnceLaterAndNeverTriedAgain)
     data.writeFile("autoload/Broken.tarnbank", "TARN0004 this is not a bank at all");
     auto prompts = std::make_shared<tarn::RecordingPromptService>();
     const tarn::PromptScope scope(*prompts);
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     {
         auto plugin = host.create();
         EXPECT_TRUE(prompts->prompts().empty()); // nothing from inside the constructor

@@ -24,7 +24,7 @@ TEST(HeadlessDisplay, ChildRun)
         GTEST_SKIP() << "runs as a child of NothingConnectsToAnXServer";
     ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
     ASSERT_FALSE(tarn::test::libraryMapped("libX11.so"));
-    for (const tarntest::PluginBuild& build : tarntest::pluginBuilds())
+    for (const tarn::test::PluginBuild& build : tarn::test::pluginBuilds())
     {
         std::string error;
         auto plugin = testhost::LoadedPlugin::load(build.path, testhost::HostConfig{}, &error);

@@ -34,7 +34,7 @@ struct Host
 
     void controller(uint8_t number, uint8_t value)
     {
-        tarntest::MidiEventList midi;
+        tarn::test::MidiEventList midi;
         midi.add(0, 0xB0, number, value);
         effect->dispatcher(effect, vst::effProcessEvents, 0, 0, midi.events(), 0.0f);
     }
@@ -68,7 +68,7 @@ struct Host
 TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife)
 {
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::vector<unsigned char> saved;
     int liveId = -1;
     {
@@ -127,7 +127,7 @@ TEST(MidiLearnEndToEnd, LearningWorksBeforeAnyConfigurationIsSaved)
 {
     // A fresh install: no control folder, no configuration.
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create(UiServices::forPlugin());
     Host driver(*plugin);
     tarn::ControlManager& learn = plugin->getControlManager();

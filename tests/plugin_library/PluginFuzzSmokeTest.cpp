@@ -22,7 +22,7 @@ TEST(PluginFuzzSmoke, TextPresetsAndStateChunksSurviveMutatedInputs)
             const std::string input = tarn::test::SeedMutator::mutate(seed, random);
             PluginFuzzTargets::runTextPreset(reinterpret_cast<const uint8_t*>(input.data()), input.size());
         }
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     for (const std::string& seed : PluginFuzzTargets::stateChunkSeeds())
         for (int run = 0; run < 100; ++run)

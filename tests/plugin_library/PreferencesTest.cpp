@@ -13,6 +13,7 @@
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/TempDataFolder.h"
 
+using tarn::jucePreferencesManagerImplementation;
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;
 

@@ -16,6 +16,8 @@
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/TempDataFolder.h"
 
+using tarn::jucePreferencesManagerImplementation;
+using tarn::VstInstInterface;
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;
 

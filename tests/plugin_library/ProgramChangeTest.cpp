@@ -33,7 +33,7 @@ void process(TarnBromV& plugin)
 
 void programChange(TarnBromV& plugin, uint8_t program)
 {
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xC0, program);
     plugin.processEvents(midi.events());
 }
@@ -131,7 +131,7 @@ TEST(ProgramChange, ChangesArrivingWhileTheProcessLockIsRaisedAreCarriedOutAfter
     const float bendBefore = plugin->getParameter(12);
 
     plugin->getProcessLock()->raise();
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xC0, 3).add(1, 0xB0, 32, 2).add(2, 0xC0, 1).add(3, 0xE0, 0, 0x7F).add(4, 0xB0, 1, 127);
     plugin->processEvents(midi.events());
     process(*plugin);
@@ -157,7 +157,7 @@ TEST(ProgramChange, AnOlderBankSelectDoesNotUndoANewerOne)
     tarn::test::PluginOnTestLibrary library;
     auto& plugin = library.plugin;
     ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
-    tarntest::MidiEventList older, newer;
+    tarn::test::MidiEventList older, newer;
     older.add(0, 0xB0, 0, 2); // Synths
     newer.add(0, 0xB0, 0, 1); // Keys
     {
@@ -184,7 +184,7 @@ TEST(ProgramChange, SelectionsThroughThePlugInMoveThePositionParameters)
     EXPECT_EQ(plugin->selectPresetIndex(1), 1);
     EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 2));
     // MIDI bank select moves the position only.
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xB0, 0, 2);
     plugin->processEvents(midi.events());
     EXPECT_EQ(plugin->getCurrentBankIndex(), 1);
@@ -210,7 +210,7 @@ TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard)
 {
     TempDataFolder data;
     tarn::test::writeTestLibrary(data);
-    auto plugin = tarntest::loadInstrument();
+    auto plugin = tarn::test::loadInstrument();
     ASSERT_NE(plugin, nullptr);
     plugin->start(44100.0f, 256);
     // The start preset sits in Pads; program changes pick within it.

@@ -57,7 +57,7 @@ bool renderFinite(TarnBromV& plugin, int32_t frames, float* peak = nullptr)
 
 void playNote(TarnBromV& plugin, uint8_t note, uint8_t velocity, uint8_t channel = 0)
 {
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, static_cast<uint8_t>((velocity > 0 ? 0x90 : 0x80) | channel), note, velocity);
     plugin.processEvents(midi.events());
 }
@@ -67,7 +67,7 @@ void playNote(TarnBromV& plugin, uint8_t note, uint8_t velocity, uint8_t channel
 TEST(StateChunk, RoundTripBetweenTwoInstancesKeepsTheSoundAndTheLearnMap)
 {
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto first = host.create();
     auto second = host.create();
     first->getControlManager().createMap("Mine");
@@ -102,9 +102,9 @@ TEST(StateChunk, RoundTripBetweenTwoInstancesKeepsTheSoundAndTheLearnMap)
 TEST(StateChunk, RoundTripThroughTheTestHost)
 {
     TempDataFolder folder;
-    auto one = tarntest::loadInstrument();
+    auto one = tarn::test::loadInstrument();
     ASSERT_NE(one, nullptr);
-    auto two = tarntest::loadInstrument();
+    auto two = tarn::test::loadInstrument();
     ASSERT_NE(two, nullptr);
     one->start();
     two->start();
@@ -126,7 +126,7 @@ TEST(StateChunk, RoundTripThroughTheTestHost)
 TEST(StateChunk, ShortAndLongChunks)
 {
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     plugin->getControlManager().createMap("Current");
     const int mapId = plugin->getControlManager().getCurrentMapId();
@@ -157,7 +157,7 @@ TEST(StateChunk, ShortAndLongChunks)
 TEST(StateChunk, GarbageAndNanLeaveAPlayableFiniteInstrument)
 {
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     std::mt19937 random(3);
     for (int round = 0; round < 4; ++round)
@@ -209,7 +209,7 @@ TEST(StateChunk, GarbageAndNanLeaveAPlayableFiniteInstrument)
 TEST(StateChunk, AFreshInstallPlaysTheDefaultSoundOnEveryChannel)
 {
     TempDataFolder data; // no library at all
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     for (uint8_t channel : {0, 5, 14})
     {
         auto plugin = host.create();
@@ -225,7 +225,7 @@ TEST(StateChunk, AFreshInstallPlaysTheDefaultSoundOnEveryChannel)
 TEST(StateChunk, ProgramNamesAndCopies)
 {
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     char name[64] = {};
     plugin->getProgramName(name);
@@ -244,9 +244,9 @@ TEST(StateChunk, ProgramNamesAndCopies)
 TEST(StateChunk, TwoInstancesThroughTheTestHostSoundTheSameAfterTheRoundTrip)
 {
     TempDataFolder folder;
-    auto one = tarntest::loadInstrument();
+    auto one = tarn::test::loadInstrument();
     ASSERT_NE(one, nullptr);
-    auto two = tarntest::loadInstrument();
+    auto two = tarn::test::loadInstrument();
     ASSERT_NE(two, nullptr);
     one->start(44100.0f, 256);
     two->start(44100.0f, 256);

@@ -29,6 +29,8 @@
 #include "tests/support/TestLibrary.h"
 #include "tools/testhost/LoadedPlugin.h"
 
+using tarn::jucePreferencesManagerImplementation;
+
 namespace param = tarn::param;
 
 using tarn::test::TempDataFolder;
@@ -50,7 +52,7 @@ TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds)
         ASSERT_EQ(library.deleteBank(0), 0);
         ASSERT_EQ(library.countBanks(), 2);
     }
-    auto plugin = tarntest::loadStartedInstrument();
+    auto plugin = tarn::test::loadStartedInstrument();
     ASSERT_NE(plugin, nullptr);
     // The start preset comes from the imported bank: All / Pads / P0.
     EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), where(0, 1, 0));
@@ -70,7 +72,7 @@ TEST(TestHostLibrary, AutoloadedBanksAppearAndProgramChangesSwitchSounds)
 TEST(TestHostLibrary, EditorIdleRunsTheMessageLoopThatSavesPreferences)
 {
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create(UiServices::forPlugin());
     jucePreferencesManagerImplementation::getInstance().setValue("skin", "5");
     // Only the host's editor idle runs JUCE's messages, the save timer's among them.
@@ -108,7 +110,7 @@ TEST(TestHostLibrary, AControlMapFileMovesTheCutoffWithItsGlide)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Filter\" id=\"3\"><map name=\"map\">"
         "<control type=\"cc\" id=\"74\"><entry param=\"26\" min=\"0.2\" max=\"0.8\"/></control></map></map>\n");
     data.writeFile("control/configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Filter\"/></PROPERTIES>");
-    auto plugin = tarntest::loadInstrument();
+    auto plugin = tarn::test::loadInstrument();
     ASSERT_NE(plugin, nullptr);
     plugin->start(44100.0f, 44);
 
@@ -147,7 +149,7 @@ TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne)
         ASSERT_EQ(library.exportBank(out.get()), 0);
         ASSERT_EQ(out->close(), 0);
     }
-    auto first = tarntest::loadStartedInstrument();
+    auto first = tarn::test::loadStartedInstrument();
     ASSERT_NE(first, nullptr);
     std::vector<float> left, right;
     // Banks Keys, Synths, All: Keys / Leads / L3.
@@ -159,7 +161,7 @@ TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne)
     // the live instance uses.
     data.makeFolder("autoload");
     boost::filesystem::rename(data.path("Dropped.tarnbank"), data.path("autoload/Dropped.tarnbank"));
-    auto second = tarntest::loadStartedInstrument();
+    auto second = tarn::test::loadStartedInstrument();
     ASSERT_NE(second, nullptr);
     first->sendMidi({{0, {0xB0, 0, 2}}, {0, {0xB0, 32, 1}}, {0, {0xC0, 4, 0}}});
     first->processReplacing(256, left, right);
@@ -176,7 +178,7 @@ TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome)
     environment.set("XDG_DATA_HOME", data.path("xdg").string());
     const std::string folder = "xdg/Veltrix/Tarn V2/";
     {
-        auto plugin = tarntest::loadStartedInstrument();
+        auto plugin = tarn::test::loadStartedInstrument();
         ASSERT_NE(plugin, nullptr);
         EXPECT_TRUE(data.exists(folder + "control"));
         EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific,
@@ -189,7 +191,7 @@ TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome)
     EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n");
     EXPECT_TRUE(data.exists(folder + "ambt.dat"));
     {
-        auto again = tarntest::loadStartedInstrument();
+        auto again = tarn::test::loadStartedInstrument();
     }
     EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n") << "preferences persist";
     EXPECT_FALSE(data.exists("Tarn.prefs"));
@@ -205,7 +207,7 @@ TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays)
     const boost::filesystem::path before = boost::filesystem::current_path();
     boost::filesystem::current_path(data.root());
     {
-        auto plugin = tarntest::loadStartedInstrument();
+        auto plugin = tarn::test::loadStartedInstrument();
         ASSERT_NE(plugin, nullptr);
         EXPECT_EQ(plugin->dispatch(vst::effVendorSpecific,
                                    tarn::VendorSpecificCalls::kMakerSelector,
@@ -244,7 +246,7 @@ TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks)
     }
     data.makeFolder("autoload");
     std::string error;
-    auto instrument = tarntest::loadStartedInstrument();
+    auto instrument = tarn::test::loadStartedInstrument();
     ASSERT_NE(instrument, nullptr);
     // The effect build has a tree of its own; it imports First behind the
     // instrument's back.
@@ -254,14 +256,14 @@ TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks)
     // A second instrument imports Second into the instrument's tree, which
     // does not know of the effect's import.
     boost::filesystem::rename(data.path("Second.tarnbank"), data.path("autoload/Second.tarnbank"));
-    auto another = tarntest::loadStartedInstrument();
+    auto another = tarn::test::loadStartedInstrument();
     ASSERT_NE(another, nullptr);
     another.reset();
     effect.reset();
     instrument.reset();
 
     // The refused import of Second is tried again by the next start.
-    auto later = tarntest::loadStartedInstrument();
+    auto later = tarn::test::loadStartedInstrument();
     ASSERT_NE(later, nullptr);
     later.reset();
 

@@ -18,7 +18,7 @@ namespace {
 
 TEST(ConcurrentParameters, UiAndAudioThreadChangesDoNotMix)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     host.calls.reserve(1 << 20);
     auto plugin = host.create();
     tarn::initDefaultPreset(plugin->getRecord());
@@ -40,7 +40,7 @@ TEST(ConcurrentParameters, UiAndAudioThreadChangesDoNotMix)
     bool finite = true;
     for (int32_t call = 0; call < 200; ++call)
     {
-        tarntest::MidiEventList midi;
+        tarn::test::MidiEventList midi;
         midi.add(0, 0x90, static_cast<uint8_t>(48 + call % 24), 100)
             .add(100, 0xE0, 0, static_cast<uint8_t>(call % 128));
         plugin->processEvents(midi.events());

@@ -24,7 +24,7 @@ constexpr uint8_t kLevelController = 7;
 
 TEST(EngineLockUse, AProgramAppliedWhileProcessingIsMutedTakesTheLockOnce)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     const CTarn& engine = plugin->getEngine();
 
@@ -76,7 +76,7 @@ TEST(EngineLockUse, EveryWayAProgramArrivesTakesTheLockAFewTimes)
          chunkSound.VOLUME},
         {"MIDI program change",
          [&] {
-             tarntest::MidiEventList midi;
+             tarn::test::MidiEventList midi;
              midi.add(0, 0xC0, 2);
              plugin.processEvents(midi.events());
          },
@@ -103,7 +103,7 @@ TEST(EngineLockUse, EveryWayAProgramArrivesTakesTheLockAFewTimes)
 
 TEST(EngineLockUse, AGlideStepOfALearnedLevelTakesTheLockOnce)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     tarn::ControlManager& learn = plugin->getControlManager();
     learn.createMap("Level");
@@ -111,7 +111,7 @@ TEST(EngineLockUse, AGlideStepOfALearnedLevelTakesTheLockOnce)
 
     float left[kBlockLength], right[kBlockLength];
     float* outputs[2] = {left, right};
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xB0, kLevelController, 127);
     plugin->processEvents(midi.events());
     plugin->processReplacing(nullptr, outputs, kBlockLength);

@@ -27,7 +27,7 @@ constexpr uint8_t kSweepController = 74;
 
 void controllerThenRender(TarnBromV& plugin, uint8_t number, uint8_t value)
 {
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     midi.add(0, 0xB0, number, value);
     plugin.processEvents(midi.events());
     float left[kFrames], right[kFrames];
@@ -62,7 +62,7 @@ struct TwoInstances
 {
     explicit TwoInstances(const char* mapName) { learn.createMap(mapName); }
 
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> player = host.create();
     std::unique_ptr<TarnBromV> other = host.create();
     tarn::ControlManager& learn = player->getControlManager();

@@ -15,6 +15,7 @@
 #include "tests/support/MidiEventList.h"
 #include "tests/support/TestLibrary.h"
 
+using tarn::PresetPosition;
 using tarn::test::where;
 
 namespace {
@@ -36,7 +37,7 @@ public:
               for (int32_t call = 0; !done.load(); ++call)
               {
                   const auto note = static_cast<uint8_t>(60 + call % 12);
-                  tarntest::MidiEventList midi;
+                  tarn::test::MidiEventList midi;
                   if (call % kCallsPerProgramChange == 0)
                       midi.add(0, 0xC0, static_cast<uint8_t>(call / kCallsPerProgramChange % 5));
                   midi.add(5, 0x90, note, 100).add(40, 0x80, note, 0);
@@ -115,7 +116,7 @@ TEST(PresetChangeConcurrency, UiSavesAgainstMidiProgramChanges)
 
 TEST(PresetChangeConcurrency, ChunkRestoresAgainstRendering)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create();
     tarn::PresetRecord sounds[2];
     for (int32_t k = 0; k < 2; ++k)

@@ -17,7 +17,7 @@ namespace {
 
 TEST(RenderAllocation, MidiParametersAndProcessingAllocateNothing)
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     host.calls.reserve(1 << 16); // the test host's own records are not the plug-in's
     auto plugin = host.create();
     tarn::initDefaultPreset(plugin->getRecord());
@@ -28,7 +28,7 @@ TEST(RenderAllocation, MidiParametersAndProcessingAllocateNothing)
 
     std::vector<float> left(1024), right(1024);
     float* outputs[2] = {left.data(), right.data()};
-    tarntest::MidiEventList midi;
+    tarn::test::MidiEventList midi;
     for (int32_t i = 0; i < 200; ++i)
         midi.add(i * 3, static_cast<uint8_t>(i % 2 == 0 ? 0x90 : 0x80), 40 + i % 40, 100);
     midi.add(5, 0xB0, 1, 64)

@@ -17,9 +17,9 @@
 #include <string>
 
 using namespace tarn;
+using tarn::test::PackedFileTree;
 using tarn::test::TempDataFolder;
 using tarn::test::TreeSession;
-using tarntest::PackedFileTree;
 
 namespace {
 

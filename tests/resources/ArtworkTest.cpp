@@ -28,8 +28,8 @@
 namespace tarn {
 namespace {
 
-using tarntest::artworkFile;
-using tarntest::loadArtwork;
+using tarn::test::artworkFile;
+using tarn::test::loadArtwork;
 
 struct Wanted
 {
@@ -110,7 +110,7 @@ TEST(Artwork, EveryWantedPictureAtItsSizeAndNothingElse)
     EXPECT_FALSE(artworkFile(4500).exists());
     EXPECT_FALSE(artworkFile(99006).exists());
     EXPECT_TRUE(artworkFile(99000).getFileName() == "33464.png" && artworkFile(99000).existsAsFile());
-    const auto files = juce::File(tarntest::bitmapFolder()).findChildFiles(juce::File::findFiles, false, "*.png");
+    const auto files = juce::File(tarn::test::bitmapFolder()).findChildFiles(juce::File::findFiles, false, "*.png");
     EXPECT_EQ(size_t(files.size()), wanted.size());
 }
 

@@ -77,7 +77,7 @@ protected:
     }
 
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
 };
 
@@ -240,7 +240,7 @@ TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesOnTheSecondCall
     writeSoundMapLibrary(data);
     data.writeFile("Tarn V2/running1", "");
     data.writeFile("Tarn V2/running2", "");
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     auto plugin = host.create(UiServices::forPlugin()); // the editor's idle polls
     tarn::PresetTree* tree = plugin->getTree();
     ASSERT_EQ(tree->getSync().getOwnInstanceNumber(), 3);

@@ -1,6 +1,6 @@
 #include "tests/support/ArtworkFolder.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 // The build keeps the pictures in bitmaps/ of its artwork folder.
 std::string bitmapFolder() { return std::string(TARN_ARTWORK_DIR) + "/bitmaps"; }
@@ -18,4 +18,4 @@ juce::Image loadArtwork(int id)
     return juce::ImageFileFormat::loadFrom(file);
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tarntest {
+namespace tarn::test {
 
 // The build's picture folder.
 std::string bitmapFolder();
@@ -15,4 +15,4 @@ juce::File artworkFile(int id, const std::string& folder = bitmapFolder());
 // The picture `id`, or an invalid image when there is none.
 juce::Image loadArtwork(int id);
 
-} // namespace tarntest
+} // namespace tarn::test

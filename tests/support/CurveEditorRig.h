@@ -49,7 +49,7 @@ public:
     // Every point of the track's curve set to `value`.
     void fillCurve(int track, float value);
 
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     LoggingCurveInterface instrument;
     ButtonPictureGui gui;

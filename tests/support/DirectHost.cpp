@@ -4,7 +4,7 @@
 
 #include "platform/vst/VstString.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::unique_ptr<TarnBromV> DirectHost::create(const PluginUi& ui)
     return std::unique_ptr<TarnBromV>(new TarnBromV(&answer, ui));
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -13,7 +13,7 @@
 #include "tools/testhost/HostConfig.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 class DirectHost
 {
@@ -32,4 +32,4 @@ public:
     vst::VstTimeInfo timeInfo{};
 };
 
-} // namespace tarntest
+} // namespace tarn::test

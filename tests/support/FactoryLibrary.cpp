@@ -15,7 +15,9 @@
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "tests/support/LoadedInstrument.h"
 
-namespace tarntest {
+using tarn::VstInstInterface;
+
+namespace tarn::test {
 
 namespace {
 
@@ -157,4 +159,4 @@ StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seco
     return take;
 }
 
-} // namespace tarntest
+} // namespace tarn::test

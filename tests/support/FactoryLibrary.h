@@ -13,7 +13,7 @@
 
 #include "tools/testhost/LoadedPlugin.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 struct FactoryPreset
 {
@@ -73,4 +73,4 @@ private:
     std::vector<FactoryPreset> all;
 };
 
-} // namespace tarntest
+} // namespace tarn::test

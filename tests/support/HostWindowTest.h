@@ -26,7 +26,7 @@
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 // Where the host makes its editor calls.
 enum class EditorCalls
@@ -182,4 +182,4 @@ protected:
     std::unique_ptr<testhost::EditorWindow> window;
 };
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace tarntest {
+namespace tarn::test {
 
 void playTheDefaultSound(testhost::LoadedPlugin& plugin)
 {
@@ -43,4 +43,4 @@ std::unique_ptr<testhost::LoadedPlugin> loadInstrumentPlaying(const tarn::Preset
     return plugin;
 }
 
-} // namespace tarntest
+} // namespace tarn::test

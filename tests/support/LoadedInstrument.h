@@ -7,7 +7,7 @@
 #include "plugin/params/PresetRecord.h"
 #include "tools/testhost/LoadedPlugin.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 // Gives the instance the default sound as the host's state chunk (a fresh
 // data folder starts on the factory library's start sound).
@@ -23,4 +23,4 @@ std::unique_ptr<testhost::LoadedPlugin> loadStartedInstrument();
 std::unique_ptr<testhost::LoadedPlugin> loadInstrumentPlaying(const tarn::PresetRecord& sound, float sampleRate,
                                                               int32_t blockSize);
 
-} // namespace tarntest
+} // namespace tarn::test

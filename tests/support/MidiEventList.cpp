@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace tarntest {
+namespace tarn::test {
 
 MidiEventList& MidiEventList::add(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2)
 {
@@ -32,4 +32,4 @@ vst::VstEvents* MidiEventList::events()
     return list;
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -7,7 +7,7 @@
 
 #include "platform/vst/VstApi.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 class MidiEventList
 {
@@ -22,4 +22,4 @@ private:
     std::vector<unsigned char> storage;
 };
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace tarntest {
+namespace tarn::test {
 
 PackedFileTree::PackedFileTree(const std::map<std::string, std::string>& files)
 {
@@ -34,4 +34,4 @@ PackedFileTree::PackedFileTree(const std::map<std::string, std::string>& files)
     fs::remove_all(folder);
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace tarntest {
+namespace tarn::test {
 
 class PackedFileTree
 {
@@ -22,4 +22,4 @@ private:
     std::string bytes;
 };
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -59,7 +59,7 @@ public:
     const juce::Image& paint();
 
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     TarnBromVGuiInterface gui;
     EchoingInterface face;

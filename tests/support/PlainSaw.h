@@ -7,7 +7,7 @@
 
 #include "plugin/params/PresetRecord.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 inline void initPlainSaw(tarn::PresetRecord& r)
 {
@@ -43,4 +43,4 @@ inline tarn::PresetRecord plainDrySaw()
     return r;
 }
 
-} // namespace tarntest
+} // namespace tarn::test

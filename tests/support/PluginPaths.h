@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tarntest {
+namespace tarn::test {
 
 struct PluginBuild
 {
@@ -18,4 +18,4 @@ inline std::vector<PluginBuild> pluginBuilds()
     return {{"instrument", TARN_INSTRUMENT_PATH, false}, {"effect", TARN_EFFECT_PATH, true}};
 }
 
-} // namespace tarntest
+} // namespace tarn::test

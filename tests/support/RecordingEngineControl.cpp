@@ -1,6 +1,6 @@
 #include "tests/support/RecordingEngineControl.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 template <typename Match>
 std::vector<EngineCall> RecordingEngineControl::matching(Match match) const
@@ -78,4 +78,4 @@ void RecordingEngineControl::setter(const char* name, int32_t index, int32_t whi
     calls.push_back(call);
 }
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -9,7 +9,7 @@
 #include "engine/EngineCommand.h"
 #include "plugin/road/IEngineControl.h"
 
-namespace tarntest {
+namespace tarn::test {
 
 struct EngineCall
 {
@@ -79,4 +79,4 @@ private:
     void setter(const char* name, int32_t index, int32_t which, float value);
 };
 
-} // namespace tarntest
+} // namespace tarn::test

@@ -83,7 +83,7 @@ std::vector<SoundKindsLibrary::Preset> SoundKindsLibrary::write(const std::strin
 
 std::vector<PresetMapRecord> SoundKindsLibrary::writeMap()
 {
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin = host.create(UiServices::forPlugin());
     plugin->resume();
     std::vector<PresetMapRecord> records;

@@ -41,7 +41,7 @@ struct PluginOnTestLibrary
     }
 
     TempDataFolder data;
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
 };
 

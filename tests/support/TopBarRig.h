@@ -34,7 +34,7 @@ public:
     // "kind: title / message" of every box shown so far.
     std::vector<std::string> boxes() const;
 
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     std::unique_ptr<TarnBromVInterface> instrument;
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();

@@ -18,7 +18,7 @@ namespace {
 
 TEST(OfflineRenderer, DemoPhraseSoundsWithinRange)
 {
-    auto plugin = tarntest::loadInstrument();
+    auto plugin = tarn::test::loadInstrument();
     ASSERT_NE(plugin, nullptr);
     const auto events = DemoPhrase::events();
     ASSERT_FALSE(events.empty());
@@ -36,9 +36,9 @@ TEST(OfflineRenderer, HeldNoteSoundsAtItsPitchAndStartsAtItsTime)
     const double start = 0.25;
     for (int block : {64, 256, 1000, 4096})
     {
-        auto plugin = tarntest::loadInstrument();
+        auto plugin = tarn::test::loadInstrument();
         ASSERT_NE(plugin, nullptr);
-        tarntest::playTheDefaultSound(*plugin);
+        tarn::test::playTheDefaultSound(*plugin);
         std::vector<TimedMidiEvent> events(2);
         events[0].seconds = start;
         events[0].bytes[0] = 0x90;

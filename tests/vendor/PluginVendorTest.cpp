@@ -33,7 +33,7 @@ void writeLibrary(const TempDataFolder& data)
     data.writeFile("save/P1/B0/I0/Parametres", "Nom du fichier      : x\nVOLUME 0.625\n");
 }
 
-std::unique_ptr<testhost::LoadedPlugin> load(const tarntest::PluginBuild& build)
+std::unique_ptr<testhost::LoadedPlugin> load(const tarn::test::PluginBuild& build)
 {
     std::string error;
     auto plugin = testhost::LoadedPlugin::load(build.path, testhost::HostConfig(), &error);
@@ -48,7 +48,7 @@ intptr_t vendor(testhost::LoadedPlugin& plugin, int32_t selector, intptr_t value
     return plugin.dispatch(vst::effVendorSpecific, selector, value, ptr, opt);
 }
 
-class PluginVendor : public ::testing::TestWithParam<tarntest::PluginBuild>
+class PluginVendor : public ::testing::TestWithParam<tarn::test::PluginBuild>
 {};
 
 } // namespace
@@ -141,5 +141,5 @@ TEST_P(PluginVendor, SkinPreferenceTakesOnlyExistingSkins)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, PluginVendor, ::testing::ValuesIn(tarntest::pluginBuilds()),
-                         [](const testing::TestParamInfo<tarntest::PluginBuild>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Builds, PluginVendor, ::testing::ValuesIn(tarn::test::pluginBuilds()),
+                         [](const testing::TestParamInfo<tarn::test::PluginBuild>& info) { return info.param.name; });

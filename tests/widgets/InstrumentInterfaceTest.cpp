@@ -59,7 +59,7 @@ protected:
         return found;
     }
 
-    tarntest::DirectHost host;
+    tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
     std::unique_ptr<PluginInstrument> instrument;
 };

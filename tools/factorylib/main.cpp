@@ -20,6 +20,8 @@
 #include <set>
 #include <string>
 
+using tarn::VstInstInterface;
+
 namespace fs = std::filesystem;
 using namespace tarn::factory;
 
