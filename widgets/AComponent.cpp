@@ -11,7 +11,11 @@ std::atomic<int> liveComponents{0};
 
 } // namespace
 
-AComponent::AComponent() { liveComponents.fetch_add(1, std::memory_order_relaxed); }
+AComponent::AComponent()
+{
+    liveComponents.fetch_add(1, std::memory_order_relaxed);
+    noteTreeChange(); // made not up to date
+}
 
 AComponent::~AComponent() { liveComponents.fetch_sub(1, std::memory_order_relaxed); }
 

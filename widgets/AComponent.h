@@ -20,6 +20,7 @@
 // Threads: the UI thread only, like the whole tree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/vstgui/CDrawContext.h"
@@ -114,9 +115,25 @@ public:
     // popups) are reached through it; null otherwise.
     APanel* getParentPanel() const;
 
-    void setUpToDate(bool state) { upToDate = state; }
+    void setUpToDate(bool state)
+    {
+        upToDate = state;
+        if (!state)
+            noteTreeChange();
+    }
     // The way every widget asks to be repainted.
-    void markDirty() { upToDate = false; }
+    void markDirty()
+    {
+        upToDate = false;
+        noteTreeChange();
+    }
+
+    // Counts, for every tree of the process, what may leave a component not
+    // up to date: one made, one marked dirty, a child or a popup added. A
+    // frame whose tree was up to date at some count needs no walk to know it
+    // still is while the count stays.
+    static uint32_t treeChangeCount() { return treeChanges.load(std::memory_order_relaxed); }
+    static void noteTreeChange() { treeChanges.fetch_add(1, std::memory_order_relaxed); }
 
     void setOperationListener(IComponentOperationListener* listener) { operationListener = listener; }
     IComponentOperationListener* getOperationListener() const { return operationListener; }
@@ -137,4 +154,8 @@ protected:
     bool visible = true;
     IComponentOperationListener* operationListener = nullptr;
     bool focused = false;
+
+private:
+    // Atomic only because tests may drive editors from more than one thread.
+    static inline std::atomic<uint32_t> treeChanges{0};
 };

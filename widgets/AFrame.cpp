@@ -35,6 +35,7 @@ void AFrame::setRoot(APanel* newRoot)
 {
     root = newRoot;
     toldPosition = false;
+    treeUpToDate = false;
     if (root != nullptr)
         root->setFrame(this);
 }
@@ -216,7 +217,13 @@ bool AFrame::idleTree(int pointerX, int pointerY)
         hoverY = pointerY;
     }
     root->idle();
-    return !root->isUpToDate();
+    // A tree found up to date stays so until a change is counted.
+    const uint32_t changes = AComponent::treeChangeCount();
+    if (treeUpToDate && changes == upToDateAt)
+        return false;
+    treeUpToDate = root->isUpToDate();
+    upToDateAt = changes;
+    return !treeUpToDate;
 }
 
 void AFrame::idle(int pointerX, int pointerY)

@@ -27,6 +27,7 @@
 // Threads: the UI thread only (VSTGUI's events and paints, the editor's idle).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -199,6 +200,9 @@ private:
     // The root's corner as last told to the tree (notifyFramePosition).
     VSTGUI::CPoint toldCorner;
     bool toldPosition = false;
+    // The tree was up to date when the change count was upToDateAt.
+    bool treeUpToDate = false;
+    uint32_t upToDateAt = 0;
     bool autoScroll = false;
     bool scrollable = false;
     VSTGUI::CFrame* cframe;

@@ -348,7 +348,7 @@ void AKnob::idle()
         }
         setValue(clampUnit(value));
     }
-    if (hover.hasExpired(millisecondClock()))
+    if (hover.isRunning() && hover.hasExpired(millisecondClock())) // no clock read while nothing hovers
     {
         showValuePopup();
         hover.stop();

@@ -382,6 +382,7 @@ bool APanel::showPopup(AWindow* shown)
     shown->popupShown();
     shown->setParent(this);
     popup = shown;
+    noteTreeChange(); // the tree's up-to-date state now includes the popup's
     return true;
 }
 

@@ -210,7 +210,7 @@ bool ASlider::mouseExited()
 
 void ASlider::idle()
 {
-    if (hover.hasExpired(millisecondClock()))
+    if (hover.isRunning() && hover.hasExpired(millisecondClock())) // no clock read while nothing hovers
     {
         showValuePopup();
         hover.stop();

@@ -6,6 +6,8 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -115,8 +117,22 @@ void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
     if (display == nullptr || window == 0)
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    // The connection reads from the server only while it waits for it (for a
+    // reply, or to send): when no request went out since the last look,
+    // nothing waits in Xlib's queue and the server sent nothing, there is
+    // nothing to take, and most idles end here without touching Xlib's locks.
+    static ::Display* lookedAt = nullptr;
+    static unsigned long lookedUpTo = 0;
+    if (display == lookedAt && NextRequest(display) == lookedUpTo && x11.xEventsQueued(display, QueuedAlready) <= 0)
+    {
+        pollfd connection{x11.xConnectionNumber(display), POLLIN, 0};
+        if (poll(&connection, 1, 0) == 0)
+            return;
+    }
+    lookedAt = display;
+    lookedUpTo = NextRequest(display);
     // One read that does not wait, which also takes what Xlib's connection
-    // already holds (read during another's round trip); most idles end here.
+    // already holds (read during another's round trip).
     if (x11.xEventsQueued(display, QueuedAfterReading) <= 0)
         return;
     XEvent event{};

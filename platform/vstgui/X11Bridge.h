@@ -31,7 +31,8 @@ public:
     // what is there, without waiting), adding each exposed rectangle to
     // `exposed`: whoever shows the window's pixels itself spares JUCE painting
     // them through a picture of its own. No round trip; when the server sent
-    // nothing, one read that does not wait and nothing else.
+    // nothing and no request went out since the last call, one poll that
+    // does not wait and nothing else.
     static void takeExposures(unsigned long window, std::vector<CRect>& exposed);
 
     // The depth of `window` (24 or 32) when it shows 32-bit pixels kept as

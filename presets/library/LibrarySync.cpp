@@ -67,7 +67,8 @@ void LibrarySync::deleteModifiedMarker(int instance) const
 
 bool LibrarySync::markedModified() const
 {
-    return countRunningInstances() > 1 && modifiedMarkerExists(ownInstanceNumber);
+    // The marker first: one look, where counting the instances lists the folder.
+    return modifiedMarkerExists(ownInstanceNumber) && countRunningInstances() > 1;
 }
 
 void LibrarySync::checkSessionMarker(bool rebuilding) const
