@@ -112,12 +112,6 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
     Display* keyboard = XOpenDisplay(nullptr);
     if (keyboard == nullptr)
         return false;
-    auto newPopup = [&] {
-        for (Window popup : popupWindows(keyboard))
-            if (std::find(before.begin(), before.end(), popup) == before.end())
-                return popup;
-        return Window(0);
-    };
     auto waitUntil = [&](const std::function<bool()>& done, int patience = kPatience) {
         for (int wait = 0; wait < patience; ++wait)
         {
@@ -133,8 +127,9 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
         XTestFakeKeyEvent(keyboard, key, False, CurrentTime);
         XSync(keyboard, False);
     };
-    // The top-most popup that is not one of `before`: after a key opens a
-    // submenu, the submenu, which must have the keyboard for the next key.
+    // The top-most popup that is not one of `before` (0 when none is left):
+    // after a key opens a submenu, the submenu, which must have the keyboard
+    // for the next key.
     auto newestPopup = [&] {
         Window newest = 0;
         for (Window popup : popupWindows(keyboard)) // bottom to top
@@ -154,7 +149,7 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
         });
     };
     bool answered = false;
-    if (waitUntil([&] { return newPopup() != 0; }))
+    if (waitUntil([&] { return newestPopup() != 0; }))
     {
         settle();
         if (shown)
@@ -173,8 +168,8 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
             }
             settle();
         }
-        answered = waitUntil([&] { return newPopup() == 0; });
-        for (int escape = 0; escape < 5 && newPopup() != 0; ++escape)
+        answered = waitUntil([&] { return newestPopup() == 0; });
+        for (int escape = 0; escape < 5 && newestPopup() != 0; ++escape)
         {
             press(XK_Escape);
             std::this_thread::sleep_for(4 * kStep);
