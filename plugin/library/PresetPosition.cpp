@@ -7,8 +7,6 @@
 
 namespace tarn {
 
-namespace param = param;
-
 int32_t PresetPosition::readBankCount() { return library != nullptr ? library->bankCount() : 0; }
 
 int32_t PresetPosition::readSubBankCount(int32_t forBank)
