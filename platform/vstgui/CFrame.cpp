@@ -1,13 +1,13 @@
 #include "platform/vstgui/CFrame.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/vstgui/CTooltipSupport.h"
-#include "platform/vstgui/FrameComponent.h"
-#include "platform/vstgui/X11Bridge.h"
+#include "platform/vstgui/FrameWindow.h"
 
 namespace VSTGUI {
 
@@ -42,11 +42,8 @@ CFrame::CFrame(const CRect& rect, void* window, VSTGUIEditorInterface* owner)
     makeContext(rect.right, rect.bottom);
     if (systemWindow != nullptr && displayNamed() && onMessageThread())
     {
-        component = std::make_unique<FrameComponent>(*this);
-        if (component->attachTo(systemWindow))
-            updatePosition();
-        else
-            component.reset();
+        frameWindow = FrameWindow::attach(*this, systemWindow);
+        updatePosition();
     }
 }
 
@@ -54,7 +51,7 @@ CFrame::~CFrame()
 {
     // The views go first, while the frame they may ask for still exists.
     removeAll(true);
-    component.reset();
+    frameWindow.reset();
 }
 
 void CFrame::makeContext(CCoord width, CCoord height)
@@ -96,20 +93,20 @@ void CFrame::idle()
         refreshAll = false;
         drawn.push_back(CRect(0, 0, context->getWidth(), context->getHeight()));
     }
-    if (component != nullptr)
-        component->present(drawn);
+    if (frameWindow != nullptr)
+        frameWindow->present(drawn);
     inIdle = false;
 }
 
 void CFrame::takeExposures()
 {
-    if (component != nullptr)
-        component->takeExposures();
+    if (frameWindow != nullptr)
+        frameWindow->takeExposures();
 }
 
 bool CFrame::getPosition(CCoord& x, CCoord& y) const
 {
-    if (component == nullptr)
+    if (frameWindow == nullptr)
         return false;
     x = screenPosition.h;
     y = screenPosition.v;
@@ -120,7 +117,7 @@ bool CFrame::updatePosition()
 {
     int x = 0;
     int y = 0;
-    if (component == nullptr || !X11Bridge::screenPosition(component->windowId(), x, y))
+    if (frameWindow == nullptr || !frameWindow->screenPosition(x, y))
         return false;
     screenPosition = CPoint(x, y);
     return true;
@@ -128,8 +125,13 @@ bool CFrame::updatePosition()
 
 void CFrame::focusWindow()
 {
-    if (component != nullptr && !component->hasKeyboardFocus(false))
-        component->grabKeyboardFocus();
+    if (frameWindow != nullptr)
+        frameWindow->focus();
+}
+
+std::unique_ptr<juce::Component> CFrame::holdJuceFocus()
+{
+    return frameWindow != nullptr ? frameWindow->holdJuceFocus() : nullptr;
 }
 
 bool CFrame::setSize(CCoord width, CCoord height)
@@ -141,8 +143,8 @@ bool CFrame::setSize(CCoord width, CCoord height)
     size = newSize;
     mouseableArea = newSize;
     makeContext(newSize.right, newSize.bottom);
-    if (component != nullptr)
-        component->setSize(newSize.right, newSize.bottom);
+    if (frameWindow != nullptr)
+        frameWindow->setSize(newSize.right, newSize.bottom);
     setDirty(true);
     return true;
 }
