@@ -4,6 +4,7 @@
 #include "platform/vstgui/FrameWindow.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -184,6 +185,12 @@ public:
         addToDesktop(0, reinterpret_cast<void*>(parent));
         setVisible(true);
         grabKeyboardFocus();
+        // JUCE handles the new window's first events now, before a popup
+        // shows: JUCE takes a move of a window a modal popup blocks for a
+        // drag of its title bar, and closes the popup.
+        ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+        x11().xSync(display, False);
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11().xConnectionNumber(display));
     }
     ~JuceFocus() override
     {

@@ -274,4 +274,43 @@ TEST_F(FrameInTestWindow, AClickInThePopupPicksTheEntry)
     EXPECT_EQ(listener.values[0], 3.0f) << "Gamma, separators counted";
 }
 
+TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
+{
+    // As a user does: a click opens the menu, the keys go wherever the
+    // keyboard is, and the popup takes them.
+    struct Listener : CControlListener
+    {
+        std::vector<float> values;
+        void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
+    } listener;
+    auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
+    for (const char* title : {"Alpha", "Beta", "-", "Gamma"})
+        menu->addEntry(title);
+    frame->addView(menu);
+    idles(1);
+
+    bool answered = false;
+    juce::Timer::callAfterDelay(400, [&] {
+        answered = true;
+        window->typeKey(XK_Down); // the first entry
+        window->typeKey(XK_Down);
+        window->typeKey(XK_Return);
+    });
+    struct Safety : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+    } safety;
+    safety.startTimer(4000);
+    window->click(60, 108);
+    for (int i = 0; i < 200 && listener.values.empty(); ++i)
+        idles(1);
+    EXPECT_TRUE(answered) << "the popup stayed open until the keys came";
+    ASSERT_EQ(listener.values.size(), 1u);
+    EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
+}
+
 } // namespace
