@@ -244,8 +244,11 @@ FrameWindow::~FrameWindow()
     connection.remove(window);
     if (connection.display != nullptr)
     {
+        // Gone from the screen when this returns: the host may look, or
+        // reuse its window, at once. Events the round trip reads wait for
+        // the next idle's look at what is queued.
         x11().xDestroyWindow(connection.display, window);
-        x11().xFlush(connection.display);
+        x11().xSync(connection.display, False);
     }
     connection.release();
 }
