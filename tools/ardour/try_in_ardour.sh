@@ -10,7 +10,8 @@
 #      so knobs turn circularly) and the session saved (Ctrl+S): does the saved
 #      session hold a new value of parameter 26, did the state chunk change?
 #   3. the top bar's Map toggle: does the "Sound MAP" window show, and go
-#      with a second click?
+#      with a second click? The Mode field's menu: does it pop up, take the
+#      keys (Down, Down, Return choose its second entry) and go?
 #   4. the plug-in window closed and opened again from the strip (Ardour hides
 #      and shows it; the editor stays open meanwhile); the effect's editor
 #      opened from its strip;
@@ -60,6 +61,8 @@ rest_point=(300 1000)
 editor_width=1016
 editor_height=743
 map_toggle=(690 12)     # the top bar's Map toggle
+mode_field=(642 12)     # the top bar's Mode field (its text 620-664, 2-22)
+menu_area=(600 32 160 90) # where the Mode menu pops up: x y width height
 cutoff_centre=(668 256) # the closed panel's CUTOFF knob (42 x 41 at 647, 31 + 205)
 drawn_colours=64        # fewer distinct colours than this: not drawn
 
@@ -189,6 +192,10 @@ editor_geometry() { # plug-in window id
        print place[1], place[2], size[1], size[2]; exit }'
 }
 shot() { import -window root "$out/$1.png"; }
+# A digest of the pixels of a screenshot's rectangle.
+area_digest() { # screenshot x y width height
+  convert "$out/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
 # Distinct colours in the editor's region of a screenshot.
 editor_colours() { # screenshot x y
   identify -format '%k' "$out/$1.png[${editor_width}x${editor_height}+$2+$3]"
@@ -301,6 +308,9 @@ cutoff_after=""
 chunk_after=""
 map_shown="no"
 map_closed="no"
+menu_shown="no"
+menu_keys="no"
+menu_closed="no"
 if [ -n "$plugin_window" ]; then
   cx=$((origin_x + cutoff_centre[0]))
   cy=$((origin_y + cutoff_centre[1]))
@@ -335,6 +345,31 @@ if [ -n "$plugin_window" ]; then
   shot 05-sound-map
   xdotool mousemove "$((origin_x + map_toggle[0]))" "$((origin_y + map_toggle[1]))" click 1
   wait_until_hidden "^Sound MAP$" 10 && [ "$map_shown" = yes ] && map_closed="yes"
+
+  # The Mode menu, answered with the keys: they reach it while it shows.
+  menu_x=$((origin_x + menu_area[0]))
+  menu_y=$((origin_y + menu_area[1]))
+  field_x=$((origin_x + mode_field[0] - 22))
+  shot 05b-before-menu
+  field_before="$(area_digest 05b-before-menu "$field_x" "$((origin_y + 2))" 44 20)"
+  area_before="$(area_digest 05b-before-menu "$menu_x" "$menu_y" "${menu_area[2]}" "${menu_area[3]}")"
+  xdotool mousemove "$((origin_x + mode_field[0]))" "$((origin_y + mode_field[1]))" click 1
+  sleep 1.5
+  shot 05c-mode-menu
+  [ "$(area_digest 05c-mode-menu "$menu_x" "$menu_y" "${menu_area[2]}" "${menu_area[3]}")" != "$area_before" ] \
+    && menu_shown="yes"
+  xdotool key Down
+  sleep 0.3
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+  sleep 1.5
+  xdotool mousemove "${rest_point[@]}"
+  sleep 0.5
+  shot 05d-mode-chosen
+  [ "$(area_digest 05d-mode-chosen "$menu_x" "$menu_y" "${menu_area[2]}" "${menu_area[3]}")" = "$area_before" ] \
+    && [ "$menu_shown" = yes ] && menu_closed="yes"
+  [ "$(area_digest 05d-mode-chosen "$field_x" "$((origin_y + 2))" 44 20)" != "$field_before" ] && menu_keys="yes"
 fi
 
 # Closed (a double click on the strip's entry again) and opened again.
@@ -390,6 +425,7 @@ echo "instrument editor opened:   $(verdict "$instrument_colours"), $instrument_
 echo "CUTOFF (parameter 26):      before $cutoff_before, saved ${cutoff_after:-(nothing)}: changed $value_saved"
 echo "state chunk changed:        $chunk_changed"
 echo "Sound MAP shown, closed:    $map_shown, $map_closed"
+echo "Mode menu shown, keys, gone: $menu_shown, $menu_keys, $menu_closed"
 echo "plug-in window hidden:      $closed"
 echo "instrument editor reopened: $(verdict "$reopened_colours")"
 echo "effect editor opened:       $(verdict "$effect_colours"), $effect_shape"
@@ -402,7 +438,8 @@ passed=1
 for colours in "$instrument_colours" "$reopened_colours" "$effect_colours"; do
   ((colours >= drawn_colours)) || passed=0
 done
-[ "$value_saved" = yes ] && [ "$map_shown" = yes ] && [ "$map_closed" = yes ] && [ "$closed" = yes ] &&
+[ "$value_saved" = yes ] && [ "$map_shown" = yes ] && [ "$map_closed" = yes ] && [ "$menu_shown" = yes ] &&
+  [ "$menu_keys" = yes ] && [ "$menu_closed" = yes ] && [ "$closed" = yes ] &&
   [ "$x_errors" = 0 ] && [ "$exit_code" = 0 ] || passed=0
 if ((passed)); then
   echo "every check passed"
