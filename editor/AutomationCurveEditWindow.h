@@ -1,7 +1,8 @@
 // The motion-curve editor window: a popup of the open control panel holding
 // the big curve editor of the selected track, the seven drawing-tool buttons
 // (which follow the editor's right-click tool menu, and it them) and a close
-// box. Created once by the panel and shown on request; closing only hides it.
+// box. Created by the panel when first asked for, then shown on request;
+// closing only hides it.
 //
 // Threads: the UI thread only.
 #pragma once

@@ -46,7 +46,8 @@ TarnBromVOpenControlPanel::TarnBromVOpenControlPanel(TarnBromVInterface* instrum
     : APanel(instrumentInterface, guiInterface),
       tarnInterface(instrumentInterface),
       tarnGui(guiInterface),
-      widgets(*this, instrumentInterface, guiInterface, this)
+      widgets(*this, instrumentInterface, guiInterface, this),
+      curveEditorSkin(EditorSkin::read())
 {
     for (const tarn::PanelControlRow& row : tarn::kOpenPanelRows)
     {
@@ -95,7 +96,6 @@ TarnBromVOpenControlPanel::TarnBromVOpenControlPanel(TarnBromVInterface* instrum
     selectTrack(0);
     if (guiInterface != nullptr)
         guiInterface->registerReceptor(TRAPPE_MODUL, this);
-    createCurveEditor();
 }
 
 TarnBromVOpenControlPanel::~TarnBromVOpenControlPanel()
@@ -147,7 +147,7 @@ void TarnBromVOpenControlPanel::remember(const tarn::PanelControlRow& row, AComp
 
 void TarnBromVOpenControlPanel::createCurveEditor()
 {
-    curveEditorWindow = std::make_unique<AutomationCurveEditWindow>(tarnInterface, tarnGui, 0, EditorSkin::read());
+    curveEditorWindow = std::make_unique<AutomationCurveEditWindow>(tarnInterface, tarnGui, 0, curveEditorSkin);
 }
 
 void TarnBromVOpenControlPanel::selectTrack(int track)

@@ -87,6 +87,7 @@ public:
     ALamp* getLamp() const { return lamp; }
     AButton* getFoldButton() const { return foldButton; }
     AutomationSmallCurveView* getCurveView() const { return curveView; }
+    // Null until the window is first shown.
     AutomationCurveEditWindow* getCurveEditorWindow() const { return curveEditorWindow.get(); }
     AButtonGroup* getTrackGroup() const { return trackGroup.get(); }
     const PanelRowWidgets& getWidgets() const { return widgets; }
@@ -115,6 +116,9 @@ private:
     std::array<AKnob*, kTracks> trackAmount{};
     std::array<AKnob*, kTracks> trackSpeed{};
     int selectedTrack = 0;
+    // Made at its first showing (most editors never show it), in the skin the
+    // panel was made with.
     std::unique_ptr<AutomationCurveEditWindow> curveEditorWindow;
+    int curveEditorSkin;
     std::array<int, kTracks> lastRecordState{-1, -1, -1, -1};
 };

@@ -23,31 +23,32 @@ constexpr size_t kGreyedPrefixLength = 2;
 
 } // namespace
 
-AChoice::AChoice(ChoiceItemList* items, AChoiceListener* listener) : choiceListener(listener), list(items)
-{
-    createMenu();
-    bind();
-}
+AChoice::AChoice(ChoiceItemList* items, AChoiceListener* listener) : choiceListener(listener), list(items) { bind(); }
 
 AChoice::AChoice(ChoiceItemList* items, InstrumentInterface* bound, int boundParameter)
     : instrument(bound), parameter(boundParameter), list(items)
 {
-    createMenu();
     bind();
 }
 
 AChoice::~AChoice()
 {
+    if (menu == nullptr)
+        return;
     if (menuFrame != nullptr)
         menuFrame->forgetOptionMenu(menu);
     menu->forget();
 }
 
-void AChoice::createMenu()
+VSTGUI::COptionMenu* AChoice::getMenu()
 {
-    menu = new VSTGUI::COptionMenu(CRect(0, 0, 0, 0), this, 0);
-    fillMenu();
-    menu->setNbItemsPerColumn(kEntriesPerColumn);
+    if (menu == nullptr)
+    {
+        menu = new VSTGUI::COptionMenu(CRect(0, 0, 0, 0), this, 0);
+        fillMenu();
+        menu->setNbItemsPerColumn(kEntriesPerColumn);
+    }
+    return menu;
 }
 
 void AChoice::fillMenu()
@@ -64,6 +65,8 @@ void AChoice::fillMenu()
 
 void AChoice::refillMenu()
 {
+    if (menu == nullptr)
+        return;
     menu->removeAllEntry();
     fillMenu();
 }
@@ -100,12 +103,13 @@ bool AChoice::mouseDown(int, int, int)
     const int left = getAbsoluteX(true);
     const int top = getAbsoluteY(true);
     const CRect at(left, top, left, top);
-    menu->setViewSize(at, true);
-    menu->setMouseableArea(at);
+    VSTGUI::COptionMenu* popup = getMenu();
+    popup->setViewSize(at, true);
+    popup->setMouseableArea(at);
     // The menu runs modally; whatever happened, it leaves the frame after.
     menuFrame = frame;
-    frame->showOptionMenu(menu);
-    frame->forgetOptionMenu(menu);
+    frame->showOptionMenu(popup);
+    frame->forgetOptionMenu(popup);
     menuFrame = nullptr;
     return true;
 }

@@ -4,9 +4,11 @@
 // back by truncation; unbound, the choice only reports picks to its
 // AChoiceListener. A pick sends no begin-edit or end-edit.
 //
-// The menu lives as long as the choice and is attached to VSTGUI's frame
-// only while it is up. Labels starting with "-G" are shown greyed without
-// those two characters and cannot be picked (section titles of long lists).
+// The menu is made when first needed (most choices of an open editor are
+// never clicked), then lives as long as the choice and is attached to
+// VSTGUI's frame only while it is up. Labels starting with "-G" are shown
+// greyed without those two characters and cannot be picked (section titles
+// of long lists).
 //
 // Threads: the UI thread only, receptor calls included.
 #pragma once
@@ -34,7 +36,8 @@ public:
     AChoice(ChoiceItemList* list, AChoiceListener* listener);
     // Bound to `parameter` of `instrument` (null: unbound, without listener).
     AChoice(ChoiceItemList* list, InstrumentInterface* instrument, int parameter);
-    // Takes the menu off the frame if it is still there and deletes it.
+    // Takes the menu, if made, off the frame if it is still there and
+    // deletes it.
     ~AChoice() override;
 
     // AComponent
@@ -57,7 +60,8 @@ public:
     void rebind(int parameter);
     // Shows another list; the selection is kept where it still fits.
     void setChoiceList(ChoiceItemList* list);
-    // Refills the menu from the list (after the list's labels changed).
+    // Refills the menu, if made, from the list (after the list's labels
+    // changed).
     void refillMenu();
     void setChoiceListener(AChoiceListener* listener) { choiceListener = listener; }
 
@@ -66,10 +70,10 @@ public:
     int getSelectedIndex() const { return selected; }
     int getParameter() const { return parameter; }
     ChoiceItemList* getChoiceList() const { return list; }
-    VSTGUI::COptionMenu* getMenu() const { return menu; }
+    // The menu of the list's items, made now if it was not yet.
+    VSTGUI::COptionMenu* getMenu();
 
 private:
-    void createMenu();
     void fillMenu();
     void bind();
     int itemCount() const;
@@ -82,6 +86,7 @@ private:
     AChoiceListener* choiceListener = nullptr;
     ChoiceItemList* list;
     int selected = 0;
+    // Null until first needed.
     VSTGUI::COptionMenu* menu = nullptr;
     // The frame showing the menu while it is up.
     AFrame* menuFrame = nullptr;

@@ -316,9 +316,10 @@ TEST_F(OpenPanel, TheMatrixSwitchEnablesTheMatrixControls)
 
 TEST_F(OpenPanel, PseudoParametersShowTheCurveEditorWindow)
 {
+    EXPECT_EQ(open->getCurveEditorWindow(), nullptr) << "made when first shown";
+    rig.face.setParameter(239, 1.0f);
     AutomationCurveEditWindow* window = open->getCurveEditorWindow();
     ASSERT_NE(window, nullptr);
-    rig.face.setParameter(239, 1.0f);
     EXPECT_EQ(rig.root->getPopup(), window);
     EXPECT_EQ(window->getTrack(), 1);
     EXPECT_EQ(window->getX(), 164);
