@@ -21,6 +21,24 @@ using testhost::EditorWindow;
 
 namespace {
 
+// The values an option menu reports, one per pick.
+struct PickedValues : CControlListener
+{
+    std::vector<float> values;
+    void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
+};
+
+// Closes whatever popup is still open when it fires: a test that misses its
+// entry fails instead of waiting.
+struct PopupSafety : juce::Timer
+{
+    void timerCallback() override
+    {
+        stopTimer();
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+};
+
 class FrameInTestWindow : public ::testing::Test
 {
 protected:
@@ -62,6 +80,17 @@ protected:
             },
             count,
             5);
+    }
+    // An option menu of Alpha, Beta, a separator and Gamma at (20, 100),
+    // shown in the frame.
+    COptionMenu* addMenu(CControlListener& listener)
+    {
+        auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
+        for (const char* title : {"Alpha", "Beta", "-", "Gamma"})
+            menu->addEntry(title);
+        frame->addView(menu);
+        idles(1);
+        return menu;
     }
     bool screenShowsTheFrame() const
     {
@@ -237,16 +266,8 @@ TEST_F(FrameInTestWindow, AMenuPopsUpOverTheWindowUntilDismissed)
 
 TEST_F(FrameInTestWindow, AClickInThePopupPicksTheEntry)
 {
-    struct Listener : CControlListener
-    {
-        std::vector<float> values;
-        void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-    } listener;
-    auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
-    for (const char* title : {"Alpha", "Beta", "-", "Gamma"})
-        menu->addEntry(title);
-    frame->addView(menu);
-    idles(1);
+    PickedValues listener;
+    COptionMenu* menu = addMenu(listener);
 
     // The last entry is the popup's lowest row: click just above its bottom.
     juce::Timer::callAfterDelay(400, [&] {
@@ -260,14 +281,7 @@ TEST_F(FrameInTestWindow, AClickInThePopupPicksTheEntry)
         juce::Timer::callAfterDelay(150, [this, bottom] { window->click(60, bottom - 10); });
     });
     // Should the click miss, the popup closes anyway and the test fails.
-    struct Safety : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            juce::PopupMenu::dismissAllActiveMenus();
-        }
-    } safety;
+    PopupSafety safety;
     safety.startTimer(3000);
     EXPECT_TRUE(menu->takeFocus());
     ASSERT_EQ(listener.values.size(), 1u);
@@ -278,16 +292,8 @@ TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
 {
     // As a user does: a click opens the menu, the keys go wherever the
     // keyboard is, and the popup takes them.
-    struct Listener : CControlListener
-    {
-        std::vector<float> values;
-        void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
-    } listener;
-    auto* menu = new COptionMenu(CRect(20, 100, 120, 116), &listener, 3);
-    for (const char* title : {"Alpha", "Beta", "-", "Gamma"})
-        menu->addEntry(title);
-    frame->addView(menu);
-    idles(1);
+    PickedValues listener;
+    addMenu(listener);
 
     bool answered = false;
     juce::Timer::callAfterDelay(400, [&] {
@@ -296,14 +302,7 @@ TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
         window->typeKey(XK_Down);
         window->typeKey(XK_Return);
     });
-    struct Safety : juce::Timer
-    {
-        void timerCallback() override
-        {
-            stopTimer();
-            juce::PopupMenu::dismissAllActiveMenus();
-        }
-    } safety;
+    PopupSafety safety;
     safety.startTimer(4000);
     window->click(60, 108);
     for (int i = 0; i < 200 && listener.values.empty(); ++i)
