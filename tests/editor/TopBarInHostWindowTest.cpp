@@ -188,6 +188,10 @@ protected:
     {
         window->click(x, kFieldY);
         idles(2);
+        // The click gives the editor the keyboard through the editor's own
+        // connection to the display; the keys come through the test's.
+        for (int i = 0; i < 200 && !window->keyboardFocusInside(); ++i)
+            idles(1);
         keys();
         idles(3);
     }

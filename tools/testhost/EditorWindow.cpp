@@ -235,6 +235,31 @@ int EditorWindow::countWindowsBelow() const
     });
 }
 
+bool EditorWindow::keyboardFocusInside() const
+{
+    return EditorThread::answer(thread, [&] {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display, &focus, &revertTo);
+        const Window root = DefaultRootWindow(display);
+        while (focus != 0 && focus != PointerRoot && focus != root)
+        {
+            if (focus == hostWindow)
+                return true;
+            Window rootReturn = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display, focus, &rootReturn, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            focus = parent;
+        }
+        return false;
+    });
+}
+
 std::vector<ScreenWindow> EditorWindow::screenWindows() const
 {
     return EditorThread::answer(thread, [&] { return windowsBelow(display, DefaultRootWindow(display)); });

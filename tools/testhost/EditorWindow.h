@@ -79,6 +79,9 @@ public:
     // The direct children of the window, and the number of all windows below it.
     std::vector<ChildWindow> children() const;
     int countWindowsBelow() const;
+    // True when the keyboard goes to the host window or a window inside it
+    // (the editor's): a round trip to the display.
+    bool keyboardFocusInside() const;
     // The windows directly below the root of the screen, bottom first.
     std::vector<ScreenWindow> screenWindows() const;
 
