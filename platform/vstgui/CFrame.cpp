@@ -1,13 +1,13 @@
 #include "platform/vstgui/CFrame.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/vstgui/CTooltipSupport.h"
-#include "platform/vstgui/FrameWindow.h"
+#include "platform/vstgui/FrameComponent.h"
+#include "platform/vstgui/X11Bridge.h"
 
 namespace VSTGUI {
 
@@ -42,8 +42,11 @@ CFrame::CFrame(const CRect& rect, void* window, VSTGUIEditorInterface* owner)
     makeContext(rect.right, rect.bottom);
     if (systemWindow != nullptr && displayNamed() && onMessageThread())
     {
-        frameWindow = FrameWindow::attach(*this, systemWindow);
-        updatePosition();
+        component = std::make_unique<FrameComponent>(*this);
+        if (component->attachTo(systemWindow))
+            updatePosition();
+        else
+            component.reset();
     }
 }
 
@@ -51,7 +54,7 @@ CFrame::~CFrame()
 {
     // The views go first, while the frame they may ask for still exists.
     removeAll(true);
-    frameWindow.reset();
+    component.reset();
 }
 
 void CFrame::makeContext(CCoord width, CCoord height)
@@ -93,20 +96,20 @@ void CFrame::idle()
         refreshAll = false;
         drawn.push_back(CRect(0, 0, context->getWidth(), context->getHeight()));
     }
-    if (frameWindow != nullptr)
-        frameWindow->present(drawn);
+    if (component != nullptr)
+        component->present(drawn);
     inIdle = false;
 }
 
 void CFrame::takeExposures()
 {
-    if (frameWindow != nullptr)
-        frameWindow->takeExposures();
+    if (component != nullptr)
+        component->takeExposures();
 }
 
 bool CFrame::getPosition(CCoord& x, CCoord& y) const
 {
-    if (frameWindow == nullptr)
+    if (component == nullptr)
         return false;
     x = screenPosition.h;
     y = screenPosition.v;
@@ -117,7 +120,7 @@ bool CFrame::updatePosition()
 {
     int x = 0;
     int y = 0;
-    if (frameWindow == nullptr || !frameWindow->screenPosition(x, y))
+    if (component == nullptr || !X11Bridge::screenPosition(component->windowId(), x, y))
         return false;
     screenPosition = CPoint(x, y);
     return true;
@@ -125,13 +128,8 @@ bool CFrame::updatePosition()
 
 void CFrame::focusWindow()
 {
-    if (frameWindow != nullptr)
-        frameWindow->focus();
-}
-
-std::unique_ptr<juce::Component> CFrame::holdJuceFocus()
-{
-    return frameWindow != nullptr ? frameWindow->holdJuceFocus() : nullptr;
+    if (component != nullptr && !component->hasKeyboardFocus(false))
+        component->grabKeyboardFocus();
 }
 
 bool CFrame::setSize(CCoord width, CCoord height)
@@ -143,8 +141,8 @@ bool CFrame::setSize(CCoord width, CCoord height)
     size = newSize;
     mouseableArea = newSize;
     makeContext(newSize.right, newSize.bottom);
-    if (frameWindow != nullptr)
-        frameWindow->setSize(newSize.right, newSize.bottom);
+    if (component != nullptr)
+        component->setSize(newSize.right, newSize.bottom);
     setDirty(true);
     return true;
 }

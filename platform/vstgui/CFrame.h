@@ -3,9 +3,10 @@
 // bottom-right corner; its views are placed in that window's coordinates.
 //
 // With a host window, JUCE's message thread and a display named in DISPLAY,
-// the frame shows its image in an X11 window of its own made a child of the
-// host's window at (0, 0), one image pixel per screen pixel; the window's
-// mouse, wheel and keys come back as the frame's events. Otherwise the frame is headless: the same image and events, no
+// the frame shows its image in a JUCE component made a child of the host's
+// X11 window at (0, 0), at one image pixel per screen pixel whatever JUCE's
+// display scale; the window's mouse, wheel and keys come back as the frame's
+// events. Otherwise the frame is headless: the same image and events, no
 // window and no X connection. Either way the pixels are the same.
 //
 // Threads: the UI thread (JUCE's message thread) only.
@@ -16,10 +17,6 @@
 #include <memory>
 #include <vector>
 
-namespace juce {
-class Component;
-}
-
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CViewContainer.h"
 #include "platform/vstgui/VSTGUIEditorInterface.h"
@@ -27,7 +24,7 @@ class Component;
 namespace VSTGUI {
 
 class CTooltipSupport;
-class FrameWindow;
+class FrameComponent;
 
 class CFrame : public CViewContainer
 {
@@ -35,7 +32,7 @@ public:
     CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 
-    bool isWindowed() const { return frameWindow != nullptr; }
+    bool isWindowed() const { return component != nullptr; }
     void* getSystemWindow() const { return systemWindow; }
     VSTGUIEditorInterface* getEditor() const { return editor; }
 
@@ -49,23 +46,18 @@ public:
     // Measures the window's place on the screen again (a round trip to the
     // display); false without a window.
     bool updatePosition();
-    // Handles the window's events already read from the display (its
-    // requests to show parts again among them: the next idle shows those
-    // from the image). JUCE's dispatch handles those the display sends
-    // later. Without a window, nothing.
+    // Takes the window system's requests to show parts of the window again
+    // (expose events) before JUCE's dispatch sees them; the next idle shows
+    // those parts from the image. Without a window, nothing.
     void takeExposures();
     // Shows the whole image again at the next idle, without drawing any view:
     // for whoever closed a window of its own over the frame (a popup menu, a
     // modal box). The X server keeps no copy of what lay under it, and JUCE's
     // repaint for the exposed part can come late.
     void refreshWindow() { refreshAll = true; }
-    // Gives the window the keyboard (for typing); a click on the frame does
-    // this too.
+    // Gives the window the keyboard. JUCE keeps its popups open only while a
+    // window of the process has it; a click on the frame does this too.
     void focusWindow();
-    // JUCE keeps its popups open, and gives them keys, only while a window of
-    // JUCE's own has the keyboard: one holds it until the returned object
-    // goes (null without a window).
-    std::unique_ptr<juce::Component> holdJuceFocus();
     // Gives the frame (and its window) this size, keeping its top-left corner;
     // everything is repainted at the next idle.
     bool setSize(CCoord width, CCoord height);
@@ -115,7 +107,7 @@ private:
     void* systemWindow;
     VSTGUIEditorInterface* editor;
     std::unique_ptr<CDrawContext> context;
-    std::unique_ptr<FrameWindow> frameWindow;
+    std::unique_ptr<FrameComponent> component;
     CView* focusView = nullptr;
     CTooltipSupport* tooltips = nullptr;
     CView* mouseOverView = nullptr;

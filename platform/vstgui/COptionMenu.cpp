@@ -228,7 +228,7 @@ int COptionMenu::runPopup(juce::PopupMenu& popup)
     CPoint corner = size.getTopLeft();
     localToFrame(corner);
     const juce::Rectangle<int> area(x + corner.h, y + corner.v, std::max(1, size.width()), std::max(1, size.height()));
-    const std::unique_ptr<juce::Component> juceFocus = frame->holdJuceFocus();
+    frame->focusWindow();
     const int chosen = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
     frame->refreshWindow();
     return chosen;

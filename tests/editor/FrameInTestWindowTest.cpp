@@ -132,8 +132,8 @@ TEST_F(FrameInTestWindow, TheScreenShowsTheFramesImage)
 TEST_F(FrameInTestWindow, AWindowTakenAwayFromOverTheFrameLeavesTheFrameShown)
 {
     // The parts the window system asks to see again come from the frame's
-    // image: taken by the host's idle before JUCE's dispatch, or handled by
-    // JUCE's dispatch when it reads them first.
+    // image: taken by the host's idle before JUCE's dispatch, or painted by
+    // JUCE when it gets there first.
     for (const bool taken : {true, false})
     {
         auto cover = EditorWindow::create(200, 150, 100, 80); // over the left view and the panel
@@ -150,24 +150,8 @@ TEST_F(FrameInTestWindow, AWindowTakenAwayFromOverTheFrameLeavesTheFrameShown)
             },
             4,
             5);
-        EXPECT_TRUE(screenShowsTheFrame()) << (taken ? "taken by the idle" : "read by JUCE's dispatch");
+        EXPECT_TRUE(screenShowsTheFrame()) << (taken ? "taken by the idle" : "painted by JUCE");
     }
-}
-
-TEST_F(FrameInTestWindow, JuceKeepsAWindowOnlyWhileAPopupNeedsTheKeyboard)
-{
-    // A window of JUCE's would keep a repaint timer ticking at the display's
-    // rate, a message at every idle of an editor with nothing to do.
-    EXPECT_EQ(juce::ComponentPeer::getNumPeers(), 0);
-    {
-        const std::unique_ptr<juce::Component> focus = frame->holdJuceFocus();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(juce::ComponentPeer::getNumPeers(), 1);
-        EXPECT_TRUE(juce::Process::isForegroundProcess()) << "JUCE keeps its popups open while this holds";
-    }
-    EXPECT_EQ(juce::ComponentPeer::getNumPeers(), 0);
-    idles(2);
-    EXPECT_TRUE(screenShowsTheFrame()) << "the borrowed window showed nothing over the frame";
 }
 
 TEST_F(FrameInTestWindow, AClickReachesTheViewUnderItAtItsPoint)
