@@ -2,8 +2,9 @@
 // header, an index sorted by id, a table of bands, then the bands' bytes one
 // after another. Each picture is cut into bands of whole rows, about
 // kBandPixels pixels and at most kMaxBandRows rows each (the last band may be
-// shorter), each band a PNG file of its own, so that drawing part of a picture (a film strip's frame,
-// the rows of a background a view covers) decodes only the bands under it.
+// shorter), each band a PNG file of its own, so that drawing part of a
+// picture (a film strip's frame, the rows of a background a view covers)
+// decodes only the bands under it.
 // All numbers are 32-bit little-endian.
 // Written by the build's packing tool, read in place (nothing is decoded when
 // the library loads).
@@ -16,6 +17,7 @@
 // A picture's bands are consecutive in the table, from its first band on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace VSTGUI {
@@ -45,9 +47,7 @@ struct BitmapBlobFormat
     // The rows of each band of a picture `width` pixels wide.
     static constexpr uint32_t bandRowsFor(uint32_t width)
     {
-        if (width == 0 || width >= kBandPixels)
-            return 1;
-        return kBandPixels / width < kMaxBandRows ? kBandPixels / width : kMaxBandRows;
+        return width == 0 || width >= kBandPixels ? 1 : std::min(kBandPixels / width, kMaxBandRows);
     }
     static constexpr uint32_t bandsFor(uint32_t height, uint32_t bandRows)
     {

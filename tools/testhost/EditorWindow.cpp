@@ -18,21 +18,33 @@ namespace {
 // business, not a reason to end the process.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-void countBelow(Display* display, Window window, int& count)
+// The parent and the direct children (bottom first) of `window`; false when
+// the display knows no such window.
+bool queryTree(Display* display, Window window, Window& parent, std::vector<Window>& children)
 {
     Window root = 0;
-    Window parent = 0;
     Window* kids = nullptr;
     unsigned int n = 0;
+    children.clear();
     if (XQueryTree(display, window, &root, &parent, &kids, &n) == 0)
-        return;
-    for (unsigned int i = 0; i < n; ++i)
-    {
-        ++count;
-        countBelow(display, kids[i], count);
-    }
+        return false;
+    children.assign(kids, kids + n);
     if (kids != nullptr)
         XFree(kids);
+    return true;
+}
+
+void countBelow(Display* display, Window window, int& count)
+{
+    Window parent = 0;
+    std::vector<Window> children;
+    if (!queryTree(display, window, parent, children))
+        return;
+    for (Window child : children)
+    {
+        ++count;
+        countBelow(display, child, count);
+    }
 }
 
 } // namespace
@@ -83,13 +95,11 @@ namespace {
 std::vector<ScreenWindow> windowsBelow(Display* display, Window parent)
 {
     std::vector<ScreenWindow> result;
-    Window root = 0;
     Window grandParent = 0;
-    Window* kids = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(display, parent, &root, &grandParent, &kids, &n) == 0)
+    std::vector<Window> kids;
+    if (!queryTree(display, parent, grandParent, kids))
         return result;
-    for (unsigned int i = 0; i < n; ++i)
+    for (size_t i = 0; i < kids.size(); ++i)
     {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, kids[i], &attributes) == 0)
@@ -102,8 +112,6 @@ std::vector<ScreenWindow> windowsBelow(Display* display, Window parent)
                           attributes.height,
                           attributes.map_state == IsViewable});
     }
-    if (kids != nullptr)
-        XFree(kids);
     return result;
 }
 
@@ -246,14 +254,10 @@ bool EditorWindow::keyboardFocusInside() const
         {
             if (focus == hostWindow)
                 return true;
-            Window rootReturn = 0;
             Window parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (XQueryTree(display, focus, &rootReturn, &parent, &children, &count) == 0)
+            std::vector<Window> children;
+            if (!queryTree(display, focus, parent, children))
                 return false;
-            if (children != nullptr)
-                XFree(children);
             focus = parent;
         }
         return false;
