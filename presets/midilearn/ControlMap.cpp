@@ -2,9 +2,12 @@
 
 #include "presets/midilearn/ControlGlideTable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -70,6 +73,65 @@ bool floatAttribute(const juce::XmlElement& element, const char* attribute, floa
         return false;
 
     result = static_cast<float>(value);
+    return true;
+}
+
+// True when `text` is UTF-8 with no overlong form, surrogate or code point
+// beyond U+10FFFF.
+bool isStrictUtf8(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80             ? 1
+                              : (lead & 0xe0) == 0xc0 ? 2
+                              : (lead & 0xf0) == 0xe0 ? 3
+                              : (lead & 0xf8) == 0xf0 ? 4
+                                                      : 0;
+        if (length == 0 || at + length > text.size())
+            return false;
+        std::uint32_t point = length == 1 ? lead : lead & (0x7fu >> length);
+        for (size_t i = 1; i < length; ++i)
+        {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            point = (point << 6) | (next & 0x3fu);
+        }
+        static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < smallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// True when every '&' starts one of XML's five named references or a numeric
+// one closed by ';', wherever it stands. JUCE's parser reads past the end of
+// the text on some malformed references, and parses a reference it cannot
+// name as markup of its own; a configuration needs neither.
+bool referencesAreWellFormed(std::string_view text)
+{
+    static constexpr std::string_view named[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    for (size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+    {
+        const std::string_view rest = text.substr(at + 1);
+        if (std::any_of(std::begin(named), std::end(named), [rest](std::string_view name) {
+                return rest.substr(0, name.size()) == name;
+            }))
+            continue;
+        const bool hex = rest.size() > 1 && rest[0] == '#' && (rest[1] == 'x' || rest[1] == 'X');
+        const size_t first = hex ? 2 : 1;
+        if (rest.empty() || rest[0] != '#')
+            return false;
+        size_t digits = 0;
+        while (first + digits < rest.size()
+               && (hex ? std::isxdigit(static_cast<unsigned char>(rest[first + digits]))
+                       : std::isdigit(static_cast<unsigned char>(rest[first + digits]))))
+            ++digits;
+        if (digits == 0 || digits > 8 || first + digits >= rest.size() || rest[first + digits] != ';')
+            return false;
+    }
     return true;
 }
 
@@ -398,7 +460,9 @@ std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const void* data, si
     // The parser stops at the first NUL, so that is where the text ends.
     size = ::strnlen(text, size);
 
-    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(size)))
+    // JUCE decodes some malformed sequences leniently (an overlong '&' reads
+    // as an ampersand), which would slip past the checks below.
+    if (!isStrictUtf8(std::string_view(text, size)))
         return {};
 
     // JUCE's parser loops forever on a processing instruction followed by
@@ -414,6 +478,9 @@ std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const void* data, si
         document.remove_prefix(declarationEnd + 2);
     }
     if (document.find("<?") != std::string_view::npos)
+        return {};
+
+    if (!referencesAreWellFormed(document))
         return {};
 
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(size)));

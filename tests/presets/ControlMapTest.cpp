@@ -429,6 +429,23 @@ TEST(ControlMap, DocumentsTheXmlParserCannotTakeAreRefused)
         {"<?xml version=\"1.0\"?><map><?pi?>text</map>", false},
         {"<?xml version=\"1.0\"", false},
         {std::string("<map/>\0\xff", 8), true},
+        {"<map name=\"&#x41;&#X7a;&#65;\"/>", true},
+        {"<map>&#x", false},
+        {"<map name=\"&#x41", false},
+        {std::string("<map name=\"&#x\0\0#x", 19), false},
+        {"<map name=\"&#x;\"/>", false},
+        {"<map name=\"&#xev\"/>", false},
+        {"<map name=\"&#x123456789;\"/>", false},
+        {"<map name=\"&amp;&lt;&gt;&quot;&apos;&#233;\"/>", true},
+        {"<map name=\"&nbsp;\"/>", false},
+        {"<config><m>&<m#23-ap1&#233;</m></config>", false},
+        {"<map name=\"a & b\"/>", false},
+        {"<map name=\"&#12\"/>", false},
+        {"<m>\xc0\xa6#X", false},                    // an overlong '&'
+        {"<p>\xc0\xbc?\xc0\xbf>8", false},           // an overlong "<?"
+        {"<map name=\"\xed\xa0\x80\"/>", false},     // a surrogate
+        {"<map name=\"\xf4\x90\x80\x80\"/>", false}, // beyond U+10FFFF
+        {"<map name=\"\xe2\x82\xac\xf0\x9f\x8e\xb9\"/>", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ControlMap::parseDocument(c.bytes.data(), c.bytes.size()) != nullptr, c.parses) << c.bytes;
