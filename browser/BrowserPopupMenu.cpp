@@ -1,6 +1,7 @@
 #include "browser/BrowserPopupMenu.h"
 
 #include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/JuceEventDrain.h"
 #include "plugin/host/JuceEnvironment.h"
 
 namespace tarn {
@@ -12,6 +13,7 @@ int BrowserPopupMenu::show(const juce::PopupMenu& menu)
     if (JuceEnvironment::isHeadless())
         return 0;
     juce::PopupMenu shown(menu);
+    const VSTGUI::JuceEventDrain drain; // keys reach the menu however JUCE read them
     return shown.showMenu(juce::PopupMenu::Options());
 }
 
