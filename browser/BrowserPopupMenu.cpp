@@ -1,7 +1,6 @@
 #include "browser/BrowserPopupMenu.h"
 
 #include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/JuceEventDrain.h"
 #include "plugin/host/JuceEnvironment.h"
 
 namespace tarn {
@@ -13,7 +12,6 @@ int BrowserPopupMenu::show(const juce::PopupMenu& menu)
     if (JuceEnvironment::isHeadless())
         return 0;
     juce::PopupMenu shown(menu);
-    const VSTGUI::JuceEventDrain drain; // keys reach the menu however JUCE read them
     return shown.showMenu(juce::PopupMenu::Options());
 }
 

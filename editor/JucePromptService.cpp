@@ -2,10 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "platform/vstgui/JuceEventDrain.h"
-
 using tarn::PromptService;
-using VSTGUI::JuceEventDrain;
 
 namespace {
 bool interactive()
@@ -36,7 +33,6 @@ bool choose(const std::string& title, const std::string& startFolder, const std:
 {
     if (!interactive())
         return false;
-    const JuceEventDrain drain;
     juce::FileChooser chooser(utf8(title), juce::File(utf8(startFolder)), utf8(pattern), true);
     if (!browse(chooser))
         return false;
@@ -66,7 +62,6 @@ bool JucePromptService::askQuestion(const std::string& title, const std::string&
 {
     if (!interactive())
         return false;
-    const JuceEventDrain drain;
     return juce::AlertWindow::showOkCancelBox(
         iconType(icon), utf8(title), utf8(message), utf8(confirmButton), utf8(cancelButton), nullptr, nullptr);
 }
@@ -75,7 +70,6 @@ void JucePromptService::showWarning(const std::string& title, const std::string&
 {
     if (!interactive())
         return;
-    const JuceEventDrain drain;
     juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, utf8(title), utf8(message));
 }
 
@@ -84,7 +78,6 @@ void JucePromptService::showMessage(const std::string& title, const std::string&
 {
     if (!interactive())
         return;
-    const JuceEventDrain drain;
     juce::AlertWindow::showMessageBox(iconType(icon), utf8(title), utf8(message), utf8(button));
 }
 
@@ -93,7 +86,6 @@ bool JucePromptService::askText(const TextPrompt& prompt, std::string& text)
     text = prompt.initialText;
     if (!interactive())
         return false;
-    const JuceEventDrain drain;
     juce::AlertWindow window(utf8(prompt.title), utf8(prompt.message), iconType(prompt.icon));
     window.addTextEditor(utf8(prompt.fieldName), utf8(prompt.initialText), utf8(prompt.fieldLabel), false);
     window.addButton(utf8(prompt.confirmButton), 1, juce::KeyPress(juce::KeyPress::returnKey));

@@ -5,7 +5,6 @@
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/JuceEventDrain.h"
 #include "platform/vstgui/TextEncoding.h"
 
 namespace VSTGUI {
@@ -230,7 +229,6 @@ int COptionMenu::runPopup(juce::PopupMenu& popup)
     localToFrame(corner);
     const juce::Rectangle<int> area(x + corner.h, y + corner.v, std::max(1, size.width()), std::max(1, size.height()));
     frame->focusWindow();
-    const JuceEventDrain drain; // keys reach the popup however JUCE read them
     const int chosen = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
     frame->refreshWindow();
     return chosen;

@@ -9,7 +9,6 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/JuceEventDrain.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/RecordingView.h"
@@ -295,51 +294,6 @@ TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
     EXPECT_TRUE(answered) << "the popup stayed open until the keys came";
     ASSERT_EQ(listener.values.size(), 1u);
     EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
-}
-
-TEST_F(FrameInTestWindow, AKeyJuceReadInARoundTripReachesItWhileADrainLives)
-{
-    // A JUCE window with the keyboard, as a popup over the frame has it.
-    struct KeyCatcher : juce::Component
-    {
-        int keys = 0;
-        bool keyPressed(const juce::KeyPress&) override
-        {
-            ++keys;
-            return true;
-        }
-    } catcher;
-    catcher.setBounds(0, 0, 40, 40);
-    catcher.addToDesktop(0, reinterpret_cast<void*>(window->window()));
-    catcher.setVisible(true);
-    // The window's first events may wait in Xlib's queue as well.
-    for (int i = 0; i < 5; ++i)
-    {
-        JuceEventDrain::drainNow();
-        idles(1);
-    }
-    window->focusOn(reinterpret_cast<unsigned long>(catcher.getWindowHandle()));
-    for (int i = 0; i < 5; ++i)
-    {
-        JuceEventDrain::drainNow();
-        idles(1);
-    }
-
-    // The key reaches JUCE's socket, and JUCE's next round trip (a popup
-    // asks where the pointer is) reads it into Xlib's queue: the socket has
-    // nothing new for JUCE's loop to see.
-    window->typeKey(XK_Return);
-    juce::Desktop::getMousePosition();
-    // JUCE's own loop, as while a popup runs modally inside the host's idle.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-    EXPECT_EQ(catcher.keys, 0) << "JUCE saw the key without a drain; this check has lost its point";
-
-    {
-        const JuceEventDrain drain;
-        for (int i = 0; i < 50 && catcher.keys == 0; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    EXPECT_EQ(catcher.keys, 1);
 }
 
 } // namespace

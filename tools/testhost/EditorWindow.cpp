@@ -341,14 +341,6 @@ void EditorWindow::wheel(int x, int y, int notches)
     });
 }
 
-void EditorWindow::focusOn(unsigned long window)
-{
-    return EditorThread::answer(thread, [&] {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        sync();
-    });
-}
-
 void EditorWindow::typeKey(unsigned long keysym, bool control, bool shift)
 {
     return EditorThread::answer(thread, [&] {

@@ -96,9 +96,6 @@ public:
     // own, say); the buttons above then act there.
     void movePointerOnScreen(int x, int y);
     void clickOnScreen(int x, int y, int button = 1);
-    // Gives the keyboard to a window (one of the plug-in's, say), as a
-    // window manager does when the user picks it.
-    void focusOn(unsigned long window);
     // Presses and releases the key of an X keysym (with control or shift
     // held when asked).
     void typeKey(unsigned long keysym, bool control = false, bool shift = false);
