@@ -1,6 +1,7 @@
 #include "browser/BrowserPopupMenu.h"
 
 #include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 
 namespace tarn {
@@ -12,6 +13,7 @@ int BrowserPopupMenu::show(const juce::PopupMenu& menu)
     if (JuceEnvironment::isHeadless())
         return 0;
     juce::PopupMenu shown(menu);
+    VSTGUI::RepaintPump::wake(); // the popup's window paints during the modal loop below
     return shown.showMenu(juce::PopupMenu::Options());
 }
 

@@ -1,6 +1,7 @@
 #include "browser/MapBuilderSettings.h"
 
 #include "browser/SoundMapWeights.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 
 namespace tarn {
@@ -23,6 +24,7 @@ int runModalDialog(MapBuilderSettings& settings, juce::Component* around)
 {
     if (JuceEnvironment::isHeadless())
         return 0;
+    VSTGUI::RepaintPump::wake(); // the dialog paints during its modal loop
     return juce::DialogWindow::showModalDialog(
         MapBuilderSettings::kTitle, &settings, around, juce::Colours::white, true, false, false);
 }

@@ -2,13 +2,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/vstgui/RepaintPump.h"
+
 using tarn::PromptService;
 
 namespace {
+// True when a prompt can be shown; then its window is about to paint in a
+// modal loop, where no editor idle runs.
 bool interactive()
 {
-    return juce::MessageManager::getInstanceWithoutCreating() != nullptr
-           && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return false;
+    VSTGUI::RepaintPump::wake();
+    return true;
 }
 
 juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }

@@ -184,10 +184,14 @@ void TarnBromVEdit::idle()
     JuceEnvironment::claimUiThread();
     // The window's exposures are shown from the frame's image, before JUCE
     // would paint them itself; then JUCE's messages (the window's clicks and
-    // keys, timers, alerts), so what they change is drawn in this tick.
-    if (frame != nullptr)
-        frame->takeExposures();
-    JuceEnvironment::dispatchPendingMessages();
+    // keys, timers, alerts), so what they change is drawn in this tick. Most
+    // idles find nothing waiting for either, and skip both at one poll's cost.
+    if (JuceEnvironment::hasPendingMessages() || (frame != nullptr && frame->hasQueuedEvents()))
+    {
+        if (frame != nullptr)
+            frame->takeExposures();
+        JuceEnvironment::dispatchPendingMessages();
+    }
     applyHandOver();
     // A learn window that closed itself during those events goes now.
     if (instrumentInterface != nullptr)

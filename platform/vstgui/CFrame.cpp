@@ -7,6 +7,7 @@
 
 #include "platform/vstgui/CTooltipSupport.h"
 #include "platform/vstgui/FrameComponent.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "platform/vstgui/X11Bridge.h"
 
 namespace VSTGUI {
@@ -107,6 +108,8 @@ void CFrame::takeExposures()
         component->takeExposures();
 }
 
+bool CFrame::hasQueuedEvents() const { return component != nullptr && X11Bridge::eventsQueued(); }
+
 bool CFrame::getPosition(CCoord& x, CCoord& y) const
 {
     if (component == nullptr)
@@ -149,6 +152,7 @@ bool CFrame::setSize(CCoord width, CCoord height)
 
 int32_t CFrame::onKeyDown(VstKeyCode& key)
 {
+    RepaintPump::wake(); // a key may open a menu or a box, in a modal loop
     if (focusView != nullptr && focusView->isVisible())
         if (const int32_t result = focusView->onKeyDown(key); result != -1)
             return result;
@@ -195,6 +199,7 @@ void CFrame::trackMouse(const CPoint& where, int32_t buttons)
 
 CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons)
 {
+    RepaintPump::wake(); // a press may open a menu or a box, in a modal loop
     trackMouse(where, buttons);
     if (tooltips != nullptr)
         tooltips->onMouseDown();
@@ -209,6 +214,7 @@ CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons)
 
 CMouseEventResult CFrame::onMouseUp(const CPoint& where, int32_t buttons)
 {
+    RepaintPump::wake();
     const CMouseEventResult result = CViewContainer::onMouseUp(where, buttons);
     trackMouse(where, 0);
     return result;

@@ -50,6 +50,10 @@ public:
     // (expose events) before JUCE's dispatch sees them; the next idle shows
     // those parts from the image. Without a window, nothing.
     void takeExposures();
+    // Whether X events wait in Xlib's queue (read there during a round trip),
+    // where JUCE's dispatch does not look until its connection has new data;
+    // takeExposures hands them over. Reads a counter, without a call to Xlib.
+    bool hasQueuedEvents() const;
     // Shows the whole image again at the next idle, without drawing any view:
     // for whoever closed a window of its own over the frame (a popup menu, a
     // modal box). The X server keeps no copy of what lay under it, and JUCE's

@@ -5,6 +5,7 @@
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "platform/vstgui/TextEncoding.h"
 
 namespace VSTGUI {
@@ -229,6 +230,7 @@ int COptionMenu::runPopup(juce::PopupMenu& popup)
     localToFrame(corner);
     const juce::Rectangle<int> area(x + corner.h, y + corner.v, std::max(1, size.width()), std::max(1, size.height()));
     frame->focusWindow();
+    RepaintPump::wake(); // the popup's window paints during the modal loop below
     const int chosen = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
     frame->refreshWindow();
     return chosen;

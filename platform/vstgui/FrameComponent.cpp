@@ -2,6 +2,7 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/KeyCodes.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "platform/vstgui/X11Bridge.h"
 
 namespace VSTGUI {
@@ -49,12 +50,18 @@ FrameComponent::~FrameComponent()
 {
     if (isOnDesktop())
         removeFromDesktop();
+    if (windowMade)
+        RepaintPump::frameClosed();
     X11Bridge::flush();
 }
 
 bool FrameComponent::attachTo(void* hostWindow)
 {
     setTopLeftPosition(0, 0);
+    // Before the window exists: its repaint timer takes the rate it is made with.
+    if (!windowMade)
+        RepaintPump::frameOpening();
+    windowMade = true;
     addToDesktop(0, hostWindow);
     if (getPeer() == nullptr)
         return false;
@@ -68,6 +75,9 @@ bool FrameComponent::attachTo(void* hostWindow)
 
 void FrameComponent::takeExposures()
 {
+    // Something waits for JUCE: a window of its own may have shown since the
+    // last look, and needs repainting at the display's rate.
+    RepaintPump::keepUp();
     if (directDepth != 0)
         X11Bridge::takeExposures(windowId(), toShow);
 }

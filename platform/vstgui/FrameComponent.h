@@ -56,6 +56,8 @@ private:
     friend class ShownImage;
 
     CFrame& frame;
+    // Counted among the frames whose windows need no repaint timer.
+    bool windowMade = false;
     // The window's depth when the image's pixels go to it as they are; 0 when
     // they must go through JUCE's painting (which converts them).
     int directDepth = 0;

@@ -99,9 +99,9 @@ void X11Bridge::wakeForQueuedEvents(unsigned long window)
     ::Display* display = juceDisplay();
     if (display == nullptr || window == 0)
         return;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    if (x11.xEventsQueued(display, QueuedAlready) <= 0)
+    if (QLength(display) <= 0) // Xlib's count, read without its lock
         return;
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     XEvent wake{};
     wake.xclient.type = ClientMessage;
     wake.xclient.window = static_cast<::Window>(window);
@@ -146,6 +146,18 @@ void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
     // as its dispatch would have.
     if (x11.xEventsQueued(display, QueuedAlready) > 0)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11.xConnectionNumber(display));
+}
+
+bool X11Bridge::eventsQueued()
+{
+    ::Display* display = juceDisplay();
+    return display != nullptr && QLength(display) > 0;
+}
+
+void X11Bridge::takeFinishedPaints(unsigned long window)
+{
+    if (juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating(); windowSystem != nullptr)
+        windowSystem->processPendingPaintsForWindow(static_cast<::Window>(window));
 }
 
 int X11Bridge::argbPixelDepth(unsigned long window)

@@ -1,11 +1,15 @@
 #include "plugin/host/JuceEnvironment.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <poll.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "plugin/host/IJuceGuiSetup.h"
 #include "plugin/host/PluginUi.h"
@@ -20,6 +24,36 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace {
 
+// The connections JUCE's loop watches (its message queue's, the X server's),
+// kept to look at them with one poll, without JUCE's lock. JUCE tells, from
+// whichever thread changes them, when they change.
+class WatchedConnections : public juce::LinuxEventLoopInternal::Listener
+{
+public:
+    WatchedConnections() { juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this); }
+    ~WatchedConnections() override { juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this); }
+    WatchedConnections(const WatchedConnections&) = delete;
+    WatchedConnections& operator=(const WatchedConnections&) = delete;
+
+    void fdCallbacksChanged() override { stale = true; }
+
+    // True when one of them has data, or when that cannot be known.
+    bool anyReadable()
+    {
+        if (stale.exchange(false))
+        {
+            fds.clear();
+            for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+                fds.push_back(pollfd{fd, POLLIN, 0});
+        }
+        return fds.empty() || poll(fds.data(), fds.size(), 0) != 0;
+    }
+
+private:
+    std::atomic<bool> stale{true};
+    std::vector<pollfd> fds;
+};
+
 struct EnvironmentState
 {
     // Read by isUiThread from any thread while the environment runs.
@@ -30,6 +64,7 @@ struct EnvironmentState
     bool headless = true;
     bool windowing = false;
     IJuceGuiSetup* startedGui = nullptr; // the part that start ran, which stop undoes
+    std::unique_ptr<WatchedConnections> connections;
     // The prompts a headless run serves.
     std::unique_ptr<tarn::PromptService> headlessPrompts;
 };
@@ -88,6 +123,7 @@ void JuceEnvironment::start(const PluginUi& ui)
 
     juce::initialiseJuce_GUI();
     makeThisTheMessageThread();
+    s.connections = std::make_unique<WatchedConnections>();
 
     if (s.headless)
     {
@@ -133,7 +169,14 @@ void JuceEnvironment::stop()
 
     tarn::PromptService::serveEnvironment(nullptr);
     s.headlessPrompts.reset();
+    s.connections.reset();
     juce::shutdownJuce_GUI();
+}
+
+bool JuceEnvironment::hasPendingMessages()
+{
+    EnvironmentState& s = state();
+    return s.running && (s.connections == nullptr || s.connections->anyReadable());
 }
 
 int JuceEnvironment::dispatchPendingMessages()

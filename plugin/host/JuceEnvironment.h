@@ -28,7 +28,7 @@
 // instances (the caller serialises them); claimUiThread from the editor's
 // entries; isUiThread from any thread, the audio thread included (it reads
 // one atomic); dispatchPendingMessages on the message thread only (a call
-// from any other thread does nothing).
+// from any other thread does nothing), hasPendingMessages on it too.
 #pragma once
 
 struct PluginUi;
@@ -61,4 +61,10 @@ public:
     static bool isUiThread();
     // Handles the JUCE messages that are already pending; returns how many.
     static int dispatchPendingMessages();
+    // Whether dispatchPendingMessages may find something: data on one of the
+    // connections JUCE's loop watches (a posted message, an X event). One poll
+    // that does not wait; on the message thread only. Events that a round
+    // trip already read into Xlib's queue do not count (see
+    // CFrame::hasQueuedEvents).
+    static bool hasPendingMessages();
 };

@@ -9,6 +9,7 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ImageProbe.h"
 #include "tests/support/RecordingView.h"
@@ -27,6 +28,24 @@ struct PickedValues : CControlListener
     std::vector<float> values;
     void valueChanged(CControl* control) override { values.push_back(control->getValue()); }
 };
+
+// A window of JUCE's own that counts its paints.
+struct CountingWindow : juce::Component
+{
+    int paints = 0;
+    void paint(juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll(juce::Colours::orange);
+    }
+};
+
+// The refresh rate JUCE reads for its first display (0 when it names none).
+double firstDisplayRate()
+{
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    return displays.displays.isEmpty() ? 0.0 : displays.displays.getReference(0).verticalFrequencyHz.value_or(0.0);
+}
 
 // Closes whatever popup is still open when it fires: a test that misses its
 // entry fails instead of waiting.
@@ -294,6 +313,62 @@ TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
     EXPECT_TRUE(answered) << "the popup stayed open until the keys came";
     ASSERT_EQ(listener.values.size(), 1u);
     EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
+}
+
+TEST_F(FrameInTestWindow, JucesOtherWindowsRepaintAtTheDisplaysRateWhileAFrameNeedsNoTimer)
+{
+    // The frame's window was made with the displays' rate lowered, so that its
+    // own repaint timer wakes nobody; it stays lowered while frames are open.
+    EXPECT_EQ(firstDisplayRate(), RepaintPump::kFramesOnlyRateHz);
+    EXPECT_FALSE(RepaintPump::isRunning()) << "nothing but the frame shows";
+
+    // A window of JUCE's shows: the idle that sees its events starts the pump.
+    CountingWindow other;
+    other.setSize(60, 40);
+    other.addToDesktop(0);
+    other.setVisible(true);
+    window->runIdles(
+        [&] {
+            frame->takeExposures();
+            JuceEnvironment::dispatchPendingMessages();
+            frame->idle();
+        },
+        5,
+        5);
+    ASSERT_TRUE(RepaintPump::isRunning());
+    // In JUCE's loop alone, as in a modal loop where no idle runs, a repaint
+    // it asks for is painted within a few frames.
+    for (int round = 0; round < 3; ++round)
+    {
+        const int before = other.paints;
+        other.repaint();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        EXPECT_GT(other.paints, before) << "round " << round;
+    }
+
+    // Gone: the pump stops itself.
+    other.removeFromDesktop();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_FALSE(RepaintPump::isRunning());
+
+    // A press on the frame starts it before a widget can open a menu in a
+    // modal loop; finding no other window, it stops again.
+    frame->onMouseDown(CPoint(5, 5), kLButton);
+    frame->onMouseUp(CPoint(5, 5), kLButton);
+    EXPECT_TRUE(RepaintPump::isRunning());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_FALSE(RepaintPump::isRunning());
+
+    // A second frame keeps the rate lowered until both have gone.
+    std::string error;
+    auto secondWindow = EditorWindow::create(100, 80, 400, 60, &error);
+    ASSERT_NE(secondWindow, nullptr) << error;
+    auto* second = new CFrame(CRect(0, 0, 100, 80), reinterpret_cast<void*>(secondWindow->window()), nullptr);
+    frame->forget();
+    frame = nullptr;
+    EXPECT_EQ(firstDisplayRate(), RepaintPump::kFramesOnlyRateHz);
+    second->forget();
+    EXPECT_NE(firstDisplayRate(), RepaintPump::kFramesOnlyRateHz) << "JUCE's own rate is back";
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+#include "platform/vstgui/RepaintPump.h"
+
+#include <optional>
+#include <vector>
+
+#include "platform/vstgui/FrameComponent.h"
+#include "platform/vstgui/X11Bridge.h"
+
+namespace VSTGUI {
+
+namespace {
+
+struct PumpState
+{
+    int openFrames = 0;
+    RepaintPump* pump = nullptr;
+    // The displays' rates as JUCE read them, to give back when the last frame goes.
+    std::vector<std::optional<double>> displayRates;
+};
+
+PumpState& state()
+{
+    static PumpState s;
+    return s;
+}
+
+// JUCE's list of displays, owned by its desktop and read by each new window
+// (and by each window again when its bounds are looked at) for its timer's rate.
+juce::Array<juce::Displays::Display>& displays()
+{
+    return const_cast<juce::Displays&>(juce::Desktop::getInstance().getDisplays()).displays;
+}
+
+bool isOtherShownWindow(juce::ComponentPeer& peer)
+{
+    const juce::Component& component = peer.getComponent();
+    return dynamic_cast<const FrameComponent*>(&component) == nullptr && component.isVisible();
+}
+
+bool otherWindowShows()
+{
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (juce::ComponentPeer* peer = juce::ComponentPeer::getPeer(i); peer != nullptr && isOtherShownWindow(*peer))
+            return true;
+    return false;
+}
+
+} // namespace
+
+RepaintPump::RepaintPump(int rate) : rateHz(rate) {}
+
+RepaintPump::~RepaintPump() { stopTimer(); }
+
+void RepaintPump::frameOpening()
+{
+    PumpState& s = state();
+    if (s.openFrames++ > 0)
+        return;
+    s.displayRates.clear();
+    int fastest = 0;
+    for (juce::Displays::Display& display : displays())
+    {
+        s.displayRates.push_back(display.verticalFrequencyHz);
+        fastest = std::max(fastest, juce::roundToInt(display.verticalFrequencyHz.value_or(0.0)));
+        display.verticalFrequencyHz = kFramesOnlyRateHz;
+    }
+    s.pump = new RepaintPump(fastest > 0 ? fastest : kUnknownDisplayRateHz);
+}
+
+void RepaintPump::frameClosed()
+{
+    PumpState& s = state();
+    if (s.openFrames == 0 || --s.openFrames > 0)
+        return;
+    delete s.pump;
+    s.pump = nullptr;
+    // Unless JUCE has read its displays again since.
+    juce::Array<juce::Displays::Display>& now = displays();
+    if (static_cast<size_t>(now.size()) != s.displayRates.size())
+        return;
+    for (int i = 0; i < now.size(); ++i)
+        if (now.getReference(i).verticalFrequencyHz == kFramesOnlyRateHz)
+            now.getReference(i).verticalFrequencyHz = s.displayRates[static_cast<size_t>(i)];
+}
+
+void RepaintPump::wake()
+{
+    if (RepaintPump* pump = state().pump)
+        pump->start();
+}
+
+void RepaintPump::keepUp()
+{
+    RepaintPump* pump = state().pump;
+    if (pump != nullptr && !pump->isTimerRunning() && otherWindowShows())
+        pump->start();
+}
+
+bool RepaintPump::isRunning()
+{
+    const RepaintPump* pump = state().pump;
+    return pump != nullptr && pump->isTimerRunning();
+}
+
+void RepaintPump::start()
+{
+    if (!isTimerRunning())
+        startTimerHz(rateHz);
+}
+
+void RepaintPump::timerCallback()
+{
+    // What each window's own timer would do at its frame, for every window:
+    // a frame's has nothing waiting, as the frame shows its image itself.
+    bool others = false;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+    {
+        juce::ComponentPeer* peer = juce::ComponentPeer::getPeer(i);
+        if (peer == nullptr)
+            continue;
+        X11Bridge::takeFinishedPaints(reinterpret_cast<unsigned long>(peer->getNativeHandle()));
+        peer->performAnyPendingRepaintsNow();
+        others = others || isOtherShownWindow(*peer);
+    }
+    if (!others)
+        stopTimer();
+}
+
+} // namespace VSTGUI
