@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/vstgui/FrameComponent.h"
-#include "platform/vstgui/X11Bridge.h"
 
 namespace VSTGUI {
 
@@ -110,15 +109,19 @@ void RepaintPump::start()
 
 void RepaintPump::timerCallback()
 {
-    // What each window's own timer would do at its frame, for every window:
-    // a frame's has nothing waiting, as the frame shows its image itself.
+    // What each window's own timer would do at its frame, for every window
+    // (a frame's has nothing waiting, as the frame shows its image itself).
+    // Not the timer's look into Xlib's queue for the server's word that a
+    // paint is done: reading the connection there would leave the events it
+    // reads (a key for a menu) waiting in the queue, unseen by JUCE's loop
+    // until the next traffic. JUCE's dispatch of the window's events takes
+    // that word anyway.
     bool others = false;
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
     {
         juce::ComponentPeer* peer = juce::ComponentPeer::getPeer(i);
         if (peer == nullptr)
             continue;
-        X11Bridge::takeFinishedPaints(reinterpret_cast<unsigned long>(peer->getNativeHandle()));
         peer->performAnyPendingRepaintsNow();
         others = others || isOtherShownWindow(*peer);
     }

@@ -154,12 +154,6 @@ bool X11Bridge::eventsQueued()
     return display != nullptr && QLength(display) > 0;
 }
 
-void X11Bridge::takeFinishedPaints(unsigned long window)
-{
-    if (juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating(); windowSystem != nullptr)
-        windowSystem->processPendingPaintsForWindow(static_cast<::Window>(window));
-}
-
 int X11Bridge::argbPixelDepth(unsigned long window)
 {
     ::Display* display = juceDisplay();

@@ -38,10 +38,6 @@ public:
     // queue's length as Xlib keeps it: no call, no lock (JUCE's connection is
     // used on the message thread alone).
     static bool eventsQueued();
-    // Takes the server's word that JUCE's shared-memory paints of `window`
-    // (any window of JUCE's) are done, when it waits in Xlib's queue: JUCE
-    // paints a window again only after that.
-    static void takeFinishedPaints(unsigned long window);
 
     // The depth of `window` (24 or 32) when it shows 32-bit pixels kept as
     // JUCE keeps its ARGB pixels (blue, green, red, then the unused byte, in
