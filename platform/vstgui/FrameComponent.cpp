@@ -78,6 +78,9 @@ void FrameComponent::takeExposures()
     // Something waits for JUCE: a window of its own may have shown since the
     // last look, and needs repainting at the display's rate.
     RepaintPump::keepUp();
+    // JUCE's dispatch follows, and may handle an exposure before this look
+    // does: the next present lets JUCE paint what it queued.
+    dispatchFollows = true;
     if (directDepth != 0)
         X11Bridge::takeExposures(windowId(), toShow);
 }
@@ -91,6 +94,16 @@ unsigned long FrameComponent::windowId() const
 void FrameComponent::present(const std::vector<CRect>& drawn)
 {
     toShow.insert(toShow.end(), drawn.begin(), drawn.end());
+    // Nothing drawn, nothing asked for, and no dispatch of JUCE's since the
+    // last present that could have queued a paint of its own (one in JUCE's
+    // own loop is the pump's to paint): nothing to show. Requests made since
+    // the last present still go out.
+    if (directDepth != 0 && toShow.empty() && !dispatchFollows)
+    {
+        X11Bridge::flush();
+        return;
+    }
+    dispatchFollows = false;
     if (directDepth != 0 && !toShow.empty())
     {
         // JUCE would paint the image into a picture of its own, blend it and

@@ -63,6 +63,8 @@ private:
     int directDepth = 0;
     // Parts of the window to show again at the next present.
     std::vector<CRect> toShow;
+    // Set by takeExposures, before JUCE's dispatch; cleared by present.
+    bool dispatchFollows = false;
 };
 
 } // namespace VSTGUI

@@ -103,6 +103,7 @@ bool RepaintPump::isRunning()
 
 void RepaintPump::start()
 {
+    framesWithoutOthers = 0;
     if (!isTimerRunning())
         startTimerHz(rateHz);
 }
@@ -125,7 +126,8 @@ void RepaintPump::timerCallback()
         peer->performAnyPendingRepaintsNow();
         others = others || isOtherShownWindow(*peer);
     }
-    if (!others)
+    framesWithoutOthers = others ? 0 : framesWithoutOthers + 1;
+    if (framesWithoutOthers > kTrailingFrames)
         stopTimer();
 }
 

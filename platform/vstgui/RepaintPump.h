@@ -20,13 +20,16 @@ public:
     static constexpr double kFramesOnlyRateHz = 1.0;
     // JUCE's own rate for a display that names none.
     static constexpr int kUnknownDisplayRateHz = 100;
+    // Frames the pump runs on after the last other window went, to paint
+    // what its going uncovered.
+    static constexpr int kTrailingFrames = 8;
 
     // A frame's window is about to be made; one has gone.
     static void frameOpening();
     static void frameClosed();
     // Starts the pump at an input event on a frame, which a widget may answer
     // with a window of JUCE's shown in a modal loop (no editor idle runs
-    // there). The pump stops itself when no such window shows.
+    // there). The pump stops itself a few frames after no such window shows.
     static void wake();
     // Starts the pump when one of JUCE's windows other than a frame shows.
     static void keepUp();
@@ -42,6 +45,7 @@ private:
     void timerCallback() override;
 
     int rateHz;
+    int framesWithoutOthers = 0;
 };
 
 } // namespace VSTGUI

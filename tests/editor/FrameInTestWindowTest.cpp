@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -153,23 +155,33 @@ TEST_F(FrameInTestWindow, AWindowTakenAwayFromOverTheFrameLeavesTheFrameShown)
     // The parts the window system asks to see again come from the frame's
     // image: taken by the host's idle before JUCE's dispatch, or painted by
     // JUCE when it gets there first.
-    for (const bool taken : {true, false})
+    auto idle = [&] {
+        frame->takeExposures();
+        JuceEnvironment::dispatchPendingMessages();
+        frame->idle();
+    };
     {
         auto cover = EditorWindow::create(200, 150, 100, 80); // over the left view and the panel
         ASSERT_NE(cover, nullptr);
         idles(2);
         EXPECT_FALSE(screenShowsTheFrame()) << "covered";
         cover.reset();
-        window->runIdles(
-            [&] {
-                if (taken)
-                    frame->takeExposures();
-                JuceEnvironment::dispatchPendingMessages();
-                frame->idle();
-            },
-            4,
-            5);
-        EXPECT_TRUE(screenShowsTheFrame()) << (taken ? "taken by the idle" : "painted by JUCE");
+        window->runIdles(idle, 4, 5);
+        EXPECT_TRUE(screenShowsTheFrame()) << "taken by the idle";
+    }
+    {
+        // The window goes after the idle's look: JUCE's dispatch gets there
+        // first, handles the exposure and paints it itself.
+        auto cover = EditorWindow::create(200, 150, 100, 80);
+        ASSERT_NE(cover, nullptr);
+        idles(2);
+        EXPECT_FALSE(screenShowsTheFrame()) << "covered";
+        frame->takeExposures();
+        cover.reset();
+        JuceEnvironment::dispatchPendingMessages();
+        frame->idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // for the server to show it
+        EXPECT_TRUE(screenShowsTheFrame()) << "painted by JUCE";
     }
 }
 
