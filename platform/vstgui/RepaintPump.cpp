@@ -1,5 +1,6 @@
 #include "platform/vstgui/RepaintPump.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
