@@ -97,9 +97,7 @@ bool X11Bridge::screenPosition(unsigned long window, int& x, int& y)
 void X11Bridge::wakeForQueuedEvents(unsigned long window)
 {
     ::Display* display = juceDisplay();
-    if (display == nullptr || window == 0)
-        return;
-    if (QLength(display) <= 0) // Xlib's count, read without its lock
+    if (display == nullptr || window == 0 || !eventsQueued())
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     XEvent wake{};
