@@ -26,6 +26,7 @@ public:
 
     // The overload lamp follows the engine, then the controls idle.
     void idle() override;
+    bool wantsTicks() override { return true; }
 
     // AButtonListener: the fold button shows page 1 and closes the learn window.
     void buttonPressed(AButton* button, int buttons) override;

@@ -68,6 +68,7 @@ public:
 
     // Engine polls, then the controls idle.
     void idle() override;
+    bool wantsTicks() override { return true; }
 
     // AButtonListener: the fold button shows page 0 and closes the learn window.
     void buttonPressed(AButton* button, int buttons) override;

@@ -81,6 +81,7 @@ void TarnBromVpanel::setPage(int page)
     remove(closedPanel.get());
     transitionTime = kNotStarted;
     transitionDirection = page != kClosedPage ? 1 : -1;
+    noteTickDemand();
     if (tarnInterface != nullptr)
         tarnInterface->setPanelState(page);
 }
@@ -142,6 +143,7 @@ void TarnBromVpanel::finishTransition(int index)
 {
     transitionIndex = index;
     transitionDirection = 0;
+    noteTickDemand();
     // Shown only while the page turns: their pixels go until the next turn.
     for (VSTGUI::CBitmap* frame : transitionFrames)
         if (frame != nullptr)

@@ -70,6 +70,7 @@ public:
 
     // APanel: the transition's step, then the children.
     void idle() override;
+    bool wantsTicks() override { return transitionDirection != 0 || APanel::wantsTicks(); }
     // The background of the page, then the fold picture on screen.
     void drawBackground(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect, const VSTGUI::CPoint& offset,
                         int alpha) override;

@@ -131,7 +131,7 @@ bool AButton::mouseMoved(int px, int py)
         return true;
     if (instrument == nullptr || !instrument->wantsHoverPopup(px, py, 0))
         return true;
-    hovering = true;
+    setHovering(true);
     hoverStart = millisecondClock();
     if (tooltipHidden && hoverStart - lastTooltipHide < kQuickFollowMs)
         showTooltip();
@@ -146,9 +146,17 @@ void AButton::idle()
         showTooltip();
 }
 
+void AButton::setHovering(bool state)
+{
+    if (hovering == state)
+        return;
+    hovering = state;
+    noteTickDemand();
+}
+
 void AButton::showTooltip()
 {
-    hovering = false;
+    setHovering(false);
     tooltipHidden = false;
     APanel* panel = getParentPanel();
     if (panel == nullptr || tooltip.empty())
@@ -173,7 +181,7 @@ void AButton::showTooltip()
 
 void AButton::hideTooltip()
 {
-    hovering = false;
+    setHovering(false);
     if (tooltipPopup == nullptr)
         return;
     lastTooltipHide = millisecondClock();

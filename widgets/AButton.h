@@ -43,6 +43,8 @@ public:
     // AComponent
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void idle() override;
+    // The wait before the tooltip.
+    bool wantsTicks() override { return hovering; }
     bool mouseMoved(int x, int y) override;
     bool mouseDown(int x, int y, int buttons) override;
     bool mouseUp(int x, int y, int buttons) override;
@@ -71,6 +73,7 @@ protected:
 
 private:
     void deleteTooltip();
+    void setHovering(bool state);
 
     int state = 0;
     AButtonListener* listener = nullptr;

@@ -17,7 +17,11 @@ AComponent::AComponent()
     noteTreeChange(); // made not up to date
 }
 
-AComponent::~AComponent() { liveComponents.fetch_sub(1, std::memory_order_relaxed); }
+AComponent::~AComponent()
+{
+    liveComponents.fetch_sub(1, std::memory_order_relaxed);
+    noteTickDemand(); // no panel may tick it any more
+}
 
 int AComponent::getLiveCount() { return liveComponents.load(std::memory_order_relaxed); }
 
@@ -74,6 +78,7 @@ void AComponent::redrawIfDirty(VSTGUI::CDrawContext* context, int atX, int atY, 
 
 bool AComponent::isUpToDate() { return upToDate; }
 void AComponent::idle() {}
+bool AComponent::wantsTicks() { return false; }
 void AComponent::focusGained() { focused = true; }
 void AComponent::focusLost() { focused = false; }
 bool AComponent::mouseMoved(int, int) { return false; }

@@ -72,6 +72,10 @@ public:
     virtual bool isUpToDate();
     // The frame's periodic tick (the editor's idle).
     virtual void idle();
+    // Whether idle() has work to do now. Panels tick only the children that
+    // want it, so a component whose answer may have changed calls
+    // noteTickDemand(); the base has no work.
+    virtual bool wantsTicks();
     virtual void focusGained();
     virtual void focusLost();
 
@@ -135,6 +139,13 @@ public:
     static uint32_t treeChangeCount() { return treeChanges.load(std::memory_order_relaxed); }
     static void noteTreeChange() { treeChanges.fetch_add(1, std::memory_order_relaxed); }
 
+    // Counts, for every tree of the process, what may change which components
+    // want ticks: a child added or removed, one deleted, a timer started or
+    // stopped. A panel that listed its ticking children at some count keeps
+    // the list while the count stays.
+    static uint32_t tickDemandCount() { return tickDemand.load(std::memory_order_relaxed); }
+    static void noteTickDemand() { tickDemand.fetch_add(1, std::memory_order_relaxed); }
+
     void setOperationListener(IComponentOperationListener* listener) { operationListener = listener; }
     IComponentOperationListener* getOperationListener() const { return operationListener; }
 
@@ -158,4 +169,5 @@ protected:
 private:
     // Atomic only because tests may drive editors from more than one thread.
     static inline std::atomic<uint32_t> treeChanges{0};
+    static inline std::atomic<uint32_t> tickDemand{0};
 };

@@ -14,6 +14,7 @@ void AContainer::add(AComponent* child)
     children.push_back(child);
     child->markDirty();
     changed = true;
+    AComponent::noteTickDemand();
 }
 
 bool AContainer::remove(AComponent* child)
@@ -24,6 +25,7 @@ bool AContainer::remove(AComponent* child)
     if (child != nullptr && child->getParent() == this)
         child->setParent(nullptr);
     changed = true;
+    AComponent::noteTickDemand();
     return listed;
 }
 
@@ -51,6 +53,7 @@ void AContainer::removeAll()
         child->setParent(nullptr);
     children.clear();
     changed = true;
+    AComponent::noteTickDemand();
 }
 
 void AContainer::deleteAll()
@@ -58,6 +61,7 @@ void AContainer::deleteAll()
     std::vector<AComponent*> doomed;
     doomed.swap(children);
     changed = true;
+    AComponent::noteTickDemand();
     for (AComponent* child : doomed)
         child->setParent(nullptr);
     // In list order; a child listed twice is deleted once.

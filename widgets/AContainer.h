@@ -3,7 +3,8 @@
 // the mouse first. The list does not own its children: whoever created a
 // child deletes it (itself or through deleteAll). A child added twice is
 // listed twice. `changed` is set by every change of the list, so a walk over
-// the children (a panel's idle) can stop when a child changed the list.
+// the children (a panel's idle) can stop when a child changed the list, and
+// each change counts as a change of tick demand (AComponent::noteTickDemand).
 //
 // Threads: the UI thread only.
 #pragma once

@@ -249,7 +249,7 @@ bool AKnob::mouseDown(int px, int py, int buttons)
     startValue = getValue();
 
     gesture.begin(activeParameter);
-    gliding = false;
+    setGliding(false);
     pressY = py;
 
     if (dragMode == InstrumentInterface::kKnobCircular)
@@ -294,7 +294,7 @@ bool AKnob::mouseUp(int, int, int)
     gesture.end();
     if (glideBack)
     {
-        gliding = true;
+        setGliding(true);
         glideStartTime = millisecondClock();
         glideStartValue = getValue();
     }
@@ -330,6 +330,14 @@ bool AKnob::mouseExited()
     return true;
 }
 
+void AKnob::setGliding(bool state)
+{
+    if (gliding == state)
+        return;
+    gliding = state;
+    noteTickDemand();
+}
+
 void AKnob::idle()
 {
     if (glideBack && gliding)
@@ -338,7 +346,7 @@ void AKnob::idle()
         double value;
         if (elapsed > glideTime || glideTime <= 0)
         {
-            gliding = false;
+            setGliding(false);
             value = glideTarget;
         }
         else

@@ -70,7 +70,11 @@ public:
 
     void setName(const std::string& text) { name = text; }
     const std::string& getName() const { return name; }
-    void setGlideBack(bool state) { glideBack = state; }
+    void setGlideBack(bool state)
+    {
+        glideBack = state;
+        noteTickDemand();
+    }
     void setGlideTarget(float value) { glideTarget = value; }
     void setGlideTime(int ms) { glideTime = ms; }
 
@@ -90,6 +94,8 @@ public:
     // AComponent
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void idle() override;
+    // A glide back, or the wait before the value popup.
+    bool wantsTicks() override { return (glideBack && gliding) || hover.isRunning(); }
     bool mouseMoved(int x, int y) override;
     bool mouseDragged(int x, int y, int buttons) override;
     bool mouseDown(int x, int y, int buttons) override;
@@ -120,6 +126,8 @@ protected:
     // Ends a gesture whose release never came (a second press, the mouse
     // taken by another control).
     void abandonGesture();
+    // A glide's start and end change what the knob's idle has to do.
+    void setGliding(bool state);
     // The parameter a wheel step or a drag now edits.
     virtual int editedParameter() const { return activeParameter; }
     // Marks the shown value popup for repainting.

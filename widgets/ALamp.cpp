@@ -24,7 +24,7 @@ void ALamp::setState(int newState)
     const int64_t now = millisecondClock();
     if (newState != 0)
     {
-        offPending = false;
+        setOffPending(false);
         offTime = now + kMinimumLitMs;
     }
     if (newState == state)
@@ -41,7 +41,7 @@ void ALamp::setState(int newState)
     }
     else
     {
-        offPending = true;
+        setOffPending(true);
     }
 }
 
@@ -49,6 +49,14 @@ void ALamp::setImage(SwitchImage* picture)
 {
     image = picture;
     markDirty();
+}
+
+void ALamp::setOffPending(bool state)
+{
+    if (offPending == state)
+        return;
+    offPending = state;
+    noteTickDemand();
 }
 
 void ALamp::idle()
@@ -59,7 +67,7 @@ void ALamp::idle()
     }
     else if (offPending && millisecondClock() > offTime)
     {
-        offPending = false;
+        setOffPending(false);
         state = 0;
         markDirty();
     }

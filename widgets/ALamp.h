@@ -32,8 +32,12 @@ public:
 
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void idle() override;
+    // A source to follow, or a wait before going dark.
+    bool wantsTicks() override { return source != nullptr || offPending; }
 
 private:
+    void setOffPending(bool state);
+
     SwitchImage* image;
     InstrumentInterface* source = nullptr;
     int sourceIndex = 0;

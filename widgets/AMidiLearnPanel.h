@@ -73,6 +73,8 @@ public:
     // APanel
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void idle() override;
+    // Follows the learn state at every tick.
+    bool wantsTicks() override { return true; }
 
     // AChoiceListener
     void choiceChanged(AChoice* choice, int index) override;

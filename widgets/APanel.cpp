@@ -208,14 +208,36 @@ void APanel::idle()
     idling = true;
     if (popup != nullptr)
         popup->idle();
+    refreshTickers();
     changed = false;
-    for (size_t i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < tickers.size(); ++i)
     {
-        children[i]->idle();
+        tickers[i]->idle();
         if (changed)
             break; // a child added or removed children: the rest waits for the next tick
     }
     idling = false;
+}
+
+bool APanel::wantsTicks()
+{
+    refreshTickers();
+    return popup != nullptr || !tickers.empty();
+}
+
+void APanel::refreshTickers()
+{
+    // Most ticks find nothing started or stopped, and visit only the few
+    // components with a timer or a poll instead of the whole tree.
+    const uint32_t demand = tickDemandCount();
+    if (tickersListed && demand == tickersAt)
+        return;
+    tickersListed = true;
+    tickersAt = demand;
+    tickers.clear();
+    for (AComponent* child : children)
+        if (child->wantsTicks())
+            tickers.push_back(child);
 }
 
 bool APanel::isUpToDate()

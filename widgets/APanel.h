@@ -25,6 +25,9 @@
 // (a child that makes its own panel draw or idle again).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "widgets/AComponent.h"
 #include "widgets/AContainer.h"
 
@@ -82,7 +85,10 @@ public:
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void redrawIfDirty(VSTGUI::CDrawContext* context, int x, int y, VSTGUI::CRect& out) override;
     bool isUpToDate() override;
+    // Ticks the popup and the children that want ticks.
     void idle() override;
+    // A shown popup, or a child that wants ticks.
+    bool wantsTicks() override;
     void focusLost() override;
     bool mouseMoved(int x, int y) override;
     bool mouseDragged(int x, int y, int buttons) override;
@@ -154,6 +160,14 @@ protected:
     VSTGUI::CRect pendingDirty = kNoRectangle;
 
 private:
+    // Lists the children that want ticks again when the demand count moved.
+    void refreshTickers();
+
+    // The children that wanted ticks at tick demand count `tickersAt`.
+    std::vector<AComponent*> tickers;
+    uint32_t tickersAt = 0;
+    bool tickersListed = false;
+
     // Places a widget the factory made and adds it on top.
     template <typename Widget>
     Widget* adopt(Widget* widget, int x, int y);

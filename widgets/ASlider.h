@@ -63,6 +63,8 @@ public:
     // AComponent
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void idle() override;
+    // The wait before the value popup.
+    bool wantsTicks() override { return hover.isRunning(); }
     bool mouseMoved(int x, int y) override;
     bool mouseDragged(int x, int y, int buttons) override;
     bool mouseDown(int x, int y, int buttons) override;

@@ -89,6 +89,7 @@ void ControlManager::learnFromController(int type, int number, float value) noex
         return;
 
     map->pushAssignmentRequest(type, number, learnParameter, value);
+    requestsQueued.store(true, std::memory_order_release);
     learnControllerNumber = number;
     learnControllerType = type;
 }
@@ -234,6 +235,8 @@ void ControlManager::setLearnEnd(ControlMap::RangeEnd end, float x)
 
 void ControlManager::processLearnQueue()
 {
+    if (!requestsQueued.exchange(false, std::memory_order_acq_rel))
+        return;
     const juce::ScopedLock sl(controlLock);
     if (auto* map = getCurrentMap())
         map->processAssignmentRequests(&glides);

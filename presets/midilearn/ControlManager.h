@@ -118,6 +118,9 @@ private:
     ControlMapEntry pendingRange;
     std::atomic<ControlMap*> currentMap{nullptr};
     std::atomic<bool> learning{false};
+    // Raised by the audio thread after it queues a learn request, so that
+    // idles without one take no lock.
+    std::atomic<bool> requestsQueued{false};
     ControlGlideTable glides;
     PendingControllerValues pendingValues; // audio thread only
     ControlMapRepositoryReference repository;

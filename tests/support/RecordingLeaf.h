@@ -41,6 +41,8 @@ public:
     void draw(VSTGUI::CDrawContext* context, int x, int y) override;
     void drawClipped(VSTGUI::CDrawContext* context, int x, int y, const VSTGUI::CRect& clip) override;
     void idle() override;
+    // `ticks` (a test changes it, then calls noteTickDemand).
+    bool wantsTicks() override { return ticks; }
     void focusGained() override;
     void focusLost() override;
     bool mouseMoved(int x, int y) override;
@@ -62,6 +64,7 @@ public:
     std::vector<Draw> draws;
     std::vector<Event> events;
     int idles = 0;
+    bool ticks = true;
     bool answerDown = true;
     bool answerUp = true;
     bool answerDrag = true;

@@ -190,6 +190,41 @@ TEST(PanelIdle, AChildRemovingASiblingEndsTheWalkForThatTick)
     EXPECT_EQ(c.idles, 1) << "the next tick reaches everyone";
 }
 
+TEST(PanelIdle, OnlyChildrenThatWantTicksAreTickedAndTheListFollowsDemandAndRemovals)
+{
+    // root: a, inner panel (c), b
+    TwoLeaves t;
+    APanel inner(nullptr, nullptr);
+    inner.setBounds(0, 0, 50, 50);
+    RecordingLeaf c(0, 0, 5, 5);
+    inner.add(&c);
+    t.root.add(&inner);
+    t.a.ticks = false;
+    c.ticks = false;
+    t.root.idle();
+    EXPECT_EQ(t.a.idles, 0);
+    EXPECT_EQ(t.b.idles, 1);
+    EXPECT_EQ(c.idles, 0);
+    EXPECT_FALSE(inner.wantsTicks()) << "no child of it wants ticks";
+
+    // Demand that turns on without being counted is not seen...
+    c.ticks = true;
+    t.root.idle();
+    EXPECT_EQ(c.idles, 0);
+    // ...once counted, it reaches a child of a child.
+    AComponent::noteTickDemand();
+    t.root.idle();
+    EXPECT_EQ(c.idles, 1);
+    EXPECT_TRUE(inner.wantsTicks());
+
+    // A removed child is not ticked again.
+    const int bIdles = t.b.idles;
+    t.root.remove(&t.b);
+    t.root.idle();
+    EXPECT_EQ(t.b.idles, bIdles);
+    EXPECT_EQ(c.idles, 2);
+}
+
 TEST(PanelIdle, AReentrantIdleIsIgnored)
 {
     TwoLeaves t;
