@@ -1,0 +1,52 @@
+// The environment's look for JUCE messages, which an editor's idle makes
+// before it lets JUCE dispatch: a message posted from another thread shows at
+// a later look and stays until dispatched, and once it is, looks find nothing
+// again (an idle with nothing waiting skips JUCE).
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "plugin/host/JuceEnvironment.h"
+#include "plugin/host/PluginUi.h"
+
+namespace {
+
+// Looks until the answer is `wanted` (bounded: a look may lag the post by
+// the watching thread's wake-up).
+bool looksShow(bool wanted)
+{
+    for (int i = 0; i < 400; ++i)
+    {
+        if (JuceEnvironment::hasPendingMessages() == wanted)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(JuceEnvironmentMessages, APostedMessageShowsUntilDispatchedThenNothingDoes)
+{
+    JuceEnvironment::start(PluginUi{});
+    JuceEnvironment::dispatchPendingMessages();
+    ASSERT_TRUE(looksShow(false)) << "nothing was posted";
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::atomic<int> ran{0};
+        std::thread poster([&] { juce::MessageManager::callAsync([&] { ++ran; }); });
+        poster.join();
+        EXPECT_TRUE(looksShow(true)) << "round " << round;
+        EXPECT_TRUE(JuceEnvironment::hasPendingMessages()) << "it stays until dispatched";
+        EXPECT_EQ(ran.load(), 0);
+        JuceEnvironment::dispatchPendingMessages();
+        EXPECT_EQ(ran.load(), 1);
+        EXPECT_TRUE(looksShow(false)) << "round " << round;
+    }
+    JuceEnvironment::stop();
+}
+
+} // namespace
