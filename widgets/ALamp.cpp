@@ -21,6 +21,8 @@ ALamp::ALamp(SwitchImage* picture, InstrumentInterface* stateSource, int index) 
 
 void ALamp::setState(int newState)
 {
+    if (newState == 0 && state == 0)
+        return; // dark and staying so: no clock to read at every idle
     const int64_t now = millisecondClock();
     if (newState != 0)
     {

@@ -132,8 +132,11 @@ void CMixer::releasePort(int32_t channel)
 
 int32_t CMixer::takeOverload()
 {
+    // Written only when set: the editor asks at every idle, and the flag lies
+    // beside what the audio thread reads.
     const int32_t flag = overload;
-    overload = 0;
+    if (flag != 0)
+        overload = 0;
     return flag;
 }
 

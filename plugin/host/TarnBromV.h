@@ -212,7 +212,12 @@ public:
     // Point 0-4 a vowel, above 4 the moving point; false for a negative point.
     bool getFormantPoint(int32_t point, float& x, float& y);
     bool getFormantRadius(float& radius) const;
-    int32_t takeMidiActivity() { return midiActivity.exchange(0); }
+    // A read first: the editor asks at every idle, and a write would take the
+    // audio thread's cache line each time.
+    int32_t takeMidiActivity()
+    {
+        return midiActivity.load(std::memory_order_relaxed) != 0 ? midiActivity.exchange(0) : 0;
+    }
     // The motion loop points (starts of tracks 0-3, then ends), owned here so
     // they outlive any editor window; never null.
     float* getCurveLoopPoints() { return curveLoopPoints; }
