@@ -35,7 +35,10 @@ namespace {
 class WatchedConnections : public juce::LinuxEventLoopInternal::Listener
 {
 public:
-    WatchedConnections() { juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this); }
+    WatchedConnections() : wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
+    }
     ~WatchedConnections() override
     {
         juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
@@ -76,8 +79,6 @@ public:
 private:
     bool startWatching()
     {
-        if (wakeFd < 0)
-            wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd < 0)
             return false;
         watcher = std::thread([this] { watch(); });
@@ -122,7 +123,7 @@ private:
     std::atomic<bool> stale{true};
     std::atomic<bool> readable{true};
     std::atomic<bool> stopping{false};
-    int wakeFd = -1;
+    const int wakeFd; // -1 when the system had none: every look says yes
     std::thread watcher;
 };
 
