@@ -4,8 +4,6 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -27,104 +25,33 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 namespace {
 
 // The connections JUCE's loop watches (its message queue's, the X server's),
-// watched by a thread of their own that waits in poll and raises a flag when
-// one has data, so that an idle with nothing waiting makes no system call.
-// Once raised, the flag stays up, and the thread waits for taken() before it
-// looks again: the connections stay readable until JUCE's dispatch reads
-// them. JUCE tells, from whichever thread changes them, when they change.
+// kept to look at them with one poll, without JUCE's lock. JUCE tells, from
+// whichever thread changes them, when they change.
 class WatchedConnections : public juce::LinuxEventLoopInternal::Listener
 {
 public:
-    WatchedConnections() : wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    {
-        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
-    }
-    ~WatchedConnections() override
-    {
-        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
-        if (watcher.joinable())
-        {
-            stopping = true;
-            wake();
-            watcher.join();
-        }
-        if (wakeFd >= 0)
-            close(wakeFd);
-    }
+    WatchedConnections() { juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this); }
+    ~WatchedConnections() override { juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this); }
     WatchedConnections(const WatchedConnections&) = delete;
     WatchedConnections& operator=(const WatchedConnections&) = delete;
 
-    void fdCallbacksChanged() override
-    {
-        stale = true;
-        wake();
-    }
+    void fdCallbacksChanged() override { stale = true; }
 
-    // True when one of them has data, or when that cannot be known. The
-    // thread starts at the first call: only a process with an editor needs it.
+    // True when one of them has data, or when that cannot be known.
     bool anyReadable()
     {
-        if (!watcher.joinable() && !startWatching())
-            return true;
-        return readable.load(std::memory_order_acquire);
-    }
-
-    // After a dispatch: the thread looks again.
-    void taken()
-    {
-        if (readable.exchange(false, std::memory_order_acq_rel))
-            wake();
+        if (stale.exchange(false))
+        {
+            fds.clear();
+            for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+                fds.push_back(pollfd{fd, POLLIN, 0});
+        }
+        return fds.empty() || poll(fds.data(), fds.size(), 0) != 0;
     }
 
 private:
-    bool startWatching()
-    {
-        if (wakeFd < 0)
-            return false;
-        watcher = std::thread([this] { watch(); });
-        return true;
-    }
-
-    void wake() const
-    {
-        if (wakeFd >= 0)
-        {
-            const uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
-        }
-    }
-
-    void watch()
-    {
-        std::vector<pollfd> fds;
-        std::vector<int> connections;
-        while (!stopping)
-        {
-            if (stale.exchange(false))
-                connections = juce::LinuxEventLoopInternal::getRegisteredFds();
-            fds.assign(1, pollfd{wakeFd, POLLIN, 0});
-            // While the flag is up, only a wake ends the wait.
-            if (!readable.load(std::memory_order_acquire))
-                for (const int fd : connections)
-                    fds.push_back(pollfd{fd, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), -1) < 0)
-                continue; // a signal
-            if (fds[0].revents != 0)
-            {
-                uint64_t count = 0;
-                [[maybe_unused]] const ssize_t got = read(wakeFd, &count, sizeof count);
-            }
-            for (size_t i = 1; i < fds.size(); ++i)
-                if (fds[i].revents != 0)
-                    readable.store(true, std::memory_order_release);
-        }
-    }
-
     std::atomic<bool> stale{true};
-    std::atomic<bool> readable{true};
-    std::atomic<bool> stopping{false};
-    const int wakeFd; // -1 when the system had none: every look says yes
-    std::thread watcher;
+    std::vector<pollfd> fds;
 };
 
 struct EnvironmentState
@@ -260,9 +187,5 @@ int JuceEnvironment::dispatchPendingMessages()
     int handled = 0;
     while (handled < kMaxMessagesPerDispatch && juce::dispatchNextMessageOnSystemQueue(true))
         ++handled;
-    // What came during the dispatch, or what it left, is still there when the
-    // watcher looks again.
-    if (EnvironmentState& s = state(); s.connections != nullptr)
-        s.connections->taken();
     return handled;
 }

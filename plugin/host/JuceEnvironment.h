@@ -62,10 +62,9 @@ public:
     // Handles the JUCE messages that are already pending; returns how many.
     static int dispatchPendingMessages();
     // Whether dispatchPendingMessages may find something: data on one of the
-    // connections JUCE's loop watches (a posted message, an X event) since
-    // the last dispatch. A flag raised by a thread that waits on them (started
-    // at the first call), so data that just came may show at the next call;
-    // on the message thread only. Events that a round trip already read into
-    // Xlib's queue do not count (see CFrame::hasQueuedEvents).
+    // connections JUCE's loop watches (a posted message, an X event). One poll
+    // that does not wait; on the message thread only. Events that a round
+    // trip already read into Xlib's queue do not count (see
+    // CFrame::hasQueuedEvents).
     static bool hasPendingMessages();
 };

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Looks until the answer is `wanted` (bounded: a look may lag the post by
-// the watching thread's wake-up).
+// Looks until the answer is `wanted` (bounded, so that a broken look fails
+// the test instead of hanging it).
 bool looksShow(bool wanted)
 {
     for (int i = 0; i < 400; ++i)
