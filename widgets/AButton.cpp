@@ -131,7 +131,7 @@ bool AButton::mouseMoved(int px, int py)
         return true;
     if (instrument == nullptr || !instrument->wantsHoverPopup(px, py, 0))
         return true;
-    setHovering(true);
+    hovering = true;
     hoverStart = millisecondClock();
     if (tooltipHidden && hoverStart - lastTooltipHide < kQuickFollowMs)
         showTooltip();
@@ -146,17 +146,9 @@ void AButton::idle()
         showTooltip();
 }
 
-void AButton::setHovering(bool state)
-{
-    if (hovering == state)
-        return;
-    hovering = state;
-    noteTickDemand();
-}
-
 void AButton::showTooltip()
 {
-    setHovering(false);
+    hovering = false;
     tooltipHidden = false;
     APanel* panel = getParentPanel();
     if (panel == nullptr || tooltip.empty())
@@ -181,7 +173,7 @@ void AButton::showTooltip()
 
 void AButton::hideTooltip()
 {
-    setHovering(false);
+    hovering = false;
     if (tooltipPopup == nullptr)
         return;
     lastTooltipHide = millisecondClock();

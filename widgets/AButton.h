@@ -13,6 +13,7 @@
 #include <string>
 
 #include "widgets/AComponent.h"
+#include "widgets/TickDemandFlag.h"
 
 class AButtonListener;
 class APanel;
@@ -73,7 +74,6 @@ protected:
 
 private:
     void deleteTooltip();
-    void setHovering(bool state);
 
     int state = 0;
     AButtonListener* listener = nullptr;
@@ -82,7 +82,7 @@ private:
     // The panel the tooltip was shown in (it hides it again).
     APanel* tooltipPanel = nullptr;
     InstrumentInterface* instrument;
-    bool hovering = false; // the hover timer runs
+    TickDemandFlag hovering; // the hover timer runs
     int64_t hoverStart = 0;
     bool momentary = false;
     int subState = -1;

@@ -249,7 +249,7 @@ bool AKnob::mouseDown(int px, int py, int buttons)
     startValue = getValue();
 
     gesture.begin(activeParameter);
-    setGliding(false);
+    gliding = false;
     pressY = py;
 
     if (dragMode == InstrumentInterface::kKnobCircular)
@@ -294,7 +294,7 @@ bool AKnob::mouseUp(int, int, int)
     gesture.end();
     if (glideBack)
     {
-        setGliding(true);
+        gliding = true;
         glideStartTime = millisecondClock();
         glideStartValue = getValue();
     }
@@ -330,14 +330,6 @@ bool AKnob::mouseExited()
     return true;
 }
 
-void AKnob::setGliding(bool state)
-{
-    if (gliding == state)
-        return;
-    gliding = state;
-    noteTickDemand();
-}
-
 void AKnob::idle()
 {
     if (glideBack && gliding)
@@ -346,7 +338,7 @@ void AKnob::idle()
         double value;
         if (elapsed > glideTime || glideTime <= 0)
         {
-            setGliding(false);
+            gliding = false;
             value = glideTarget;
         }
         else

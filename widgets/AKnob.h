@@ -26,6 +26,7 @@
 #include "widgets/EditGesture.h"
 #include "widgets/HoverTimer.h"
 #include "widgets/LearnOutline.h"
+#include "widgets/TickDemandFlag.h"
 
 class AChoice;
 class AControlPopup;
@@ -126,8 +127,6 @@ protected:
     // Ends a gesture whose release never came (a second press, the mouse
     // taken by another control).
     void abandonGesture();
-    // A glide's start and end change what the knob's idle has to do.
-    void setGliding(bool state);
     // The parameter a wheel step or a drag now edits.
     virtual int editedParameter() const { return activeParameter; }
     // Marks the shown value popup for repainting.
@@ -152,7 +151,7 @@ protected:
     // The edit the current press began (open while dragging).
     EditGesture gesture;
     double travel = kNormalTravel;
-    bool gliding = false;
+    TickDemandFlag gliding;
     int64_t glideStartTime = 0;
     float glideStartValue = 0.0f;
     AControlPopup* valuePopup = nullptr;

@@ -26,7 +26,7 @@ void ALamp::setState(int newState)
     const int64_t now = millisecondClock();
     if (newState != 0)
     {
-        setOffPending(false);
+        offPending = false;
         offTime = now + kMinimumLitMs;
     }
     if (newState == state)
@@ -43,7 +43,7 @@ void ALamp::setState(int newState)
     }
     else
     {
-        setOffPending(true);
+        offPending = true;
     }
 }
 
@@ -51,14 +51,6 @@ void ALamp::setImage(SwitchImage* picture)
 {
     image = picture;
     markDirty();
-}
-
-void ALamp::setOffPending(bool state)
-{
-    if (offPending == state)
-        return;
-    offPending = state;
-    noteTickDemand();
 }
 
 void ALamp::idle()
@@ -69,7 +61,7 @@ void ALamp::idle()
     }
     else if (offPending && millisecondClock() > offTime)
     {
-        setOffPending(false);
+        offPending = false;
         state = 0;
         markDirty();
     }

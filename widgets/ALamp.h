@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "widgets/AComponent.h"
+#include "widgets/TickDemandFlag.h"
 
 class InstrumentInterface;
 struct SwitchImage;
@@ -36,12 +37,10 @@ public:
     bool wantsTicks() override { return source != nullptr || offPending; }
 
 private:
-    void setOffPending(bool state);
-
     SwitchImage* image;
     InstrumentInterface* source = nullptr;
     int sourceIndex = 0;
     int state = 0;
     int64_t offTime = 0; // the lamp may go dark only after this time
-    bool offPending = false;
+    TickDemandFlag offPending;
 };

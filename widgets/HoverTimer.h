@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "widgets/TickDemandFlag.h"
+
 class HoverTimer
 {
 public:
@@ -15,12 +17,12 @@ public:
 
     // Starts at `now` unless it already runs.
     void start(int64_t now);
-    void stop();
+    void stop() { running = false; }
     bool isRunning() const { return running; }
     // True once more than kDelayMs passed since the start.
     bool hasExpired(int64_t now) const { return running && now - startedAt > kDelayMs; }
 
 private:
     int64_t startedAt = 0;
-    bool running = false;
+    TickDemandFlag running;
 };
