@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vstgui/FrameComponent.h"
+#include "platform/vstgui/X11Bridge.h"
 
 namespace VSTGUI {
 
@@ -119,6 +120,7 @@ void RepaintPump::timerCallback()
     // until the next traffic. JUCE's dispatch of the window's events takes
     // that word anyway.
     bool others = false;
+    unsigned long anyWindow = 0;
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
     {
         juce::ComponentPeer* peer = juce::ComponentPeer::getPeer(i);
@@ -126,10 +128,15 @@ void RepaintPump::timerCallback()
             continue;
         peer->performAnyPendingRepaintsNow();
         others = others || isOtherShownWindow(*peer);
+        anyWindow = reinterpret_cast<unsigned long>(peer->getNativeHandle());
     }
     framesWithoutOthers = others ? 0 : framesWithoutOthers + 1;
     if (framesWithoutOthers > kTrailingFrames)
         stopTimer();
+    // A round trip made in a modal loop (a popup asks where the pointer is)
+    // can read a key into Xlib's queue, where JUCE's loop would leave it until
+    // more input came: no idle of ours runs there to look.
+    X11Bridge::wakeForQueuedEvents(anyWindow);
 }
 
 } // namespace VSTGUI

@@ -5,7 +5,8 @@
 // the refresh rate JUCE reads for its displays is once a second, and this pump
 // repaints JUCE's windows at the displays' real rate while one of JUCE's other
 // windows (a menu, a box, the browser) shows. An editor idle with nothing to
-// do then finds no message waiting.
+// do then finds no message waiting. At each of its frames the pump also hands
+// JUCE's loop the events a round trip left in Xlib's queue.
 // Threads: JUCE's message thread.
 #pragma once
 

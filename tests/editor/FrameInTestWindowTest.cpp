@@ -327,6 +327,34 @@ TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
     EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
 }
 
+TEST_F(FrameInTestWindow, KeysThatARoundTripReadAheadStillReachThePopup)
+{
+    // JUCE's loop handles its connection's events only when the connection has
+    // new data. A round trip in the popup's loop (the popup asks where the
+    // pointer is several times a second) reads the keys that came meanwhile
+    // into Xlib's queue, and then nothing more comes: the keys must be handled
+    // all the same.
+    PickedValues listener;
+    addMenu(listener);
+
+    bool typed = false;
+    juce::Timer::callAfterDelay(400, [&] {
+        typed = true;
+        window->typeKey(XK_Down);
+        window->typeKey(XK_Down);
+        window->typeKey(XK_Return);
+        juce::Desktop::getMousePosition(); // the round trip
+    });
+    PopupSafety safety;
+    safety.startTimer(3000);
+    window->click(60, 108);
+    for (int i = 0; i < 200 && listener.values.empty(); ++i)
+        idles(1);
+    EXPECT_TRUE(typed);
+    ASSERT_EQ(listener.values.size(), 1u) << "the keys were left waiting";
+    EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
+}
+
 TEST_F(FrameInTestWindow, JucesOtherWindowsRepaintAtTheDisplaysRateWhileAFrameNeedsNoTimer)
 {
     // The frame's window was made with the displays' rate lowered, so that its

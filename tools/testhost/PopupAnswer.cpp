@@ -154,21 +154,32 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
         settle();
         if (shown)
             shown();
+        bool keysTookEffect = true;
         for (unsigned long keysym : keysyms)
         {
-            if (const Window popup = newestPopup(); popup != 0)
-                XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+            // A popup that closed before its keys were all given (JUCE may
+            // drop a menu while the keyboard moves between its windows)
+            // took no answer: the caller tries again.
+            const Window popup = newestPopup();
+            if (popup == 0)
+            {
+                std::fprintf(stderr, "answerPopup: the popup closed before key %#lx\n", keysym);
+                keysTookEffect = false;
+                break;
+            }
+            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
             XSync(keyboard, False);
             const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
             press(keysym);
             if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }, kKeyPatience))
             {
                 std::fprintf(stderr, "answerPopup: key %#lx took no effect\n", keysym);
+                keysTookEffect = false;
                 break;
             }
             settle();
         }
-        answered = waitUntil([&] { return newestPopup() == 0; });
+        answered = waitUntil([&] { return newestPopup() == 0; }) && keysTookEffect;
         for (int escape = 0; escape < 5 && newestPopup() != 0; ++escape)
         {
             press(XK_Escape);

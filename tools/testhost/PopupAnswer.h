@@ -30,8 +30,8 @@ std::vector<unsigned long> popupsNow();
 // settle, calls `shown`, gives it the keyboard focus (no window manager does
 // it here), then presses the keys (X keysyms) one at a time, each once the one
 // before has changed what the popups show. A popup still open after its keys
-// gets Escape, so a lost key fails a test instead of hanging it. True when the
-// keys closed the popup.
+// gets Escape, so a lost key fails a test instead of hanging it. True when
+// every key took effect and the keys closed the popup.
 bool answerPopup(const std::vector<unsigned long>& before, const std::vector<unsigned long>& keysyms,
                  const std::function<void()>& shown = {});
 
