@@ -22,7 +22,6 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/HostWindowTest.h"
 #include "tests/support/LoadedInstrument.h"
-#include "tools/testhost/PopupAnswer.h"
 #include "tools/testhost/ScreenUser.h"
 #include "uidata/KeyboardPictures.h"
 
@@ -248,9 +247,7 @@ TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
     // The menu runs inside the click's idle until the user leaves it with
     // Escape (on a busy machine the click's own release may pick an entry
     // first: a menu was used either way).
-    ASSERT_TRUE(clickAndAnswer(kSourceMenuX, kSourceMenuY, [before = testhost::popupsNow()] {
-        return testhost::answerPopup(before, {XK_Escape});
-    })) << "the source menu opened and closed";
+    ASSERT_TRUE(choose(kSourceMenuX, kSourceMenuY, {XK_Escape})) << "the source menu opened and closed";
 
     const testhost::Screenshot after = restOnTheCutOffKnob();
     save(after, "hover-popup-after-menu");

@@ -207,22 +207,6 @@ protected:
             ++count;
         return count;
     }
-
-    // Clicks a menu button and answers its modal popup with `keys` from
-    // another thread of the host while the idle call runs it. A popup that
-    // missed a key is closed with nothing chosen (see answerPopup), so the
-    // user simply tries again, up to three times.
-    bool choose(int x, int y, const std::vector<unsigned long>& keys, const std::function<void()>& shown = {})
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (clickAndAnswer(x, y, [&keys, &shown, before = testhost::popupsNow()] {
-                    return testhost::answerPopup(before, keys, shown);
-                }))
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)

@@ -25,6 +25,7 @@
 #include "tests/support/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
+#include "tools/testhost/PopupAnswer.h"
 
 namespace tarn::test {
 
@@ -129,6 +130,21 @@ protected:
         answering.join();
         idles(5);
         return answered;
+    }
+    // Clicks a menu button and answers its modal popup with `keys` (X
+    // keysyms) as answerPopup does. A popup that missed a key or closed
+    // before its keys is left with nothing chosen, so the user simply tries
+    // again, up to three times.
+    bool choose(int x, int y, const std::vector<unsigned long>& keys, const std::function<void()>& shown = {})
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (clickAndAnswer(x, y, [&keys, &shown, before = testhost::popupsNow()] {
+                    return testhost::answerPopup(before, keys, shown);
+                }))
+                return true;
+        }
+        return false;
     }
     // A left-button drag from one point of the window to another in ten
     // moves, an idle after each, as a user's hand gives it.
