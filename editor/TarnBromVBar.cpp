@@ -16,6 +16,7 @@
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CTooltipSupport.h"
+#include "platform/vstgui/FontFaces.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "presets/prompts/PromptService.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr CColor kNameColour{231, 224, 214, 255};
 constexpr CColor kMenuColour{203, 188, 169, 255};
+// Before the preset's name while it differs from its stored version.
+constexpr const char* kModifiedMark = "* ";
 
 // Tags of the bar's own controls.
 enum : int
@@ -419,7 +422,7 @@ void TarnBromVBar::updateTitle()
         subBankField->setText(subBankName);
     // The mark is shown, not edited: an edit starts from the name.
     if (presetField != nullptr)
-        presetField->setText(modified ? (std::string("* ") + presetName).c_str() : presetName, presetName);
+        presetField->setText(modified ? (std::string(kModifiedMark) + presetName).c_str() : presetName, presetName);
     setCurrentPresetId(tarn::makePresetId(
         instrument->getCurrentBankIndex(), instrument->getCurrentSubBankIndex(), instrument->getCurrentPresetIndex()));
 }
@@ -836,6 +839,14 @@ void TarnBromVBar::serveRequests()
 
 void TarnBromVBar::idle()
 {
+    // The modified mark first shows at the first edit; its glyphs are made
+    // in the first idle, which reads the face for the bar's texts anyway
+    // (not in the open, which stays short).
+    if (!modifiedMarkPrepared && presetField != nullptr)
+    {
+        modifiedMarkPrepared = true;
+        FontFaces::prepareGlyphs(presetField->getFont(), kModifiedMark);
+    }
     const int64_t now = millisecondClock();
     if (instrument != nullptr && midiLamp != nullptr)
     {

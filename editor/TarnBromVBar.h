@@ -182,6 +182,7 @@ private:
     VSTGUI::CTextEdit* bankField = nullptr;
     VSTGUI::CTextEdit* subBankField = nullptr;
     VSTGUI::CTextEdit* presetField = nullptr;
+    bool modifiedMarkPrepared = false;
     TopBarPresetMenus presetMenus;
     std::array<VSTGUI::COptionMenu*, 4> shownMenus{}; // Save-As, bank, sub-bank, preset
     VSTGUI::COptionMenu* channelMenu = nullptr;

@@ -60,4 +60,16 @@ juce::Font FontFaces::font(CCoord height, int32_t style)
 
 bool FontFaces::available() { return face(kNormalFace) != nullptr; }
 
+void FontFaces::prepareGlyphs(CFontRef font, const char* text)
+{
+    if (font == nullptr || text == nullptr || !available())
+        return;
+    const juce::Font drawn = FontFaces::font(font->getSize(), font->getStyle());
+    const int size = juce::jmax(1, juce::roundToInt(drawn.getHeight()) + 2);
+    juce::Image scratch(juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Graphics g(scratch);
+    g.setFont(drawn);
+    g.drawSingleLineText(juce::String::fromUTF8(text), 0, size - 2);
+}
+
 } // namespace VSTGUI

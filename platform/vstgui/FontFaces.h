@@ -22,6 +22,10 @@ public:
     // when the face is missing.
     static juce::Font font(CCoord height, int32_t style);
     static bool available();
+    // Draws `text` in `font` where nobody sees it, so that its glyphs are
+    // read from the face and rendered now rather than at the text's first
+    // showing, which may come in an idle that should stay short.
+    static void prepareGlyphs(CFontRef font, const char* text);
 };
 
 } // namespace VSTGUI
