@@ -3,6 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "platform/vstgui/FreeTypeFace.h"
+
 namespace VSTGUI {
 
 namespace {
@@ -19,10 +21,7 @@ struct Faces
 
 juce::Typeface::Ptr load(const char* file)
 {
-    juce::MemoryBlock data;
-    if (!juce::File(juce::String(FontFaces::kFolder) + file).loadFileAsData(data) || data.getSize() == 0)
-        return nullptr;
-    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
+    return FreeTypeFace::load(juce::File(juce::String(FontFaces::kFolder) + file));
 }
 
 // Each face is read the first time it is asked for: a face no text uses
