@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -112,6 +114,31 @@ protected:
         frame->addView(menu);
         idles(1);
         return menu;
+    }
+    // Clicks the menu addMenu shows; once its popup is up, types `keys` (X
+    // keysyms; Down first reaches the first entry), then runs `afterKeys`,
+    // all inside the popup's modal loop. The values picked; a popup that
+    // takes no pick closes after a few seconds.
+    std::vector<float> typeIntoTheMenuAClickOpens(const std::vector<unsigned long>& keys,
+                                                  const std::function<void()>& afterKeys = {})
+    {
+        PickedValues listener;
+        addMenu(listener);
+        bool typed = false;
+        juce::Timer::callAfterDelay(400, [&] {
+            typed = true;
+            for (unsigned long keysym : keys)
+                window->typeKey(keysym);
+            if (afterKeys)
+                afterKeys();
+        });
+        PopupSafety safety;
+        safety.startTimer(4000);
+        window->click(60, 108);
+        for (int i = 0; i < 200 && listener.values.empty(); ++i)
+            idles(1);
+        EXPECT_TRUE(typed) << "the popup stayed open until the keys came";
+        return listener.values;
     }
     bool screenShowsTheFrame() const
     {
@@ -307,24 +334,9 @@ TEST_F(FrameInTestWindow, KeysReachAPopupAClickOpened)
 {
     // As a user does: a click opens the menu, the keys go wherever the
     // keyboard is, and the popup takes them.
-    PickedValues listener;
-    addMenu(listener);
-
-    bool answered = false;
-    juce::Timer::callAfterDelay(400, [&] {
-        answered = true;
-        window->typeKey(XK_Down); // the first entry
-        window->typeKey(XK_Down);
-        window->typeKey(XK_Return);
-    });
-    PopupSafety safety;
-    safety.startTimer(4000);
-    window->click(60, 108);
-    for (int i = 0; i < 200 && listener.values.empty(); ++i)
-        idles(1);
-    EXPECT_TRUE(answered) << "the popup stayed open until the keys came";
-    ASSERT_EQ(listener.values.size(), 1u);
-    EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
+    const std::vector<float> picked = typeIntoTheMenuAClickOpens({XK_Down, XK_Down, XK_Return});
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0], 1.0f) << "Beta";
 }
 
 TEST_F(FrameInTestWindow, KeysThatARoundTripReadAheadStillReachThePopup)
@@ -334,25 +346,10 @@ TEST_F(FrameInTestWindow, KeysThatARoundTripReadAheadStillReachThePopup)
     // pointer is several times a second) reads the keys that came meanwhile
     // into Xlib's queue, and then nothing more comes: the keys must be handled
     // all the same.
-    PickedValues listener;
-    addMenu(listener);
-
-    bool typed = false;
-    juce::Timer::callAfterDelay(400, [&] {
-        typed = true;
-        window->typeKey(XK_Down);
-        window->typeKey(XK_Down);
-        window->typeKey(XK_Return);
-        juce::Desktop::getMousePosition(); // the round trip
-    });
-    PopupSafety safety;
-    safety.startTimer(3000);
-    window->click(60, 108);
-    for (int i = 0; i < 200 && listener.values.empty(); ++i)
-        idles(1);
-    EXPECT_TRUE(typed);
-    ASSERT_EQ(listener.values.size(), 1u) << "the keys were left waiting";
-    EXPECT_EQ(listener.values[0], 1.0f) << "Beta";
+    const std::vector<float> picked =
+        typeIntoTheMenuAClickOpens({XK_Down, XK_Down, XK_Return}, [] { juce::Desktop::getMousePosition(); });
+    ASSERT_EQ(picked.size(), 1u) << "the keys were left waiting";
+    EXPECT_EQ(picked[0], 1.0f) << "Beta";
 }
 
 TEST_F(FrameInTestWindow, JucesOtherWindowsRepaintAtTheDisplaysRateWhileAFrameNeedsNoTimer)
