@@ -2,8 +2,9 @@
 // from its file (the fonts-dejavu-core package) when first asked for, never
 // looked up through JUCE's default fonts, which would start JUCE's desktop
 // and with it a display connection. They are FreeTypeFaces, not JUCE's own,
-// whose first use would read every font file on the machine. A face whose file is missing is null: texts in it are
-// not drawn and measure 0. Threads: any (each face is loaded once, locked).
+// whose first use would read every font file on the machine. A face whose
+// file is missing is null: texts in it are not drawn and measure 0.
+// Threads: any (each face is loaded once, locked).
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
