@@ -3,7 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -25,13 +26,19 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 namespace {
 
 // The connections JUCE's loop watches (its message queue's, the X server's),
-// kept to look at them with one poll, without JUCE's lock. JUCE tells, from
+// gathered in one epoll set, so that a look at all of them is one system call
+// that reads the set's ready list, without JUCE's lock (a poll of each costs
+// twice as much from a cold cache, which every idle has). JUCE tells, from
 // whichever thread changes them, when they change.
 class WatchedConnections : public juce::LinuxEventLoopInternal::Listener
 {
 public:
     WatchedConnections() { juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this); }
-    ~WatchedConnections() override { juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this); }
+    ~WatchedConnections() override
+    {
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
+        closeSet();
+    }
     WatchedConnections(const WatchedConnections&) = delete;
     WatchedConnections& operator=(const WatchedConnections&) = delete;
 
@@ -41,17 +48,44 @@ public:
     bool anyReadable()
     {
         if (stale.exchange(false))
-        {
-            fds.clear();
-            for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-                fds.push_back(pollfd{fd, POLLIN, 0});
-        }
-        return fds.empty() || poll(fds.data(), fds.size(), 0) != 0;
+            gather();
+        if (!watched)
+            return true;
+        epoll_event ready{};
+        return epoll_wait(set, &ready, 1, 0) != 0;
     }
 
 private:
+    void gather()
+    {
+        // A fresh set: one made before holds connections JUCE has let go of.
+        closeSet();
+        set = epoll_create1(EPOLL_CLOEXEC);
+        if (set < 0)
+            return;
+        const std::vector<int> fds = juce::LinuxEventLoopInternal::getRegisteredFds();
+        for (const int fd : fds)
+        {
+            epoll_event wanted{};
+            wanted.events = EPOLLIN;
+            wanted.data.fd = fd;
+            if (epoll_ctl(set, EPOLL_CTL_ADD, fd, &wanted) != 0)
+                return; // one that cannot be watched: every look says "maybe"
+        }
+        watched = !fds.empty();
+    }
+
+    void closeSet()
+    {
+        if (set >= 0)
+            close(set);
+        set = -1;
+        watched = false;
+    }
+
     std::atomic<bool> stale{true};
-    std::vector<pollfd> fds;
+    int set = -1;
+    bool watched = false; // the set holds every connection, and there are some
 };
 
 struct EnvironmentState

@@ -62,7 +62,7 @@ public:
     // Handles the JUCE messages that are already pending; returns how many.
     static int dispatchPendingMessages();
     // Whether dispatchPendingMessages may find something: data on one of the
-    // connections JUCE's loop watches (a posted message, an X event). One poll
+    // connections JUCE's loop watches (a posted message, an X event). One look
     // that does not wait; on the message thread only. Events that a round
     // trip already read into Xlib's queue do not count (see
     // CFrame::hasQueuedEvents).
