@@ -7,6 +7,7 @@
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ImageProbe.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestOutput.h"
 
@@ -17,6 +18,7 @@
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
+using tarn::test::ImageProbe;
 using tarn::test::TempDataFolder;
 
 namespace {
@@ -87,24 +89,6 @@ void expectPixelNear(const juce::Image& image, int x, int y, int r, int g, int b
     EXPECT_NEAR(c.getBlue(), b, 1) << "at " << x << ", " << y;
 }
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    const juce::Image::BitmapData pa(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb(b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const juce::Colour ca = pa.getPixelColour(x, y), cb = pb.getPixelColour(x, y);
-            largest = std::max({largest,
-                                std::abs(ca.getRed() - cb.getRed()),
-                                std::abs(ca.getGreen() - cb.getGreen()),
-                                std::abs(ca.getBlue() - cb.getBlue())});
-        }
-    return largest;
-}
-
 } // namespace
 
 TEST(MapBackground, EmptyMapIsTheBackdropAlone)
@@ -140,8 +124,8 @@ TEST(MapBackground, GlowOfOnePresetFadesWithDistance)
 
 TEST(MapBackground, TypeOutsideTheTablesGlowsAsTypeZero)
 {
-    EXPECT_EQ(largestDifference(renderMapBackground({placed(99, 300.0f, 700.0f)}),
-                                renderMapBackground({placed(0, 300.0f, 700.0f)})),
+    EXPECT_EQ(ImageProbe::largestDifference(renderMapBackground({placed(99, 300.0f, 700.0f)}),
+                                            renderMapBackground({placed(0, 300.0f, 700.0f)})),
               0);
 }
 
@@ -157,7 +141,7 @@ TEST(MapBackground, MatchesThePlainFormulaWithinOne)
     records.push_back(placed(7, 1023.0f, 1023.0f));
 
     const juce::Image image = renderMapBackground(records);
-    EXPECT_LE(largestDifference(image, plainBackground(records)), 1);
+    EXPECT_LE(ImageProbe::largestDifference(image, plainBackground(records)), 1);
     tarn::test::TestOutput::savePng(image, "map-background-52-presets");
 }
 
@@ -174,7 +158,7 @@ TEST(MapBackground, SavedAsPngThroughTheFileLayer)
     const juce::Image loaded =
         juce::ImageFileFormat::loadFrom(juce::File(juce::String(support.getMapBackgroundPath(true))));
     ASSERT_TRUE(loaded.isValid());
-    EXPECT_EQ(largestDifference(loaded, renderMapBackground(records)), 0);
+    EXPECT_EQ(ImageProbe::largestDifference(loaded, renderMapBackground(records)), 0);
 }
 
 TEST(MapBackground, FailedWriteKeepsTheOldImage)

@@ -46,22 +46,6 @@ juce::Image paintButton(int type, int side, bool over, bool down, bool on, Prese
     return image;
 }
 
-// The largest difference of any channel between two images of one size.
-int largestDifference(const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const juce::Colour p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            largest = std::max({largest,
-                                std::abs(p.getRed() - q.getRed()),
-                                std::abs(p.getGreen() - q.getGreen()),
-                                std::abs(p.getBlue() - q.getBlue())});
-        }
-    return largest;
-}
-
 // The colour over white at alpha 0.7, as the button blends it.
 uint32_t overWhite(InstrumentTypeColours::Shade shade, int type)
 {
@@ -162,7 +146,7 @@ TEST_F(MapButton, RimAndFillShowTheState)
         juce::Graphics g(image);
         disabled.paintButton(g, true, true);
     }
-    EXPECT_EQ(largestDifference(image, off), 0);
+    EXPECT_EQ(ImageProbe::largestDifference(image, off), 0);
 }
 
 TEST_F(MapButton, TypeSixIsAnEllipseInItsOwnColours)
@@ -190,7 +174,7 @@ TEST_F(MapButton, CachedShapesMatchDirectDrawing)
                 const bool over = state & 1, down = state & 2, on = state & 4;
                 const juce::Image direct = paintButton(type, side, over, down, on);
                 const juce::Image cached = paintButton(type, side, over, down, on, &cache);
-                EXPECT_LE(largestDifference(direct, cached), 2)
+                EXPECT_LE(ImageProbe::largestDifference(direct, cached), 2)
                     << "type " << type << " side " << side << " state " << state;
             }
     EXPECT_EQ(cache.size(), 12u * 4u * 8u);

@@ -60,4 +60,39 @@ PixelBox ImageProbe::inkBounds(const juce::Image& image, const PixelBox& box, ui
     return ink.empty() ? PixelBox{} : ink;
 }
 
+namespace {
+
+// Calls `visit(p, q)` with the 0xRRGGBB colours of each pixel of two images
+// of one size.
+template <typename Visit>
+void forEachPixelPair(const juce::Image& a, const juce::Image& b, Visit&& visit)
+{
+    jassert(a.getBounds() == b.getBounds());
+    const juce::Image::BitmapData pa(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb(b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            visit(pa.getPixelColour(x, y).getARGB() & 0xffffffu, pb.getPixelColour(x, y).getARGB() & 0xffffffu);
+}
+
+} // namespace
+
+int ImageProbe::countDiffering(const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    forEachPixelPair(a, b, [&](uint32_t p, uint32_t q) { n += p != q ? 1 : 0; });
+    return n;
+}
+
+int ImageProbe::largestDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    forEachPixelPair(a, b, [&](uint32_t p, uint32_t q) {
+        for (int shift : {0, 8, 16})
+            largest = std::max(
+                largest, std::abs(static_cast<int>((p >> shift) & 0xffu) - static_cast<int>((q >> shift) & 0xffu)));
+    });
+    return largest;
+}
+
 } // namespace tarn::test

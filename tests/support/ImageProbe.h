@@ -31,6 +31,10 @@ public:
     // The smallest box holding every pixel of `box` that differs from `background`.
     static PixelBox inkBounds(const juce::Image& image, const PixelBox& box, uint32_t background);
     static PixelBox whole(const juce::Image& image) { return {0, 0, image.getWidth(), image.getHeight()}; }
+    // Two images of one size: how many pixels differ in colour, and the
+    // largest difference of any colour channel.
+    static int countDiffering(const juce::Image& a, const juce::Image& b);
+    static int largestDifference(const juce::Image& a, const juce::Image& b);
 };
 
 } // namespace tarn::test

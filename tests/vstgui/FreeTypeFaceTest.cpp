@@ -6,7 +6,9 @@
 
 #include "platform/vstgui/FontFaces.h"
 #include "platform/vstgui/FreeTypeFace.h"
+#include "tests/support/ImageProbe.h"
 
+using tarn::test::ImageProbe;
 using VSTGUI::FontFaces;
 using VSTGUI::FreeTypeFace;
 
@@ -23,15 +25,6 @@ juce::Image drawn(const juce::Typeface::Ptr& face, float height, const juce::Str
     g.setFont(font);
     g.drawText(text, juce::Rectangle<int>(4, 2, 412, 36), juce::Justification::centredLeft, false);
     return image;
-}
-
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return differing;
 }
 
 } // namespace
@@ -62,7 +55,7 @@ TEST(FreeTypeFace, DrawsTextAsJucesOwnFaceFromTheSameFileDoes)
                 EXPECT_FLOAT_EQ(juce::Font(ours).withHeight(height).getStringWidthFloat(text),
                                 juce::Font(juces).withHeight(height).getStringWidthFloat(text))
                     << file << " " << height << " " << text;
-                EXPECT_EQ(differingPixels(drawn(ours, height, text), drawn(juces, height, text)), 0)
+                EXPECT_EQ(ImageProbe::countDiffering(drawn(ours, height, text), drawn(juces, height, text)), 0)
                     << file << " " << height << " " << text;
             }
     }

@@ -45,15 +45,6 @@ juce::Image painted(AComponent& popup)
     return context.getImage();
 }
 
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (ImageProbe::rgbAt(a, x, y) != ImageProbe::rgbAt(b, x, y))
-                return false;
-    return true;
-}
-
 // The box of line k of a popup drawn at kAt.
 PixelBox lineBox(int width, int line)
 {
@@ -161,7 +152,7 @@ TEST(ControlPopup, SizeAndLinesFromTheParameterTexts)
             &instrument, 5, c.alternate, c.labels ? &pair.source : nullptr, c.labels ? &pair.destination : nullptr);
         EXPECT_EQ(popup.getWidth(), 192) << c.what;
         EXPECT_EQ(popup.getHeight(), c.height) << c.what;
-        EXPECT_TRUE(samePixels(painted(popup), expectedPopup(192, c.height, c.lines))) << c.what;
+        EXPECT_EQ(0, ImageProbe::countDiffering(painted(popup), expectedPopup(192, c.height, c.lines))) << c.what;
     }
 }
 
@@ -171,7 +162,7 @@ TEST(ControlPopup, OneLabelSourceIsNotEnoughForTheLabels)
     instrument.ids[5] = "Amount";
     ChoicePair pair;
     AControlPopup popup(&instrument, 5, AControlPopup::kNoAlternate, &pair.source, nullptr);
-    EXPECT_TRUE(samePixels(painted(popup), expectedPopup(192, 30, {"Amount", ""})));
+    EXPECT_EQ(0, ImageProbe::countDiffering(painted(popup), expectedPopup(192, 30, {"Amount", ""})));
 }
 
 TEST(ControlPopup, EachDrawReadsTheCurrentTextsAndAnEmptyLineHasNoInk)
@@ -185,7 +176,7 @@ TEST(ControlPopup, EachDrawReadsTheCurrentTextsAndAnEmptyLineHasNoInk)
     popup.setUpToDate(true);
     popup.refresh();
     EXPECT_FALSE(popup.isUpToDate());
-    EXPECT_TRUE(samePixels(painted(popup), expectedPopup(192, 30, {"Cutoff", "880 Hz"})));
+    EXPECT_EQ(0, ImageProbe::countDiffering(painted(popup), expectedPopup(192, 30, {"Cutoff", "880 Hz"})));
 }
 
 TEST(OscFreqPopup, TitleCoarseAndFineLinesWithTheTitleCopied)
@@ -197,8 +188,10 @@ TEST(OscFreqPopup, TitleCoarseAndFineLinesWithTheTitleCopied)
     title = "changed by the owner";
     EXPECT_EQ(popup.getWidth(), 256);
     EXPECT_EQ(popup.getHeight(), 43);
-    EXPECT_TRUE(samePixels(painted(popup),
-                           expectedPopup(256, 43, {"Osc 2", "Coarse tune: +12", "Fine tune: -5 (right click)"})));
+    EXPECT_EQ(
+        0,
+        ImageProbe::countDiffering(
+            painted(popup), expectedPopup(256, 43, {"Osc 2", "Coarse tune: +12", "Fine tune: -5 (right click)"})));
 }
 
 TEST(NamePopup, OnePlainLineInItsTextBox)
@@ -209,6 +202,6 @@ TEST(NamePopup, OnePlainLineInItsTextBox)
     VSTGUI::CDrawContext expected = canvas();
     PopupFace::drawBox(&expected, kAt, kAt, 100, 20);
     PopupFace::drawText(&expected, VSTGUI::CRect(kAt + 4, kAt + 3, kAt + 92, kAt + 17), "Record motion");
-    EXPECT_TRUE(samePixels(painted(popup), expected.getImage()));
+    EXPECT_EQ(0, ImageProbe::countDiffering(painted(popup), expected.getImage()));
     EXPECT_EQ(ANamePopup(nullptr).getText(), "");
 }
