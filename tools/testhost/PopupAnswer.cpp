@@ -137,6 +137,22 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
                 newest = popup;
         return newest;
     };
+    // Moves the keyboard to `popup`, and gives JUCE a few of its ticks to
+    // take the move in: a key that came at once closed the whole menu
+    // without a pick now and then (the Return of Mine > Pads > Warm), and
+    // JUCE drops its menus at a tick where none of its windows has the
+    // keyboard. False when the popup went meanwhile.
+    auto giveFocus = [&](Window popup) {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(keyboard, &focused, &revert);
+        if (focused == popup)
+            return true;
+        XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+        XSync(keyboard, False);
+        std::this_thread::sleep_for(4 * kStep);
+        return newestPopup() == popup;
+    };
     // Drawn and settled: the same picture twice, a few steps apart.
     auto settle = [&] {
         std::vector<unsigned long> picture = popupPicture(keyboard, before);
@@ -167,8 +183,13 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
                 keysTookEffect = false;
                 break;
             }
-            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
-            XSync(keyboard, False);
+            if (!giveFocus(popup))
+            {
+                std::fprintf(
+                    stderr, "answerPopup: the popup closed as the keyboard moved to it, before key %#lx\n", keysym);
+                keysTookEffect = false;
+                break;
+            }
             const std::vector<unsigned long> beforeKey = popupPicture(keyboard, before);
             press(keysym);
             if (!waitUntil([&] { return popupPicture(keyboard, before) != beforeKey; }, kKeyPatience))
