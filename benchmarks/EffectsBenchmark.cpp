@@ -98,7 +98,7 @@ static void ChorusThreeTapsBlock(benchmark::State& state)
     message.baseDelay = 20.0f;
     message.spreadRate = 0.02f;
     message.spread = 0.25f;
-    chorus.params(message, CChorus::kCodeSettings);
+    chorus.params(message, CChorus::kSettings);
     timeOnNoise(state, [&](float* left, float* right) { chorus.process(left, right, left, right, kBlockLength); });
 }
 BENCHMARK(ChorusThreeTapsBlock);
@@ -110,9 +110,9 @@ static void DelayFeedbackBlock(benchmark::State& state)
     ModuleMessage message;
     message.timeMs = 375.0f;
     message.feedback = 0.6f;
-    delay.params(message, CDelay::kCodeLeft);
+    delay.params(message, CDelay::kLeft);
     message.timeMs = 500.0f;
-    delay.params(message, CDelay::kCodeRight);
+    delay.params(message, CDelay::kRight);
     timeOnNoise(state, [&](float* left, float* right) { delay.process(left, right, left, right, kBlockLength); });
 }
 BENCHMARK(DelayFeedbackBlock);
@@ -134,11 +134,11 @@ static void LfoBlock(benchmark::State& state)
 {
     CLfo lfo;
     ModuleMessage message;
-    lfo.init(message, 5, kRate);
+    lfo.init(message, CLfo::kSizesFromMessage, kRate);
     SignalPort* out = lfo.outputPort(0);
     message.wave = LFO_TRIANGLE;
     message.rate = 3.0f;
-    lfo.params(message, 1);
+    lfo.params(message, CLfo::kSettings);
     for (auto _ : state)
     {
         lfo.processBlock();

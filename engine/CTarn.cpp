@@ -145,8 +145,8 @@ void CTarn::resetVoicesLocked()
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         envelopeMessage.voice = v;
-        envelope[0].params(envelopeMessage, 53);
-        envelope[1].params(envelopeMessage, 53);
+        envelope[0].params(envelopeMessage, CEnvelope::kResetVoice);
+        envelope[1].params(envelopeMessage, CEnvelope::kResetVoice);
     }
     chorus.clear();
     delay.clear();
@@ -278,8 +278,8 @@ void CTarn::processVoice(int32_t i)
         {
             voiceState[i] = VOICE_IDLE;
             envelopeMessage.voice = i;
-            envelope[0].params(envelopeMessage, 53);
-            envelope[1].params(envelopeMessage, 53);
+            envelope[0].params(envelopeMessage, CEnvelope::kResetVoice);
+            envelope[1].params(envelopeMessage, CEnvelope::kResetVoice);
             justIdle = true;
         }
         pressure[i] = pressureTarget[i] = voiceVelocity[i] = 0.0f;
@@ -300,10 +300,10 @@ void CTarn::processVoice(int32_t i)
 
     lfoMessage.voice = amplifierMessage.voice = mixerMessage.voice = matrixMessage.voice = i;
     lfoMessage.state = amplifierMessage.state = mixerMessage.state = matrixMessage.state = state;
-    lfo.params(lfoMessage, 4);
-    amplifier.params(amplifierMessage, 101);
-    mixer.params(mixerMessage, 118);
-    matrix.params(matrixMessage, 2);
+    lfo.params(lfoMessage, CLfo::kVoiceState);
+    amplifier.params(amplifierMessage, CAmplifier::kVoiceState);
+    mixer.params(mixerMessage, CMixer::kVoiceState);
+    matrix.params(matrixMessage, CModMatrix::kVoiceState);
 
     float pitch = voicePitch[i];
     glideVoice(i, pitch);
@@ -314,16 +314,16 @@ void CTarn::processVoice(int32_t i)
     oscillatorMessage.width = width[0][i];
     oscillatorMessage.sync = 0;
     oscillatorMessage.lowFrequency = 0;
-    oscillator[0].params(oscillatorMessage, 3);
+    oscillator[0].params(oscillatorMessage, COscillator::kVoiceUpdate);
     oscillatorMessage.frequency = (osc2Keyboard[i] != 0 ? pitch : fixedPitch) * frequencyFactor[1][i];
     oscillatorMessage.width = width[1][i];
     oscillatorMessage.sync = osc2Sync[i];
-    oscillator[1].params(oscillatorMessage, 3);
+    oscillator[1].params(oscillatorMessage, COscillator::kVoiceUpdate);
     oscillatorMessage.frequency = (osc3Keyboard[i] != 0 ? pitch : fixedPitch) * frequencyFactor[2][i];
     oscillatorMessage.width = width[2][i];
     oscillatorMessage.sync = osc3Sync[i];
     oscillatorMessage.lowFrequency = osc3LowFrequency[i];
-    oscillator[2].params(oscillatorMessage, 3);
+    oscillator[2].params(oscillatorMessage, COscillator::kVoiceUpdate);
 
     const float fromCentre = glidePosition[i] - static_cast<float>(kKeyboardCentreNote);
     keyboardTrackRatio[i] = 1.0f;
@@ -353,11 +353,11 @@ void CTarn::processVoice(int32_t i)
     filterMessage.state = state;
     filterMessage.cutoff = cutoff[i] * keyboardTrackRatio[i];
     filterMessage.emphasis = emphasis[i];
-    filter.params(filterMessage, 3);
-    filter.params(filterMessage, 4);
+    filter.params(filterMessage, CLadderFilter::kCutoffEmphasis);
+    filter.params(filterMessage, CLadderFilter::kVoiceState);
     noiseMessage.voice = i;
     noiseMessage.state = state;
-    noise.params(noiseMessage, 38);
+    noise.params(noiseMessage, CNoise::kVoiceState);
 
     int32_t sources = 0;
     const float mixSum = engineDestinationSum(1, i, sources);
@@ -365,12 +365,12 @@ void CTarn::processVoice(int32_t i)
                                  ? modulationMix
                                  : static_cast<float>(std::pow(10.0, 2.0 * mixSum)) * modulationMix;
     mixerMessage.voice = i;
-    mixerMessage.channel = 5;
+    mixerMessage.channel = CMixer::kModMixChannel;
     mixerMessage.value = 1.0f - modulationMixEffective;
-    mixer.params(mixerMessage, 119);
-    mixerMessage.channel = 6;
+    mixer.params(mixerMessage, CMixer::kLevel);
+    mixerMessage.channel = CMixer::kModMixNoiseChannel;
     mixerMessage.value = modulationMixEffective;
-    mixer.params(mixerMessage, 119);
+    mixer.params(mixerMessage, CMixer::kLevel);
 
     const float wheelSum = engineDestinationSum(2, i, sources);
     if (sources > 0 && wheelSum != 0.0f)

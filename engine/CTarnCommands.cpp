@@ -75,18 +75,18 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
     case CMD_FILTER_CONTOUR:
         filterMessage.voice = clampVoice(c.voice);
         filterMessage.value = c.amount;
-        filter.params(filterMessage, 6);
+        filter.params(filterMessage, CLadderFilter::kContour);
         break;
     case CMD_VOLUME:
         amplifierMessage.voice = c.voice;
         amplifierMessage.value = c.value;
-        amplifier.params(amplifierMessage, 102);
+        amplifier.params(amplifierMessage, CAmplifier::kVolume);
         break;
     case CMD_MATRIX_AMOUNT:
         matrixMessage.voice = c.voice;
         matrixMessage.channel = c.slot;
         matrixMessage.value = c.value;
-        matrix.params(matrixMessage, 1);
+        matrix.params(matrixMessage, CModMatrix::kAmount);
         break;
     case CMD_GLIDE:
         if (c.glideMs == 0.0f)
@@ -107,7 +107,7 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
     {
         envelopeMessage.voice = c.voice;
         std::copy(c.stage, c.stage + 6, envelopeMessage.values);
-        envelope[c.slot >= 1 ? 1 : 0].params(envelopeMessage, 54);
+        envelope[c.slot >= 1 ? 1 : 0].params(envelopeMessage, CEnvelope::kStageValues);
         break;
     }
     case CMD_KBD_FOLLOW:
@@ -122,7 +122,7 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
         chorusMessage.spread = kChorusSpread;
         chorusMessage.baseDelay = kChorusBaseDelayMs;
         chorusMessage.mix = c.chorusMix;
-        chorus.params(chorusMessage, 25);
+        chorus.params(chorusMessage, CChorus::kSettings);
         chorusDry = 1.0f - c.chorusMix;
         if (c.enable == 0 && chorusOn != 0)
             chorus.clear();
@@ -147,7 +147,7 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
         mixerMessage.voice = c.voice;
         mixerMessage.channel = c.slot;
         mixerMessage.value = c.value;
-        mixer.params(mixerMessage, 119);
+        mixer.params(mixerMessage, CMixer::kLevel);
         break;
     case CMD_ARPEGGIATOR: setArpeggiator(c); break;
     case CMD_SUSTAIN: setSustain(c.flag); break;
@@ -157,12 +157,12 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
             routePitchBend(v);
         oscillatorMessage.bend = c.bend;
         for (auto& osc : oscillator)
-            osc.params(oscillatorMessage, 13);
+            osc.params(oscillatorMessage, COscillator::kBendRange);
         break;
     case CMD_VOICE_SPREAD: setVoiceSpread(c.tune); break;
     case CMD_NOISE:
         noiseMessage.colour = c.flag;
-        noise.params(noiseMessage, 39);
+        noise.params(noiseMessage, CNoise::kColour);
         break;
     case CMD_MASTER_TUNE:
         masterTune = c.tune;
@@ -178,9 +178,9 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
     case CMD_SOFT_CLIP:
         mixerMessage.channel = c.slot;
         mixerMessage.flag = c.enable;
-        mixer.params(mixerMessage, 128);
+        mixer.params(mixerMessage, CMixer::kSoftClip);
         amplifierMessage.flag = c.enable;
-        amplifier.params(amplifierMessage, 105);
+        amplifier.params(amplifierMessage, CAmplifier::kSoftClip);
         break;
     case CMD_OSC_SYNC: osc2Sync[clampVoice(c.voice)] = c.sync; break;
     case CMD_LFO:
@@ -189,11 +189,11 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
         lfoMessage.syncOn = c.tempoSync;
         lfoMessage.tempo = c.hostTempo;
         lfoMessage.syncRatio = c.syncRatio;
-        lfo.params(lfoMessage, 1);
+        lfo.params(lfoMessage, CLfo::kSettings);
         break;
     case CMD_DELAY_MIX:
         delayMessage.mix = c.amount;
-        delay.params(delayMessage, 24);
+        delay.params(delayMessage, CDelay::kMix);
         if (c.enable == 0 && delayOn != 0)
             delay.clear();
         delayOn = c.enable;
@@ -205,7 +205,7 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
         delayMessage.feedback = c.value;
         delayMessage.syncOn = c.tempoSync;
         delayMessage.tempo = c.hostTempo;
-        delay.params(delayMessage, type == CMD_DELAY_RIGHT ? 23 : 22);
+        delay.params(delayMessage, type == CMD_DELAY_RIGHT ? CDelay::kRight : CDelay::kLeft);
         break;
     case CMD_RELEASE_ENABLE:
         releasePedalMode = c.enable;
@@ -217,8 +217,8 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
         oscillatorMessage.driftRate = filterMessage.driftRate = kDriftRate;
         oscillatorMessage.driftDepth = filterMessage.driftDepth = 10.0f * c.tune;
         for (auto& osc : oscillator)
-            osc.params(oscillatorMessage, 6);
-        filter.params(filterMessage, 11);
+            osc.params(oscillatorMessage, COscillator::kDrift);
+        filter.params(filterMessage, CLadderFilter::kDrift);
         break;
     case CMD_EXPRESSION: expressionTarget = c.wheel; break;
     case CMD_VOICE_PARAM_276: osc3Sync[clampVoice(c.voice)] = c.sync3; break;
@@ -269,7 +269,7 @@ void CTarn::setRange(int32_t k, const EngineCommand& c)
     updateFrequencyFactor(k, v);
     oscillatorMessage.voice = v;
     oscillatorMessage.mono = c.enable;
-    oscillator[k].params(oscillatorMessage, 15);
+    oscillator[k].params(oscillatorMessage, COscillator::kMono);
     if (k == 2)
         osc3LowFrequency[v] = code == 0 ? 1 : 0;
 }
@@ -285,7 +285,7 @@ void CTarn::setWave(int32_t k, EngineCommand& c)
     oscillatorMessage.triangleOn = c.triangleSwitch;
     oscillatorMessage.triSaw = k < 2 ? c.triSawSwitch : 0;
     oscillatorMessage.invert = k < 2 ? 0 : c.enable;
-    oscillator[k].params(oscillatorMessage, 10);
+    oscillator[k].params(oscillatorMessage, COscillator::kWaveform);
 }
 
 void CTarn::setVoiceCountLocked(int32_t count)
@@ -294,14 +294,14 @@ void CTarn::setVoiceCountLocked(int32_t count)
     oscillatorMessage.count = filterMessage.count = envelopeMessage.count = voiceCount;
     mixerMessage.count = amplifierMessage.count = matrixMessage.count = lfoMessage.count = voiceCount;
     for (auto& osc : oscillator)
-        osc.params(oscillatorMessage, 11);
-    filter.params(filterMessage, 8);
-    envelope[0].params(envelopeMessage, 52);
-    envelope[1].params(envelopeMessage, 52);
-    mixer.params(mixerMessage, 116);
-    amplifier.params(amplifierMessage, 100);
-    matrix.params(matrixMessage, 5);
-    lfo.params(lfoMessage, 5);
+        osc.params(oscillatorMessage, COscillator::kVoiceCount);
+    filter.params(filterMessage, CLadderFilter::kVoiceCount);
+    envelope[0].params(envelopeMessage, CEnvelope::kVoiceCount);
+    envelope[1].params(envelopeMessage, CEnvelope::kVoiceCount);
+    mixer.params(mixerMessage, CMixer::kVoiceCount);
+    amplifier.params(amplifierMessage, CAmplifier::kVoiceCount);
+    matrix.params(matrixMessage, CModMatrix::kVoiceCount);
+    lfo.params(lfoMessage, CLfo::kVoiceCount);
     dropAllVoices();
 }
 
@@ -312,10 +312,10 @@ void CTarn::setVoiceMode(const EngineCommand& c)
     const bool unison = keyboardMode == KBD_LOW || keyboardMode == KBD_HIGH || keyboardMode == KBD_LAST;
     monoStyle = (unison || voiceCount < 4) ? 1 : 0;
     for (auto& osc : oscillator)
-        osc.params(oscillatorMessage, monoStyle != 0 ? 16 : 17);
-    mixer.params(mixerMessage, monoStyle != 0 ? 129 : 130);
-    filter.params(filterMessage, monoStyle != 0 ? 9 : 10);
-    amplifier.params(amplifierMessage, monoStyle != 0 ? 112 : 113);
+        osc.params(oscillatorMessage, monoStyle != 0 ? COscillator::kFreeRunOn : COscillator::kFreeRunOff);
+    mixer.params(mixerMessage, monoStyle != 0 ? CMixer::kFreeRunOn : CMixer::kFreeRunOff);
+    filter.params(filterMessage, monoStyle != 0 ? CLadderFilter::kFreeRunOn : CLadderFilter::kFreeRunOff);
+    amplifier.params(amplifierMessage, monoStyle != 0 ? CAmplifier::kFreeRunOn : CAmplifier::kFreeRunOff);
 }
 
 void CTarn::setSustain(int32_t flag)
@@ -405,11 +405,11 @@ void CTarn::applyModWheelLocked(int32_t voice, float x)
     }
     filterMessage.voice = clampVoice(voice);
     filterMessage.value = -d;
-    filter.params(filterMessage, 7);
+    filter.params(filterMessage, CLadderFilter::kWheelDepth);
     oscillatorMessage.voice = clampVoice(voice);
     oscillatorMessage.modDepth = d;
     for (auto& osc : oscillator)
-        osc.params(oscillatorMessage, 14);
+        osc.params(oscillatorMessage, COscillator::kWheelDepth);
 }
 
 // ---------------------------------------------------------------- direct setters

@@ -26,6 +26,9 @@ constexpr int32_t kSlotsPerDestination[kModDestinationCount] = {
     6, 6,                   // 67-68 formant X, Y
 };
 
+// The mixer channel a mixer destination feeds (its AM destinations lie in the same order).
+constexpr int32_t mixerChannel(int32_t mixDestination) { return mixDestination - DST_MIX_OSC1; }
+
 // Oscillator (0-2) and its input code for the single-oscillator destinations; -1 elsewhere.
 struct OscillatorInput
 {
@@ -144,8 +147,8 @@ SignalPort* CTarn::sourcePort(int32_t source, int32_t v)
     case SRC_AMP: return amplifier.sourcePort(CAmplifier::kPortA, v);
     case SRC_EG_VCF: return envelope[0].outputPort(v);
     case SRC_EG_VCA: return envelope[1].outputPort(v);
-    case SRC_MIX: return mixer.sourcePort(0, v);
-    case SRC_MOD_MIX: return mixer.sourcePort(5, v);
+    case SRC_MIX: return mixer.sourcePort(CMixer::kAudioMixChannel, v);
+    case SRC_MOD_MIX: return mixer.sourcePort(CMixer::kModMixChannel, v);
     case SRC_KBD_FOLLOW: ++engineSourceUses; return &keyboardFollowPort[v];
     case SRC_GATE: ++engineSourceUses; return &gatePort[v];
     case SRC_MOD_WHEEL: ++engineSourceUses; return &wheelPort;
@@ -153,7 +156,7 @@ SignalPort* CTarn::sourcePort(int32_t source, int32_t v)
     case SRC_AFTERTOUCH: ++engineSourceUses; return &pressurePort[v];
     case SRC_PITCH_BEND: ++engineSourceUses; return &bendPort;
     case SRC_FOOT: ++engineSourceUses; return &expressionPort;
-    case SRC_LFO: return lfo.outputPort(0);
+    case SRC_LFO: return lfo.outputPort(CLfo::kOutput);
     case SRC_VCA_OUT: ++engineSourceUses; return amplifier.sourcePort(CAmplifier::kPortB, v);
     case SRC_EXT_IN: ++engineSourceUses; return &externalInputPort;
     case SRC_VOICE_NUM: return &voiceNumberPort[v];
@@ -200,8 +203,8 @@ void CTarn::releaseSource(int32_t source, int32_t v)
     case SRC_FILTER: filter.releasePort(v); return;
     case SRC_EG_VCF: envelope[0].releaseOutput(); return;
     case SRC_EG_VCA: envelope[1].releaseOutput(); return;
-    case SRC_MIX: mixer.releasePort(0); return;
-    case SRC_MOD_MIX: mixer.releasePort(5); return;
+    case SRC_MIX: mixer.releasePort(CMixer::kAudioMixChannel); return;
+    case SRC_MOD_MIX: mixer.releasePort(CMixer::kModMixChannel); return;
     case SRC_KBD_FOLLOW:
     case SRC_GATE:
     case SRC_MOD_WHEEL:
@@ -211,7 +214,7 @@ void CTarn::releaseSource(int32_t source, int32_t v)
     case SRC_FOOT:
     case SRC_VCA_OUT:
     case SRC_EXT_IN: engineSourceUses = std::max(engineSourceUses - 1, 0); return;
-    case SRC_LFO: lfo.releaseOutput(0); return;
+    case SRC_LFO: lfo.releaseOutput(CLfo::kOutput); return;
     default: break;
     }
     if (source >= SRC_MATRIX1 && source <= SRC_MATRIX8)
@@ -241,7 +244,7 @@ int32_t CTarn::attachInput(int32_t destination, SignalPort* port, int32_t v, int
         return oscillator[in.oscillator].attachInput(in.code, port, v, source);
     }
     if (destination >= DST_MIX_OSC1 && destination <= DST_MODMIX_NOISE)
-        return mixer.attachInput(destination - DST_MIX_OSC1, port, v);
+        return mixer.attachInput(mixerChannel(destination), port, v);
     if (destination >= DST_OSC1_AM && destination <= DST_EXT_AM)
     {
         mixer.attachAm(destination - DST_OSC1_AM, port, v, source);
@@ -258,7 +261,7 @@ int32_t CTarn::attachInput(int32_t destination, SignalPort* port, int32_t v, int
         return 0;
     }
     if (destination >= DST_MOTION1_GATE && destination <= DST_MOTION4_GATE)
-        return motionTrack[destination - DST_MOTION1_GATE]->connectGate(1, port, v);
+        return motionTrack[destination - DST_MOTION1_GATE]->connectGate(CMotionTrack::kGate, port, v);
     const int32_t engineIndex = engineDestinationIndex(destination);
     if (engineIndex >= 0)
     {
@@ -295,8 +298,8 @@ int32_t CTarn::attachInput(int32_t destination, SignalPort* port, int32_t v, int
         return result;
     }
     case DST_OSC12_AM:
-        mixer.attachAm(0, port, v, source);
-        mixer.attachAm(1, port, v, source);
+        mixer.attachAm(mixerChannel(DST_MIX_OSC1), port, v, source);
+        mixer.attachAm(mixerChannel(DST_MIX_OSC2), port, v, source);
         return 0;
     case DST_PAN: return panModulator.attach(v, port, source);
     case DST_FORMANT_X: return formantFilter->connectModulation(CFormantFilter::kModX, port, v, source);
@@ -315,7 +318,7 @@ void CTarn::detachInput(int32_t destination, int32_t v, int32_t source)
     }
     if (destination >= DST_MIX_OSC1 && destination <= DST_MODMIX_NOISE)
     {
-        mixer.detachInput(destination - DST_MIX_OSC1, v);
+        mixer.detachInput(mixerChannel(destination), v);
         return;
     }
     if (destination >= DST_OSC1_AM && destination <= DST_EXT_AM)
@@ -373,8 +376,8 @@ void CTarn::detachInput(int32_t destination, int32_t v, int32_t source)
         break;
     }
     case DST_OSC12_AM:
-        mixer.detachAm(0, v, source);
-        mixer.detachAm(1, v, source);
+        mixer.detachAm(mixerChannel(DST_MIX_OSC1), v, source);
+        mixer.detachAm(mixerChannel(DST_MIX_OSC2), v, source);
         break;
     case DST_PAN: panModulator.detach(v, source); break;
     case DST_FORMANT_X: formantFilter->disconnectModulation(CFormantFilter::kModX, v, source); break;

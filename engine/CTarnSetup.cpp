@@ -103,7 +103,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
         m.historyLength = historyLength;
     };
     moduleMessage(noiseMessage);
-    if (noise.init(noiseMessage, 36, sampleRate) != 0)
+    if (noise.init(noiseMessage, CNoise::kSizesFromMessage, sampleRate) != 0)
         return fail();
     moduleMessage(filterMessage);
     filterMessage.semitoneTable = semitoneTable.data;
@@ -117,25 +117,25 @@ int32_t CTarn::initLocked(EngineCommand& command)
     filterMessage.sineTableSize = sineTable.size;
     filterMessage.sineRangeStart = sineTable.rangeStart;
     filterMessage.sineRangeEnd = sineTable.rangeEnd;
-    if (filter.init(filterMessage, 2, sampleRate) != 0)
+    if (filter.init(filterMessage, CLadderFilter::kSizesFromMessage, sampleRate) != 0)
         return fail();
     moduleMessage(envelopeMessage);
     for (int32_t e = 0; e < 2; ++e)
     {
         envelopeMessage.envelopeNumber = e + 1;
-        if (envelope[e].init(envelopeMessage, 52, sampleRate) != 0)
+        if (envelope[e].init(envelopeMessage, CEnvelope::kSizesFromMessage, sampleRate) != 0)
             return fail();
     }
     moduleMessage(amplifierMessage);
-    if (amplifier.init(amplifierMessage, 100, sampleRate) != 0)
+    if (amplifier.init(amplifierMessage, CAmplifier::kSizesFromMessage, sampleRate) != 0)
         return fail();
     moduleMessage(lfoMessage);
     lfoMessage.sineTable = sineTable.data;
     lfoMessage.sineTableSize = sineTable.size;
-    if (lfo.init(lfoMessage, 5, sampleRate) != 0)
+    if (lfo.init(lfoMessage, CLfo::kSizesFromMessage, sampleRate) != 0)
         return fail();
     moduleMessage(mixerMessage);
-    if (mixer.init(mixerMessage, 116, sampleRate) != 0)
+    if (mixer.init(mixerMessage, CMixer::kSizesFromMessage, sampleRate) != 0)
         return fail();
     chorusMessage = ModuleMessage{};
     if (chorus.init(sampleRate, blockLength, sineTable.data) != 0)
@@ -147,7 +147,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
         return fail();
     delayOn = 0;
     moduleMessage(matrixMessage);
-    if (matrix.init(matrixMessage, 5, sampleRate) != 0)
+    if (matrix.init(matrixMessage, CModMatrix::kSizesFromMessage, sampleRate) != 0)
         return fail();
 
     // One pool: FIFO, output pair, then per voice velocity, pressure, keyboard
@@ -301,17 +301,16 @@ int32_t CTarn::initLocked(EngineCommand& command)
         if (ampOutput[v] == nullptr)
             return fail();
     }
-    // Channels 0 (audio sum) and 5 (modulation mix) start groups; the others chain into them.
-    static constexpr int32_t kChained[CMixer::kChannels - 1] = {0, 1, 1, 1, 1, 0, 1};
+    // The audio mix's and the modulation mix's first channels start groups; the others chain into them.
     for (int32_t v = 0; v < kMaxVoices; ++v)
         for (int32_t c = 0; c < CMixer::kChannels - 1; ++c)
         {
             mixerMessage.voice = v;
             mixerMessage.channel = c;
             mixerMessage.value = 0.0f;
-            mixer.params(mixerMessage, 119);
-            mixerMessage.flag = kChained[c];
-            mixer.params(mixerMessage, 121);
+            mixer.params(mixerMessage, CMixer::kLevel);
+            mixerMessage.flag = (c == CMixer::kAudioMixChannel || c == CMixer::kModMixChannel) ? 0 : 1;
+            mixer.params(mixerMessage, CMixer::kChained);
         }
     return 0;
 }
@@ -372,24 +371,24 @@ void CTarn::applySampleRateLocked(float newRate)
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         envelopeMessage.voice = v;
-        envelope[0].params(envelopeMessage, 53);
-        envelope[1].params(envelopeMessage, 53);
+        envelope[0].params(envelopeMessage, CEnvelope::kResetVoice);
+        envelope[1].params(envelopeMessage, CEnvelope::kResetVoice);
         voiceState[v] = VOICE_IDLE;
         amplifierMessage.voice = filterMessage.voice = oscillatorMessage.voice = v;
         noiseMessage.voice = mixerMessage.voice = matrixMessage.voice = v;
         amplifierMessage.state = filterMessage.state = oscillatorMessage.state = VOICE_IDLE;
         noiseMessage.state = mixerMessage.state = matrixMessage.state = VOICE_IDLE;
-        amplifier.params(amplifierMessage, 101);
-        filter.params(filterMessage, 4);
+        amplifier.params(amplifierMessage, CAmplifier::kVoiceState);
+        filter.params(filterMessage, CLadderFilter::kVoiceState);
         oscillatorMessage.frequency = fixedPitch;
         oscillatorMessage.width = width[0][v];
         oscillatorMessage.sync = 0;
         oscillatorMessage.lowFrequency = 0;
         for (auto& osc : oscillator)
-            osc.params(oscillatorMessage, 3);
-        noise.params(noiseMessage, 38);
-        mixer.params(mixerMessage, 118);
-        matrix.params(matrixMessage, 2);
+            osc.params(oscillatorMessage, COscillator::kVoiceUpdate);
+        noise.params(noiseMessage, CNoise::kVoiceState);
+        mixer.params(mixerMessage, CMixer::kVoiceState);
+        matrix.params(matrixMessage, CModMatrix::kVoiceState);
     }
 
     envelope[0].processBlock();

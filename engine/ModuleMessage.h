@@ -6,31 +6,9 @@
 #include "engine/EngineConstants.h"
 
 // Parameter record the engine fills before calling a module's params() or
-// init(). Each module owns one; a call reads only the fields its code names.
-//
-// Fields the engine fills, per module and code:
-//   COscillator init: count, sineTable/Size, semitoneTable/Size, unipolarPulse.
-//     3 voice, state, frequency, width, sync, lowFrequency; 6 driftRate, driftDepth;
-//     10 voice, sawOn, pulseOn, triangleOn, triSaw, invert; 11 count; 13 bend;
-//     14 voice, modDepth; 15 voice, mono; 16, 17 none.
-//   CNoise init(36): count, blockLength, historyLength. 36 count; 38 voice, state; 39 colour.
-//   CLadderFilter init(2): count, blockLength, historyLength, the semitone, tan and
-//     sine tables with sizes and ranges. 3 voice, cutoff, emphasis; 4 voice, state;
-//     6 voice, value (contour); 7 voice, value (minus the wheel depth); 8 count;
-//     9, 10 none; 11 driftDepth, driftRate.
-//   CEnvelope init(52): count, blockLength, historyLength, envelopeNumber.
-//     52 count; 53 voice; 54 voice, values[0..5].
-//   CMixer init(116): count, blockLength, historyLength. 116 count; 118 voice, state;
-//     119 channel, voice, value (level); 121 channel, flag; 128 channel, flag; 129, 130 none.
-//   CAmplifier init(100): count, blockLength, historyLength. 100 count; 101 voice, state;
-//     102 value (volume); 105 flag; 112, 113 none.
-//   CLfo init(5): count, blockLength, historyLength, sineTable/Size.
-//     1 wave, rate, syncOn, tempo, syncRatio; 4 voice, state; 5 count.
-//   CModMatrix init(5): count, blockLength, historyLength. 1 channel (slot), voice,
-//     value (amount); 2 voice, state; 5 count.
-//   CChorus 25: tapMode, rate, depth, spreadRate, spread, baseDelay, mix.
-//   CDelay 22 (left), 23 (right): timeMs, syncRatio, feedback, syncOn, tempo; 24 mix.
-//   CMotionTrack voiceUpdate: voice, state, curve.
+// init(). Each module owns one; a call reads only the fields its code names:
+// each module lists its codes, and the fields each reads, in its Code enum
+// (CMotionTrack::voiceUpdate reads voice, state and curve).
 struct ModuleMessage
 {
     // Voice addressing and sizes.

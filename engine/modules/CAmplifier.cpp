@@ -19,10 +19,10 @@ CAmplifier::CAmplifier() = default;
 
 CAmplifier::~CAmplifier() { freeBuffers(); }
 
-int32_t CAmplifier::init(ModuleMessage& message, int32_t code, float rate)
+int32_t CAmplifier::init(ModuleMessage& message, Code code, float rate)
 {
     freeBuffers();
-    const ModuleGeometry geometry = code == 100 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    const ModuleGeometry geometry = code == kSizesFromMessage ? ModuleGeometry::of(message) : ModuleGeometry{};
     voiceCount = geometry.voiceCount;
     blockLength = geometry.blockLength;
     historyLength = geometry.historyLength;
@@ -67,13 +67,13 @@ void CAmplifier::setSampleRate(float rate)
     volumeRate = static_cast<float>(1.0 - std::exp(-static_cast<double>(blockLength) / (0.005 * rate)));
 }
 
-int32_t CAmplifier::params(ModuleMessage& message, int32_t code)
+int32_t CAmplifier::params(ModuleMessage& message, Code code)
 {
     const int32_t v = clampVoice(message.voice);
     switch (code)
     {
-    case 100: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
-    case 101:
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kVoiceState:
         if (voiceState[v] == VOICE_ACTIVE && message.state == VOICE_IDLE && bufferA[v] != nullptr)
         {
             std::fill(bufferA[v], bufferA[v] + bufferLength, 0.0f);
@@ -81,13 +81,13 @@ int32_t CAmplifier::params(ModuleMessage& message, int32_t code)
         }
         voiceState[v] = message.state;
         break;
-    case 102: volumeTarget = std::isfinite(message.value) ? 0.5f * message.value : 0.0f; break;
-    case 103:
-        stored103[0][v] = message.values[0];
-        stored103[1][v] = message.values[1];
+    case kVolume: volumeTarget = std::isfinite(message.value) ? 0.5f * message.value : 0.0f; break;
+    case kUnusedPair:
+        unusedPair[0][v] = message.values[0];
+        unusedPair[1][v] = message.values[1];
         break;
-    case 104: stored104 = message.value; break;
-    case 105: softClip = message.flag; break;
+    case kUnusedValue: unusedValue = message.value; break;
+    case kSoftClip: softClip = message.flag; break;
     default: break;
     }
     return 0;

@@ -21,19 +21,40 @@ public:
     static constexpr int32_t kPortA = 2;
     static constexpr int32_t kPortB = 3;
 
+    // What a call of init or params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // init: voice count, block and history lengths from the message (any
+        // other code: 1, 44, 12). params: the voice count (count).
+        kSizesFromMessage = 100,
+        kVoiceCount = 100,
+        // One voice's state (voice, state); going idle zeroes its outputs.
+        kVoiceState = 101,
+        // The master volume (value); the target is half of it.
+        kVolume = 102,
+        // Two values of a voice (voice, values[0..1]) and one value (value),
+        // kept but never read.
+        kUnusedPair = 103,
+        kUnusedValue = 104,
+        // Soft clipping on or off (flag).
+        kSoftClip = 105,
+        // Sent with the keyboard mode as to the other voice modules, which
+        // then render every voice or only active ones; the amplifier ignores both.
+        kFreeRunOn = 112,
+        kFreeRunOff = 113,
+    };
+
     CAmplifier();
     ~CAmplifier();
     CAmplifier(const CAmplifier&) = delete;
     CAmplifier& operator=(const CAmplifier&) = delete;
 
-    // Setup thread. Code 100 takes sizes from the message (else 1, 44, 12).
-    // 0 success, 1 failure (nothing stays allocated then).
-    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Setup thread. 0 success, 1 failure (nothing stays allocated then).
+    int32_t init(ModuleMessage& message, Code code, float rate);
     // Serialised with the block: the AM and volume smoothing follow the rate.
     void setSampleRate(float rate);
-    // Command thread. Codes 100 voice count, 101 voice state, 102 volume
-    // (target = half the value), 103/104 stored, 105 soft clip. Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
 
     // Routing, serialised with the block. attachInput: 0 attached, 1 refused.
     int32_t attachInput(int32_t code, SignalPort* port, int32_t voice, int32_t key);
@@ -71,8 +92,8 @@ private:
     float volume = 1.0f;
     float volumeTarget = 1.0f;
     float amState[kMaxVoices] = {};
-    float stored104 = 0.0f;
-    float stored103[2][kMaxVoices] = {};
+    float unusedValue = 0.0f;
+    float unusedPair[2][kMaxVoices] = {};
     int32_t hasConsumer = 0;
     int32_t clearRequest = 0;
     int32_t voiceState[kMaxVoices] = {};

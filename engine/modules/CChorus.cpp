@@ -60,9 +60,9 @@ void CChorus::setSampleRate(float rate)
         t.setSampleRate(rate);
 }
 
-void CChorus::params(ModuleMessage& m, int32_t code)
+void CChorus::params(ModuleMessage& m, Code code)
 {
-    if (code != kCodeSettings)
+    if (code != kSettings)
         return;
     if (std::isfinite(m.mix))
     {

@@ -14,7 +14,12 @@
 class CChorus
 {
 public:
-    static constexpr int32_t kCodeSettings = 25;
+    // What a call of params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // Every setting (tapMode, rate, depth, spreadRate, spread, baseDelay, mix).
+        kSettings = 25,
+    };
     static constexpr float kLineMs = 1000.0f;
 
     CChorus() = default;
@@ -26,10 +31,10 @@ public:
     int32_t init(float sampleRate, int32_t blockLength, const float* sineTable);
     // Setup thread, serialised with the audio.
     void setSampleRate(float rate);
-    // Parameter thread, code 25: tapMode (0 one tap, 1 two, other three), rate
+    // Parameter thread, kSettings: tapMode (0 one tap, 1 two, other three), rate
     // (Hz), depth (0..1), spreadRate (Hz), spread factor, baseDelay (ms), mix
     // (0..1). Non-finite fields keep the previous value; other codes are ignored.
-    void params(ModuleMessage& message, int32_t code);
+    void params(ModuleMessage& message, Code code);
     // Audio thread; in and out may alias. Before init the input passes dry.
     void process(const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count);
     void clear();

@@ -70,13 +70,13 @@ void CDelay::setSide(ModuleMessage& m, float& timeTarget, float& feedbackTarget)
     timeTarget = std::clamp(time, 0.0f, kMaxTimeMs);
 }
 
-void CDelay::params(ModuleMessage& m, int32_t code)
+void CDelay::params(ModuleMessage& m, Code code)
 {
     switch (code)
     {
-    case kCodeLeft: setSide(m, timeLeftTarget, feedbackLeftTarget); break;
-    case kCodeRight: setSide(m, timeRightTarget, feedbackRightTarget); break;
-    case kCodeMix:
+    case kLeft: setSide(m, timeLeftTarget, feedbackLeftTarget); break;
+    case kRight: setSide(m, timeRightTarget, feedbackRightTarget); break;
+    case kMix:
         if (std::isfinite(m.mix))
             mixTarget = std::clamp(m.mix, 0.0f, 1.0f);
         break;

@@ -13,9 +13,15 @@
 class CDelay
 {
 public:
-    static constexpr int32_t kCodeLeft = 22;
-    static constexpr int32_t kCodeRight = 23;
-    static constexpr int32_t kCodeMix = 24;
+    // What a call of params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // One side's time and feedback (timeMs, syncRatio, feedback, syncOn, tempo).
+        kLeft = 22,
+        kRight = 23,
+        // The wet level (mix).
+        kMix = 24,
+    };
     static constexpr float kMaxTimeMs = 5000.0f;
     static constexpr float kMaxFeedback = 0.99f;
 
@@ -28,11 +34,11 @@ public:
     int32_t init(float sampleRate, int32_t blockLength);
     // Setup thread, serialised with the audio.
     void setSampleRate(float rate);
-    // Parameter thread. Codes 22 left and 23 right: timeMs (0..5000 ms), syncOn,
-    // tempo (bpm), syncRatio (beats per repeat, negative: repeats per beat),
-    // feedback (-0.99..0.99); code 24: mix (wet level). Non-finite fields keep
-    // the previous value; other codes are ignored.
-    void params(ModuleMessage& message, int32_t code);
+    // Parameter thread. kLeft and kRight: timeMs (0..5000 ms), syncOn, tempo
+    // (bpm), syncRatio (beats per repeat, negative: repeats per beat), feedback
+    // (-0.99..0.99); kMix: mix (wet level 0..1). Non-finite fields keep the
+    // previous value; other codes are ignored.
+    void params(ModuleMessage& message, Code code);
     // Audio thread; in and out may alias. Before init the input passes dry.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int32_t count);
     void clear();

@@ -42,7 +42,7 @@ CEnvelope::CEnvelope() = default;
 
 CEnvelope::~CEnvelope() { releaseBuffers(); }
 
-int32_t CEnvelope::init(ModuleMessage& message, int32_t, float rate)
+int32_t CEnvelope::init(ModuleMessage& message, Code, float rate)
 {
     releaseBuffers();
     const ModuleGeometry geometry = ModuleGeometry::of(message);
@@ -109,19 +109,19 @@ void CEnvelope::setSampleRate(float rate)
     sustainSmoothing = rateOf(3.5);
 }
 
-int32_t CEnvelope::params(ModuleMessage& message, int32_t code)
+int32_t CEnvelope::params(ModuleMessage& message, Code code)
 {
     switch (code)
     {
-    case 52: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
-    case 53:
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kResetVoice:
     {
         const int32_t v = clampVoice(message.voice);
         stage[v] = EG_IDLE;
         lastGate[v] = 0;
         break;
     }
-    case 54:
+    case kStageValues:
     {
         const int32_t v = clampVoice(message.voice);
         sustainParam[v] = finiteOr(message.values[5], 0.0f);

@@ -23,19 +23,32 @@ public:
     static constexpr int32_t kModLevel = 7;
     static constexpr int32_t kGate = 1;
 
+    // What a call of init or params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // init: voice count, block and history lengths and the envelope number
+        // from the message, whatever the code. params: the voice count (count).
+        kSizesFromMessage = 52,
+        kVoiceCount = 52,
+        // Puts one voice to rest (voice): stage EG_IDLE, gate seen closed.
+        kResetVoice = 53,
+        // One voice's stage values (voice, values): [0] attack ms, [1] decay ms,
+        // [2] negative = hold, [5] sustain 0..1; [3] and [4] are not read.
+        kStageValues = 54,
+    };
+
     CEnvelope();
     ~CEnvelope();
     CEnvelope(const CEnvelope&) = delete;
     CEnvelope& operator=(const CEnvelope&) = delete;
 
-    // Setup thread (code 52): sizes and envelope number (1 filter, 2 amplifier)
-    // from the message. 0 success, 1 failure (no buffer held then).
-    int32_t init(ModuleMessage& message, int32_t code, float sampleRate);
+    // Setup thread: sizes and envelope number (1 filter, 2 amplifier) from the
+    // message. 0 success, 1 failure (no buffer held then).
+    int32_t init(ModuleMessage& message, Code code, float sampleRate);
     // Serialised with the block: recomputes the base rates from the stored times.
     void setSampleRate(float rate);
-    // Command thread. Codes 52 voice count, 53 reset voice, 54 stage values
-    // (values[0] attack ms, [1] decay ms, [2] negative = hold, [5] sustain 0..1). Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
 
     // Audio thread: one block for all voices.
     void processBlock();

@@ -43,7 +43,7 @@ CLadderFilter::CLadderFilter() = default;
 
 CLadderFilter::~CLadderFilter() { freeBuffers(); }
 
-int32_t CLadderFilter::init(ModuleMessage& message, int32_t, float rate)
+int32_t CLadderFilter::init(ModuleMessage& message, Code, float rate)
 {
     freeBuffers();
     VectorPath::active(); // settles the loops in use here, not on the audio thread
@@ -118,26 +118,26 @@ void CLadderFilter::setTables(const LadderTables* replacement)
     tables = replacement != nullptr ? replacement : &LadderTables::standard();
 }
 
-int32_t CLadderFilter::params(ModuleMessage& message, int32_t code)
+int32_t CLadderFilter::params(ModuleMessage& message, Code code)
 {
     const int32_t v = clampVoice(message.voice);
     switch (code)
     {
-    case 3:
+    case kCutoffEmphasis:
         cutoffBase[v] = std::max(finiteOr(message.cutoff, kMinCutoff), kMinCutoff);
         emphasis[v] = std::min(finiteOr(message.emphasis, 0.0f), kMaxEmphasis);
         break;
-    case 4:
+    case kVoiceState:
         if (voiceState[v] == VOICE_ACTIVE && message.state == VOICE_IDLE && outputBuffer[v] != nullptr)
             std::fill(outputBuffer[v], outputBuffer[v] + bufferLength, 0.0f);
         voiceState[v] = message.state;
         break;
-    case 6: contourDepth[v] = kContourRange * finiteOr(message.value, 0.0f); break;
-    case 7: modDepth[v] = -60.0f * finiteOr(message.value, 0.0f); break;
-    case 8: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
-    case 9: freeRun = 1; break;
-    case 10: freeRun = 0; break;
-    case 11:
+    case kContour: contourDepth[v] = kContourRange * finiteOr(message.value, 0.0f); break;
+    case kWheelDepth: modDepth[v] = -60.0f * finiteOr(message.value, 0.0f); break;
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kFreeRunOn: freeRun = 1; break;
+    case kFreeRunOff: freeRun = 0; break;
+    case kDrift:
         driftDepth = finiteOr(message.driftDepth, 0.0f);
         driftRate = finiteOr(message.driftRate, 0.0f);
         break;

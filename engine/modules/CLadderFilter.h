@@ -25,6 +25,30 @@ public:
     static constexpr int32_t kInputEmphasis = 21;
     static constexpr int32_t kInputAudio = 23;
 
+    // What a call of init or params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // init: block and history lengths, the rate fields and the tables from
+        // the message, whatever the code.
+        kSizesFromMessage = 2,
+        // One voice's base cutoff (voice, cutoff Hz, 10 at least) and emphasis
+        // (emphasis, 4 at most), sent every block.
+        kCutoffEmphasis = 3,
+        // One voice's state (voice, state); going idle zeroes its output.
+        kVoiceState = 4,
+        // One voice's envelope contour amount (voice, value).
+        kContour = 6,
+        // One voice's modulation-wheel depth (voice, value: the depth negated).
+        kWheelDepth = 7,
+        // The voice count (count).
+        kVoiceCount = 8,
+        // Render every voice whatever its state (on), or only active ones (off).
+        kFreeRunOn = 9,
+        kFreeRunOff = 10,
+        // The slow random drift of the cutoff (driftDepth, driftRate).
+        kDrift = 11,
+    };
+
     CLadderFilter();
     ~CLadderFilter();
     CLadderFilter(const CLadderFilter&) = delete;
@@ -32,13 +56,11 @@ public:
 
     // Setup thread: block and history length and the semitone table from the
     // message. 0 success, 1 failure (nothing stays allocated then).
-    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    int32_t init(ModuleMessage& message, Code code, float rate);
     // Serialised with the block.
     void setSampleRate(float rate);
-    // Command thread. Codes 3 (cutoff Hz, emphasis 0..4), 4 (voice state),
-    // 6 (contour amount), 7 (negated wheel depth), 8 (voice count), 9/10 (free
-    // run on/off), 11 (drift depth and rate). Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
     // Setup thread: replaces the calibration tables (the calibration tool uses
     // this); null restores the standard ones. The tables must outlive the filter.
     void setTables(const LadderTables* replacement);

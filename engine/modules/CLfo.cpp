@@ -24,7 +24,7 @@ CLfo::CLfo() { frequency = 0.1f; }
 
 CLfo::~CLfo() { releaseBuffers(); }
 
-int32_t CLfo::init(ModuleMessage& message, int32_t, float newRate)
+int32_t CLfo::init(ModuleMessage& message, Code, float newRate)
 {
     releaseBuffers();
     blockLength = std::max(message.blockLength, 1);
@@ -105,11 +105,11 @@ float CLfo::getMaxFrequency() const
     return kMaxFrequencyPerBlockRate * sampleRate / static_cast<float>(block);
 }
 
-int32_t CLfo::params(ModuleMessage& message, int32_t code)
+int32_t CLfo::params(ModuleMessage& message, Code code)
 {
     switch (code)
     {
-    case 1:
+    case kSettings:
         wave = message.wave;
         rate = message.rate;
         syncOn = message.syncOn;
@@ -117,7 +117,7 @@ int32_t CLfo::params(ModuleMessage& message, int32_t code)
         syncRatio = message.syncRatio;
         dirty = 1;
         break;
-    case 4:
+    case kVoiceState:
     {
         const int32_t v = clampVoice(message.voice);
         if (message.state == VOICE_ACTIVE)
@@ -136,7 +136,7 @@ int32_t CLfo::params(ModuleMessage& message, int32_t code)
         voiceWeight = activeVoices > 0 ? 1.0f / static_cast<float>(activeVoices) : 1.0f;
         break;
     }
-    case 5: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
     default: break;
     }
     return 0;

@@ -18,6 +18,22 @@ class CLfo
 public:
     static constexpr int32_t kModRate = 80;
     static constexpr int32_t kModAmplitude = 81;
+    // The LFO's one output (outputPort and releaseOutput take any code).
+    static constexpr int32_t kOutput = 0;
+
+    // What a call of init or params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // The settings (wave, rate Hz, syncOn, tempo bpm, syncRatio).
+        kSettings = 1,
+        // One voice's state (voice, state): the modulation is averaged over
+        // the active voices.
+        kVoiceState = 4,
+        // init: voice count, block and history lengths and the sine table from
+        // the message, whatever the code. params: the voice count (count).
+        kSizesFromMessage = 5,
+        kVoiceCount = 5,
+    };
     // One value per block: nothing above half the block rate can be told
     // apart, so the frequency in force is bounded there (about 501 Hz at
     // 44.1 kHz with 44-sample blocks).
@@ -30,15 +46,14 @@ public:
     CLfo(const CLfo&) = delete;
     CLfo& operator=(const CLfo&) = delete;
 
-    // Setup thread (code 5): block and history lengths, voice count, and the
-    // shared sine table when the message carries one. 0 success, 1 failure
-    // (nothing held).
-    int32_t init(ModuleMessage& message, int32_t code, float sampleRate);
+    // Setup thread: block and history lengths, voice count, and the shared
+    // sine table when the message carries one. 0 success, 1 failure (nothing
+    // held).
+    int32_t init(ModuleMessage& message, Code code, float sampleRate);
     // Setup thread, serialised with the block. Non-positive or non-finite rates are ignored.
     void setSampleRate(float rate);
-    // Parameter thread: code 1 settings (wave, rate Hz, syncOn, tempo bpm,
-    // syncRatio); audio thread: code 4 voice state, code 5 voice count. Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Parameter thread: kSettings, kVoiceCount; audio thread: kVoiceState. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
 
     // Audio thread: one block. Silent before init.
     void processBlock();

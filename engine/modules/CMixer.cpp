@@ -20,10 +20,10 @@ CMixer::CMixer() = default;
 
 CMixer::~CMixer() { freeBuffers(); }
 
-int32_t CMixer::init(ModuleMessage& message, int32_t code, float rate)
+int32_t CMixer::init(ModuleMessage& message, Code code, float rate)
 {
     freeBuffers();
-    const ModuleGeometry geometry = code == 116 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    const ModuleGeometry geometry = code == kSizesFromMessage ? ModuleGeometry::of(message) : ModuleGeometry{};
     voiceCount = geometry.voiceCount;
     blockLength = geometry.blockLength;
     // The history and the block share one buffer of at most kMaxLength samples.
@@ -64,12 +64,12 @@ void CMixer::setSampleRate(float rate)
     levelRate = onePoleRate(0.005 * rate);
 }
 
-int32_t CMixer::params(ModuleMessage& message, int32_t code)
+int32_t CMixer::params(ModuleMessage& message, Code code)
 {
     switch (code)
     {
-    case 116: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
-    case 118:
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kVoiceState:
     {
         const int32_t v = clampVoice(message.voice);
         for (int32_t c = 0; c < kChannels; ++c)
@@ -80,19 +80,19 @@ int32_t CMixer::params(ModuleMessage& message, int32_t code)
         }
         break;
     }
-    case 119:
+    case kLevel:
     {
         const float value = message.value;
         levelTarget[clampChannel(message.channel)][clampVoice(message.voice)] = std::isfinite(value) ? value : 0.0f;
         break;
     }
-    case 121:
+    case kChained:
         if (message.channel > 0)
             chained[std::min(message.channel, kChannels - 1)] = message.flag;
         break;
-    case 128: softClip[clampChannel(message.channel)] = message.flag; break;
-    case 129: freeRun = 1; break;
-    case 130: freeRun = 0; break;
+    case kSoftClip: softClip[clampChannel(message.channel)] = message.flag; break;
+    case kFreeRunOn: freeRun = 1; break;
+    case kFreeRunOff: freeRun = 0; break;
     default: break;
     }
     return 0;

@@ -18,21 +18,47 @@ public:
     static constexpr int32_t kChannels = 8;
     // The external channel, limited to +-4 with an overload flag.
     static constexpr int32_t kExternalChannel = 4;
+    // The first channel of the audio mix (oscillator 1) and of the modulation
+    // mix (oscillator 3), whose outputs carry their groups' sums, and the
+    // modulation mix's noise channel.
+    static constexpr int32_t kAudioMixChannel = 0;
+    static constexpr int32_t kModMixChannel = 5;
+    static constexpr int32_t kModMixNoiseChannel = 6;
+
+    // What a call of init or params does; the engine fills the message fields
+    // named. Channels are clamped to 0..7, voices to 0..31.
+    enum Code : int32_t
+    {
+        // init: voice count, block and history lengths from the message (any
+        // other code: 1, 44, 12). params: the voice count (count).
+        kSizesFromMessage = 116,
+        kVoiceCount = 116,
+        // One voice's state in every channel (voice, state); going idle zeroes
+        // the voice's buffers.
+        kVoiceState = 118,
+        // The level of one channel for one voice (channel, voice, value).
+        kLevel = 119,
+        // Whether a channel adds into its group's first channel (channel, flag);
+        // channels below 1 are ignored.
+        kChained = 121,
+        // Soft clipping of one channel (channel, flag).
+        kSoftClip = 128,
+        // Render every voice whatever its state (on), or only active ones (off).
+        kFreeRunOn = 129,
+        kFreeRunOff = 130,
+    };
 
     CMixer();
     ~CMixer();
     CMixer(const CMixer&) = delete;
     CMixer& operator=(const CMixer&) = delete;
 
-    // Setup thread. Code 116 takes sizes from the message (else 1, 44, 12).
-    // 0 success, 1 failure (nothing stays allocated then).
-    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Setup thread. 0 success, 1 failure (nothing stays allocated then).
+    int32_t init(ModuleMessage& message, Code code, float rate);
     // Serialised with the block: level smoothing follows the rate (5 ms).
     void setSampleRate(float rate);
-    // Command thread. Codes 116 voice count, 118 voice state, 119 level
-    // (channel, voice, value), 121 chained (channel, flag), 128 soft clip
-    // (channel, flag), 129/130 free run on/off. Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
 
     // Routing, serialised with the block.
     int32_t attachInput(int32_t channel, SignalPort* port, int32_t voice);

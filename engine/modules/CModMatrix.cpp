@@ -12,14 +12,14 @@ int32_t clampSlot(int32_t s) { return std::clamp(s, 0, CModMatrix::kSlots - 1); 
 
 CModMatrix::~CModMatrix() { freeBuffers(); }
 
-int32_t CModMatrix::init(ModuleMessage& message, int32_t code, float rate)
+int32_t CModMatrix::init(ModuleMessage& message, Code code, float rate)
 {
     freeBuffers();
     sampleRate = rate;
     samplePeriod = 1.0f / rate;
-    voiceCount = code == 5 ? std::min(message.count, kMaxVoices) : kMaxVoices;
-    blockLength = code == 5 ? message.blockLength : kBlockLength;
-    historyLength = code == 5 ? message.historyLength : 12;
+    voiceCount = code == kSizesFromMessage ? std::min(message.count, kMaxVoices) : kMaxVoices;
+    blockLength = code == kSizesFromMessage ? message.blockLength : kBlockLength;
+    historyLength = code == kSizesFromMessage ? message.historyLength : 12;
     bufferLength = blockLength + historyLength;
     for (int32_t s = 0; s < kSlots; ++s)
     {
@@ -47,19 +47,19 @@ void CModMatrix::setSampleRate(float rate)
     samplePeriod = 1.0f / rate;
 }
 
-int32_t CModMatrix::params(ModuleMessage& message, int32_t code)
+int32_t CModMatrix::params(ModuleMessage& message, Code code)
 {
     switch (code)
     {
-    case 1: amount[clampSlot(message.channel)][clampVoice(message.voice)] = message.value; break;
-    case 2:
+    case kAmount: amount[clampSlot(message.channel)][clampVoice(message.voice)] = message.value; break;
+    case kVoiceState:
     {
         const int32_t v = clampVoice(message.voice);
         for (int32_t s = 0; s < kSlots; ++s)
             voiceState[s][v] = message.state;
         break;
     }
-    case 5: voiceCount = std::clamp(message.count, 0, kMaxVoices); break;
+    case kVoiceCount: voiceCount = std::clamp(message.count, 0, kMaxVoices); break;
     default: break;
     }
     return 0;

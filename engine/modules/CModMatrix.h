@@ -15,16 +15,29 @@ class CModMatrix
 public:
     static constexpr int32_t kSlots = 8;
 
+    // What a call of init or params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // The amount of one slot for one voice (channel = slot, voice, value).
+        kAmount = 1,
+        // One voice's state in every slot (voice, state).
+        kVoiceState = 2,
+        // init: voice count, block and history lengths from the message (any
+        // other code: 32, 44, 12). params: the voice count (count).
+        kSizesFromMessage = 5,
+        kVoiceCount = 5,
+    };
+
     CModMatrix() = default;
     ~CModMatrix();
     CModMatrix(const CModMatrix&) = delete;
     CModMatrix& operator=(const CModMatrix&) = delete;
 
-    // Setup thread. Code 5 takes sizes from the message. 0 success, 1 failure.
-    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Setup thread. 0 success, 1 failure.
+    int32_t init(ModuleMessage& message, Code code, float rate);
     void setSampleRate(float rate);
-    // Codes 1 amount (slot, voice, value), 2 voice state, 5 voice count. Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread and the render loop. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
 
     // Routing, serialised with the block.
     SignalPort* sourcePort(int32_t slot, int32_t voice);

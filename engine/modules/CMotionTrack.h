@@ -21,6 +21,8 @@ public:
     static constexpr int32_t kPlayheads = 10;
     static constexpr int32_t kHistoryLength = 12;
     static constexpr int32_t kBufferLength = kHistoryLength + kBlockLength;
+    // The gate input's kind (connectGate takes any).
+    static constexpr int32_t kGate = 1;
 
     // Setup thread. The output buffers live inside the object: construction
     // allocates nothing and cannot fail.

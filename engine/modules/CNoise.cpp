@@ -10,10 +10,10 @@ CNoise::CNoise() = default;
 
 CNoise::~CNoise() { freeBuffer(); }
 
-int32_t CNoise::init(ModuleMessage& message, int32_t code, float rate)
+int32_t CNoise::init(ModuleMessage& message, Code code, float rate)
 {
     freeBuffer();
-    const ModuleGeometry geometry = code == 36 ? ModuleGeometry::of(message) : ModuleGeometry{};
+    const ModuleGeometry geometry = code == kSizesFromMessage ? ModuleGeometry::of(message) : ModuleGeometry{};
     voiceCount = geometry.voiceCount;
     blockLength = geometry.blockLength;
     historyLength = geometry.historyLength;
@@ -43,13 +43,13 @@ void CNoise::setSampleRate(float rate)
     samplePeriod = rate > 0.0f ? 1.0f / rate : 0.0f;
 }
 
-int32_t CNoise::params(ModuleMessage& message, int32_t code)
+int32_t CNoise::params(ModuleMessage& message, Code code)
 {
     switch (code)
     {
-    case 36: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
-    case 38: voiceState[std::clamp(message.voice, 0, std::max(voiceCount, 1) - 1)] = message.state; break;
-    case 39: colour = message.colour; break;
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kVoiceState: voiceState[std::clamp(message.voice, 0, std::max(voiceCount, 1) - 1)] = message.state; break;
+    case kColour: colour = message.colour; break;
     default: break;
     }
     return 0;

@@ -15,19 +15,30 @@ class CNoise
 public:
     static constexpr int32_t kWhite = 3;
 
+    // What a call of init or params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // init: voice count, block and history lengths from the message (any
+        // other code: 1, 44, 12). params: the voice count (count).
+        kSizesFromMessage = 36,
+        kVoiceCount = 36,
+        // One voice's state (voice, state), sent for every voice every block.
+        kVoiceState = 38,
+        // The colour (colour): kWhite, any other pink.
+        kColour = 39,
+    };
+
     CNoise();
     ~CNoise();
     CNoise(const CNoise&) = delete;
     CNoise& operator=(const CNoise&) = delete;
 
-    // Setup thread. Code 36 takes sizes from the message (else 1, 44, 12).
-    // 0 success, 1 failure (nothing stays allocated then).
-    int32_t init(ModuleMessage& message, int32_t code, float rate);
+    // Setup thread. 0 success, 1 failure (nothing stays allocated then).
+    int32_t init(ModuleMessage& message, Code code, float rate);
     // Serialised with the block.
     void setSampleRate(float rate);
-    // Command thread. Codes 36 voice count, 38 voice state, 39 colour (3 white,
-    // other pink). Returns 0.
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread. Returns 0.
+    int32_t params(ModuleMessage& message, Code code);
 
     // Routing, serialised with the block.
     SignalPort* sourcePort(int32_t voice);

@@ -155,12 +155,12 @@ void COscillator::setSampleRate(float rate)
     widthRate = onePoleRate(0.4 * samplesPerMs);
 }
 
-int32_t COscillator::params(ModuleMessage& message, int32_t code)
+int32_t COscillator::params(ModuleMessage& message, Code code)
 {
     const int32_t v = clampVoice(message.voice);
     switch (code)
     {
-    case 3:
+    case kVoiceUpdate:
     {
         voiceState[v] = message.state;
         frequencyTarget[v] = clampFrequency(message.frequency);
@@ -179,11 +179,11 @@ int32_t COscillator::params(ModuleMessage& message, int32_t code)
         }
         break;
     }
-    case 6:
+    case kDrift:
         driftRate = finiteOr(message.driftRate, 0.0f);
         driftDepth = finiteOr(message.driftDepth, 0.0f);
         break;
-    case 10:
+    case kWaveform:
     {
         const float tri = message.triangleOn != 0 ? 1.0f : 0.0f;
         if (tri != triLevelTarget[v] && tri != 0.0f)
@@ -206,14 +206,14 @@ int32_t COscillator::params(ModuleMessage& message, int32_t code)
         }
         break;
     }
-    case 11: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
-    case 13:
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kBendRange:
         bendRange = static_cast<int32_t>(std::clamp(finiteOr(message.bend, 1.0f), -100.0f, 100.0f) * 12.0f + 0.5f);
         return bendRange;
-    case 14: modDepth[v] = -18.0f * finiteOr(message.modDepth, 0.0f); break;
-    case 15: mono = message.mono; break;
-    case 16: freeRun = 1; break;
-    case 17: freeRun = 0; break;
+    case kWheelDepth: modDepth[v] = -18.0f * finiteOr(message.modDepth, 0.0f); break;
+    case kMono: mono = message.mono; break;
+    case kFreeRunOn: freeRun = 1; break;
+    case kFreeRunOff: freeRun = 0; break;
     default: break;
     }
     return 0;

@@ -25,6 +25,28 @@ public:
     static constexpr int32_t kInputBend = 10;
     static constexpr int32_t kInputFm = 11;
     static constexpr int32_t kInputWidth = 12;
+    // What a call of params does; the engine fills the message fields named.
+    enum Code : int32_t
+    {
+        // One voice's update, sent every block (voice, state, frequency Hz,
+        // width 0..1, sync mode, lowFrequency). With mono set voice 0 follows.
+        kVoiceUpdate = 3,
+        // The slow random pitch drift (driftRate, driftDepth).
+        kDrift = 6,
+        // One voice's waveforms (voice, sawOn, pulseOn, triangleOn, triSaw, invert).
+        kWaveform = 10,
+        // The voice count (count).
+        kVoiceCount = 11,
+        // The bend range (bend, in octaves); params returns it in semitones.
+        kBendRange = 13,
+        // One voice's modulation-wheel depth (voice, modDepth 0..1).
+        kWheelDepth = 14,
+        // Mono (mono): voice 0 follows every voice update.
+        kMono = 15,
+        // Render every voice whatever its state (on), or only active ones (off).
+        kFreeRunOn = 16,
+        kFreeRunOff = 17,
+    };
     // Port types for sourcePort / releasePort.
     static constexpr int32_t kPortAudio = 6;
     static constexpr int32_t kPortSync = 7;
@@ -45,11 +67,8 @@ public:
     int32_t init(ModuleMessage& message, float rate, int32_t oscillatorNumber);
     // Serialised with the block: rate constants, step table and smoothing rates.
     void setSampleRate(float rate);
-    // Command thread; codes 3 (voice state, frequency Hz, width 0..1, sync mode,
-    // low-frequency flag), 6 (drift), 10 (waveforms), 11 (voice count),
-    // 13 (bend range), 14 (wheel depth), 15 (mono), 16/17 (free run on/off).
-    // Returns 0 (13: the new bend range in semitones).
-    int32_t params(ModuleMessage& message, int32_t code);
+    // Command thread. Returns 0 (kBendRange: the new bend range in semitones).
+    int32_t params(ModuleMessage& message, Code code);
 
     // Routing, serialised with the block. attachInput: 0 attached, 1 refused.
     int32_t attachInput(int32_t code, SignalPort* port, int32_t voice, int32_t key);

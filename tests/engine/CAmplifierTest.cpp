@@ -23,7 +23,7 @@ struct AmpRig
 
     AmpRig()
     {
-        amp.init(message, 100, 44100.0f);
+        amp.init(message, CAmplifier::kSizesFromMessage, 44100.0f);
         a = amp.sourcePort(CAmplifier::kPortA, 0);
         b = amp.sourcePort(CAmplifier::kPortB, 0);
         amp.attachInput(CAmplifier::kInputAudio, &input.port, 0, 1);
@@ -31,9 +31,9 @@ struct AmpRig
         amp.attachInput(CAmplifier::kInputEnvelope, &envelope.port, 0, 2);
         message.voice = 0;
         message.state = VOICE_ACTIVE;
-        amp.params(message, 101);
+        amp.params(message, CAmplifier::kVoiceState);
         message.value = 1.0f;
-        amp.params(message, 102);
+        amp.params(message, CAmplifier::kVolume);
     }
     template <typename Source>
     void run(int blocks, Source source, std::vector<float>* outA, std::vector<float>* outB = nullptr)
@@ -125,7 +125,7 @@ TEST(CAmplifier, SoftClipBoundsTheOutput)
 {
     AmpRig rig;
     rig.message.flag = 1;
-    rig.amp.params(rig.message, 105);
+    rig.amp.params(rig.message, CAmplifier::kSoftClip);
     std::vector<float> y;
     rig.run(300, sine(200.0, 100.0f), &y);
     const float peak = peakLevel(y);

@@ -26,7 +26,7 @@ protected:
         message.baseDelay = 20.0f;
         message.spreadRate = 0.02f;
         message.spread = 0.25f;
-        chorus.params(message, CChorus::kCodeSettings);
+        chorus.params(message, CChorus::kSettings);
     }
 
     std::pair<std::vector<float>, std::vector<float>> run(const std::vector<float>& in)
@@ -154,7 +154,7 @@ TEST_F(ChorusTest, ContractFiniteOutputForExtremeAndNotANumberInput)
     message.baseDelay = 1e30f;
     message.spreadRate = inf;
     message.spread = nan;
-    chorus.params(message, CChorus::kCodeSettings);
+    chorus.params(message, CChorus::kSettings);
     for (const float bad : {nan, inf, -inf, 1e30f})
     {
         SCOPED_TRACE(bad);

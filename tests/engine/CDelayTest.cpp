@@ -16,7 +16,7 @@ class DelayTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_EQ(delay.init(kRate, kBlockLength), 0); }
 
-    void side(int32_t code, float ms, float feedback, int32_t sync = 0, float tempo = 120.0f, float ratio = 1.0f)
+    void side(CDelay::Code code, float ms, float feedback, int32_t sync = 0, float tempo = 120.0f, float ratio = 1.0f)
     {
         message.timeMs = ms;
         message.feedback = feedback;
@@ -27,13 +27,13 @@ protected:
     }
     void both(float ms, float feedback)
     {
-        side(CDelay::kCodeLeft, ms, feedback);
-        side(CDelay::kCodeRight, ms, feedback);
+        side(CDelay::kLeft, ms, feedback);
+        side(CDelay::kRight, ms, feedback);
     }
     void wet(float mix)
     {
         message.mix = mix;
-        delay.params(message, CDelay::kCodeMix);
+        delay.params(message, CDelay::kMix);
     }
 
     // Runs in through the delay in blocks; returns the left and right outputs.
@@ -95,8 +95,8 @@ TEST_F(DelayTest, ImpulseReturnsAfterTheSetTime)
 
 TEST_F(DelayTest, LeftAndRightKeepTheirOwnTimes)
 {
-    side(CDelay::kCodeLeft, 100.0f, 0.0f);
-    side(CDelay::kCodeRight, 300.0f, 0.0f);
+    side(CDelay::kLeft, 100.0f, 0.0f);
+    side(CDelay::kRight, 300.0f, 0.0f);
     settle();
     const auto [left, right] = run(impulse(20000), impulse(20000));
     EXPECT_NEAR(static_cast<double>(loudest(left)), 4410.0, 1.0);
@@ -145,14 +145,14 @@ TEST_F(DelayTest, TempoSyncTimes)
                  {100.0f, 1.0f, 600.0f}};
     for (const auto& c : cases)
     {
-        side(CDelay::kCodeLeft, 77.0f, 0.0f, 1, c.tempo, c.ratio);
+        side(CDelay::kLeft, 77.0f, 0.0f, 1, c.tempo, c.ratio);
         EXPECT_FLOAT_EQ(delay.getTimeLeftTarget(), c.ms) << c.tempo << " bpm ratio " << c.ratio;
     }
     // Tempo 0 falls back to the free time.
-    side(CDelay::kCodeRight, 77.0f, 0.0f, 1, 0.0f, 1.0f);
+    side(CDelay::kRight, 77.0f, 0.0f, 1, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(delay.getTimeRightTarget(), 77.0f);
 
-    side(CDelay::kCodeLeft, 0.0f, 0.0f, 1, 120.0f, 0.5f);
+    side(CDelay::kLeft, 0.0f, 0.0f, 1, 120.0f, 0.5f);
     settle();
     EXPECT_NEAR(static_cast<double>(loudest(run(impulse(12000)))), 11025.0, 1.0);
 }
@@ -194,10 +194,10 @@ TEST_F(DelayTest, ContractFiniteOutputForExtremeAndNotANumberInput)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::nanf("");
     both(20.0f, 0.99f);
-    side(CDelay::kCodeRight, nan, nan, 1, nan, nan);
-    side(CDelay::kCodeLeft, 1e30f, -inf, 1, -5.0f, 1e-30f);
+    side(CDelay::kRight, nan, nan, 1, nan, nan);
+    side(CDelay::kLeft, 1e30f, -inf, 1, -5.0f, 1e-30f);
     message.mix = nan;
-    delay.params(message, CDelay::kCodeMix);
+    delay.params(message, CDelay::kMix);
     EXPECT_LE(delay.getTimeLeftTarget(), CDelay::kMaxTimeMs);
     EXPECT_GE(delay.getTimeLeftTarget(), 0.0f);
     EXPECT_EQ(delay.getFeedbackLeftTarget(), 0.99f); // -inf ignored

@@ -30,7 +30,7 @@ struct EnvelopeRig
     explicit EnvelopeRig(int32_t number = 2)
     {
         message.envelopeNumber = number;
-        env.init(message, 52, 44100.0f);
+        env.init(message, CEnvelope::kSizesFromMessage, 44100.0f);
         env.setSampleRate(kRate);
         out = env.outputPort(0);
         gatePort.kind = SignalPort::kGate;
@@ -46,7 +46,7 @@ struct EnvelopeRig
         message.values[3] = 0.0f;
         message.values[4] = 1.0f;
         message.values[5] = sustain;
-        env.params(message, 54);
+        env.params(message, CEnvelope::kStageValues);
     }
     void blocks(int n)
     {

@@ -25,13 +25,13 @@ struct FilterRig
     {
         message.blockLength = kBlockLength;
         message.historyLength = modulerig::kHistory;
-        filter.init(message, 2, 44100.0f);
+        filter.init(message, CLadderFilter::kSizesFromMessage, 44100.0f);
         message.driftDepth = 0.0f;
         message.driftRate = 2e-6f;
-        filter.params(message, 11);
+        filter.params(message, CLadderFilter::kDrift);
         message.voice = 0;
         message.state = VOICE_ACTIVE;
-        filter.params(message, 4);
+        filter.params(message, CLadderFilter::kVoiceState);
         set(cutoff, emphasis);
         filter.attachAudioInput(&input.port, 0);
         out = filter.sourcePort(0);
@@ -40,7 +40,7 @@ struct FilterRig
     {
         message.cutoff = cutoff;
         message.emphasis = emphasis;
-        filter.params(message, 3);
+        filter.params(message, CLadderFilter::kCutoffEmphasis);
     }
     template <typename Source>
     std::vector<float> run(int blocks, Source source)
@@ -135,7 +135,7 @@ TEST(CLadderFilter, EnvelopeContourMovesTheCutoffInSemitones)
     envelope.fill(1.0f);
     rig.filter.attachInput(CLadderFilter::kInputEnvelope, &envelope.port, 0, 1);
     rig.message.value = 12.0f / 108.0f; // one octave at full envelope
-    rig.filter.params(rig.message, 6);
+    rig.filter.params(rig.message, CLadderFilter::kContour);
     const std::vector<float> y = rig.silence(600);
     EXPECT_NEAR(crossingFrequency(y, 0.0f, kRate, y.size() / 2), 1000.0, 20.0);
 }

@@ -20,7 +20,7 @@ protected:
         message.blockLength = kBlockLength;
         message.historyLength = 12;
         message.count = kMaxVoices;
-        ASSERT_EQ(lfo.init(message, 5, kRate), 0);
+        ASSERT_EQ(lfo.init(message, CLfo::kSizesFromMessage, kRate), 0);
         out = lfo.outputPort(0);
     }
 
@@ -31,14 +31,14 @@ protected:
         message.syncOn = sync;
         message.tempo = tempo;
         message.syncRatio = ratio;
-        lfo.params(message, 1);
+        lfo.params(message, CLfo::kSettings);
     }
 
     void voiceState(int32_t voice, int32_t state)
     {
         message.voice = voice;
         message.state = state;
-        lfo.params(message, 4);
+        lfo.params(message, CLfo::kVoiceState);
     }
 
     std::vector<float> run(int32_t blocks)
@@ -288,11 +288,11 @@ TEST(LfoLifecycle, SilentBeforeInitAndClearedWhenTheLastConsumerLeaves)
 
     ModuleMessage message;
     message.historyLength = 12;
-    ASSERT_EQ(lfo.init(message, 5, 44100.0f), 0);
+    ASSERT_EQ(lfo.init(message, CLfo::kSizesFromMessage, 44100.0f), 0);
     SignalPort* out = lfo.outputPort(0);
     message.wave = LFO_SQUARE;
     message.rate = 0.5f;
-    lfo.params(message, 1);
+    lfo.params(message, CLfo::kSettings);
     for (int32_t b = 0; b < 700; ++b)
         lfo.processBlock();
     ASSERT_EQ(out->first(), 1.0f);
@@ -305,7 +305,7 @@ TEST(LfoLifecycle, SeventhSourceOnOneInputIsRefused)
 {
     CLfo lfo;
     ModuleMessage message;
-    ASSERT_EQ(lfo.init(message, 5, 44100.0f), 0);
+    ASSERT_EQ(lfo.init(message, CLfo::kSizesFromMessage, 44100.0f), 0);
     SignalPort ports[7];
     for (int32_t s = 0; s < 6; ++s)
         EXPECT_EQ(lfo.connectModulation(CLfo::kModAmplitude, &ports[s], 4, s), 0);

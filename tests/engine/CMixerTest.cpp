@@ -16,18 +16,18 @@ struct MixerRig
 
     MixerRig()
     {
-        mixer.init(message, 116, 44100.0f);
+        mixer.init(message, CMixer::kSizesFromMessage, 44100.0f);
         mixer.setSampleRate(44100.0f);
         // The engine's grouping: 0-4 the audio mix, 5-6 the modulation mix.
         for (int32_t c : {1, 2, 3, 4, 6})
         {
             message.channel = c;
             message.flag = 1;
-            mixer.params(message, 121);
+            mixer.params(message, CMixer::kChained);
         }
         message.voice = 0;
         message.state = VOICE_ACTIVE;
-        mixer.params(message, 118);
+        mixer.params(message, CMixer::kVoiceState);
         mix = mixer.sourcePort(0, 0);
     }
     void level(int32_t channel, float value)
@@ -35,7 +35,7 @@ struct MixerRig
         message.channel = channel;
         message.voice = 0;
         message.value = value;
-        mixer.params(message, 119);
+        mixer.params(message, CMixer::kLevel);
     }
     void connect(int32_t channel, float value)
     {
@@ -154,7 +154,7 @@ TEST(CMixer, IdleVoiceIsZeroedOnce)
     rig.blocks(50);
     EXPECT_GT(rig.mix->data[0], 0.4f);
     rig.message.state = VOICE_IDLE;
-    rig.mixer.params(rig.message, 118);
+    rig.mixer.params(rig.message, CMixer::kVoiceState);
     rig.blocks(1);
     for (int i = -modulerig::kHistory; i < kBlockLength; ++i)
         EXPECT_EQ(rig.mix->data[i], 0.0f);

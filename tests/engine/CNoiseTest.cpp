@@ -18,9 +18,9 @@ struct NoiseRig
 
     explicit NoiseRig(int32_t colour)
     {
-        noise.init(message, 36, 44100.0f);
+        noise.init(message, CNoise::kSizesFromMessage, 44100.0f);
         message.colour = colour;
-        noise.params(message, 39);
+        noise.params(message, CNoise::kColour);
         voice0 = noise.sourcePort(0);
     }
     std::vector<float> render(int blocks)

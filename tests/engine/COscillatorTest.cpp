@@ -242,7 +242,7 @@ TEST(COscillator, SlowestReachablePitchKeepsRunningAtEveryRate)
         OscillatorRig rig(rate);
         rig.message.driftDepth = 0.0f;
         rig.message.driftRate = 0.0f;
-        rig.osc.params(rig.message, 6);
+        rig.osc.params(rig.message, COscillator::kDrift);
         rig.frequency = lowest;
         const std::vector<float> x = rig.render(200);
         ASSERT_TRUE(allFinite(x.data(), x.size()));

@@ -215,7 +215,7 @@ TEST(ModMatrix, SmoothingIsImmediateAtTheEngineRate)
     m.count = 32;
     m.blockLength = 44;
     m.historyLength = 9;
-    ASSERT_EQ(matrix.init(m, 5, 44100.0f), 0);
+    ASSERT_EQ(matrix.init(m, CModMatrix::kSizesFromMessage, 44100.0f), 0);
     EXPECT_EQ(matrix.getSmoothing(), 1.0f);
 }
 
@@ -227,7 +227,7 @@ protected:
         message.count = 32;
         message.blockLength = kBlockLength;
         message.historyLength = 9;
-        ASSERT_EQ(matrix.init(message, 5, 44100.0f), 0);
+        ASSERT_EQ(matrix.init(message, CModMatrix::kSizesFromMessage, 44100.0f), 0);
         input.data = inputBuffer + 9;
         input.historyLength = 9;
         input.blockLength = kBlockLength;
@@ -239,14 +239,14 @@ protected:
         message.channel = 0;
         message.voice = 3;
         message.value = 0.5f;
-        matrix.params(message, 1);
+        matrix.params(message, CModMatrix::kAmount);
     }
 
     void setVoice(int32_t voice, int32_t state)
     {
         message.voice = voice;
         message.state = state;
-        matrix.params(message, 2);
+        matrix.params(message, CModMatrix::kVoiceState);
     }
 
     CModMatrix matrix;
@@ -280,7 +280,7 @@ TEST_F(ModMatrixFixture, NeutralAmountPassesAndIdleVoiceIsClearedOnce)
     input.controlRate = 1;
     inputBuffer[9] = 0.6f;
     message.value = 1.0f;
-    matrix.params(message, 1);
+    matrix.params(message, CModMatrix::kAmount);
     matrix.processBlock();
     EXPECT_FLOAT_EQ(output->data[0], 0.6f);
     setVoice(3, VOICE_IDLE);

@@ -51,7 +51,7 @@ TEST(VoiceChainContract, OscillatorStaysFinite)
         rig.osc.attachInput(COscillator::kInputBend, &bend.port, 0, 3);
         rig.osc.attachInput(COscillator::kInputPitchMod, &mod.port, 0, 4);
         rig.message.modDepth = 1.0f;
-        rig.osc.params(rig.message, 14);
+        rig.osc.params(rig.message, COscillator::kWheelDepth);
         rig.frequency = bad;
         rig.width = bad;
         for (int b = 0; b < 40; ++b)
@@ -84,7 +84,7 @@ TEST(VoiceChainContract, FilterStaysFinite)
         SCOPED_TRACE(bad);
         CLadderFilter filter;
         ModuleMessage m = modulerig::sizedMessage();
-        ASSERT_EQ(filter.init(m, 2, 44100.0f), 0);
+        ASSERT_EQ(filter.init(m, CLadderFilter::kSizesFromMessage, 44100.0f), 0);
         TestPort audio, env(0), slot(1), emphasisSlot(1), mod(0);
         audio.fill(bad);
         env.fill(bad);
@@ -101,10 +101,10 @@ TEST(VoiceChainContract, FilterStaysFinite)
         m.cutoff = bad;
         m.emphasis = bad;
         m.value = bad;
-        filter.params(m, 3);
-        filter.params(m, 4);
-        filter.params(m, 6);
-        filter.params(m, 7);
+        filter.params(m, CLadderFilter::kCutoffEmphasis);
+        filter.params(m, CLadderFilter::kVoiceState);
+        filter.params(m, CLadderFilter::kContour);
+        filter.params(m, CLadderFilter::kWheelDepth);
         SignalPort* out = filter.sourcePort(0);
         for (int b = 0; b < 20; ++b)
         {
@@ -124,9 +124,9 @@ TEST(VoiceChainContract, MixerAmplifierAndEnvelopeStayFinite)
         CAmplifier amp;
         CEnvelope env;
         m.envelopeNumber = 2;
-        ASSERT_EQ(mixer.init(m, 116, 44100.0f), 0);
-        ASSERT_EQ(amp.init(m, 100, 44100.0f), 0);
-        ASSERT_EQ(env.init(m, 52, 44100.0f), 0);
+        ASSERT_EQ(mixer.init(m, CMixer::kSizesFromMessage, 44100.0f), 0);
+        ASSERT_EQ(amp.init(m, CAmplifier::kSizesFromMessage, 44100.0f), 0);
+        ASSERT_EQ(env.init(m, CEnvelope::kSizesFromMessage, 44100.0f), 0);
         env.setSampleRate(44100.0f);
         TestPort audio, am(1), envMod(1);
         audio.fill(bad);
@@ -146,11 +146,11 @@ TEST(VoiceChainContract, MixerAmplifierAndEnvelopeStayFinite)
             mixer.attachAm(c, &am.port, 0, 1);
             m.channel = c;
             m.value = bad;
-            mixer.params(m, 119);
+            mixer.params(m, CMixer::kLevel);
             m.flag = 1;
-            mixer.params(m, 128);
+            mixer.params(m, CMixer::kSoftClip);
         }
-        mixer.params(m, 118);
+        mixer.params(m, CMixer::kVoiceState);
         SignalPort* mix = mixer.sourcePort(0, 0);
 
         SignalPort* envelopeOut = env.outputPort(0);
@@ -159,20 +159,20 @@ TEST(VoiceChainContract, MixerAmplifierAndEnvelopeStayFinite)
             env.connectModulation(kind, &envMod.port, 0, 1);
         for (float& v : m.values)
             v = bad;
-        env.params(m, 54);
+        env.params(m, CEnvelope::kStageValues);
 
         amp.attachInput(CAmplifier::kInputAudio, &audio.port, 0, 1);
         amp.attachInput(CAmplifier::kInputAm, &am.port, 0, 2);
         amp.attachInput(CAmplifier::kInputEnvelope, envelopeOut, 0, 3);
         SignalPort* a = amp.sourcePort(CAmplifier::kPortA, 0);
         SignalPort* b = amp.sourcePort(CAmplifier::kPortB, 0);
-        amp.params(m, 101);
+        amp.params(m, CAmplifier::kVoiceState);
         m.value = bad;
-        amp.params(m, 102);
+        amp.params(m, CAmplifier::kVolume);
         for (int clip : {0, 1})
         {
             m.flag = clip;
-            amp.params(m, 105);
+            amp.params(m, CAmplifier::kSoftClip);
             for (int block = 0; block < 20; ++block)
             {
                 env.processBlock();
@@ -222,12 +222,12 @@ TEST(VoiceChainContract, SoftClipperAndNoiseStayFinite)
     }
     CNoise noise;
     ModuleMessage m = modulerig::sizedMessage();
-    ASSERT_EQ(noise.init(m, 36, 44100.0f), 0);
+    ASSERT_EQ(noise.init(m, CNoise::kSizesFromMessage, 44100.0f), 0);
     SignalPort* out = noise.sourcePort(31);
     for (int colour : {3, 5})
     {
         m.colour = colour;
-        noise.params(m, 39);
+        noise.params(m, CNoise::kColour);
         for (int b = 0; b < 2000; ++b)
         {
             noise.process();

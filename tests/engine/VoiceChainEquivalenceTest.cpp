@@ -197,10 +197,10 @@ void compareLadderWithPlainForm()
         semitones[i] = static_cast<float>(std::pow(2.0, (i - 120) / 12.0));
     message.semitoneTable = semitones;
     message.semitoneTableSize = 241;
-    ASSERT_EQ(filter.init(message, 2, static_cast<float>(kRate)), 0);
+    ASSERT_EQ(filter.init(message, CLadderFilter::kSizesFromMessage, static_cast<float>(kRate)), 0);
     message.driftDepth = 0.0f;
     message.driftRate = 2e-6f;
-    filter.params(message, 11);
+    filter.params(message, CLadderFilter::kDrift);
 
     std::vector<modulerig::TestPort> audio(kVoices);
     std::vector<modulerig::TestPort> envelope(kVoices);
@@ -209,12 +209,12 @@ void compareLadderWithPlainForm()
     {
         message.voice = v;
         message.state = settingOf(v).active ? VOICE_ACTIVE : VOICE_IDLE;
-        filter.params(message, 4);
+        filter.params(message, CLadderFilter::kVoiceState);
         message.cutoff = settingOf(v).cutoff;
         message.emphasis = settingOf(v).emphasis;
-        filter.params(message, 3);
+        filter.params(message, CLadderFilter::kCutoffEmphasis);
         message.value = settingOf(v).contour;
-        filter.params(message, 6);
+        filter.params(message, CLadderFilter::kContour);
         filter.attachAudioInput(&audio[v].port, v);
         filter.attachInput(CLadderFilter::kInputEnvelope, &envelope[v].port, v, 0);
         outs[v] = filter.sourcePort(v);
@@ -280,7 +280,7 @@ TEST(VoiceChainEquivalence, AmplifierOutputBIsThePlainLowPassOfOutputA)
     constexpr float kAmpRate = 44100.0f;
     CAmplifier amp;
     ModuleMessage message = modulerig::sizedMessage();
-    ASSERT_EQ(amp.init(message, 100, kAmpRate), 0);
+    ASSERT_EQ(amp.init(message, CAmplifier::kSizesFromMessage, kAmpRate), 0);
     modulerig::TestPort input;
     modulerig::TestPort envelope(0);
     SignalPort* a = amp.sourcePort(CAmplifier::kPortA, 0);
@@ -289,9 +289,9 @@ TEST(VoiceChainEquivalence, AmplifierOutputBIsThePlainLowPassOfOutputA)
     amp.attachInput(CAmplifier::kInputEnvelope, &envelope.port, 0, 2);
     message.voice = 0;
     message.state = VOICE_ACTIVE;
-    amp.params(message, 101);
+    amp.params(message, CAmplifier::kVoiceState);
     message.value = 1.0f;
-    amp.params(message, 102);
+    amp.params(message, CAmplifier::kVolume);
 
     const float k1 = 1.0f - kAmpRate * 2.0f * 0.00125f;
     const float k2 = 1.0f / (2.0f - k1);

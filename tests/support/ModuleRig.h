@@ -84,7 +84,7 @@ struct OscillatorRig
         message.sawOn = waves.saw;
         message.pulseOn = waves.pulse;
         message.triangleOn = waves.triangle;
-        osc.params(message, 10);
+        osc.params(message, COscillator::kWaveform);
     }
     void update()
     {
@@ -94,7 +94,7 @@ struct OscillatorRig
         message.width = width;
         message.sync = sync;
         message.lowFrequency = 0;
-        osc.params(message, 3);
+        osc.params(message, COscillator::kVoiceUpdate);
     }
     void block()
     {

@@ -115,17 +115,17 @@ struct Bench
     {
         message.blockLength = 44;
         message.historyLength = 9;
-        filter.init(message, 2, kRate);
+        filter.init(message, CLadderFilter::kSizesFromMessage, kRate);
         filter.setTables(tables);
         message.driftDepth = 0.0f;
         message.driftRate = 0.0f;
-        filter.params(message, 11);
+        filter.params(message, CLadderFilter::kDrift);
         message.voice = 0;
         message.cutoff = cutoff;
         message.emphasis = emphasis;
-        filter.params(message, 3);
+        filter.params(message, CLadderFilter::kCutoffEmphasis);
         message.state = VOICE_ACTIVE;
-        filter.params(message, 4);
+        filter.params(message, CLadderFilter::kVoiceState);
         input.assign(9 + 44, 0.0f);
         port.controlRate = 0;
         port.data = input.data() + 9;
