@@ -13,7 +13,7 @@
 #include "benchmarks/TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
-#include "tests/support/RecordingInstrument.h"
+#include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/AFrame.h"
 #include "widgets/AKnob.h"
 #include "widgets/GuiInterface.h"

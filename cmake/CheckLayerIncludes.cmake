@@ -1,9 +1,10 @@
 # Checks the includes of one layer's or checked folder's files (see
 # TarnLayers.cmake):
 #   "folder/File.h"  must name a file in the layer's folders or in those of
-#                    the layers below it (or one of the single headers it may
-#                    use, where * stands for any part of a file name),
-#                    written from the repository root;
+#                    the layers below it, outside the folders excluded from
+#                    them (or one of the single headers it may use, where *
+#                    stands for any part of a file name), written from the
+#                    repository root;
 #   <library/...>    of JUCE, Boost or Eigen only where the layer links it.
 # Standard and system headers are free. Run with -DTARN_CONFIG=<layer file>
 # -DTARN_STAMP=<file touched on success>.
@@ -31,6 +32,11 @@ foreach(file IN LISTS TARN_FILES)
           set(allowed TRUE)
         endif()
       endforeach()
+      foreach(folder IN LISTS TARN_EXCLUDED)
+        if(target MATCHES "^${folder}/" AND NOT target IN_LIST TARN_HEADERS)
+          set(allowed FALSE)
+        endif()
+      endforeach()
       if(NOT allowed)
         string(APPEND faults "  ${relative} includes \"${target}\"\n")
       endif()
@@ -52,8 +58,13 @@ if(faults)
   if(NOT system)
     set(system "none")
   endif()
+  set(outside "")
+  if(TARN_EXCLUDED)
+    string(REPLACE ";" ", " outside "${TARN_EXCLUDED}")
+    set(outside " less ${outside}")
+  endif()
   message(FATAL_ERROR "${TARN_LAYER} may include only its own and lower layers' folders and headers "
-    "(${folders}), written from the repository root, and of the third-party libraries only "
+    "(${folders}${outside}), written from the repository root, and of the third-party libraries only "
     "${system}:\n${faults}")
 endif()
 file(TOUCH "${TARN_STAMP}")

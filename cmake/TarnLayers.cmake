@@ -21,7 +21,8 @@
 #       every file under <folder> (from the repository root) may include its
 #       own folder and what USES names: a layer with the layers below it, a
 #       folder or a single header; a folder under it that has a check of its
-#       own is left to that check
+#       own is left to that check, and its files are not the folder's own
+#       (USES names it where the folder may include them)
 #   tarn_check_layers([COVER <folder>...])
 #       once, after every folder has listed its files and every check is
 #       named; each source and header under a COVER folder must be under
@@ -170,14 +171,14 @@ function(tarn_top_sources)
 endfunction()
 
 # The build step that checks the includes of `files` (absolute paths) against
-# the folders, headers and third-party libraries given; `name` names it in
-# messages, `id` names its target <id>_includes and its files. More arguments
-# (ALL) go to the target.
-function(tarn_add_include_check name id files folders headers system)
+# the folders, headers and third-party libraries given, less the `excluded`
+# folders inside them; `name` names it in messages, `id` names its target
+# <id>_includes and its files. More arguments (ALL) go to the target.
+function(tarn_add_include_check name id files folders headers system excluded)
   set(config "${CMAKE_BINARY_DIR}/layers/${id}.cmake")
   set(stamp "${CMAKE_BINARY_DIR}/layers/${id}.checked")
   file(CONFIGURE OUTPUT "${config}" CONTENT
-    "set(TARN_LAYER \"${name}\")\nset(TARN_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\nset(TARN_FILES \"${files}\")\nset(TARN_FOLDERS \"${folders}\")\nset(TARN_HEADERS \"${headers}\")\nset(TARN_SYSTEM \"${system}\")\n" @ONLY)
+    "set(TARN_LAYER \"${name}\")\nset(TARN_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\nset(TARN_FILES \"${files}\")\nset(TARN_FOLDERS \"${folders}\")\nset(TARN_HEADERS \"${headers}\")\nset(TARN_SYSTEM \"${system}\")\nset(TARN_EXCLUDED \"${excluded}\")\n" @ONLY)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND "${CMAKE_COMMAND}" -DTARN_CONFIG=${config} -DTARN_STAMP=${stamp} -P "${TARN_LAYER_CHECK_SCRIPT}"
     DEPENDS ${files} "${config}" "${TARN_LAYER_CHECK_SCRIPT}"
@@ -221,7 +222,7 @@ function(tarn_check_layers)
     get_property(system GLOBAL PROPERTY TARN_LAYER_SYSTEM_${layer})
     list(APPEND listed ${files})
     list(APPEND all_folders ${own})
-    tarn_add_include_check(${layer} ${layer} "${files}" "${folders}" "${headers}" "${system}")
+    tarn_add_include_check(${layer} ${layer} "${files}" "${folders}" "${headers}" "${system}" "")
     add_dependencies(${layer} ${layer}_includes)
   endforeach()
 
@@ -241,8 +242,18 @@ function(tarn_check_layers)
     get_property(folders GLOBAL PROPERTY TARN_FOLDER_ALLOWED_${folder})
     get_property(headers GLOBAL PROPERTY TARN_FOLDER_HEADERS_${folder})
     get_property(system GLOBAL PROPERTY TARN_FOLDER_SYSTEM_${folder})
+    # A checked folder inside this one is a unit of its own (tests/support/ui
+    # inside tests/support): its files count as this folder's only where
+    # USES names it.
+    set(excluded)
+    foreach(inner IN LISTS checked)
+      if(inner MATCHES "^${folder}/" AND NOT inner IN_LIST folders)
+        list(APPEND excluded ${inner})
+      endif()
+    endforeach()
     string(MAKE_C_IDENTIFIER "${folder}" id)
-    tarn_add_include_check("${folder}/" folder_${id} "${files}" "${folders}" "${headers}" "${system}" ALL)
+    tarn_add_include_check("${folder}/" folder_${id} "${files}" "${folders}" "${headers}" "${system}" "${excluded}"
+      ALL)
   endforeach()
   foreach(cover IN LISTS arg_COVER)
     tarn_folder_files(present ${cover})

@@ -5,9 +5,9 @@
 #include "browser/CInstSelectorComponent.h"
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CPresetBrowserBar.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

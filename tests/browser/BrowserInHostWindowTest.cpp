@@ -17,11 +17,11 @@
 
 #include "browser/PresetMapRecord.h"
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/HostWindowTest.h"
 #include "tests/support/PluginPaths.h"
-#include "tests/support/SoundKindsLibrary.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/SoundKindsLibrary.h"
+#include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 

@@ -19,10 +19,10 @@
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
-#include "tests/support/PopupRecorder.h"
-#include "tests/support/SoundMapViewRig.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 // After JUCE: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>

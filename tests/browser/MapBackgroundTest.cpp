@@ -7,9 +7,9 @@
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/ImageProbe.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "browser/PresetMapButton.h"
 #include "browser/PresetShapeCache.h"
 #include "browser/PresetShapes.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // buttons, the dark table header with its sort triangles, and the scroll
 // bars' width.
 #include "browser/CMapLookAndFeel.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SoundMapViewRig.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SoundMapViewRig.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/GeneratedLibrary.h"
-#include "tests/support/PopupRecorder.h"
-#include "tests/support/RecordingPresetSelector.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/RecordingPresetSelector.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "browser/CPresetMapComponent.h"
 #include "browser/NearestPresets.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/PopupRecorder.h"
-#include "tests/support/RecordingPresetSelector.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/RecordingPresetSelector.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

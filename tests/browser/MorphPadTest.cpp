@@ -6,9 +6,9 @@
 #include "browser/CMorpherComponent.h"
 #include "platform/vstgui/BitmapResources.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 #include "uidata/BrowserPictureRows.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "browser/CMorphEngine.h"
 #include "browser/CMorpherUtil.h"
 #include "tests/support/FakeSoundMap.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include "browser/SoundMapWeights.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/PopupRecorder.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

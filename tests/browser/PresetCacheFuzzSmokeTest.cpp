@@ -1,6 +1,6 @@
-#include "tests/support/PresetCacheFuzzTarget.h"
 #include "tests/support/SeedMutator.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/ui/PresetCacheFuzzTarget.h"
 
 #include <gtest/gtest.h>
 

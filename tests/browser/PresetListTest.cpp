@@ -4,10 +4,10 @@
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CPresetListComponent.h"
 #include "browser/PresetRowOrder.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingPresetSelector.h"
-#include "tests/support/SoundMapViewRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingPresetSelector.h"
+#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <gtest/gtest.h>
 

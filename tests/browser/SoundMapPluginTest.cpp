@@ -15,8 +15,8 @@
 #include "tests/support/GeneratedLibrary.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
-#include "tests/support/XDisplayAtoms.h"
+#include "tests/support/ui/TestOutput.h"
+#include "tests/support/ui/XDisplayAtoms.h"
 
 #include <gtest/gtest.h>
 

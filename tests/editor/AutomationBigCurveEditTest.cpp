@@ -13,8 +13,8 @@
 #include "editor/AutomationBigCurveEdit.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/CurveEditorRig.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/CurveEditorRig.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/TarnACurvePane.h"
 
 namespace param = tarn::param;

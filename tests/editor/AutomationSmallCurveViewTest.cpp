@@ -7,10 +7,10 @@
 #include "editor/AutomationSmallCurveView.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
-#include "tests/support/CurveEditorRig.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/TestOutput.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/CurveEditorRig.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/TestOutput.h"
+#include "tests/support/ui/WidgetScene.h"
 
 namespace param = tarn::param;
 using tarn::test::ImageProbe;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/HostWindowTest.h"
+#include "tests/support/ui/HostWindowTest.h"
 #include "uidata/CurveEditorWindowLayout.h"
 
 #include <X11/keysym.h>

@@ -12,10 +12,10 @@
 #include <set>
 #include <thread>
 
-#include "tests/support/ArtworkFolder.h"
-#include "tests/support/HostWindowTest.h"
 #include "tests/support/ProcessResources.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ArtworkFolder.h"
+#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/TestOutput.h"
 
 using testhost::EditorWindow;
 using testhost::LoadedPlugin;

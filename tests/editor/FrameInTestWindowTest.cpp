@@ -15,9 +15,9 @@
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingView.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingView.h"
+#include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 
 using namespace VSTGUI;

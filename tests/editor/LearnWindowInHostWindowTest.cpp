@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/HostWindowTest.h"
-#include "tests/support/PanelGestures.h"
+#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/PanelGestures.h"
 #include "uidata/ClosedPanelLayout.h"
 #include "uidata/MidiLearnPictures.h"
 #include "widgets/AMidiLearnPanel.h"

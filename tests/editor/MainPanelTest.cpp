@@ -13,11 +13,11 @@
 #include "platform/vstgui/CBitmap.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
-#include "tests/support/ArtworkFolder.h"
-#include "tests/support/FrozenClock.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/PanelRig.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ArtworkFolder.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/PanelRig.h"
+#include "tests/support/ui/TestOutput.h"
 #include "widgets/ATarnBromKeyboard.h"
 
 using tarn::jucePreferencesManagerImplementation;

@@ -18,10 +18,10 @@
 
 #include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
-#include "tests/support/ArtworkFolder.h"
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/HostWindowTest.h"
 #include "tests/support/LoadedInstrument.h"
+#include "tests/support/ui/ArtworkFolder.h"
+#include "tests/support/ui/HostWindowTest.h"
 #include "tools/testhost/ScreenUser.h"
 #include "uidata/KeyboardPictures.h"
 

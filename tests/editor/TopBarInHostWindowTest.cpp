@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/HostWindowTest.h"
+#include "tests/support/ui/HostWindowTest.h"
 #include "tools/testhost/PopupAnswer.h"
 
 // Last: Xlib's macros would clash with the names above.

@@ -26,8 +26,8 @@
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
-#include "tests/support/FrozenClock.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/ui/FrozenClock.h"
 
 using namespace VSTGUI;
 using tarn::test::FrozenClock;

@@ -17,7 +17,7 @@
 #include "plugin/host/TarnBromV.h"
 #include "presets/storage/FactoryInstaller.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TopBarRig.h"
+#include "tests/support/ui/TopBarRig.h"
 
 using namespace VSTGUI;
 

@@ -14,7 +14,7 @@
 #include "plugin/params/PseudoParamId.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 #include "uidata/PanelParameters.h"

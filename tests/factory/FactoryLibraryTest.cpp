@@ -18,7 +18,7 @@
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/FactoryLibrary.h"
+#include "tests/support/ui/FactoryLibrary.h"
 
 using tarn::VstInstInterface;
 using tarn::test::FactoryLibrary;

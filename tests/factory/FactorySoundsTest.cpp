@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/FactoryLibrary.h"
+#include "tests/support/ui/FactoryLibrary.h"
 
 using tarn::test::FactoryLibrary;
 using tarn::test::FactoryPreset;

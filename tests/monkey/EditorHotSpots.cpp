@@ -4,7 +4,7 @@
 
 #include "browser/CPresetBrowser.h"
 #include "browser/CPresetBrowserBar.h"
-#include "tests/support/PanelGestures.h"
+#include "tests/support/ui/PanelGestures.h"
 #include "uidata/ClosedPanelLayout.h"
 #include "uidata/CurveEditorWindowLayout.h"
 #include "uidata/KeyboardPanelLayout.h"

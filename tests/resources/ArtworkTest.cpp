@@ -3,7 +3,7 @@
 // knobs point where their frame says, pictures fit the places they are drawn
 // into, keyed pictures key cleanly, and a second run draws the same bytes.
 #include "resources/KnobGeometry.h"
-#include "tests/support/ArtworkFolder.h"
+#include "tests/support/ui/ArtworkFolder.h"
 #include "uidata/BrowserPictureRows.h"
 #include "uidata/ButtonImageRows.h"
 #include "uidata/ClosedPanelLayout.h"

@@ -14,8 +14,8 @@
 
 #include "platform/vstgui/BitmapBlobFormat.h"
 #include "presets/storage/EmbeddedFileTree.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/StripPicture.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/StripPicture.h"
 
 namespace fs = std::filesystem;
 

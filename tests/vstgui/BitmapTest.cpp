@@ -6,9 +6,9 @@
 #include "platform/vstgui/BitmapResources.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/COffscreenContext.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/StripPicture.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/TestOutput.h"
 
 using namespace VSTGUI;
 using tarn::test::BitmapRef;

@@ -9,8 +9,8 @@
 
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/FontFaces.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/TestOutput.h"
 
 using namespace VSTGUI;
 using tarn::test::ImageProbe;

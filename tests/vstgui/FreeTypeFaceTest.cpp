@@ -6,7 +6,7 @@
 
 #include "platform/vstgui/FontFaces.h"
 #include "platform/vstgui/FreeTypeFace.h"
-#include "tests/support/ImageProbe.h"
+#include "tests/support/ui/ImageProbe.h"
 
 using tarn::test::ImageProbe;
 using VSTGUI::FontFaces;

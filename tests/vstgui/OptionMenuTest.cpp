@@ -4,7 +4,7 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
-#include "tests/support/PopupRecorder.h"
+#include "tests/support/ui/PopupRecorder.h"
 
 using namespace VSTGUI;
 using tarn::test::PopupRecorder;

@@ -15,9 +15,9 @@
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CTooltipSupport.h"
 #include "platform/vstgui/FontFaces.h"
-#include "tests/support/FrozenClock.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SolidStrip.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SolidStrip.h"
 
 using namespace VSTGUI;
 using tarn::test::FrozenClock;

@@ -6,8 +6,8 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CFrame.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingView.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingView.h"
 
 using namespace VSTGUI;
 using tarn::test::ImageProbe;

@@ -8,8 +8,8 @@
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/StripPicture.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/StripPicture.h"
 #include "widgets/BitmapCache.h"
 
 using namespace VSTGUI;

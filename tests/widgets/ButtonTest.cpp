@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/FrozenClock.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SolidStrip.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SolidStrip.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/AButton.h"
 #include "widgets/AButtonGroup.h"
 #include "widgets/AButtonGroupListener.h"

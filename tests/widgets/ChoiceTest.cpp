@@ -11,9 +11,9 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/PopupRecorder.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/AChoice.h"
 #include "widgets/AFrame.h"
 #include "widgets/ChoiceItemList.h"

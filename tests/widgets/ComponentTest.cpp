@@ -2,7 +2,7 @@
 // the repaint flag, and the container's order, duplicates and removal.
 #include <gtest/gtest.h>
 
-#include "tests/support/RecordingLeaf.h"
+#include "tests/support/ui/RecordingLeaf.h"
 #include "widgets/APanel.h"
 
 using tarn::test::RecordingLeaf;

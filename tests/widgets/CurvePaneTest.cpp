@@ -11,9 +11,9 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/PopupRecorder.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/TestOutput.h"
 #include "widgets/ACurveToolListener.h"
 #include "widgets/AFrame.h"
 #include "widgets/APanel.h"

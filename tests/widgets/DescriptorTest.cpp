@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "platform/vstgui/CBitmap.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/StripPicture.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/StripPicture.h"
 #include "widgets/ADisplayStyle.h"
 #include "widgets/ButtonImage.h"
 #include "widgets/ChoiceItemList.h"

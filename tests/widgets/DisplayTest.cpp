@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tests/support/ImageProbe.h"
-#include "tests/support/SolidStrip.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/SolidStrip.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/ADisplay.h"
 #include "widgets/ADisplayStyle.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/vstgui/CBitmap.h"
-#include "tests/support/FrozenClock.h"
-#include "tests/support/SolidStrip.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/SolidStrip.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/ADoubleKnob.h"
 #include "widgets/AOscFreqPopup.h"
 #include "widgets/KnobImage.h"

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "platform/vstgui/CDrawContext.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingInstrument.h"
-#include "tests/support/StripPicture.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/TestOutput.h"
 #include "widgets/ADragableFormantGrid.h"
 #include "widgets/ADragableFormantGridClient.h"
 #include "widgets/BitmapCache.h"

@@ -9,9 +9,9 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingLeaf.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingLeaf.h"
+#include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "widgets/AFrame.h"
 #include "widgets/APanel.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/vstgui/CBitmap.h"
-#include "tests/support/FrozenClock.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/StripPicture.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/ADoubleKnob.h"
 #include "widgets/AKnob.h"
 #include "widgets/ASlider.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/vstgui/CBitmap.h"
-#include "tests/support/RecordingInstrument.h"
+#include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/AParameterReceptor.h"
 #include "widgets/GuiInterface.h"
 #include "widgets/LearnState.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/vstgui/CDrawContext.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingInstrument.h"
-#include "tests/support/StripPicture.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/TestOutput.h"
 #include "uidata/KeyboardPictures.h"
 #include "widgets/ATarnBromKeyboard.h"
 #include "widgets/BitmapCache.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "tests/support/FrozenClock.h"
-#include "tests/support/SolidStrip.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/SolidStrip.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/AHitZone.h"
 #include "widgets/AHitZoneListener.h"
 #include "widgets/ALamp.h"

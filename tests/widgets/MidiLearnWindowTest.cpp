@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/vstgui/CDrawContext.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingInstrument.h"
-#include "tests/support/RecordingLeaf.h"
-#include "tests/support/StripPicture.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/ui/RecordingLeaf.h"
+#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/TestOutput.h"
 #include "widgets/AAssignableComponent.h"
 #include "widgets/AButton.h"
 #include "widgets/AChoice.h"

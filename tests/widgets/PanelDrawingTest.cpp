@@ -3,8 +3,8 @@
 // the parent's background behind nested panels, and re-entrant draws.
 #include <gtest/gtest.h>
 
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingLeaf.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingLeaf.h"
 #include "widgets/APanel.h"
 
 using tarn::test::ImageProbe;

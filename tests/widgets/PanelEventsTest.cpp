@@ -3,7 +3,7 @@
 // popup), idle and componentAt; coordinates relative to each child.
 #include <gtest/gtest.h>
 
-#include "tests/support/RecordingLeaf.h"
+#include "tests/support/ui/RecordingLeaf.h"
 #include "widgets/APanel.h"
 #include "widgets/AWindow.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/vstgui/CFontDesc.h"
-#include "tests/support/RecordingInstrument.h"
-#include "tests/support/StripPicture.h"
+#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/ui/StripPicture.h"
 #include "widgets/AButton.h"
 #include "widgets/AButtonListener.h"
 #include "widgets/AChoice.h"

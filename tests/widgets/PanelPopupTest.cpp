@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/vstgui/CFrame.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingLeaf.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingLeaf.h"
 #include "widgets/AFrame.h"
 #include "widgets/APanel.h"
 #include "widgets/AWindow.h"

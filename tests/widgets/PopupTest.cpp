@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ImageProbe.h"
-#include "tests/support/RecordingInstrument.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/AChoice.h"
 #include "widgets/AControlPopup.h"
 #include "widgets/ANamePopup.h"

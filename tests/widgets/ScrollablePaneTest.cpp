@@ -12,7 +12,7 @@
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/COptionMenu.h"
-#include "tests/support/ImageProbe.h"
+#include "tests/support/ui/ImageProbe.h"
 #include "widgets/APanel.h"
 #include "widgets/TarnScrollablePane.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/SolidStrip.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/SolidStrip.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/AKickButton.h"
 #include "widgets/ASwitch.h"
 #include "widgets/IComponentOperationListener.h"

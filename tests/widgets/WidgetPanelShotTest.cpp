@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FrozenClock.h"
-#include "tests/support/ImageProbe.h"
-#include "tests/support/StripPicture.h"
-#include "tests/support/TestOutput.h"
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/TestOutput.h"
+#include "tests/support/ui/WidgetScene.h"
 #include "widgets/AButton.h"
 #include "widgets/AButtonGroup.h"
 #include "widgets/AChoice.h"

@@ -1,4 +1,4 @@
-#include "tests/support/PanelRig.h"
+#include "tests/support/ui/PanelRig.h"
 #include "editor/UiServices.h"
 
 #include "editor/TarnBromVpanel.h"

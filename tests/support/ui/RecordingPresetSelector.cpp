@@ -1,4 +1,4 @@
-#include "tests/support/RecordingPresetSelector.h"
+#include "tests/support/ui/RecordingPresetSelector.h"
 
 #include "browser/PresetMapRecord.h"
 

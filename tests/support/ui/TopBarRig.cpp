@@ -1,4 +1,4 @@
-#include "tests/support/TopBarRig.h"
+#include "tests/support/ui/TopBarRig.h"
 #include "editor/UiServices.h"
 
 #include "platform/vstgui/CTextEdit.h"

@@ -1,4 +1,4 @@
-#include "tests/support/PopupRecorder.h"
+#include "tests/support/ui/PopupRecorder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/RecordingInstrument.h"
+#include "tests/support/ui/RecordingInstrument.h"
 
 #include "widgets/GuiInterface.h"
 

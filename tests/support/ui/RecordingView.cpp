@@ -1,4 +1,4 @@
-#include "tests/support/RecordingView.h"
+#include "tests/support/ui/RecordingView.h"
 
 #include "platform/vstgui/CDrawContext.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/FactoryLibrary.h"
+#include "tests/support/ui/FactoryLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/ImageProbe.h"
+#include "tests/support/ui/ImageProbe.h"
 
 #include <algorithm>
 #include <cstdlib>

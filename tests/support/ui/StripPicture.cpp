@@ -1,4 +1,4 @@
-#include "tests/support/StripPicture.h"
+#include "tests/support/ui/StripPicture.h"
 
 #include "platform/vstgui/BitmapResources.h"
 

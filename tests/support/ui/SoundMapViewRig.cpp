@@ -1,7 +1,7 @@
-#include "tests/support/SoundMapViewRig.h"
+#include "tests/support/ui/SoundMapViewRig.h"
 
 #include "browser/PresetCache.h"
-#include "tests/support/XDisplayAtoms.h"
+#include "tests/support/ui/XDisplayAtoms.h"
 
 namespace tarn::test {
 

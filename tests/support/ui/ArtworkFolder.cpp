@@ -1,4 +1,4 @@
-#include "tests/support/ArtworkFolder.h"
+#include "tests/support/ui/ArtworkFolder.h"
 
 namespace tarn::test {
 

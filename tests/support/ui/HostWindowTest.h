@@ -22,7 +22,7 @@
 
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 #include "tools/testhost/PopupAnswer.h"

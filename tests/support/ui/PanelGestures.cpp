@@ -1,8 +1,8 @@
-#include "tests/support/PanelGestures.h"
+#include "tests/support/ui/PanelGestures.h"
 
 #include "platform/vstgui/CPoint.h"
 #include "platform/vstgui/VstguiTypes.h"
-#include "tests/support/PopupRecorder.h"
+#include "tests/support/ui/PopupRecorder.h"
 #include "uidata/ButtonImageRows.h"
 #include "uidata/KnobImageRows.h"
 #include "uidata/SliderImageRows.h"

@@ -1,10 +1,10 @@
-#include "tests/support/PanelRowsCheck.h"
+#include "tests/support/ui/PanelRowsCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/support/PanelGestures.h"
+#include "tests/support/ui/PanelGestures.h"
 #include "widgets/AButton.h"
 #include "widgets/AChoice.h"
 #include "widgets/ADoubleKnob.h"

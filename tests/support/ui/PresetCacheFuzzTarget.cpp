@@ -1,4 +1,4 @@
-#include "tests/support/PresetCacheFuzzTarget.h"
+#include "tests/support/ui/PresetCacheFuzzTarget.h"
 
 #include "browser/PresetCache.h"
 #include "presets/storage/CCPFileIO.h"

@@ -1,4 +1,4 @@
-#include "tests/support/CurveEditorRig.h"
+#include "tests/support/ui/CurveEditorRig.h"
 #include "editor/UiServices.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
-#include "tests/support/RecordingInstrument.h"
+#include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/APanel.h"
 #include "widgets/GuiInterface.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/TestOutput.h"
+#include "tests/support/ui/TestOutput.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "tests/support/RecordingLeaf.h"
+#include "tests/support/ui/RecordingLeaf.h"
 
 namespace tarn::test {
 

@@ -1,7 +1,7 @@
-#include "tests/support/WidgetScene.h"
+#include "tests/support/ui/WidgetScene.h"
 
 #include "platform/vstgui/CFrame.h"
-#include "tests/support/ImageProbe.h"
+#include "tests/support/ui/ImageProbe.h"
 #include "widgets/AFrame.h"
 #include "widgets/AWindow.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/SoundKindsLibrary.h"
+#include "tests/support/ui/SoundKindsLibrary.h"
 #include "editor/UiServices.h"
 
 #include "browser/PresetCache.h"

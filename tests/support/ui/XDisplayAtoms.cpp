@@ -1,4 +1,4 @@
-#include "tests/support/XDisplayAtoms.h"
+#include "tests/support/ui/XDisplayAtoms.h"
 
 #include <X11/Xlib.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/vstgui/CBitmap.h"
-#include "tests/support/StripPicture.h"
+#include "tests/support/ui/StripPicture.h"
 
 namespace tarn::test {
 
