@@ -9,6 +9,13 @@ constexpr int32_t kMaxVoices = 32;
 // A voice index brought into 0..kMaxVoices-1.
 inline int32_t clampVoice(int32_t v) { return v < 0 ? 0 : (v >= kMaxVoices ? kMaxVoices - 1 : v); }
 
+// Sample rates the engine is made for (Hz): from the lowest rate hosts and
+// audio interfaces offer to the highest. Below it the upper half of the
+// keyboard folds back and the vowel formants crowd under Nyquist; the delay
+// lines (5 s, at most 16M samples) would stop growing at about 3.3 MHz.
+constexpr float kLowestSampleRate = 8000.0f;
+constexpr float kHighestSampleRate = 768000.0f;
+
 // Samples per engine block; modulation runs at one value per block.
 constexpr int32_t kBlockLength = 44;
 // Input slots of every summing module input.

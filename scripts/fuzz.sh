@@ -16,6 +16,10 @@ else
   limit="-runs=${TARN_FUZZ_RUNS:-30000}"
 fi
 # target:folder of the executable in the build tree
+# Inputs of up to 256 kB for the control-map reader, so that documents nested
+# deep enough to overflow a stack are among them; the others keep
+# libFuzzer's default (4 kB, or the largest seed).
+declare -A max_len=([controlmap_fuzzer]=262144)
 targets=(fuzz_tokenReader:tools/fuzz fuzz_chunkStream:tools/fuzz fuzz_bankFile:tools/fuzz fuzz_nameIndex:tools/fuzz
   fuzz_textPreset:tools/fuzz fuzz_stateChunk:tools/fuzz fuzz_presetCache:tools/fuzz
   controlmap_fuzzer:tools/controlmapfuzz)
@@ -31,13 +35,16 @@ trap 'rm -rf "$data"' EXIT
 # One fuzzer with an empty corpus folder of its own (the control-map fuzzer
 # also reads its seed corpus); its output goes to its log.
 run() {
-  local target="$1" folder="$2" seeds=()
+  local target="$1" folder="$2" seeds=() options=()
+  if [[ -n "${max_len[$target]:-}" ]]; then
+    options=("-max_len=${max_len[$target]}")
+  fi
   if [[ -d "$root/$folder/corpus" ]]; then
     seeds=("$root/$folder/corpus")
   fi
   mkdir -p "$data/$target/home" "$data/$target/corpus"
   cd "$findings"
-  TARN_DATA_DIR="$data/$target/home" "$build/$folder/$target" "$limit" -timeout=10 -rss_limit_mb=2048 \
+  TARN_DATA_DIR="$data/$target/home" "$build/$folder/$target" "$limit" "${options[@]}" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/$target-" "$data/$target/corpus" "${seeds[@]}" >"$findings/$target.log" 2>&1
 }
 

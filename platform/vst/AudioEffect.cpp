@@ -1,5 +1,7 @@
 #include "platform/vst/AudioEffect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/vst/AEffEditor.h"
@@ -259,6 +261,11 @@ void AudioEffect::setParameterClass(AEffect* effect, VstInt32 index, float value
     AudioEffect* object = objectOf(effect);
     if (object == nullptr || !object->isParameterIndex(index))
         return;
+    // Host values are 0..1: an overshoot acts as the nearest end, and a value
+    // that is not a number leaves the parameter as it was.
+    if (std::isnan(value))
+        return;
+    value = std::clamp(value, 0.0f, 1.0f);
     try
     {
         object->setParameter(index, value);

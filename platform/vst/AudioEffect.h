@@ -84,6 +84,7 @@ public:
     static void processClass(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
     static void processReplacingClass(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
     static void processDoubleReplacingClass(AEffect* effect, double** inputs, double** outputs, VstInt32 frames);
+    // Takes host values: NaN is dropped, the rest clamped to 0..1.
     static void setParameterClass(AEffect* effect, VstInt32 index, float value);
     static float getParameterClass(AEffect* effect, VstInt32 index);
 

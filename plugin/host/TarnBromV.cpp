@@ -1146,12 +1146,14 @@ template void TarnBromV::processBlock<true>(float**, float**, vst::VstInt32);
 
 void TarnBromV::setSampleRate(float rate)
 {
+    // A rate the engine is not made for (or not a number) is refused; the
+    // engine plays on at the rate it has.
+    if (!(rate >= kLowestSampleRate && rate <= kHighestSampleRate))
+        return;
     AudioEffectX::setSampleRate(rate);
     sampleRateChanging = 1;
     processLock.waitForProcessingToEnd();
     sampleRate = rate;
-    if (!(rate >= 1.0f))
-        sampleRate = 1.0f; // also catches NaN
     command.sampleRate = sampleRate;
     samplePeriod = 1.0f / sampleRate;
     engine.handleEngineMessage(command, CMD_SAMPLE_RATE);

@@ -95,6 +95,8 @@ public:
     // Block processing (audio thread).
     void processReplacing(float** inputs, float** outputs, vst::VstInt32 frames) override;
     void process(float** inputs, float** outputs, vst::VstInt32 frames) override;
+    // Takes rates from kLowestSampleRate to kHighestSampleRate; any other is
+    // refused and the rate before stays.
     void setSampleRate(float rate) override;
 
     // State chunk and programs (host's UI thread). The chunk is a copy of the

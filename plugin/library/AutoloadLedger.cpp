@@ -1,5 +1,7 @@
 #include "plugin/library/AutoloadLedger.h"
 
+#include "presets/storage/RegularFileInputStream.h"
+
 namespace tarn {
 
 namespace {
@@ -66,11 +68,12 @@ bool AutoloadLedger::write()
     return ok;
 }
 
-bool AutoloadLedger::describe(const juce::File& file, Entry& entry)
+bool AutoloadLedger::describe(const juce::File& file, int64_t maxBytes, Entry& entry)
 {
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
+    const auto stream = RegularFileInputStream::open(file.getFullPathName().toStdString(), maxBytes);
+    if (stream == nullptr)
         return false;
+    RegularFileInputStream& in = *stream;
     uint64_t hash = kFnvOffset;
     int64_t size = 0;
     juce::HeapBlock<uint8_t> buffer(kReadChunk);
@@ -86,7 +89,7 @@ bool AutoloadLedger::describe(const juce::File& file, Entry& entry)
         }
         size += n;
     }
-    if (in.getStatus().failed())
+    if (in.failed())
         return false;
     entry.size = size;
     entry.fingerprint = hash;

@@ -35,8 +35,9 @@ public:
     // Writes the list when something was added; false when the write failed.
     bool write();
 
-    // Size and fingerprint of a file; false when it cannot be read.
-    static bool describe(const juce::File& file, Entry& entry);
+    // Size and fingerprint of a file; false when it cannot be read, is no
+    // regular file or holds more than `maxBytes` bytes.
+    static bool describe(const juce::File& file, int64_t maxBytes, Entry& entry);
 
 private:
     juce::File listFile;

@@ -58,8 +58,10 @@ void BankAutoLoader::run()
     {
         if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8()))
             continue;
+        // Only regular files of a bank's size: a FIFO, a device or a huge
+        // file would keep the host's constructor from returning.
         AutoloadLedger::Entry entry;
-        if (!AutoloadLedger::describe(file, entry) || ledger.contains(entry))
+        if (!AutoloadLedger::describe(file, kMaxBankFileBytes, entry) || ledger.contains(entry))
             continue;
 
         std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(paths);

@@ -2,7 +2,8 @@
 // A JUCE thread object named "autoload" whose run body is called directly on
 // the constructing thread; the thread itself is never started.
 //
-// Each file is imported once: a file whose name (without extension) names a
+// Only regular files of at most kMaxBankFileBytes are read (a FIFO, a device
+// or a link to one is passed over). Each file is imported once: a file whose name (without extension) names a
 // bank of the library, or whose bytes the ledger lists, is skipped; a file
 // imported, or refused by the bank reader, is listed, so neither a bank renamed
 // on import nor a corrupt file is tried again at the next start, while one
@@ -15,6 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace tarn {
@@ -27,6 +29,11 @@ class BankAutoLoader : public juce::Thread
 public:
     static constexpr const char* kFailureTitle = "Import failed";
     static constexpr const char* kFailureMessage = "Your file seems to be corrupted !";
+    // Larger files are not bank files. A preset as the library writes it
+    // holds about a thousand parameter pairs of at most 51 bytes in the file
+    // (the four motion curves are most of them), so this takes more than
+    // 5,000 presets in one bank; the file format itself sets no bound.
+    static constexpr int64_t kMaxBankFileBytes = int64_t{256} << 20;
 
     // The process-wide lock that instances constructed at the same time hold
     // around their autoload runs.

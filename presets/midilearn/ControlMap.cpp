@@ -1,6 +1,7 @@
 #include "presets/midilearn/ControlMap.h"
 
 #include "presets/midilearn/ControlGlideTable.h"
+#include "presets/midilearn/XmlNestingScanner.h"
 
 #include <algorithm>
 #include <cctype>
@@ -481,6 +482,9 @@ std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const void* data, si
         return {};
 
     if (!referencesAreWellFormed(document))
+        return {};
+
+    if (!XmlNestingScanner::isWithin(document, kMaxDocumentLevels))
         return {};
 
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(size)));

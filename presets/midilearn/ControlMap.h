@@ -116,10 +116,17 @@ public:
     bool load(const juce::File& file) override;
     bool save(const juce::File& file) override;
 
+    // Element levels a document may have: a configuration has four (map,
+    // map, control, entry); the reader passes over elements it does not know,
+    // so a few more are let through.
+    static constexpr int kMaxDocumentLevels = 8;
+
     // Parses a configuration (or any XML) document. Null when it does not
     // parse, and for text JUCE's parser cannot take safely: text that is not
-    // UTF-8 (it reads past its end) and processing instructions other than
-    // the XML declaration (it can loop forever on them). UI thread.
+    // UTF-8 (it reads past its end), processing instructions other than the
+    // XML declaration (it can loop forever on them) and elements nested
+    // deeper than kMaxDocumentLevels (it recurses once per level, and a deep
+    // document overflows the thread's stack). UI thread.
     static std::unique_ptr<juce::XmlElement> parseDocument(const juce::File& file);
     static std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size);
 

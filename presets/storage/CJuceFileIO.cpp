@@ -2,6 +2,7 @@
 
 #include "presets/prompts/PromptService.h"
 #include "presets/storage/DecimalText.h"
+#include "presets/storage/RegularFileInputStream.h"
 #include "presets/storage/StoragePaths.h"
 
 #include <juce_core/juce_core.h>
@@ -185,11 +186,10 @@ int CJuceFileIO::openAbsolute(const std::string& path, const char* mode)
         return kOk;
     }
 
-    juce::File file(juce::String::fromUTF8(path.c_str()));
-    if (!file.existsAsFile())
-        return kCannotOpen;
-    auto stream = std::make_unique<juce::FileInputStream>(file);
-    if (!stream->openedOk())
+    // Only regular files are read: opening a FIFO would wait for a writer,
+    // and a device may never end.
+    auto stream = RegularFileInputStream::open(path);
+    if (stream == nullptr)
         return kCannotOpen;
     releaseStreams();
     input = std::make_unique<juce::BufferedInputStream>(stream.release(), kInputBufferSize, true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -305,53 +306,112 @@ TEST(TwoBuilds, LiveSideBySideInOneProcess)
 
 INSTANTIATE_TEST_SUITE_P(Builds, BuildTest, ::testing::ValuesIn(tarn::test::pluginBuilds()), buildName);
 
-// Odd sample rates from a host (those below 1 become 1) leave a playable
-// plug-in with finite output; a later ordinary rate plays in tune again.
-TEST(HostSampleRates, OddRatesKeepTheOutputFiniteAndTheInstrumentPlayable)
+namespace {
+
+constexpr float kPreviousRate = 48000.0f;
+
+// The default sound's C major chord, held for 0.4 s at `rate`: both channels.
+std::vector<float> heldChord(LoadedPlugin& plugin, float rate)
 {
+    plugin.sendMidi({{0, {0x90, 60, 100}}, {0, {0x90, 64, 100}}, {0, {0x90, 67, 100}}});
+    std::vector<float> left, right, heard;
+    for (int32_t done = 0; done < static_cast<int32_t>(rate * 0.4f); done += 512)
+    {
+        plugin.processReplacing(512, left, right);
+        heard.insert(heard.end(), left.begin(), left.end());
+        heard.insert(heard.end(), right.begin(), right.end());
+    }
+    plugin.sendMidi({{0, {0x80, 60, 0}}, {0, {0x80, 64, 0}}, {0, {0x80, 67, 0}}});
+    return heard;
+}
+
+// Pitch of an A4 played at `rate`: the strongest partial between 300 and
+// 600 Hz of its left channel, its first 0.1 s left out, in bins of at most
+// 8 Hz.
+double pitchOfA4(LoadedPlugin& plugin, float rate)
+{
+    plugin.sendMidi({{0, {0x90, 69, 100}}});
+    std::vector<float> left, right, heard;
+    for (int32_t done = 0; done < static_cast<int32_t>(rate * 0.5f); done += 512)
+    {
+        plugin.processReplacing(512, left, right);
+        heard.insert(heard.end(), left.begin(), left.end());
+    }
+    plugin.sendMidi({{0, {0x80, 69, 0}}});
+    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(rate * 0.1f));
+    int32_t fftSize = 1024;
+    while (fftSize < rate / 8.0f)
+        fftSize *= 2;
+    return audiomeasure::peakFrequency(audiomeasure::averagedSpectrum(heard, fftSize), rate, 300.0, 600.0);
+}
+
+std::unique_ptr<LoadedPlugin> playingAt(float rate)
+{
+    auto plugin = tarn::test::loadInstrument();
+    if (plugin != nullptr)
+    {
+        plugin->start(rate, 512);
+        tarn::test::playTheDefaultSound(*plugin);
+    }
+    return plugin;
+}
+
+} // namespace
+
+// Sample rates from a host: those the engine cannot run at (below 8 kHz,
+// above 768 kHz, not a number) are refused and the rate before stays, so a
+// held chord keeps its level and an A4 its pitch, and a later ordinary rate
+// plays in tune. Rates within the range play the chord at about the level of
+// 48 kHz and the A4 in tune.
+TEST(HostSampleRates, RatesTheEngineCannotRunAtAreRefusedAndThePreviousRateStays)
+{
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {
         float rate;
-        bool checkTuningAfter;
+        bool accepted;
     };
-    const Case cases[] = {{0.5f, true},
-                          {std::nanf(""), true},
-                          {0.0f, true},
-                          {-44100.0f, true},
-                          {1.0f, true},
-                          {10.0f, true},
+    const Case cases[] = {{0.0f, false},
+                          {-44100.0f, false},
+                          {std::nanf(""), false},
+                          {inf, false},
+                          {-inf, false},
+                          {0.5f, false},
+                          {1.0f, false},
+                          {1000.0f, false},
+                          {7999.0f, false},
+                          {768001.0f, false},
+                          {1e9f, false},
                           {8000.0f, true},
+                          {22050.0f, true},
+                          {44100.0f, true},
+                          {96000.0f, true},
                           {192000.0f, true},
-                          {std::numeric_limits<float>::infinity(), true}};
+                          {384000.0f, true},
+                          {768000.0f, true}};
+
+    auto reference = playingAt(kPreviousRate);
+    ASSERT_NE(reference, nullptr);
+    const float referencePeak = audiomeasure::peakLevel(heldChord(*reference, kPreviousRate));
+    ASSERT_GT(referencePeak, 0.05f);
+
     for (const Case& c : cases)
     {
-        auto plugin = tarn::test::loadInstrument();
+        auto plugin = playingAt(kPreviousRate);
         ASSERT_NE(plugin, nullptr);
-        tarn::test::playTheDefaultSound(*plugin);
         plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.rate);
-        plugin->dispatch(vst::effMainsChanged, 0, 1);
-        plugin->sendMidi({{0, {0x90, 69, 100}}});
-        std::vector<float> left, right;
-        for (int32_t block = 0; block < 8; ++block)
+        const float rate = c.accepted ? c.rate : kPreviousRate;
+        const std::vector<float> chord = heldChord(*plugin, rate);
+        ASSERT_TRUE(audiomeasure::allFinite(chord.data(), chord.size())) << c.rate;
+        const float peak = audiomeasure::peakLevel(chord);
+        EXPECT_LT(peak, 2.0f * referencePeak) << c.rate;
+        EXPECT_GT(peak, 0.25f * referencePeak) << c.rate;
+        EXPECT_NEAR(pitchOfA4(*plugin, rate), 440.0, 4.4) << c.rate;
+
+        if (!c.accepted)
         {
-            plugin->processReplacing(512, left, right);
-            ASSERT_TRUE(audiomeasure::allFinite(left.data(), left.size())
-                        && audiomeasure::allFinite(right.data(), right.size()))
-                << c.rate;
-        }
-        plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        plugin->sendMidi({{0, {0x80, 69, 0}}, {10, {0x90, 69, 100}}});
-        std::vector<float> heard;
-        for (int32_t block = 0; block < 60; ++block)
-        {
-            plugin->processReplacing(512, left, right);
-            heard.insert(heard.end(), left.begin(), left.end());
-        }
-        EXPECT_TRUE(audiomeasure::allFinite(heard.data(), heard.size())) << c.rate;
-        EXPECT_GT(audiomeasure::rmsDb(heard, 8820), -40.0) << c.rate;
-        if (c.checkTuningAfter)
-        {
-            EXPECT_NEAR(audiomeasure::crossingFrequency(heard, 0.0f, 44100.0, 8820), 440.0, 4.4) << c.rate;
+            plugin->dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+            EXPECT_NEAR(pitchOfA4(*plugin, 44100.0f), 440.0, 4.4) << "44.1 kHz after " << c.rate;
         }
     }
 }

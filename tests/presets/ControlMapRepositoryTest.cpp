@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <pthread.h>
+
 #include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace tarn {
 namespace {
@@ -344,6 +348,56 @@ TEST_F(ControlMapRepositoryTest, MalformedFilesAreSkippedAndKept)
     EXPECT_EQ(folder.control().getChildFile("configurations.props").loadFileAsString(), badProps);
     EXPECT_TRUE(folder.control().getChildFile("Good.xml").existsAsFile());
     EXPECT_FALSE(folder.control().getChildFile("Zed.xml").exists());
+}
+
+// Runs `work` on a thread whose stack holds `bytes`, as some hosts give the
+// threads they create plug-ins on.
+void runOnStackOf(std::size_t bytes, const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// JUCE's XML reader recurses once per element level: a file nested 30,000
+// deep would overflow even an 8 MB stack. Read on a 256 kB thread, it is
+// refused and kept as it is, and the other configurations load.
+TEST_F(ControlMapRepositoryTest, DeeplyNestedFilesAreRefusedOnASmallStack)
+{
+    constexpr int kLevels = 30000;
+    std::string deep = "<map name=\"Deep\" id=\"1\">";
+    for (int i = 0; i < kLevels; ++i)
+        deep += "<map>";
+    for (int i = 0; i < kLevels; ++i)
+        deep += "</map>";
+    deep += "</map>";
+    folder.write("Deep.xml", juce::String(deep));
+    folder.write(
+        "Good.xml",
+        mapFile("Good", 2, "<control type=\"cc\" id=\"5\"><entry param=\"6\" min=\"0\" max=\"1\"/></control>"));
+
+    juce::StringArray names;
+    int unreadable = -1;
+    bool assigned = false;
+    runOnStackOf(256 * 1024, [&] {
+        auto repository = open();
+        names = repository->getMapNames();
+        unreadable = repository->getUnreadableFiles().size();
+        assigned = repository->findMap("Good")->isAssignedTo(kCC, 5, 6);
+    });
+
+    EXPECT_EQ(names, juce::StringArray{"Good"});
+    EXPECT_EQ(unreadable, 1);
+    EXPECT_TRUE(assigned);
+    EXPECT_EQ(folder.control().getChildFile("Deep.xml").loadFileAsString().toStdString(), deep);
 }
 
 TEST_F(ControlMapRepositoryTest, PropertiesThatAreNotUtf8AreKept)

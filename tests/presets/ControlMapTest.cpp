@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -558,6 +559,119 @@ TEST(ControlGlideTable, AbsentEntriesAndNullMapsChangeNothing)
 
     glides.removeParameter(7);
     EXPECT_FALSE(glides.contains(7));
+}
+
+// Levels of the tree JUCE's parser builds, walked without recursion.
+int treeLevels(const juce::XmlElement& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const juce::XmlElement*, int>> pending{{&root, 1}};
+    while (!pending.empty())
+    {
+        const auto [element, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        for (const auto* child : element->getChildIterator())
+            if (!child->isTextElement())
+                pending.emplace_back(child, level + 1);
+    }
+    return deepest;
+}
+
+std::string nested(int levels, const std::string& open, const std::string& close, const std::string& leaf = {})
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    text += leaf;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+TEST(ControlMap, DocumentsNestedDeeperThanAMapCanBeAreRefused)
+{
+    constexpr int kMax = ControlMap::kMaxDocumentLevels;
+    struct Case
+    {
+        std::string bytes;
+        bool parses;
+    };
+    const Case cases[] = {
+        {nested(kMax, "<m>", "</m>"), true},
+        {nested(kMax + 1, "<m>", "</m>"), false},
+        {nested(kMax - 1, "<m>", "</m>", "<leaf/>"), true},
+        {nested(kMax, "<m>", "</m>", "<leaf/>"), false},
+        {nested(kMax, "<m a=\"1\" b='2'>", "</m >", "text"), true},
+        {"<?xml version=\"1.0\"?><!-- " + nested(20, "<m>", "") + " -->" + nested(kMax, "<m>", "</m>"), true},
+        // Closing tags hidden where the parser does not look for them.
+        {nested(kMax, "<m><!-- </m> -->", "</m>"), true},
+        {nested(kMax + 1, "<m><!-- </m> -->", "</m>"), false},
+        {nested(kMax + 1, "<m><![CDATA[</m>]]>", "</m>"), false},
+        {nested(kMax + 1, "<m a=\"</m>\" b='/>'>", "</m>"), false},
+        {nested(kMax + 1, "<m>text &lt;/m&gt; /&gt;", "</m>"), false},
+        {nested(kMax + 1, "<m\n\t>", "</m>"), false},
+        {nested(kMax + 1, "<m <!-- c --> a=\"1\">", "</m>"), false},
+        {"<!DOCTYPE m [<!ELEMENT m ANY>]>" + nested(kMax + 1, "<m>", "</m>"), false},
+        {"<!DOCTYPE m [<!ELEMENT m ANY>]>" + nested(kMax, "<m>", "</m>"), true},
+        // A value without quotes ends its element: nothing nests.
+        {"<r>" + nested(100, "<m a=1>", "") + "</r>", true},
+        // A closing tag without ">" closes everything.
+        {nested(kMax, "<m>", "") + "</m", true},
+        // Where the locale decides what is white space or a letter, nothing is guessed.
+        {"<m a=\xc2\xa0\"1\"></m>", false},
+        {"<m\xe2\x80\x83"
+         "a=\"1\"/>",
+         false},
+        {"\xe3\x80\x80<m/>", false},
+        {"<m name=\"\xc3\xa9\">\xe3\x80\x80<n/></m>", true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto root = ControlMap::parseDocument(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(root != nullptr, c.parses) << c.bytes;
+        if (root != nullptr)
+        {
+            EXPECT_LE(treeLevels(*root), kMax) << c.bytes;
+        }
+    }
+}
+
+// Random texts of markup pieces against JUCE's parser: whatever the reader
+// takes is no deeper than the limit, and what JUCE reads within the limit
+// (ASCII, as the check needs no locale there) the reader takes too.
+TEST(ControlMap, TheNestingCheckAgreesWithJucesParser)
+{
+    const char* const pieces[] = {"<m>", "</m>",      "<m/>", "<m a=\"x\">", "<m a='/>'>",  "<m a=1>", "<!--",
+                                  "-->", "<![CDATA[", "]]>",  "\"",          "'",           " ",       "text",
+                                  ">",   "<",         "/",    "</",          "&amp;",       "=",       "<!DOCTYPE m [",
+                                  "]>",  "<m\n>",     "< m>", "<m><m><m>",   "<m><m><m><m>"};
+    std::mt19937 random(54);
+    int accepted = 0;
+    int deep = 0;
+    for (int run = 0; run < 100000; ++run)
+    {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+
+        const auto ours = ControlMap::parseDocument(text.data(), text.size());
+        const auto juces = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+        if (ours != nullptr)
+        {
+            ++accepted;
+            ASSERT_LE(treeLevels(*ours), ControlMap::kMaxDocumentLevels) << text;
+        }
+        if (juces != nullptr && treeLevels(*juces) <= ControlMap::kMaxDocumentLevels)
+        {
+            EXPECT_NE(ours, nullptr) << text;
+        }
+        if (juces != nullptr && treeLevels(*juces) > ControlMap::kMaxDocumentLevels)
+            ++deep;
+    }
+    EXPECT_GT(accepted, 5000);
+    EXPECT_GT(deep, 20) << "few texts JUCE reads nest past the limit";
 }
 
 } // namespace

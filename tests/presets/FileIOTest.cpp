@@ -8,6 +8,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = boost::filesystem;
@@ -207,6 +208,36 @@ TEST_F(FileIO, ResultCodes)
     EXPECT_FALSE(data.exists("a"));
     EXPECT_EQ(io->noOperation(), 0);
     EXPECT_EQ(io->copyFolder("x", "y"), 0);
+}
+
+// Only regular files are opened for reading: a FIFO would keep the open
+// waiting for a writer, a device may never end. A link to a regular file reads.
+TEST_F(FileIO, OnlyRegularFilesOpenForReading)
+{
+    data.writeFile("plain.bin", "abc");
+    ASSERT_EQ(::mkfifo(data.path("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", data.path("zero"));
+    fs::create_symlink(data.path("plain.bin"), data.path("link.bin"));
+    struct Case
+    {
+        const char* name;
+        int result;
+    };
+    const Case cases[] = {{"pipe", CCPFileIO::kCannotOpen},
+                          {"zero", CCPFileIO::kCannotOpen},
+                          {"plain.bin", CCPFileIO::kOk},
+                          {"link.bin", CCPFileIO::kOk}};
+    for (const Case& c : cases)
+    {
+        auto io = CCPFileIO::createFileIO(&paths);
+        EXPECT_EQ(io->openAbsolute(data.path(c.name).string(), "rb"), c.result) << c.name;
+        if (c.result == CCPFileIO::kOk)
+        {
+            char buffer[4] = {};
+            EXPECT_EQ(io->read(buffer, 1, 3), 3) << c.name;
+            EXPECT_STREQ(buffer, "abc") << c.name;
+        }
+    }
 }
 
 TEST_F(FileIO, WritingReplacesTheTargetOnlyWhenClosed)

@@ -1,6 +1,7 @@
 // libFuzzer entry for the control-map file reader: any bytes, read as a
-// configuration document, must give a map that holds only finite ranges and
-// writes back to a document that reads to the same assignments.
+// configuration document, must give a tree no deeper than the reader allows
+// and a map that holds only finite ranges and writes back to a document that
+// reads to the same assignments.
 #include "presets/midilearn/ControlMap.h"
 
 #include <juce_core/juce_core.h>
@@ -9,12 +10,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Levels of the parsed tree, walked without recursion.
+int treeLevels(const juce::XmlElement& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const juce::XmlElement*, int>> pending{{&root, 1}};
+    while (!pending.empty())
+    {
+        const auto [element, level] = pending.back();
+        pending.pop_back();
+        deepest = level > deepest ? level : deepest;
+        for (const auto* child : element->getChildIterator())
+            if (!child->isTextElement())
+                pending.emplace_back(child, level + 1);
+    }
+    return deepest;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto root = tarn::ControlMap::parseDocument(data, size);
     if (root == nullptr)
         return 0;
+    if (treeLevels(*root) > tarn::ControlMap::kMaxDocumentLevels)
+        std::abort();
 
     tarn::ControlMap map(-1, {});
     map.readXml(*root);
