@@ -2,6 +2,7 @@
 #include "presets/storage/BankChunk.h"
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/ChunkBytes.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -70,20 +71,26 @@ TEST(NameIndex, ReadBackWhenTheSessionMarkerVouchesForIt)
     EXPECT_FALSE(session->isUserBank(0));
 }
 
-TEST(NameIndex, WithOneRunningMarkerTheSessionMarkerIsWritten)
+// A process registers with a running marker of its own: alone, it leaves the
+// session marker at its end; beside other live processes it does not, and its
+// edits mark the others.
+TEST(NameIndex, OnlyTheLastProcessWritesTheSessionMarker)
 {
     TempDataFolder data;
     writeSmallStore(data);
-    data.writeFile("Tarn V2/running1", "");
     {
         TreeSession session;
         EXPECT_EQ(session->getSync().countRunningInstances(), 1);
-        EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 2);
+        EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 1);
+        EXPECT_TRUE(data.exists("Tarn V2/running1"));
     }
     EXPECT_TRUE(data.exists("session.dat"));
-    data.writeFile("Tarn V2/running2", "");
+    EXPECT_FALSE(data.exists("Tarn V2/running1"));
     {
+        const tarn::test::LiveMarkers others(data, 2);
         TreeSession session;
+        EXPECT_FALSE(data.exists("session.dat")) << "consumed at the start";
+        EXPECT_EQ(session->getSync().countRunningInstances(), 3);
         EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 3);
         std::string name = "New";
         ASSERT_EQ(session->createPreset(name, 1, 0), 0);
@@ -91,6 +98,7 @@ TEST(NameIndex, WithOneRunningMarkerTheSessionMarkerIsWritten)
         EXPECT_TRUE(data.exists("modified2"));
         EXPECT_FALSE(data.exists("modified3"));
     }
+    EXPECT_FALSE(data.exists("session.dat"));
 }
 
 // Every damaged index is refused and the tree rebuilt from the folders; the
