@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -77,7 +77,8 @@ void saveAs(LibraryInstance& instance, const std::string& name, float value, con
     if (instance.writeTextPreset() == 0)
         std::snprintf(line, sizeof line, "saved %s %.3f", name.c_str(), static_cast<double>(value));
     else
-        std::snprintf(line, sizeof line, "failed %s %d", name.c_str(), static_cast<int>(instance.store.getLastWriteProblem()));
+        std::snprintf(
+            line, sizeof line, "failed %s %d", name.c_str(), static_cast<int>(instance.store.getLastWriteProblem()));
     report(line);
 }
 
@@ -136,8 +137,9 @@ TEST(LibraryProcesses, KillDuringSavesLosesNoReportedSave)
     for (int kill = 1; kill <= kKills; ++kill)
     {
         {
-            ChildProcess saver(
-                [kill](const Report& report) { saveNewPresets(report, "K" + std::to_string(kill) + "r", 100u + kill, -1); });
+            ChildProcess saver([kill](const Report& report) {
+                saveNewPresets(report, "K" + std::to_string(kill) + "r", 100u + kill, -1);
+            });
             const int wanted = 1 + static_cast<int>(random() % 5);
             std::string line;
             for (int seen = 0; seen < wanted && saver.readLine(line); ++seen)
@@ -162,8 +164,8 @@ TEST(LibraryProcesses, KillDuringSavesLosesNoReportedSave)
     }
     EXPECT_TRUE(outcome.failed.empty()) << outcome.failed.size() << " saves failed, " << firstOf(outcome.failed);
     EXPECT_GE(outcome.saved.size() + lostTotal, static_cast<std::size_t>(kKills));
-    std::cout << "kills " << kKills << ", saves reported " << outcome.saved.size() + lostTotal << ", lost "
-              << lostTotal << ", failed " << outcome.failed.size() << "\n";
+    std::cout << "kills " << kKills << ", saves reported " << outcome.saved.size() + lostTotal << ", lost " << lostTotal
+              << ", failed " << outcome.failed.size() << "\n";
 }
 
 TEST(LibraryProcesses, TwoProcessesSavingIntoOneSubBankLoseNoReportedSave)
@@ -248,7 +250,9 @@ TEST(LibraryProcesses, SavesAfterTheDataFolderWentAreListedAtTheNextStart)
         saveAs(instance, "Early", 0.3f, [&](const std::string& line) { before.take(line); });
         fs::remove_all(data.root());
         for (int i = 0; i < 5; ++i)
-            saveAs(instance, "Late" + std::to_string(i), 0.2f + 0.1f * i, [&](const std::string& line) { after.take(line); });
+            saveAs(instance, "Late" + std::to_string(i), 0.2f + 0.1f * i, [&](const std::string& line) {
+                after.take(line);
+            });
     }
     EXPECT_EQ(before.saved.size(), 1u);
     EXPECT_TRUE(after.failed.empty()) << firstOf(after.failed);
@@ -295,8 +299,7 @@ TEST(LibraryProcesses, FailedSaveOnAFullDiskLeavesTheLibraryAsItWas)
         EXPECT_EQ(instance.getTree()->getPresetCount(0, 0), 1) << c.what;
         char names[3][32];
         instance.getCurrentNames(names[0], names[1], names[2]);
-        EXPECT_EQ(std::string(names[2]), c.what == std::string("save under a new name") ? "Fresh" : "Start")
-            << c.what;
+        EXPECT_EQ(std::string(names[2]), c.what == std::string("save under a new name") ? "Fresh" : "Start") << c.what;
         EXPECT_EQ(instance.getCurrentPresetIndex(), 0) << c.what;
     }
 }
@@ -307,7 +310,9 @@ TEST(LibraryProcesses, SavesIntoAReadOnlyFolderSayTheFileCouldNotBeWritten)
 {
     TempDataFolder data;
     writeLibrary(data);
-    { LibraryInstance first; } // the library as a host leaves it
+    {
+        LibraryInstance first;
+    } // the library as a host leaves it
     const std::string before = data.listing();
     ASSERT_EQ(std::system(("chmod -R a-w '" + data.root().string() + "'").c_str()), 0);
     ChildProcess user(
@@ -329,7 +334,8 @@ TEST(LibraryProcesses, SavesIntoAReadOnlyFolderSayTheFileCouldNotBeWritten)
             for (const auto& save : saves)
             {
                 const int r = save();
-                report(std::to_string(r) + " " + std::to_string(static_cast<int>(instance.store.getLastWriteProblem())));
+                report(std::to_string(r) + " "
+                       + std::to_string(static_cast<int>(instance.store.getLastWriteProblem())));
             }
         },
         true);

@@ -37,6 +37,8 @@ const char* const kSmallOutline = "Strings (factory)\n  Ensemble\n    Slow\n    
 TEST(NameIndex, RebuiltFromTheFoldersAtEveryStart)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     writeSmallStore(data);
     data.writeFile("ambt.dat",
                    chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Stale") + chunk("TYPE", "USER")
@@ -134,6 +136,8 @@ TEST(NameIndex, DamagedIndexFallsBackToTheFolders)
     }
 
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     writeSmallStore(data);
     data.makeFolder("save/P9"); // unreachable, must stay
     const std::string folders = data.listing();
@@ -154,6 +158,8 @@ TEST(NameIndex, DamagedIndexFallsBackToTheFolders)
 TEST(NameIndex, OddFoldersInTheStoreAreIgnoredAndKept)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     TempDataFolder outside;
     outside.writeFile("elsewhere/NomPreset", "Outside");
     tarn::test::ScopedEnvironment env;

@@ -78,6 +78,8 @@ protected:
     }
 
     TempDataFolder data;
+    // Another live process: the starts repair nothing.
+    const tarn::test::LiveMarkers beside{data, 1};
     tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
 };
