@@ -129,6 +129,7 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
         return "the library on disk no longer holds it (another program may have changed the library).";
     case TextPresetStore::WriteProblem::cannotOpen:
         return "its file could not be created (the library folder may be read-only).";
+    case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
     case TextPresetStore::WriteProblem::cannotWrite:
     case TextPresetStore::WriteProblem::none: break;
     }

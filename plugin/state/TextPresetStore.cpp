@@ -1,8 +1,10 @@
 #include "plugin/state/TextPresetStore.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plugin/library/VstInstPresetInterface.h"
 #include "plugin/params/CategoryPath.h"
@@ -13,10 +15,12 @@
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
 #include "presets/library/Bank.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/Preset.h"
 #include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
+#include "presets/storage/FolderStore.h"
 
 using tarn::CategoryPath;
 using tarn::PresetRecordSanitizer;
@@ -297,12 +301,121 @@ int TextPresetStore::failed(WriteProblem problem)
     return 1;
 }
 
-TextPresetStore::WriteProblem TextPresetStore::problemOfEdit(int result)
+TextPresetStore::WriteProblem TextPresetStore::problemOfEdit(int result) const
 {
     // The tree refuses an edit whose folders no longer match its lists; any
     // other failure is the file layer's.
-    return result == tarn::PresetTree::kErrorResult ? WriteProblem::libraryChanged : WriteProblem::cannotWrite;
+    if (result == tarn::PresetTree::kErrorResult)
+        return WriteProblem::libraryChanged;
+    if (result == tarn::PresetTree::kLibraryBusy)
+        return WriteProblem::libraryBusy;
+    return fileProblem();
 }
+
+TextPresetStore::WriteProblem TextPresetStore::fileProblem() const
+{
+    const tarn::PresetTree* tree = library.getTree();
+    if (tree != nullptr
+        && !tarn::FolderStore::canWriteIn(tree->getStoragePaths(), tree->getStoragePaths().getSaveFolder()))
+        return WriteProblem::cannotOpen;
+    return WriteProblem::cannotWrite;
+}
+
+// What a save changed in the library, undone in reverse order when the save
+// fails; and the position and names it started from.
+class TextPresetStore::SaveUndo
+{
+public:
+    explicit SaveUndo(VstInstPresetInterface& l) : library(l)
+    {
+        std::memcpy(keys, l.bankKey, sizeof keys[0]);
+        std::memcpy(keys[1], l.subBankKey, sizeof keys[1]);
+        std::memcpy(keys[2], l.presetKey, sizeof keys[2]);
+        std::memcpy(names[0], l.loadedBankName, sizeof names[0]);
+        std::memcpy(names[1], l.loadedSubBankName, sizeof names[1]);
+        std::memcpy(names[2], l.loadedPresetName, sizeof names[2]);
+        position[0] = l.currentBank;
+        position[1] = l.currentSubBank;
+        position[2] = l.currentPreset;
+    }
+
+    void add(std::function<void()> step) { steps.push_back(std::move(step)); }
+
+    void undo()
+    {
+        for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+            (*step)();
+        std::memcpy(library.bankKey, keys[0], sizeof keys[0]);
+        std::memcpy(library.subBankKey, keys[1], sizeof keys[1]);
+        std::memcpy(library.presetKey, keys[2], sizeof keys[2]);
+        std::memcpy(library.loadedBankName, names[0], sizeof names[0]);
+        std::memcpy(library.loadedSubBankName, names[1], sizeof names[1]);
+        std::memcpy(library.loadedPresetName, names[2], sizeof names[2]);
+        library.currentBank = position[0];
+        library.currentSubBank = position[1];
+        library.currentPreset = position[2];
+        library.refindPosition();
+    }
+
+private:
+    VstInstPresetInterface& library;
+    std::vector<std::function<void()>> steps;
+    char keys[3][kKeySize];
+    char names[3][kKeySize];
+    int32_t position[3];
+};
+
+namespace {
+
+int subBankIndexOf(const tarn::PresetTree& tree, int bank, const std::string& name)
+{
+    for (int s = 0; s < tree.getSubBankCount(bank); ++s)
+        if (tree.getSubBankName(bank, s) == name)
+            return s;
+    return -1;
+}
+
+int presetIndexOf(const tarn::PresetTree& tree, int bank, int subBank, const std::string& name)
+{
+    for (int p = 0; p < tree.getPresetCount(bank, subBank); ++p)
+        if (tree.getPresetName(bank, subBank, p) == name)
+            return p;
+    return -1;
+}
+
+// Undo steps; each finds its entry by the names it has after the step.
+std::function<void()> undoCreatedBank(tarn::PresetTree& tree, const std::string& bank)
+{
+    return [&tree, bank] {
+        const int b = tree.findBank(bank);
+        if (b >= 0)
+            tree.deleteBank(b);
+    };
+}
+
+std::function<void()> undoCreatedSubBank(tarn::PresetTree& tree, const std::string& bank, const std::string& subBank)
+{
+    return [&tree, bank, subBank] {
+        const int b = tree.findBank(bank);
+        const int s = b >= 0 ? subBankIndexOf(tree, b, subBank) : -1;
+        if (s >= 0)
+            tree.deleteSubBank(b, s);
+    };
+}
+
+std::function<void()> undoCreatedPreset(tarn::PresetTree& tree, const std::string& bank, const std::string& subBank,
+                                        const std::string& preset)
+{
+    return [&tree, bank, subBank, preset] {
+        const int b = tree.findBank(bank);
+        const int s = b >= 0 ? subBankIndexOf(tree, b, subBank) : -1;
+        const int p = s >= 0 ? presetIndexOf(tree, b, s, preset) : -1;
+        if (p >= 0)
+            tree.deletePreset(b, s, p);
+    };
+}
+
+} // namespace
 
 int TextPresetStore::writeTextPreset()
 {
@@ -310,6 +423,23 @@ int TextPresetStore::writeTextPreset()
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return failed(WriteProblem::libraryChanged);
+    // The whole save is one change of the library: no other process edits
+    // it meanwhile, and one that did before is read first (the listeners
+    // then find the position again by the keys).
+    tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
+    if (!files.owns())
+        return failed(WriteProblem::libraryBusy);
+    tree->syncWithLibrary();
+    SaveUndo undo(library);
+    const int r = writeTextPresetLocked(undo);
+    if (r != 0)
+        undo.undo();
+    return r;
+}
+
+int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
+{
+    tarn::PresetTree* tree = library.getTree();
     auto findIndex = [](int count, auto nameAt, const char* key) {
         for (int i = 0; i < count; ++i)
             if (nameAt(i) == key)
@@ -328,6 +458,7 @@ int TextPresetStore::writeTextPreset()
             // Without the entry the save would go to the position's old one.
             if (const int r = tree->createBank(name, library.subBankKey, library.presetKey); r != 0)
                 return failed(problemOfEdit(r));
+            undo.add(undoCreatedBank(*tree, name));
             setText(library.bankKey, name);
         }
         lookUpBank();
@@ -342,6 +473,7 @@ int TextPresetStore::writeTextPreset()
                 std::string name = library.subBankKey;
                 if (const int r = tree->createSubBank(name, library.presetKey, b); r != 0)
                     return failed(problemOfEdit(r));
+                undo.add(undoCreatedSubBank(*tree, library.bankKey, name));
                 setText(library.subBankKey, name);
             }
             lookUpSubBank();
@@ -356,6 +488,7 @@ int TextPresetStore::writeTextPreset()
                     std::string name = library.presetKey;
                     if (const int r = tree->createPreset(name, b, s); r != 0)
                         return failed(problemOfEdit(r));
+                    undo.add(undoCreatedPreset(*tree, library.bankKey, library.subBankKey, name));
                     setText(library.presetKey, name);
                 }
                 lookUpPreset();
@@ -370,6 +503,7 @@ int TextPresetStore::writeTextPreset()
         std::string name;
         if (const int r = tree->createBank(name, "", ""); r != 0)
             return failed(problemOfEdit(r));
+        undo.add(undoCreatedBank(*tree, name));
         setText(library.bankKey, name);
         lookUpBank();
         library.currentSubBank = 0;
@@ -385,6 +519,7 @@ int TextPresetStore::writeTextPreset()
         std::string name;
         if (const int r = tree->createSubBank(name, "", library.currentBank); r != 0)
             return failed(problemOfEdit(r));
+        undo.add(undoCreatedSubBank(*tree, tree->getBankName(library.currentBank), name));
         setText(library.subBankKey, name);
         lookUpSubBank();
         library.currentPreset = 0;
@@ -397,6 +532,10 @@ int TextPresetStore::writeTextPreset()
         std::string name;
         if (const int r = tree->createPreset(name, library.currentBank, library.currentSubBank); r != 0)
             return failed(problemOfEdit(r));
+        undo.add(undoCreatedPreset(*tree,
+                                   tree->getBankName(library.currentBank),
+                                   tree->getSubBankName(library.currentBank, library.currentSubBank),
+                                   name));
         setText(library.presetKey, name);
         lookUpPreset();
     }
@@ -409,22 +548,53 @@ int TextPresetStore::writeTextPreset()
     int preset = library.currentPreset;
     if (!resolveSource(bank, subBank, preset))
         return failed(WriteProblem::libraryChanged);
-    if (!inAll && tree->getBankName(bank) != library.bankKey)
-        tree->renameBank(library.bankKey, bank);
+    if (const std::string old = tree->getBankName(bank); !inAll && old != library.bankKey)
+    {
+        if (const int r = tree->renameBank(library.bankKey, bank); r != 0)
+            return failed(problemOfEdit(r));
+        undo.add([tree, old, renamed = std::string(library.bankKey)] {
+            const int b = tree->findBank(renamed);
+            if (b >= 0)
+                tree->renameBank(old, b);
+        });
+    }
     if (!inAll)
     {
         lookUpBank();
         bank = library.currentBank;
     }
-    if (tree->getSubBankName(bank, subBank) != library.subBankKey)
-        tree->renameSubBank(library.subBankKey, bank, subBank);
+    if (const std::string old = tree->getSubBankName(bank, subBank); old != library.subBankKey)
+    {
+        if (const int r = tree->renameSubBank(library.subBankKey, bank, subBank); r != 0)
+            return failed(problemOfEdit(r));
+        undo.add([tree, old, renamed = std::string(library.subBankKey), bankName = tree->getBankName(bank)] {
+            const int b = tree->findBank(bankName);
+            const int s = b >= 0 ? subBankIndexOf(*tree, b, renamed) : -1;
+            if (s >= 0)
+                tree->renameSubBank(old, b, s);
+        });
+    }
     if (!inAll)
     {
         lookUpSubBank();
         subBank = library.currentSubBank;
     }
-    if (tree->getPresetName(bank, subBank, preset) != library.presetKey)
-        tree->renamePreset(library.presetKey, bank, subBank, preset);
+    if (const std::string old = tree->getPresetName(bank, subBank, preset); old != library.presetKey)
+    {
+        if (const int r = tree->renamePreset(library.presetKey, bank, subBank, preset); r != 0)
+            return failed(problemOfEdit(r));
+        undo.add([tree,
+                  old,
+                  renamed = std::string(library.presetKey),
+                  bankName = tree->getBankName(bank),
+                  subBankName = tree->getSubBankName(bank, subBank)] {
+            const int b = tree->findBank(bankName);
+            const int s = b >= 0 ? subBankIndexOf(*tree, b, subBankName) : -1;
+            const int p = s >= 0 ? presetIndexOf(*tree, b, s, renamed) : -1;
+            if (p >= 0)
+                tree->renamePreset(old, b, s, p);
+        });
+    }
     if (!inAll)
     {
         lookUpPreset();
@@ -444,8 +614,7 @@ int TextPresetStore::writeTextPreset()
 
     std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(bank, subBank, preset);
     if (file == nullptr)
-        return failed(tree->presetOnDisk(bank, subBank, preset) ? WriteProblem::cannotOpen
-                                                                : WriteProblem::libraryChanged);
+        return failed(tree->presetOnDisk(bank, subBank, preset) ? fileProblem() : WriteProblem::libraryChanged);
     const std::string bankName = inAll ? tree->getBankName(bank) : std::string(library.bankKey);
     TextPresetWriter writer(table, *state.record);
     const bool written = writer.write(
@@ -454,10 +623,10 @@ int TextPresetStore::writeTextPreset()
     if (!written)
     {
         file->discard();
-        return failed(WriteProblem::cannotWrite);
+        return failed(fileProblem());
     }
     if (file->close() != tarn::CCPFileIO::kOk)
-        return failed(WriteProblem::cannotWrite);
+        return failed(fileProblem());
 
     storePositions();
     buildCategoryPath();
@@ -472,7 +641,15 @@ int TextPresetStore::renameCurrent(Entry entry, const std::string& name)
 {
     lastProblem = WriteProblem::none;
     tarn::PresetTree* tree = library.getTree();
-    if (tree == nullptr || library.currentBank >= tree->getBankCount())
+    if (tree == nullptr)
+        return failed(WriteProblem::libraryChanged);
+    // Another process's changes are read first: the listeners then find the
+    // position again by the keys, and the rename goes to the right entry.
+    tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
+    if (!files.owns())
+        return failed(WriteProblem::libraryBusy);
+    tree->syncWithLibrary();
+    if (library.currentBank >= tree->getBankCount())
         return failed(WriteProblem::libraryChanged);
     char* key = entry == Entry::bank      ? library.bankKey
                 : entry == Entry::subBank ? library.subBankKey

@@ -9,8 +9,11 @@
 // save creates the bank, sub-bank and preset named by the keys when they do
 // not exist (or new ones for a save-as request), renames the entries to the
 // keys and writes the file through the file layer's temporary-file rule. A
-// rename renames the current entry in place. A failed save or rename leaves
-// the reason for the user (getLastWriteProblem).
+// rename renames the current entry in place. Saves and renames hold the
+// library's file lock and first read the library again when another process
+// changed it. A failed save undoes what it created and renamed, so the
+// library, the keys and the position are as they were; a failed save or
+// rename leaves the reason for the user (getLastWriteProblem).
 //
 // Threads: the UI thread (editor, sound map worker) for everything; the
 // audio thread only for readTextPreset, called while it holds
@@ -36,8 +39,9 @@ public:
     {
         none,
         libraryChanged, // the folders on disk no longer hold the entry
-        cannotOpen,     // the preset's file could not be created
+        cannotOpen,     // the preset's file could not be created (read-only)
         cannotWrite,    // a file could not be written completely
+        libraryBusy,    // another process kept the library locked
     };
     // The entries of the position that renameCurrent renames.
     enum class Entry
@@ -129,7 +133,12 @@ private:
     // Notes why a write failed and answers 1.
     int failed(WriteProblem problem);
     // The problem behind a failed edit of the tree.
-    static WriteProblem problemOfEdit(int result);
+    WriteProblem problemOfEdit(int result) const;
+    // A file of the library could not be made: read-only folder or full disk.
+    WriteProblem fileProblem() const;
+    // What a failing save undoes.
+    class SaveUndo;
+    int writeTextPresetLocked(SaveUndo& undo);
 
     tarn::VstInstPresetInterface& library;
     const tarn::ParamDescriptorTable& table;

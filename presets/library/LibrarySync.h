@@ -3,24 +3,42 @@
 #include "presets/storage/StoragePaths.h"
 
 #include <string>
+#include <vector>
 
 namespace tarn {
 
 // What the processes sharing one data folder tell each other about its
-// library, through marker files in the product-named folder: a "running"
-// marker per live process (counted, never written here), "modified<n>" for
-// instance n when another one changed the library under it, and
-// "session.dat", left by the last process to go, which tells the next one
-// that the name index it wrote can be trusted.
+// library, through marker files: a "running<n>" marker in the product-named
+// folder for each live process, "modified<n>" for instance n when another
+// one changed the library under it, and "session.dat", left by the last
+// process to go, which tells the next one that the name index it wrote can
+// be trusted.
+//
+// A process registers when its preset tree is made: it creates running<n>
+// (n the smallest number no live process holds) and keeps it locked (flock)
+// until the tree goes. Only locked markers count: the marker of a process
+// that died is unlocked, so it is ignored, and removed by the next process
+// that counts while it holds the library's file lock (LibraryFileLock).
 //
 // Threads: any thread; every call is a file operation of its own, so the
-// answers are only as fresh as the folder.
+// answers are only as fresh as the folder. register/unregister with the
+// library's file lock held.
 class LibrarySync
 {
 public:
-    // Takes the instance number after the instances running now.
     explicit LibrarySync(const StoragePaths& paths);
+    ~LibrarySync();
+    LibrarySync(const LibrarySync&) = delete;
+    LibrarySync& operator=(const LibrarySync&) = delete;
 
+    // Creates and locks this process's running marker; its number becomes
+    // the instance number. Without it (a read-only folder) the number is the
+    // one after the instances running.
+    void registerProcess();
+    // Removes the marker (only while it is still this process's file).
+    void unregisterProcess();
+
+    // The live processes, this one included once registered.
     int countRunningInstances() const;
     int getOwnInstanceNumber() const { return ownInstanceNumber; }
 
@@ -41,9 +59,13 @@ public:
 
 private:
     std::string modifiedMarkerName(int instance) const;
+    // The numbers of the live markers (-1 for a live one without a number);
+    // stale ones are deleted when this thread holds the library's file lock.
+    std::vector<int> liveInstances() const;
 
     const StoragePaths& paths;
     int ownInstanceNumber = 1;
+    int markerFd = -1;
 };
 
 } // namespace tarn

@@ -43,6 +43,10 @@ bool bankLess(const std::unique_ptr<Bank>& x, const std::unique_ptr<Bank>& y)
     return std::strcmp(x->getName().c_str(), y->getName().c_str()) < 0;
 }
 
+// A failed folder operation, as an edit answers it: never -1, which says
+// that the library changed under the caller.
+int fileFailure(int result) { return result == PresetTree::kErrorResult ? CCPFileIO::kFailed : result; }
+
 template <typename T>
 int positionOf(const std::vector<std::unique_ptr<T>>& list, const T* item)
 {
@@ -67,6 +71,10 @@ PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeList
     PresetTree* tree = treeInstance().load();
     if (tree == nullptr)
     {
+        // The folders are read while no other process changes them. A lock
+        // kept too long by another process is not waited for any longer:
+        // the instance comes up with what it can read.
+        LibraryFileLock::Guard files(storagePaths);
         LibraryLock::WriteGuard write(libraryLock());
         tree = new PresetTree(storagePaths);
         treeInstance().store(tree);
@@ -74,9 +82,7 @@ PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeList
     ++treeUsers();
     if (listener != nullptr)
         tree->addListener(listener);
-    // Only a process that knows it runs alone may tidy the shared folders.
-    if (tree->sync.countRunningInstances() == 1)
-        tree->repairLibraryFolders();
+    tree->repairLibraryFolders();
     return tree;
 }
 
@@ -91,6 +97,8 @@ void PresetTree::release(PresetTreeListener* listener)
     if (--treeUsers() > 0)
         return;
     treeUsers() = 0;
+    // The name index is written from folders no other process is changing.
+    LibraryFileLock::Guard files(tree->paths);
     LibraryLock::WriteGuard write(libraryLock());
     {
         std::lock_guard<std::mutex> l(tree->listenerMutex);
@@ -105,10 +113,21 @@ PresetTree* PresetTree::get() { return treeInstance().load(); }
 PresetTree::PresetTree(const StoragePaths& storagePaths)
     : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
 {
+    sync.registerProcess();
+    knownToken = LibraryFileLock::readToken();
+    // A change cut short by a process that died leaves folders that only the
+    // repair makes whole: the index is not trusted then either.
+    Changes ignored;
+    if (repairInterruptedChange(ignored))
+        rebuildFlag = true;
     // A library without any bank gets the factory banks; the name index is
     // then built anew from the folders.
     if (FactoryInstaller::installIfNoBank(paths))
+    {
         rebuildFlag = true;
+        LibraryFileLock::beginChange();
+        knownToken = LibraryFileLock::endChange();
+    }
     sync.checkSessionMarker(rebuildFlag);
     if (readLibraryCache() != 0)
     {
@@ -383,13 +402,24 @@ bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
 template <typename Edit>
 int PresetTree::underWriteLock(Edit edit)
 {
+    LibraryFileLock::Guard files(paths);
+    if (!files.owns())
+        return kLibraryBusy;
+    // The caller's indices name the lists as they were before another
+    // process changed the library.
+    if (syncWithLibrary())
+        return kErrorResult;
     Changes changes;
     int r;
     {
         LibraryLock::WriteGuard guard(libraryLock());
+        // Others read the library again after this, even when this process
+        // dies before the edit ends.
+        LibraryFileLock::beginChange();
         r = edit(changes);
         if (resyncAfterFailedRenumbering())
             changes = kEverything;
+        knownToken = LibraryFileLock::endChange();
     }
     deliver(changes);
     return r;
@@ -411,7 +441,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
     const Bank* created = bank.get();
     int r = addBank(bank, true);
     if (r != 0)
-        return r;
+        return fileFailure(r);
     name = given;
     const int sorted = sortBanks();
     std::string subName = subBankName;
@@ -449,7 +479,7 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
     const std::string bankPath = getBankFolderPath(bank);
     int r = target.addSubBank(subBank, bankPath, true);
     if (r != 0)
-        return r;
+        return fileFailure(r);
     name = given;
     const int sorted = noteRenumbering(target.sortSubBanks(bankPath));
     int position = -1;
@@ -493,7 +523,7 @@ int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Cha
     const std::string bankPath = getBankFolderPath(bank);
     const int r = target->addPreset(preset, bankPath, subBank, true);
     if (r != 0)
-        return r;
+        return fileFailure(r);
     name = given;
     const int sorted = noteRenumbering(target->sortPresets(bankPath, subBank));
     rebuildAllBank();
@@ -509,7 +539,7 @@ int PresetTree::deleteBankLocked(int bank)
     auto io = CCPFileIO::createFileIO(&paths);
     const int r = io->deleteFolder(getBankFolderPath(bank));
     if (r != 0)
-        return r;
+        return fileFailure(r);
     std::unique_ptr<Bank> removed = std::move(banks[static_cast<std::size_t>(bank)]);
     banks.erase(banks.begin() + bank);
     const int sorted = sortBanks();
@@ -538,7 +568,7 @@ int PresetTree::renameBank(const std::string& name, int bank)
             return kErrorResult;
         const int written = writeBankNameFile(name, bank);
         if (written != 0)
-            return written;
+            return fileFailure(written);
         banks[static_cast<std::size_t>(bank)]->setName(name);
         const int sorted = sortBanks();
         sync.markOtherInstancesModified();
@@ -557,7 +587,7 @@ int PresetTree::editSubBank(int bank, int subBank, Edit edit)
         const std::string bankPath = getBankFolderPath(bank);
         const int edited = edit(owner, bankPath);
         if (edited != 0)
-            return edited;
+            return fileFailure(edited);
         const int sorted = noteRenumbering(owner.sortSubBanks(bankPath));
         rebuildAllBank();
         sync.markOtherInstancesModified();
@@ -576,7 +606,7 @@ int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
         const std::string bankPath = getBankFolderPath(bank);
         const int edited = edit(*owner, bankPath);
         if (edited != 0)
-            return edited;
+            return fileFailure(edited);
         const int sorted = noteRenumbering(owner->sortPresets(bankPath, subBank));
         rebuildAllBank();
         sync.markOtherInstancesModified();
@@ -790,6 +820,36 @@ bool PresetTree::reloadFromFolders()
     return true;
 }
 
+bool PresetTree::repairInterruptedChange(Changes& changes)
+{
+    if (!LibraryFileLock::interrupted(LibraryFileLock::readToken()))
+        return false;
+    LibraryLock::WriteGuard guard(libraryLock());
+    LibraryRepair repair(paths);
+    repair.repairLibraryFolders();
+    knownToken = LibraryFileLock::endChange();
+    changes = kEverything;
+    return true;
+}
+
+bool PresetTree::syncWithLibrary()
+{
+    Changes changes;
+    repairInterruptedChange(changes);
+    const std::string token = LibraryFileLock::readToken();
+    if (changes.empty() && token == knownToken)
+        return false;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        // Folders that cannot be read leave the lists and the known token as
+        // they were: the next edit tries again.
+        if (reloadFromFolders())
+            knownToken = token;
+    }
+    deliver(kEverything);
+    return true;
+}
+
 void PresetTree::pollForChanges()
 {
     if (!sync.markedModified())
@@ -797,25 +857,44 @@ void PresetTree::pollForChanges()
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
         return;
-    underWriteLock([&](Changes& changes) {
-        if (reloadFromFolders())
+    {
+        LibraryFileLock::Guard files(paths);
+        if (files.owns())
         {
-            sync.deleteModifiedMarker(sync.getOwnInstanceNumber());
-            changes = kEverything;
+            Changes changes;
+            repairInterruptedChange(changes);
+            {
+                LibraryLock::WriteGuard guard(libraryLock());
+                if (reloadFromFolders())
+                {
+                    knownToken = LibraryFileLock::readToken();
+                    sync.deleteModifiedMarker(sync.getOwnInstanceNumber());
+                    changes = kEverything;
+                }
+            }
+            deliver(changes);
         }
-        return 0;
-    });
+    }
     reloadGuard = false;
 }
 
 void PresetTree::repairLibraryFolders()
 {
-    underWriteLock([&](Changes& changes) {
+    LibraryFileLock::Guard files(paths);
+    // Only a process that knows it runs alone may tidy the shared folders.
+    if (!files.owns() || sync.countRunningInstances() != 1)
+        return;
+    syncWithLibrary();
+    Changes changes;
+    {
+        LibraryLock::WriteGuard guard(libraryLock());
+        LibraryFileLock::beginChange();
         LibraryRepair repair(paths);
         if (repair.repairLibraryFolders() && reloadFromFolders())
             changes = kEverything;
-        return 0;
-    });
+        knownToken = LibraryFileLock::endChange();
+    }
+    deliver(changes);
 }
 
 } // namespace tarn

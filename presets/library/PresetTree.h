@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/library/Bank.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/LibrarySync.h"
 #include "presets/storage/NameIndex.h"
@@ -32,17 +33,29 @@ class PresetTreeListener;
 // queries never block. getBank() hands out a record: hold the lock (any
 // guard) for as long as you use it.
 //
-// Edits check that the folders on disk are what memory expects (another
-// process sharing the data folder may have changed them; LibrarySync tells
-// the others after every edit that changed the library) and refuse with -1
-// otherwise; a failed folder operation fails the edit and leaves the tree as
-// it was. When renumbering the folders after a sort fails, its renames are
-// undone and the lists are read again from the folders, so the edit fails
-// with memory and disk in agreement.
+// Processes sharing the data folder change the library one at a time: every
+// edit, reload and repair holds the library's file lock (LibraryFileLock),
+// and the tree's creation reads the folders under it too. An edit that finds
+// the library changed by another process since this one last read it reads
+// it again, tells the listeners and refuses with -1 (the indices it was given
+// named the old lists); a caller that finds its entries by name (a save)
+// calls syncWithLibrary under its own guard first. An edit that was cut short
+// (its process died) is found by the next process that takes the lock, which
+// repairs the folders before it reads them.
+//
+// Edits also check that the folders on disk are what memory expects (a
+// program that takes no lock may have changed them) and refuse with -1
+// otherwise; a failed folder operation fails the edit with the file layer's
+// code (never -1) and leaves the tree as it was. When renumbering the folders
+// after a sort fails, its renames are undone and the lists are read again
+// from the folders, so the edit fails with memory and disk in agreement.
 class PresetTree
 {
 public:
+    // An invalid index, or a library that changed under the caller.
     static constexpr int kErrorResult = -1;
+    // Another process kept the library's file lock past the wait.
+    static constexpr int kLibraryBusy = -30;
 
     // Returns the tree, creating it (under the tree mutex) for the first
     // user; registers `listener` when given.
@@ -103,6 +116,13 @@ public:
     // The markers this process shares with the others on the data folder.
     const LibrarySync& getSync() const { return sync; }
 
+    // The calling thread holds an owning LibraryFileLock::Guard (and no
+    // library lock). When another process changed the library since this one
+    // last read or changed it, repairs the folders if that change was cut
+    // short, reads the library again from the folders and tells the
+    // listeners; true then.
+    bool syncWithLibrary();
+
     // UI thread (the editor's idle). When other instances run and one of
     // them marked this one modified, reads the library again from the
     // folders, tells the listeners (banks, sub-banks, presets) and removes
@@ -112,7 +132,8 @@ public:
 
     // Tidies the folder store (see LibraryRepair) and, when that changed
     // anything, reads the library again and tells the listeners. Only while
-    // this process runs alone on the data folder; takes the library lock.
+    // this process runs alone on the data folder; takes the library's file
+    // lock and the library lock.
     void repairLibraryFolders();
 
     // Name index (exclusive lock held, or before the tree is shared).
@@ -180,6 +201,9 @@ private:
     int editPreset(int bank, int subBank, int preset, Edit edit);
 
     void deliver(const Changes& changes);
+    // File lock held: repairs the folders when the last change of the
+    // library was cut short; true when it was.
+    bool repairInterruptedChange(Changes& changes);
     // Rebuilds the banks from the folder store (exclusive lock held); the
     // banks stay as they were when the folders cannot be read.
     bool reloadFromFolders();
@@ -192,6 +216,8 @@ private:
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
     LibrarySync sync;
+    // The library's change token as this process last read or wrote it.
+    std::string knownToken;
     bool rebuildFlag = false;
     bool renumberingFailed = false;
     std::atomic<bool> reloadGuard{false};

@@ -4,6 +4,8 @@
 #include "presets/storage/StoragePaths.h"
 
 #include <atomic>
+#include <boost/filesystem/operations.hpp>
+#include <unistd.h>
 
 namespace tarn {
 
@@ -193,6 +195,18 @@ bool FolderStore::entryExists(const StoragePaths& paths, const std::string& rela
 {
     auto io = CCPFileIO::createFileIO(&paths);
     return io->entryExists(relativePath);
+}
+
+bool FolderStore::canWriteIn(const StoragePaths& paths, const std::string& relativeFolder)
+{
+    const boost::filesystem::path root = paths.dataFolder(false);
+    boost::filesystem::path folder;
+    if (root.empty() || !StoragePaths::joinRelative(root, relativeFolder, folder))
+        return false;
+    boost::system::error_code ec;
+    while (!folder.empty() && !boost::filesystem::exists(folder, ec))
+        folder = folder.parent_path();
+    return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
 }
 
 } // namespace tarn

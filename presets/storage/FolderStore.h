@@ -123,6 +123,10 @@ public:
     }
 
     static bool entryExists(const StoragePaths& paths, const std::string& relativePath);
+
+    // Whether this process may create files in the folder (or, when it does
+    // not exist, in its nearest existing parent): false on a read-only folder.
+    static bool canWriteIn(const StoragePaths& paths, const std::string& relativeFolder);
 };
 
 } // namespace tarn

@@ -226,6 +226,9 @@ bool LibraryRepair::collectChildren(const Level& level, const std::string& folde
 {
     const char letter = level.childLetter;
     bool leftovers = false;
+    // Bare numbers whose lettered name is taken (a renumbering cut short in
+    // its first pass): they move past every other child.
+    std::vector<std::string> displaced;
     for (const std::string& name : folders)
     {
         if (name.size() >= kCutNameLength)
@@ -244,7 +247,9 @@ bool LibraryRepair::collectChildren(const Level& level, const std::string& folde
             if (restored < 0)
                 continue;
             const std::string target = childName(letter, restored);
-            if (!io->entryExists(StoragePaths::join(folder, target)) && io->renameEntry(folder, name, target) == 0)
+            if (io->entryExists(StoragePaths::join(folder, target)))
+                displaced.push_back(name);
+            else if (io->renameEntry(folder, name, target) == 0)
             {
                 changed = true;
                 numbers.push_back(restored);
@@ -257,6 +262,19 @@ bool LibraryRepair::collectChildren(const Level& level, const std::string& folde
             continue;
         if (io->deleteFolder(StoragePaths::join(folder, name)) == 0)
             changed = true;
+    }
+    int next = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end()) + 1;
+    for (const std::string& name : displaced)
+    {
+        while (next < kNumberLimit && io->entryExists(StoragePaths::join(folder, childName(letter, next))))
+            ++next;
+        if (next < kNumberLimit && io->renameEntry(folder, name, childName(letter, next)) == 0)
+        {
+            changed = true;
+            numbers.push_back(next++);
+        }
+        else
+            leftovers = true;
     }
     std::sort(numbers.begin(), numbers.end());
     return !leftovers;

@@ -18,10 +18,12 @@ class StoragePaths;
 // a level whose listing may be incomplete, leaves alone folder names it
 // cannot be sure of (long names, numbers written with a sign or leading
 // zeros) and completes an interrupted renumbering by giving bare-number
-// folders their letter back when that name is free.
+// folders their letter back, with a number after every other child when
+// their own lettered name is taken, so no preset stays hidden.
 //
-// Threads: the thread that constructs a plug-in instance, with the library
-// lock held exclusively; only when this process runs alone on the data folder.
+// Threads: the thread that constructs a plug-in instance, or the one that
+// finds a change of the library cut short, with the library's file lock and
+// the library lock held exclusively.
 class LibraryRepair
 {
 public:

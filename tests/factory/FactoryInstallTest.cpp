@@ -12,6 +12,7 @@
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/PresetRecord.h"
 #include "tests/support/ChunkBytes.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
@@ -93,6 +94,8 @@ TEST_P(FactoryInstall, StartsOnTheFirstPadOfTheAggregateBank)
 TEST_P(FactoryInstall, LeavesAFolderWithABankOfItsOwnAlone)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     data.writeBank(0, "Mine", {{"Leads", {"Solo"}}});
     const std::string before = data.storeListing();
     {

@@ -11,6 +11,7 @@
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TestLibrary.h"
 
 using tarn::test::TempDataFolder;
@@ -95,6 +96,8 @@ TEST(Autoload, TwoInstancesImportANewFileOnceAndOtherFilesAreIgnored)
 TEST(Autoload, ACorruptFileIsReportedOnceLaterAndNeverTriedAgain)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     data.writeFile("autoload/Broken.tarnbank", "TARN0004 this is not a bank at all");
     auto prompts = std::make_shared<tarn::RecordingPromptService>();
     const tarn::PromptScope scope(*prompts);

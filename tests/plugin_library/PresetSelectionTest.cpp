@@ -8,6 +8,7 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/ParamValueCodec.h"
 #include "tests/plugin_library/LibraryInstance.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestLibrary.h"
 
@@ -59,6 +60,8 @@ TEST(PresetSelection, SelectWrapsAroundEachList)
 TEST(PresetSelection, StartLoadsResolveWithAnEmptyLibraryAndAFailedLoadChangesNothing)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     LibraryInstance i;
     i.record.VOLUME = 0.75f;
     // The start preset (the aggregate bank's second sub-bank, preset 69) wraps to 0, 0, 0.

@@ -5,6 +5,7 @@
 #include "presets/storage/BankChunk.h"
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/ChunkBytes.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -62,6 +63,8 @@ protected:
     }
 
     TempDataFolder data;
+    // Another live process: the starts repair nothing.
+    const tarn::test::LiveMarkers beside{data, 1};
     TempDataFolder files; // bank files live outside the data folder
     std::shared_ptr<RecordingPromptService> prompts = std::make_shared<RecordingPromptService>();
     PromptScope promptScope{*prompts};

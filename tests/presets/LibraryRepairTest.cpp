@@ -1,10 +1,12 @@
-// The folder repair walk, run only while one running marker exists: what it
+// The folder repair walk, run only while this process runs alone: what it
 // tidies, and the data it must never lose.
 #include "presets/storage/LibraryRepair.h"
 #include "presets/library/PresetTree.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
+#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
@@ -144,7 +146,9 @@ TEST(LibraryRepair, BareNumbersOfAnInterruptedRenumberingAreRestored)
     EXPECT_FALSE(data.exists("save/1"));
 }
 
-TEST(LibraryRepair, BareNumberWhoseNameIsTakenStaysAndNothingIsRenumbered)
+// A renumbering cut short in its first pass: bank 9 had moved to the bare
+// number 1 while P1 had not moved yet. Nothing may stay hidden.
+TEST(LibraryRepair, BareNumberWhoseNameIsTakenMovesAfterTheOthers)
 {
     TempDataFolder data;
     data.writeBank(0, "Zero", {{"S", {"a"}}});
@@ -152,11 +156,46 @@ TEST(LibraryRepair, BareNumberWhoseNameIsTakenStaysAndNothingIsRenumbered)
     data.writeBank(3, "Three", {{"S", {"c"}}});
     data.writeBank(9, "Moving", {{"S", {"d"}}});
     fs::rename(data.path("save/P9"), data.path("save/1"));
-    repair(data);
-    EXPECT_EQ(data.readFile("save/1/NomPreset"), "Moving");
-    EXPECT_EQ(data.readFile("save/1/B0/I0/NomInstrument"), "d");
+    EXPECT_TRUE(repair(data));
+    EXPECT_FALSE(data.exists("save/1"));
+    EXPECT_EQ(data.readFile("save/P0/NomPreset"), "Zero");
     EXPECT_EQ(data.readFile("save/P1/NomPreset"), "One");
-    EXPECT_EQ(data.readFile("save/P3/NomPreset"), "Three"); // not moved over anything
+    EXPECT_EQ(data.readFile("save/P2/NomPreset"), "Three");
+    EXPECT_EQ(data.readFile("save/P3/NomPreset"), "Moving");
+    EXPECT_EQ(data.readFile("save/P3/B0/I0/NomInstrument"), "d");
+}
+
+// The same inside a sub-bank, as a killed save leaves it: the presets sort
+// Amber, Blaze, Coral, Dusk from I0 Dusk, I1 Amber, I2 Coral, I3 Blaze, and
+// the process died after its first rename (I1 to 0). Every preset is listed
+// at the next start, with its parameters.
+TEST(LibraryRepair, StartAfterASaveWasKilledBetweenThePassesListsEveryPreset)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Keys", {{"Leads", {"Dusk", "Amber", "Coral", "Blaze"}}});
+    for (int c = 0; c < 4; ++c)
+        data.writeFile("save/P0/B0/I" + std::to_string(c) + "/Parametres", "p" + std::to_string(c));
+    fs::rename(data.path("save/P0/B0/I1"), data.path("save/P0/B0/0"));
+    data.writeFile("Tarn V2/running1", ""); // the killed process's marker, no longer locked
+    TreeSession session;
+    EXPECT_EQ(session->getSync().countRunningInstances(), 1);
+    ASSERT_EQ(session->getPresetCount(0, 0), 4);
+    std::vector<std::string> names;
+    for (int p = 0; p < 4; ++p)
+    {
+        names.push_back(session->getPresetName(0, 0, p));
+        const std::string folder = "save/P0/B0/I" + std::to_string(p);
+        EXPECT_EQ(data.readFile(folder + "/NomInstrument"), names.back());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Amber", "Blaze", "Coral", "Dusk"}));
+    for (int p = 0; p < 4; ++p)
+    {
+        if (session->getPresetName(0, 0, p) == "Amber")
+        {
+            EXPECT_EQ(data.readFile("save/P0/B0/I" + std::to_string(p) + "/Parametres"), "p1");
+        }
+    }
 }
 
 TEST(LibraryRepair, FolderNamesItCannotBeSureOfAreLeftAlone)
@@ -205,23 +244,27 @@ TEST(LibraryRepair, LevelWithAListingThatMayBeCutIsNotTouched)
     EXPECT_FALSE(data.exists("save/P0/B0/I0/Parametres"));
 }
 
-TEST(LibraryRepair, RunsAtConstructionOnlyWithExactlyOneRunningMarker)
+// The repair runs when this process is the only live one: markers of
+// processes that died (files nobody holds locked) do not count.
+TEST(LibraryRepair, RunsAtConstructionOnlyWhenNoOtherProcessRuns)
 {
     struct Case
     {
-        int markers;
+        int liveOthers;
+        int deadOthers;
         bool repaired;
     };
-    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}})
+    for (const Case c : {Case{0, 0, true}, Case{0, 2, true}, Case{1, 0, false}, Case{1, 1, false}})
     {
         TempDataFolder data;
         data.writeBank(3, "Three", {{"Pads", {"Warm"}}});
         data.writeFile("save/junk", "");
-        for (int i = 1; i <= c.markers; ++i)
-            data.writeFile("Tarn V2/running" + std::to_string(i), "");
+        tarn::test::LiveMarkers live(data, c.liveOthers);
+        for (int i = 0; i < c.deadOthers; ++i)
+            data.writeFile("Tarn V2/running" + std::to_string(10 + i), "");
         TreeSession session;
-        EXPECT_EQ(data.exists("save/junk"), !c.repaired) << c.markers;
-        EXPECT_EQ(data.exists("save/P0/NomPreset"), c.repaired) << c.markers;
+        EXPECT_EQ(data.exists("save/junk"), !c.repaired) << c.liveOthers << c.deadOthers;
+        EXPECT_EQ(data.exists("save/P0/NomPreset"), c.repaired) << c.liveOthers << c.deadOthers;
         if (c.repaired)
         {
             // The tree was read again after the repair and the listeners told.

@@ -2,6 +2,7 @@
 #include "presets/storage/BankChunk.h"
 #include "presets/storage/CCPFileIO.h"
 #include "tests/support/ChunkBytes.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -36,6 +37,8 @@ const char* const kSmallOutline = "Strings (factory)\n  Ensemble\n    Slow\n    
 TEST(NameIndex, RebuiltFromTheFoldersAtEveryStart)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     writeSmallStore(data);
     data.writeFile("ambt.dat",
                    chunk("TARN", "0000") + chunk("NBBK", "01") + chunk("BANK", "Stale") + chunk("TYPE", "USER")
@@ -70,20 +73,26 @@ TEST(NameIndex, ReadBackWhenTheSessionMarkerVouchesForIt)
     EXPECT_FALSE(session->isUserBank(0));
 }
 
-TEST(NameIndex, WithOneRunningMarkerTheSessionMarkerIsWritten)
+// A process registers with a running marker of its own: alone, it leaves the
+// session marker at its end; beside other live processes it does not, and its
+// edits mark the others.
+TEST(NameIndex, OnlyTheLastProcessWritesTheSessionMarker)
 {
     TempDataFolder data;
     writeSmallStore(data);
-    data.writeFile("Tarn V2/running1", "");
     {
         TreeSession session;
         EXPECT_EQ(session->getSync().countRunningInstances(), 1);
-        EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 2);
+        EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 1);
+        EXPECT_TRUE(data.exists("Tarn V2/running1"));
     }
     EXPECT_TRUE(data.exists("session.dat"));
-    data.writeFile("Tarn V2/running2", "");
+    EXPECT_FALSE(data.exists("Tarn V2/running1"));
     {
+        const tarn::test::LiveMarkers others(data, 2);
         TreeSession session;
+        EXPECT_FALSE(data.exists("session.dat")) << "consumed at the start";
+        EXPECT_EQ(session->getSync().countRunningInstances(), 3);
         EXPECT_EQ(session->getSync().getOwnInstanceNumber(), 3);
         std::string name = "New";
         ASSERT_EQ(session->createPreset(name, 1, 0), 0);
@@ -91,6 +100,7 @@ TEST(NameIndex, WithOneRunningMarkerTheSessionMarkerIsWritten)
         EXPECT_TRUE(data.exists("modified2"));
         EXPECT_FALSE(data.exists("modified3"));
     }
+    EXPECT_FALSE(data.exists("session.dat"));
 }
 
 // Every damaged index is refused and the tree rebuilt from the folders; the
@@ -126,6 +136,8 @@ TEST(NameIndex, DamagedIndexFallsBackToTheFolders)
     }
 
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     writeSmallStore(data);
     data.makeFolder("save/P9"); // unreachable, must stay
     const std::string folders = data.listing();
@@ -146,6 +158,8 @@ TEST(NameIndex, DamagedIndexFallsBackToTheFolders)
 TEST(NameIndex, OddFoldersInTheStoreAreIgnoredAndKept)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     TempDataFolder outside;
     outside.writeFile("elsewhere/NomPreset", "Outside");
     tarn::test::ScopedEnvironment env;

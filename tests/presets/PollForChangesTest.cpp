@@ -1,5 +1,6 @@
 // The library reload another instance asks for with a "modified" marker.
 #include "presets/library/PresetTree.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -14,12 +15,8 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Two other instances run: this tree gets number 3.
-void startBesideTwoOthers(const TempDataFolder& data)
-{
-    data.writeFile("Tarn V2/running1", "");
-    data.writeFile("Tarn V2/running2", "");
-}
+// Two other live instances hold running1 and running2: this tree gets number 3.
+using Others = tarn::test::LiveMarkers;
 
 } // namespace
 
@@ -27,7 +24,7 @@ TEST(PollForChanges, ReloadsWhatAnotherInstanceChanged)
 {
     TempDataFolder data;
     data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
-    startBesideTwoOthers(data);
+    Others others(data, 2);
     TreeSession session;
     ASSERT_EQ(session->getSync().getOwnInstanceNumber(), 3);
     const std::string before = session.outline();
@@ -68,7 +65,7 @@ TEST(PollForChanges, ReloadsEvenWhenTheNameIndexIsGone)
 {
     TempDataFolder data;
     data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
-    startBesideTwoOthers(data);
+    Others others(data, 2);
     TreeSession session;
     boost::filesystem::remove(data.path("ambt.dat"));
     data.writeBank(1, "More", {{"Pads", {"Warm"}}});
@@ -102,7 +99,7 @@ TEST(PollForChanges, EditsMarkTheOtherInstancesWhichThenReload)
 {
     TempDataFolder data;
     data.writeBank(0, "Keys", {{"Leads", {"Solo"}}});
-    startBesideTwoOthers(data);
+    Others others(data, 2);
     TreeSession session;
     std::string name = "Fresh";
     ASSERT_EQ(session->createPreset(name, 0, 0), 0);

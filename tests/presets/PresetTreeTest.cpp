@@ -1,6 +1,7 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
@@ -18,6 +19,8 @@ using Calls = std::vector<std::string>;
 TEST(PresetTree, EmptyLibraryAnswersNeutralValues)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     TreeSession session;
     PresetTree& t = session.tree();
     EXPECT_EQ(t.getBankCount(), 0);
@@ -127,6 +130,8 @@ TEST(PresetTree, BanksSortFactoryFirstThenByBytes)
 TEST(PresetTree, DeletingABankClosesTheFolderGap)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     data.writeBank(0, "A", {{"S", {"P"}}});
     data.writeBank(1, "B", {{"S", {"P"}}});
     data.writeBank(2, "C", {{"S", {"P", "Q"}}});
@@ -262,6 +267,8 @@ TEST(PresetTree, RefusesEditsWhenTheDiskChangedUnderIt)
 TEST(PresetTree, AFailedFolderOperationFailsTheEdit)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     data.writeBank(0, "Keys", {{"Leads", {"Amber"}}});
     // Something that is not ours sits where the next preset folder goes.
     data.writeFile("save/P0/B0/I1", "someone's file");
@@ -297,6 +304,8 @@ TEST(PresetTree, ParametersFilesOpenThroughTheTree)
 TEST(PresetTree, SharedByInstancesAndWrittenOutByTheLast)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     data.writeBank(0, "Keys", {{"Leads", {"Amber"}}});
     {
         TreeSession first;
@@ -322,6 +331,8 @@ TEST(PresetTree, SharedByInstancesAndWrittenOutByTheLast)
 TEST(PresetTree, AudioThreadOnlyTriesTheLibraryLock)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     TreeSession session;
     {
         LibraryLock::WriteGuard editing(PresetTree::libraryLock());
@@ -345,6 +356,8 @@ TEST(PresetTree, AudioThreadOnlyTriesTheLibraryLock)
 TEST(PresetTree, GuardsNestOnOneThread)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     TreeSession session;
     LibraryLock::WriteGuard editing(PresetTree::libraryLock());
     LibraryLock::ReadGuard reading(PresetTree::libraryLock());

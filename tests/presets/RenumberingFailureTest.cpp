@@ -1,12 +1,14 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 using namespace tarn;
@@ -132,6 +134,8 @@ TEST(RenumberingFailure, AFailedRenameLeavesFoldersAndTreeInAgreement)
         {
             const std::string where = std::string(c.what) + ", rename " + std::to_string(failing);
             TempDataFolder data;
+            // Another live process until the repair: the starts repair nothing.
+            auto beside = std::make_unique<tarn::test::LiveMarkers>(data, 1);
             c.library(data);
             std::string expected;
             {
@@ -152,6 +156,7 @@ TEST(RenumberingFailure, AFailedRenameLeavesFoldersAndTreeInAgreement)
             boost::filesystem::remove(data.path(TempDataFolder::libraryPaths().getCacheFileName()));
             TreeSession fresh;
             EXPECT_EQ(fresh.outline(), c.outlineAfterFailure) << where;
+            beside.reset();
             fresh->repairLibraryFolders();
             EXPECT_EQ(fresh.outline(), c.outlineAfterRepair) << where;
         }

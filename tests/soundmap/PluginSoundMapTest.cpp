@@ -7,6 +7,7 @@
 #include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -77,6 +78,8 @@ protected:
     }
 
     TempDataFolder data;
+    // Another live process: the starts repair nothing.
+    const tarn::test::LiveMarkers beside{data, 1};
     tarn::test::DirectHost host;
     std::unique_ptr<TarnBromV> plugin;
 };
@@ -238,8 +241,7 @@ TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesOnTheSecondCall
 {
     TempDataFolder data;
     writeSoundMapLibrary(data);
-    data.writeFile("Tarn V2/running1", "");
-    data.writeFile("Tarn V2/running2", "");
+    const tarn::test::LiveMarkers others(data, 2);
     tarn::test::DirectHost host;
     auto plugin = host.create(UiServices::forPlugin()); // the editor's idle polls
     tarn::PresetTree* tree = plugin->getTree();

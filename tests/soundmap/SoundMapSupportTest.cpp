@@ -6,6 +6,7 @@
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/soundmap/LibrarySoundMap.h"
+#include "tests/support/LiveMarkers.h"
 #include "tests/support/SoundMapWalker.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
@@ -155,6 +156,8 @@ void writeLibraryWithGaps(const TempDataFolder& data)
 TEST(SoundMapWalk, PresetWalkSkipsEmptySubBanksAndBanks)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     writeLibraryWithGaps(data);
     TreeSession session;
     ASSERT_EQ(session->getBankCount(), 4);
@@ -188,6 +191,8 @@ TEST(SoundMapWalk, PresetWalkSkipsEmptySubBanksAndBanks)
 TEST(SoundMapWalk, EmptyLibraryHasNoPresets)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     TreeSession session;
     EXPECT_EQ(SoundMapLibrary::nextPresetId(&session.tree(), kNoPresetId), kNoPresetId);
 }
@@ -211,6 +216,8 @@ TEST(SoundMapWalk, EntriesPastTheAddressableRangeAreSkippedNotAliased)
 TEST(SoundMapWalk, BuilderStyleWalkOverATemporaryLibrary)
 {
     TempDataFolder data;
+    // Another live process: this start repairs nothing.
+    const tarn::test::LiveMarkers beside(data, 1);
     writeLibraryWithGaps(data);
     TreeSession session;
     LibrarySoundMap map(session.paths, &session.tree());

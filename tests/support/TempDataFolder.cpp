@@ -82,6 +82,9 @@ std::string TempDataFolder::listing() const
     for (fs::recursive_directory_iterator it(folder), end; it != end; ++it)
     {
         const std::string rel = it->path().lexically_relative(folder).string();
+        // How the processes on the folder coordinate, not what they keep.
+        if (rel == "library.lock" || rel == "Tarn V2" || rel.rfind("Tarn V2/", 0) == 0)
+            continue;
         if (fs::is_symlink(it->symlink_status()))
             lines.push_back(rel + " -> link");
         else if (fs::is_directory(it->status()))

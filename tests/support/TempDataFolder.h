@@ -36,7 +36,8 @@ public:
     void writeBank(int a, const std::string& nameFile, const std::vector<SubBankOutline>& subBanks) const;
 
     // Every entry below the root with file contents, one per line, sorted:
-    // a fingerprint to show that a failed operation changed nothing.
+    // a fingerprint to show that a failed operation changed nothing. The
+    // library's lock file and running markers are left out.
     std::string listing() const;
     // The listing's lines of the folder store (save/) alone: the instance's
     // own files beside it may change.

@@ -1,0 +1,348 @@
+// Processes sharing one data folder, a process killed in the middle of its
+// saves, a data folder deleted under a running process, and saves that fail:
+// no save reported done is lost, and a failed save leaves the library as it
+// was and says why.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/filesystem/operations.hpp>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "plugin/params/ParamId.h"
+#include "presets/library/PresetTree.h"
+#include "tests/plugin_library/LibraryInstance.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDataFolder.h"
+
+using tarn::test::ChildProcess;
+using tarn::test::LibraryInstance;
+using tarn::test::TempDataFolder;
+using Problem = TextPresetStore::WriteProblem;
+using Report = std::function<void(const std::string&)>;
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+constexpr int kParameter = tarn::param::CUT_OFF;
+
+// A save that answered success: the preset's name and the value it stored.
+struct Save
+{
+    std::string name;
+    float value;
+};
+
+// What the processes of a test reported.
+struct Outcome
+{
+    std::vector<Save> saved;
+    std::vector<std::string> failed;
+
+    // Takes one reported line: "saved <name> <value>" or "failed <name> <problem>".
+    void take(const std::string& line)
+    {
+        char name[64];
+        float value = 0.0f;
+        if (std::sscanf(line.c_str(), "saved %63s %f", name, &value) == 2)
+            saved.push_back({name, value});
+        else
+            failed.push_back(line);
+    }
+};
+
+// The user bank Keys with the sub-bank Leads, where the saves go.
+void writeLibrary(const TempDataFolder& data) { data.writeBank(0, "Keys", {{"Leads", {"Start"}}}); }
+
+// Saves as a user of the instance does: names typed in, a sound, Save.
+// Reports the save as Outcome::take reads it.
+void saveAs(LibraryInstance& instance, const std::string& name, float value, const Report& report)
+{
+    instance.setParameter(kParameter, value);
+    instance.setCurrentNames("Keys", "Leads", name.c_str());
+    char line[128];
+    if (instance.writeTextPreset() == 0)
+        std::snprintf(line, sizeof line, "saved %s %.3f", name.c_str(), static_cast<double>(value));
+    else
+        std::snprintf(
+            line, sizeof line, "failed %s %d", name.c_str(), static_cast<int>(instance.store.getLastWriteProblem()));
+    report(line);
+}
+
+// A plug-in instance saving `count` new presets into Keys/Leads (< 0: until
+// killed). Random names land anywhere in the sorted sub-bank, so each save
+// moves many preset folders.
+void saveNewPresets(const Report& report, const std::string& prefix, unsigned seed, int count)
+{
+    LibraryInstance instance;
+    std::mt19937 random(seed);
+    for (int i = 0; count < 0 || i < count; ++i)
+    {
+        const std::string name = prefix + std::to_string(100000 + random() % 900000) + "x" + std::to_string(i);
+        saveAs(instance, name, static_cast<float>(100 + random() % 800) / 1000.0f, report);
+    }
+}
+
+// Checks as a user would after starting a host: every reported save is in
+// Keys/Leads and loads with its sound. The names of those that are not.
+std::vector<std::string> lostSaves(const std::vector<Save>& saves)
+{
+    LibraryInstance checker;
+    tarn::PresetTree* tree = checker.getTree();
+    const int bank = tree->findBank("Keys");
+    int subBank = -1;
+    for (int s = 0; bank >= 0 && s < tree->getSubBankCount(bank); ++s)
+        if (tree->getSubBankName(bank, s) == "Leads")
+            subBank = s;
+    std::map<std::string, int> listed;
+    for (int p = 0; subBank >= 0 && p < tree->getPresetCount(bank, subBank); ++p)
+        listed[tree->getPresetName(bank, subBank, p)] = p;
+    std::vector<std::string> lost;
+    for (const Save& save : saves)
+    {
+        const auto found = listed.find(save.name);
+        if (found == listed.end() || checker.selectPreset(bank, subBank, found->second) != 0
+            || std::fabs(checker.getParameter(kParameter) - save.value) > 2e-3f)
+            lost.push_back(save.name);
+    }
+    return lost;
+}
+
+std::string firstOf(const std::vector<std::string>& names) { return names.empty() ? "" : names.front(); }
+
+} // namespace
+
+TEST(LibraryProcesses, KillDuringSavesLosesNoReportedSave)
+{
+    constexpr int kKills = 12;
+    TempDataFolder data;
+    writeLibrary(data);
+    std::mt19937 random(11);
+    Outcome outcome;
+    std::vector<Save> kept;
+    std::size_t lostTotal = 0;
+    for (int kill = 1; kill <= kKills; ++kill)
+    {
+        {
+            ChildProcess saver([kill](const Report& report) {
+                saveNewPresets(report, "K" + std::to_string(kill) + "r", 100u + kill, -1);
+            });
+            const int wanted = 1 + static_cast<int>(random() % 5);
+            std::string line;
+            for (int seen = 0; seen < wanted && saver.readLine(line); ++seen)
+                outcome.take(line);
+            // Somewhere inside the next save.
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+            saver.kill();
+            while (saver.readLine(line))
+                outcome.take(line);
+            saver.wait();
+        }
+        const std::vector<std::string> lost = lostSaves(outcome.saved);
+        EXPECT_TRUE(lost.empty()) << "after kill " << kill << ": " << lost.size() << " of " << outcome.saved.size()
+                                  << " reported saves lost, " << firstOf(lost) << " first";
+        lostTotal += lost.size();
+        // Each loss counts once.
+        std::vector<Save> still;
+        for (const Save& s : outcome.saved)
+            if (std::find(lost.begin(), lost.end(), s.name) == lost.end())
+                still.push_back(s);
+        outcome.saved = still;
+    }
+    EXPECT_TRUE(outcome.failed.empty()) << outcome.failed.size() << " saves failed, " << firstOf(outcome.failed);
+    EXPECT_GE(outcome.saved.size() + lostTotal, static_cast<std::size_t>(kKills));
+    std::cout << "kills " << kKills << ", saves reported " << outcome.saved.size() + lostTotal << ", lost " << lostTotal
+              << ", failed " << outcome.failed.size() << "\n";
+}
+
+TEST(LibraryProcesses, TwoProcessesSavingIntoOneSubBankLoseNoReportedSave)
+{
+    constexpr int kRounds = 10;
+    constexpr int kSaves = 25;
+    TempDataFolder data;
+    writeLibrary(data);
+    Outcome outcome;
+    std::size_t lostTotal = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const std::string tag = std::to_string(round) + "r";
+        ChildProcess a([&](const Report& report) { saveNewPresets(report, "A" + tag, 2u * round, kSaves); });
+        ChildProcess b([&](const Report& report) { saveNewPresets(report, "B" + tag, 2u * round + 1, kSaves); });
+        for (const std::string& line : a.readAll())
+            outcome.take(line);
+        for (const std::string& line : b.readAll())
+            outcome.take(line);
+        EXPECT_EQ(a.wait(), 0);
+        EXPECT_EQ(b.wait(), 0);
+        const std::vector<std::string> lost = lostSaves(outcome.saved);
+        EXPECT_TRUE(lost.empty()) << "round " << round << ": " << lost.size() << " of " << outcome.saved.size()
+                                  << " reported saves lost, " << firstOf(lost) << " first";
+        lostTotal += lost.size();
+        std::vector<Save> still;
+        for (const Save& s : outcome.saved)
+            if (std::find(lost.begin(), lost.end(), s.name) == lost.end())
+                still.push_back(s);
+        outcome.saved = still;
+    }
+    // Serialised, neither process has a reason to refuse a save.
+    EXPECT_TRUE(outcome.failed.empty()) << outcome.failed.size() << " saves failed, " << firstOf(outcome.failed);
+    std::cout << "rounds " << kRounds << ", saves reported " << outcome.saved.size() + lostTotal << ", lost "
+              << lostTotal << ", failed " << outcome.failed.size() << "\n";
+}
+
+// Another process saved into the sub-bank while this one had it loaded: this
+// one's next saves read the library again and succeed, and both stay.
+TEST(LibraryProcesses, SaveAfterAnotherProcessChangedTheSubBankSucceeds)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    ChildProcess other([&](const Report& report) {
+        ::close(go[1]);
+        char c;
+        while (::read(go[0], &c, 1) > 0)
+        {}
+        LibraryInstance instance;
+        saveAs(instance, "Other", 0.25f, report);
+    });
+    ::close(go[0]);
+    Outcome outcome;
+    {
+        LibraryInstance instance;
+        ASSERT_EQ(instance.selectPreset(0, 0, 0), 0);
+        ::close(go[1]); // the other process starts and saves
+        for (const std::string& line : other.readAll())
+            outcome.take(line);
+        ASSERT_EQ(other.wait(), 0);
+        saveAs(instance, "Mine", 0.5f, [&](const std::string& line) { outcome.take(line); });
+        ASSERT_EQ(instance.store.saveAsNewPreset(0, 0), 0) << static_cast<int>(instance.store.getLastWriteProblem());
+        outcome.saved.push_back({"Default0", 0.5f});
+    }
+    EXPECT_TRUE(outcome.failed.empty()) << firstOf(outcome.failed);
+    EXPECT_EQ(outcome.saved.size(), 3u);
+    EXPECT_TRUE(lostSaves(outcome.saved).empty()) << firstOf(lostSaves(outcome.saved));
+}
+
+// The user deleted the data folder while a host was saving: the saves that
+// follow go into a new library that the next start lists.
+TEST(LibraryProcesses, SavesAfterTheDataFolderWentAreListedAtTheNextStart)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    Outcome before;
+    Outcome after;
+    {
+        LibraryInstance instance;
+        saveAs(instance, "Early", 0.3f, [&](const std::string& line) { before.take(line); });
+        fs::remove_all(data.root());
+        for (int i = 0; i < 5; ++i)
+            saveAs(instance, "Late" + std::to_string(i), 0.2f + 0.1f * i, [&](const std::string& line) {
+                after.take(line);
+            });
+    }
+    EXPECT_EQ(before.saved.size(), 1u);
+    EXPECT_TRUE(after.failed.empty()) << firstOf(after.failed);
+    ASSERT_EQ(after.saved.size(), 5u);
+    EXPECT_TRUE(lostSaves(after.saved).empty()) << firstOf(lostSaves(after.saved));
+    EXPECT_TRUE(data.exists("save/P0/NomPreset"));
+}
+
+// A full disk: a save that cannot write its preset leaves no entry behind
+// (no Default<n> with an empty file) and says why.
+TEST(LibraryProcesses, FailedSaveOnAFullDiskLeavesTheLibraryAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<int(LibraryInstance&)> save;
+    };
+    const Case cases[] = {
+        {"save as new preset", [](LibraryInstance& i) { return i.store.saveAsNewPreset(0, 0); }},
+        {"save as new sub-bank", [](LibraryInstance& i) { return i.store.saveAsNewSubBank(0); }},
+        {"save as new bank", [](LibraryInstance& i) { return i.store.saveAsNewBank(); }},
+        {"save under a new name",
+         [](LibraryInstance& i) {
+             i.setCurrentNames("Keys", "Leads", "Fresh");
+             return i.writeTextPreset();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        writeLibrary(data);
+        LibraryInstance instance;
+        ASSERT_EQ(instance.selectPreset(0, 0, 0), 0);
+        const std::string before = data.storeListing();
+        int result;
+        {
+            const tarn::test::FileSizeLimit fullDisk(64);
+            result = c.save(instance);
+        }
+        EXPECT_EQ(result, 1) << c.what;
+        EXPECT_EQ(instance.store.getLastWriteProblem(), Problem::cannotWrite) << c.what;
+        EXPECT_EQ(data.storeListing(), before) << c.what;
+        EXPECT_EQ(instance.getTree()->getBankCount(), 1) << c.what;
+        EXPECT_EQ(instance.getTree()->getPresetCount(0, 0), 1) << c.what;
+        char names[3][32];
+        instance.getCurrentNames(names[0], names[1], names[2]);
+        EXPECT_EQ(std::string(names[2]), c.what == std::string("save under a new name") ? "Fresh" : "Start") << c.what;
+        EXPECT_EQ(instance.getCurrentPresetIndex(), 0) << c.what;
+    }
+}
+
+// A read-only data folder: every kind of save fails as a file that could not
+// be written, never as a library that changed, and changes nothing.
+TEST(LibraryProcesses, SavesIntoAReadOnlyFolderSayTheFileCouldNotBeWritten)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    {
+        LibraryInstance first;
+    } // the library as a host leaves it
+    const std::string before = data.listing();
+    ASSERT_EQ(std::system(("chmod -R a-w '" + data.root().string() + "'").c_str()), 0);
+    ChildProcess user(
+        [](const Report& report) {
+            LibraryInstance instance;
+            if (instance.selectPreset(0, 0, 0) != 0)
+                report("no load");
+            const std::function<int()> saves[] = {
+                [&] { return instance.writeTextPreset(); },
+                [&] {
+                    instance.setCurrentNames("Keys", "Leads", "Fresh");
+                    return instance.writeTextPreset();
+                },
+                [&] { return instance.store.saveAsNewPreset(0, 0); },
+                [&] { return instance.store.saveAsNewSubBank(0); },
+                [&] { return instance.store.saveAsNewBank(); },
+                [&] { return instance.store.renameCurrent(TextPresetStore::Entry::preset, "Renamed"); },
+            };
+            for (const auto& save : saves)
+            {
+                const int r = save();
+                report(std::to_string(r) + " "
+                       + std::to_string(static_cast<int>(instance.store.getLastWriteProblem())));
+            }
+        },
+        true);
+    const std::vector<std::string> lines = user.readAll();
+    EXPECT_EQ(user.wait(), 0);
+    std::system(("chmod -R u+w '" + data.root().string() + "'").c_str());
+    const std::string cannotOpen = "1 " + std::to_string(static_cast<int>(Problem::cannotOpen));
+    EXPECT_EQ(lines, std::vector<std::string>(6, cannotOpen));
+    EXPECT_EQ(data.listing(), before);
+}
