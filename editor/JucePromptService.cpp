@@ -55,6 +55,20 @@ struct ChooserParts
     juce::FileBrowserComponent browser;
 };
 
+// Gives the keyboard to `first` when the window takes it.
+class FirstFocus : public juce::FocusTraverser
+{
+public:
+    explicit FirstFocus(juce::Component* firstComponent) : first(firstComponent) {}
+    juce::Component* getDefaultComponent(juce::Component* parent) override
+    {
+        return first != nullptr && first->isShowing() ? first.getComponent() : juce::FocusTraverser::getDefaultComponent(parent);
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> first;
+};
+
 class ChooserBox : private ChooserParts, public juce::FileChooserDialogBox
 {
 public:
@@ -64,8 +78,24 @@ public:
               title, {}, browser, false, browser.findColour(juce::AlertWindow::backgroundColourId), nullptr)
     {
         centreWithDefaultSize(nullptr);
+        // The keyboard goes where the choice is made: to the list of files
+        // when opening (Up and Down pick one, Return opens it), to the name
+        // field when saving.
+        if ((flags & juce::FileBrowserComponent::saveMode) == 0)
+            firstFocus = dynamic_cast<juce::Component*>(browser.getDisplayComponent());
+        else
+            for (juce::Component* child : browser.getChildren())
+                if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+                    firstFocus = field;
     }
     juce::File chosen() const { return browser.getSelectedFile(0); }
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override
+    {
+        return std::make_unique<FirstFocus>(firstFocus);
+    }
+
+private:
+    juce::Component* firstFocus = nullptr;
 };
 
 } // namespace
