@@ -62,7 +62,8 @@ public:
     explicit FirstFocus(juce::Component* firstComponent) : first(firstComponent) {}
     juce::Component* getDefaultComponent(juce::Component* parent) override
     {
-        return first != nullptr && first->isShowing() ? first.getComponent() : juce::FocusTraverser::getDefaultComponent(parent);
+        return first != nullptr && first->isShowing() ? first.getComponent()
+                                                      : juce::FocusTraverser::getDefaultComponent(parent);
     }
 
 private:
@@ -74,8 +75,8 @@ class ChooserBox : private ChooserParts, public juce::FileChooserDialogBox
 public:
     ChooserBox(const juce::String& title, int flags, const juce::File& start, const juce::String& pattern)
         : ChooserParts(flags, start, pattern),
-          juce::FileChooserDialogBox(
-              title, {}, browser, false, browser.findColour(juce::AlertWindow::backgroundColourId), nullptr)
+          juce::FileChooserDialogBox(title, {}, browser, false,
+                                     browser.findColour(juce::AlertWindow::backgroundColourId), nullptr)
     {
         centreWithDefaultSize(nullptr);
         // The keyboard goes where the choice is made: to the list of files
@@ -264,8 +265,7 @@ void JucePromptService::askText(const TextPrompt& prompt, TextAnswer answer)
     show(window,
          utf8(prompt.title),
          [shown, field = utf8(prompt.fieldName), initial = prompt.initialText, answer = std::move(answer)](int result) {
-             const std::string text =
-                 shown != nullptr ? shown->getTextEditorContents(field).toStdString() : initial;
+             const std::string text = shown != nullptr ? shown->getTextEditorContents(field).toStdString() : initial;
              if (answer)
                  answer(result == 1, text);
          });

@@ -27,9 +27,10 @@ bool hasProperty(::Display* display, ::Window window, Atom property)
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool read = x11.xGetWindowProperty(
-                          display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data)
-                      == Success;
+    const bool read =
+        x11.xGetWindowProperty(
+            display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data)
+        == Success;
     if (data != nullptr)
         x11.xFree(data);
     return read && type != None;

@@ -117,15 +117,14 @@ void CJuceFileIO::openImportFile(const char* extension, Opened opened)
         pattern += ";" + pattern.substr(0, pattern.size() - 1);
     const std::string home =
         juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
-    PromptService::get().chooseFileToOpen(
-        "Please select the file you want to import...",
-        home,
-        pattern,
-        [this, opened = std::move(opened)](bool chosen, const std::string& path) {
-            const int result = chosen ? openAbsolute(path, "r") : kFailed;
-            if (opened)
-                opened(result);
-        });
+    PromptService::get().chooseFileToOpen("Please select the file you want to import...",
+                                          home,
+                                          pattern,
+                                          [this, opened = std::move(opened)](bool chosen, const std::string& path) {
+                                              const int result = chosen ? openAbsolute(path, "r") : kFailed;
+                                              if (opened)
+                                                  opened(result);
+                                          });
 }
 
 void CJuceFileIO::openExportFile(const char* suggestedName, const char* extension, Opened opened)

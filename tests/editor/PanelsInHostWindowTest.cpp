@@ -261,11 +261,12 @@ TEST_P(PanelsEditorInHostWindow, TheAboutBoxShowsBetweenEditorCallsWithTheHostAn
     const testhost::Screenshot before = window->grab();
     const std::string title = build().isEffect ? "Tarn V2 EFX" : "Tarn V2";
     // The keyboard panel's logo, which the about zone covers.
-    const tarn::test::PromptSeen seen = answerPrompt(
-        [this] { window->click(142, 31 + 433 + 32); }, title, {}, {XK_Return}, shotPath("about"));
+    const tarn::test::PromptSeen seen =
+        answerPrompt([this] { window->click(142, 31 + 433 + 32); }, title, {}, {XK_Return}, shotPath("about"));
     EXPECT_TRUE(seen.answered) << "the box came, took Return and went";
     EXPECT_TRUE(seen.shownBetweenCalls) << "no editor call waited for the user";
     EXPECT_LT(seen.longestCallSeconds, 0.5);
+    EXPECT_LT(seen.openingCallSeconds, 5.0) << "the call that opened it";
     expectWithTheEditor(seen, title);
     // The press that opened the box ended with its click: hover popups show
     // without another click.

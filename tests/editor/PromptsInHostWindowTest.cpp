@@ -33,7 +33,11 @@ constexpr int kImportX = 436;
 constexpr int kLearnMenuX = 967;
 constexpr int kMapToggleX = 690;
 constexpr int kBarY = 12;
+// Generous guards against a call that waits for the user: while a window
+// shows, and for the call that opened it (the first box of a process reads
+// JUCE's font list, slow on a loaded machine).
 constexpr double kHangGuardSeconds = 0.5;
+constexpr double kOpeningGuardSeconds = 5.0;
 
 const char* const kExportTitle = "Please select the file you want to export...";
 const char* const kImportTitle = "Please select the file you want to import...";
@@ -63,6 +67,7 @@ protected:
         EXPECT_TRUE(seen.answered) << title << ": the user's keys closed it";
         EXPECT_TRUE(seen.shownBetweenCalls) << title << ": no editor call waited for the user";
         EXPECT_LT(seen.longestCallSeconds, kHangGuardSeconds) << title;
+        EXPECT_LT(seen.openingCallSeconds, kOpeningGuardSeconds) << title << ": the call that opened it";
         expectWithTheEditor(seen, title);
     }
     // Picks the first entry of the menu at (x, kBarY) with the keyboard.
@@ -173,8 +178,7 @@ TEST_P(PromptsInHostWindow, ClosingTheEditorOrDeletingTheInstanceTakesAnOpenChoo
     ASSERT_TRUE(choose(77, 11, {XK_Down, XK_Right, XK_Right, XK_Return})) << "Mine > Pads > Warm";
     idles(10);
     // The editor answers as before: the chooser opens again and saves.
-    const tarn::test::PromptSeen seen =
-        answerPrompt([this] { pickFirst(kExportX); }, kExportTitle, {}, {XK_Return});
+    const tarn::test::PromptSeen seen = answerPrompt([this] { pickFirst(kExportX); }, kExportTitle, {}, {XK_Return});
     expectAGoodGuest(seen, kExportTitle);
     EXPECT_EQ(exported().size(), 1u);
 }
@@ -221,9 +225,8 @@ TEST_P(PromptsInHostWindow, TwoInstancesMapsOpenByTheirOwnEditorsAndStayWithThei
     const std::vector<unsigned long> maps = screen.windowsTitled(kMapTitle);
     for (const Expected& editor : expected)
     {
-        const auto mine = std::find_if(maps.begin(), maps.end(), [&](unsigned long map) {
-            return screen.facts(map).transientFor == editor.host;
-        });
+        const auto mine = std::find_if(
+            maps.begin(), maps.end(), [&](unsigned long map) { return screen.facts(map).transientFor == editor.host; });
         ASSERT_NE(mine, maps.end()) << "a map stays with the host window " << editor.host;
         const testhost::ManagedWindowFacts facts = screen.facts(*mine);
         EXPECT_EQ(facts.netName, kMapTitle);

@@ -66,7 +66,8 @@ struct PromptSeen
 {
     bool shownBetweenCalls = false;       // the window showed while no editor call ran
     bool answered = false;                // the user's keys closed it
-    double longestCallSeconds = 0.0;      // the longest editor idle meanwhile
+    double openingCallSeconds = 0.0;      // the longest editor idle until it showed (the first box reads JUCE's fonts)
+    double longestCallSeconds = 0.0;      // the longest editor idle while it showed
     testhost::ManagedWindowFacts facts{}; // the window's, as it showed
 };
 
@@ -186,7 +187,8 @@ protected:
                     const auto start = std::chrono::steady_clock::now();
                     plugin->idleEditor();
                     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-                    seen.longestCallSeconds = std::max(seen.longestCallSeconds, took.count());
+                    double& longest = seen.shownBetweenCalls ? seen.longestCallSeconds : seen.openingCallSeconds;
+                    longest = std::max(longest, took.count());
                 },
                 1);
             if (!seen.shownBetweenCalls)

@@ -134,8 +134,7 @@ ManagedWindowFacts managedWindowFacts(Display* display, unsigned long window)
     Window child = 0;
     if (XGetWindowAttributes(display, window, &attributes) != 0)
     {
-        XTranslateCoordinates(
-            display, window, DefaultRootWindow(display), 0, 0, &facts.x, &facts.y, &child);
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &facts.x, &facts.y, &child);
         facts.width = attributes.width;
         facts.height = attributes.height;
     }
