@@ -4,12 +4,14 @@
 #include "browser/BrowserButtonLook.h"
 #include "browser/BrowserPopupMenu.h"
 #include "browser/CMDSScalerEngine.h"
+#include "browser/CPresetBrowserWindow.h"
 #include "browser/CPresetMapComponent.h"
 #include "browser/MapBackground.h"
 #include "browser/MapBuilderSettings.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetFeatures.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/BrowserPictureRows.h"
 
@@ -129,6 +131,8 @@ CPresetBrowser::CPresetBrowser(ISoundMapSupport* mapSupport)
 
 CPresetBrowser::~CPresetBrowser()
 {
+    // Its answer, which would reach this browser, is dropped with it.
+    delete weightsDialog.getComponent();
     // The navigator listens to the viewport, the list points into the map's
     // records: both go before the map.
     navigator->setViewport(nullptr);
@@ -308,7 +312,9 @@ void CPresetBrowser::alertNotEnoughSnapshots(const char* message)
 void CPresetBrowser::actionListenerCallback(const juce::String& message)
 {
     using A = BrowserAction;
-    // A box or menu below runs a modal loop, in which the window (and this
+    // What the action opens belongs to the window's editor.
+    const PromptOwner::Scope prompts(CPresetBrowserWindow::promptOwnerOf(*this));
+    // A menu below runs a loop of its own, in which the window (and this
     // browser) may be closed.
     juce::Component::SafePointer<CPresetBrowser> alive(this);
     if (message == A::back)
@@ -400,11 +406,27 @@ void CPresetBrowser::buildBackground()
 
 bool CPresetBrowser::rebuildMapHere()
 {
+    if (support == nullptr || weightsDialog != nullptr)
+        return false;
     juce::Component::SafePointer<CPresetBrowser> alive(this);
-    ISoundMapSupport* const mapSupport = support;
-    if (!editMapWeights(this) || alive == nullptr || mapSupport == nullptr)
-        return alive == nullptr;
+    const auto closed = std::make_shared<bool>(false);
+    juce::Component* dialog = editMapWeights(this, [alive, closed] {
+        if (alive == nullptr)
+            return;
+        alive->rebuildWithStoredWeights();
+        *closed = true;
+    });
+    if (*closed)
+        return true; // nothing of the browser may be touched now
+    weightsDialog = dialog;
+    return false;
+}
 
+void CPresetBrowser::rebuildWithStoredWeights()
+{
+    ISoundMapSupport* const mapSupport = support;
+    if (mapSupport == nullptr)
+        return;
     // On the message thread, without a progress window. The walk gives the
     // plug-in back the preset and the edits it had.
     std::vector<PresetMapRecord> records;
@@ -419,7 +441,6 @@ bool CPresetBrowser::rebuildMapHere()
     // The new map shows in the next browser; this one goes now, and
     // nothing of it is touched afterwards.
     requestClose();
-    return true;
 }
 
 void CPresetBrowser::changeListenerCallback(juce::ChangeBroadcaster* source)

@@ -105,8 +105,9 @@ public:
     void setView(View view);
 
     // One tool-menu item, as the menu's choice runs it (the menu itself is
-    // the "T" action). True when it asked to close (item 5 after a
-    // rebuild): the caller then touches nothing of the browser.
+    // the "T" action). True when it asked to close (item 5 after a rebuild,
+    // when its dialog was answered at once): the caller then touches nothing
+    // of the browser.
     bool runToolItem(int item);
 
     PresetMapRecord* getCurrent() const { return current; }
@@ -147,12 +148,17 @@ private:
     void showToolMenu();
     // "Not Enough Snapshots" with one of the two messages.
     void alertNotEnoughSnapshots(const char* message);
-    // Tool items 4 and 5.
+    // Tool items 4 and 5. Item 5 opens the settings dialog; its OK rebuilds
+    // and asks to close (true when that happened before it returned).
     void buildBackground();
     bool rebuildMapHere();
+    // The map computed again with the stored weights, then the close request.
+    void rebuildWithStoredWeights();
     void updateHistoryButtons();
 
     ISoundMapSupport* support = nullptr;
+    // The settings dialog while it shows: it goes with the browser.
+    juce::Component::SafePointer<juce::Component> weightsDialog;
     std::vector<PresetMapRecord*> backHistory;
     std::vector<PresetMapRecord*> forwardHistory;
     PresetMapRecord* current = nullptr;

@@ -38,6 +38,14 @@ juce::Component* CPresetBrowserWindow::makeContent(ISoundMapSupport* soundMap)
     return new tarn::CPresetBrowser(soundMap);
 }
 
+PromptOwner* CPresetBrowserWindow::promptOwnerOf(const juce::Component& component)
+{
+    const auto* window = dynamic_cast<const CPresetBrowserWindow*>(&component);
+    if (window == nullptr)
+        window = component.findParentComponentOfClass<CPresetBrowserWindow>();
+    return window != nullptr ? window->promptOwner : nullptr;
+}
+
 void CPresetBrowserWindow::selectPresetById(PresetId id)
 {
     if (auto* browser = dynamic_cast<tarn::CPresetBrowser*>(getContentComponent()))

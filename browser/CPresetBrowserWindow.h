@@ -12,6 +12,7 @@
 namespace tarn {
 
 class ISoundMapSupport;
+class PromptOwner;
 
 class CPresetBrowserWindow : public juce::DocumentWindow
 {
@@ -30,11 +31,18 @@ public:
     // The editor's current preset, for the content to select.
     void selectPresetById(PresetId id);
 
+    // The editor the window belongs to, for the prompts its content opens
+    // (null: none). It outlives the window.
+    void setPromptOwner(PromptOwner* owner) { promptOwner = owner; }
+    // The owner of the window that holds `component` (null outside one).
+    static PromptOwner* promptOwnerOf(const juce::Component& component);
+
 private:
     // The window's content: the one place that says what the window shows.
     static juce::Component* makeContent(ISoundMapSupport* soundMap);
 
     bool holdsTooltips = false;
+    PromptOwner* promptOwner = nullptr;
 };
 
 } // namespace tarn

@@ -1,12 +1,14 @@
 #include "browser/CPresetMapComponent.h"
 
 #include "browser/BrowserPopupMenu.h"
+#include "browser/CPresetBrowserWindow.h"
 #include "browser/IPresetSelector.h"
 #include "browser/NearestPresets.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
 #include "platform/vstgui/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 
 #include <algorithm>
@@ -72,6 +74,7 @@ CPresetMapComponent::CPresetMapComponent(ISoundMapSupport* mapSupport)
 
 CPresetMapComponent::~CPresetMapComponent()
 {
+    builder.reset();
     // From the last child down, which is cheap for thousands of buttons.
     removeAllChildren();
     buttons.clear();
@@ -198,6 +201,7 @@ void CPresetMapComponent::buttonStateChanged(juce::Button*) {}
 
 void CPresetMapComponent::mouseDown(const juce::MouseEvent& event)
 {
+    const PromptOwner::Scope prompts(CPresetBrowserWindow::promptOwnerOf(*this));
     if (event.mods.isRightButtonDown())
         offerRebuild();
     else
@@ -241,32 +245,44 @@ void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
 
 void CPresetMapComponent::offerRebuild()
 {
-    // Every box below runs a modal loop, during which the browser window
-    // (and this view with it) may be closed: after each, look before
-    // touching anything of the view.
+    // The menu runs a loop of its own, during which the browser window (and
+    // this view with it) may be closed; the question's answer comes later
+    // still. Look before touching anything of the view.
     juce::Component::SafePointer<CPresetMapComponent> alive(this);
-    ISoundMapSupport* const mapSupport = support;
-    IPresetSelector* const presetSelector = selector;
-
     juce::PopupMenu menu;
     menu.addItem(rebuildMapItem, kRebuildMapText);
-    if (BrowserPopupMenu::show(menu) != rebuildMapItem || alive == nullptr || mapSupport == nullptr)
+    if (BrowserPopupMenu::show(menu) != rebuildMapItem || alive == nullptr || support == nullptr || builder != nullptr)
         return;
-    if (!PromptService::get().askQuestion(kRebuildTitle, kRebuildQuestion, kOk, kCancel, PromptService::Icon::none)
-        || alive == nullptr)
+    PromptService::get().askQuestion(
+        kRebuildTitle, kRebuildQuestion, kOk, kCancel, PromptService::Icon::none, [alive](bool confirmed) {
+            if (confirmed && alive != nullptr)
+                alive->startRebuild();
+        });
+}
+
+void CPresetMapComponent::startRebuild()
+{
+    if (support == nullptr || builder != nullptr)
         return;
-    const PresetMapBuilder::Outcome outcome = PresetMapBuilder::runWithProgressWindow(*mapSupport);
-    if (alive == nullptr)
-        return;
+    juce::Component::SafePointer<CPresetMapComponent> alive(this);
+    PresetMapBuilder::start(*support, builder, [alive](PresetMapBuilder::Outcome outcome) {
+        if (alive != nullptr)
+            alive->rebuildEnded(outcome);
+    });
+}
+
+void CPresetMapComponent::rebuildEnded(int result)
+{
+    const auto outcome = static_cast<PresetMapBuilder::Outcome>(result);
     if (outcome == PresetMapBuilder::rebuilt)
         PromptService::get().showMessage(
             kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
     else if (const char* failure = PresetMapBuilder::failureMessage(outcome))
         PromptService::get().showWarning(kRebuildFailedTitle, failure);
-    // The browser deletes its window, and this view, before this returns:
-    // the handler's last act.
-    if (alive != nullptr && presetSelector != nullptr)
-        presetSelector->requestClose();
+    // The browser deletes its window, and this view (with the builder, whose
+    // window has ended), before this returns: the last act.
+    if (selector != nullptr)
+        selector->requestClose();
 }
 
 } // namespace tarn

@@ -27,6 +27,7 @@ namespace tarn {
 
 class IPresetSelector;
 class ISoundMapSupport;
+class PresetMapBuilder;
 
 class CPresetMapComponent : public juce::Component,
                             public juce::Button::Listener,
@@ -99,9 +100,14 @@ private:
     // The four nearest presets load into the morph's slots, their buttons
     // turn on and the morph starts at the press.
     void pressOnGround(const juce::MouseEvent& event);
-    // The right-click menu, the question and the rebuild; ends by asking
-    // the browser to close, which deletes this view.
+    // The right-click menu and the question; the rebuild starts when the
+    // user confirms.
     void offerRebuild();
+    // The rebuild behind its progress window (at once without a display).
+    void startRebuild();
+    // Tells how the rebuild ended and asks the browser to close, which
+    // deletes this view: the last act.
+    void rebuildEnded(int outcome);
 
     std::vector<PresetMapRecord> records;
     juce::Image background;
@@ -112,6 +118,8 @@ private:
     // The background at the thumbnail's size, and the shapes at its scale.
     juce::Image thumbnailGround;
     PresetShapeCache thumbnailShapes;
+    // The running rebuild, stopped and waited for when the view goes first.
+    std::unique_ptr<PresetMapBuilder> builder;
 
     JUCE_DECLARE_NON_COPYABLE(CPresetMapComponent)
 };

@@ -1,8 +1,10 @@
 #include "browser/MapBuilderSettings.h"
 
+#include "browser/GuestWindow.h"
 #include "browser/SoundMapWeights.h"
 #include "platform/vstgui/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
+#include "presets/prompts/PromptOwner.h"
 
 namespace tarn {
 
@@ -19,15 +21,6 @@ constexpr int kTextBoxHeight = 20;
 constexpr int kRowY = 8;
 constexpr int kRowHeight = 24;
 const juce::Rectangle<int> kOkBounds(209, 144, 150, 24);
-
-int runModalDialog(MapBuilderSettings& settings, juce::Component* around)
-{
-    if (JuceEnvironment::isHeadless())
-        return 0;
-    VSTGUI::RepaintPump::wake(); // the dialog paints during its modal loop
-    return juce::DialogWindow::showModalDialog(
-        MapBuilderSettings::kTitle, &settings, around, juce::Colours::white, true, false, false);
-}
 
 MapBuilderSettings::DialogRunner& dialogRunner()
 {
@@ -138,9 +131,10 @@ void MapBuilderSettings::resized()
 
 void MapBuilderSettings::setDialogRunnerForTest(DialogRunner runner) { dialogRunner() = std::move(runner); }
 
-bool editMapWeights(juce::Component* around)
+namespace {
+
+void showWeights(MapBuilderSettings& settings)
 {
-    MapBuilderSettings settings;
     SoundMapWeights& weights = SoundMapWeights::shared();
     for (const MapBuilderSettings::WeightRow& row : MapBuilderSettings::weightRows())
     {
@@ -148,13 +142,58 @@ bool editMapWeights(juce::Component* around)
         weights.get(row.key, value);
         settings.setWeight(row.key, value);
     }
-    const auto& runner = dialogRunner();
-    const int result = runner ? runner(settings, around) : runModalDialog(settings, around);
-    if (result != MapBuilderSettings::kMapWeightOkResult)
-        return false;
+}
+
+void storeWeights(const MapBuilderSettings& settings)
+{
+    SoundMapWeights& weights = SoundMapWeights::shared();
     for (const MapBuilderSettings::WeightRow& row : MapBuilderSettings::weightRows())
         weights.set(row.key, settings.getWeight(row.key));
-    return true;
+}
+
+} // namespace
+
+juce::Component* editMapWeights(juce::Component* around, std::function<void()> stored)
+{
+    if (const auto& runner = dialogRunner())
+    {
+        MapBuilderSettings settings;
+        showWeights(settings);
+        if (runner(settings, around) == MapBuilderSettings::kMapWeightOkResult)
+        {
+            storeWeights(settings);
+            if (stored)
+                stored();
+        }
+        return nullptr;
+    }
+    if (JuceEnvironment::isHeadless())
+        return nullptr;
+    auto* settings = new MapBuilderSettings();
+    showWeights(*settings);
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(settings);
+    options.dialogTitle = MapBuilderSettings::kTitle;
+    options.dialogBackgroundColour = juce::Colours::white;
+    options.componentToCentreAround = around;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    juce::DialogWindow* dialog = options.create();
+    GuestWindow::tie(*dialog, PromptOwner::current(), MapBuilderSettings::kTitle, GuestWindow::Place::keep);
+    VSTGUI::RepaintPump::wake();
+    juce::Component::SafePointer<MapBuilderSettings> content(settings);
+    dialog->enterModalState(true,
+                            juce::ModalCallbackFunction::create([content, stored = std::move(stored)](int result) {
+                                if (result != MapBuilderSettings::kMapWeightOkResult || content == nullptr)
+                                    return;
+                                storeWeights(*content);
+                                if (stored)
+                                    stored();
+                            }),
+                            true);
+    return dialog;
 }
 
 } // namespace tarn

@@ -1,7 +1,9 @@
 // The "Generation settings" dialog: one slider per feature weight of the
 // sound map (instrument type, attributes, parameters, matrix) and OK. The
 // browser opens it before it computes the map again; OK ends the dialog
-// with kMapWeightOkResult, and only then are the weights stored.
+// with kMapWeightOkResult, and only then are the weights stored. The dialog
+// waits in no loop of its own: it opens, and the browser goes on when the
+// user ends it.
 // Threads: the message thread.
 #pragma once
 
@@ -51,9 +53,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    // What runs the dialog: shows `settings` centred on `around` and returns
-    // how it ended. Tests put an answer in place of the modal loop; null
-    // restores the modal dialog.
+    // What answers the dialog in a test, in place of the user: given the
+    // dialog's content and what it is centred on, it returns how the dialog
+    // ended, before editMapWeights returns. Null restores the dialog.
     using DialogRunner = std::function<int(MapBuilderSettings& settings, juce::Component* around)>;
     static void setDialogRunnerForTest(DialogRunner runner);
 
@@ -67,9 +69,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE(MapBuilderSettings)
 };
 
-// Runs the dialog with the current sound-map weights, centred on `around`;
-// on OK stores the four edited weights and returns true, otherwise changes
-// nothing and returns false. Without a display no dialog can show: false.
-bool editMapWeights(juce::Component* around);
+// Opens the dialog with the current sound-map weights, centred on `around`
+// and tied to the editor in scope (PromptOwner), and returns at once; on OK
+// the four edited weights are stored and `stored` runs, another end changes
+// nothing. Answers the dialog's window while it shows (null when none shows:
+// without a display, or answered by a test's runner), for its opener to
+// close: its deletion drops the answer.
+juce::Component* editMapWeights(juce::Component* around, std::function<void()> stored);
 
 } // namespace tarn

@@ -1,9 +1,12 @@
 #include "browser/PresetMapBuilder.h"
 
 #include "browser/CMDSScalerEngine.h"
+#include "browser/GuestWindow.h"
 #include "browser/MapBackground.h"
 #include "browser/PresetCache.h"
+#include "platform/vstgui/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
+#include "presets/prompts/PromptOwner.h"
 
 namespace tarn {
 
@@ -58,16 +61,30 @@ void PresetMapBuilder::run()
         });
 }
 
-PresetMapBuilder::Outcome PresetMapBuilder::runWithProgressWindow(ISoundMapSupport& mapSupport)
+void PresetMapBuilder::start(ISoundMapSupport& mapSupport, std::unique_ptr<PresetMapBuilder>& running, Done done)
 {
     if (JuceEnvironment::isHeadless())
-        return rebuild(mapSupport, {});
-    PresetMapBuilder builder(&mapSupport);
-    const bool notCancelled = builder.runThread();
+    {
+        const Outcome result = rebuild(mapSupport, {});
+        if (done)
+            done(result);
+        return;
+    }
+    running = std::make_unique<PresetMapBuilder>(&mapSupport);
+    running->done = std::move(done);
+    GuestWindow::tie(*running->getAlertWindow(), PromptOwner::current(), kWindowTitle, GuestWindow::Place::overEditor);
+    VSTGUI::RepaintPump::wake();
+    running->launchThread();
+}
+
+void PresetMapBuilder::threadComplete(bool userPressedCancel)
+{
     // The worker has ended. A cancel that came after its last step changed
     // nothing on disk, but the user asked to stop: no completion then.
-    const Outcome result = builder.outcome;
-    return !notCancelled && result == rebuilt ? stopped : result;
+    const Outcome result = outcome;
+    const Done finished = done;
+    if (finished)
+        finished(userPressedCancel && result == rebuilt ? stopped : result); // may delete this
 }
 
 PresetMapBuilder::Outcome PresetMapBuilder::rebuild(ISoundMapSupport& support, const StopRequest& stop,

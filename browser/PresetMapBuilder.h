@@ -1,8 +1,9 @@
 // Rebuilds the sound map from the whole library: the feature walk, the
 // placement (classical multidimensional scaling), the cache and the
-// background, behind JUCE's modal progress window ("busy...", a progress bar,
-// a cancel button). The map view builds one after the user confirms, calls
-// runThread, and then asks the browser to close, so the next opening reads
+// background, behind JUCE's progress window ("busy...", a progress bar, a
+// cancel button), which shows while the caller's code returns to the host:
+// no loop waits in it. The map view starts one after the user confirms and,
+// when it has ended, asks the browser to close, so the next opening reads
 // the new files.
 //
 // A cancel is seen between presets during the walk (which then ends early
@@ -16,9 +17,9 @@
 // previous version.
 //
 // The window needs a display (JUCE puts it on the desktop as it is made):
-// without one nobody constructs a builder. runWithProgressWindow then runs
-// the rebuild on the calling thread without any window, and rebuild() itself
-// takes a stop request and runs on any thread.
+// without one nobody constructs a builder. start then runs the rebuild on the
+// calling thread without any window, and rebuild() itself takes a stop
+// request and runs on any thread.
 // Threads: construct and runThread on the message thread; run on the worker,
 // which touches no component (the window's progress and status setters are
 // thread-safe).
@@ -30,6 +31,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace tarn {
 
@@ -80,15 +82,23 @@ public:
     static Outcome rebuild(ISoundMapSupport& support, const StopRequest& stop,
                            const std::function<void(Step)>& enterStep = {});
 
-    // The rebuild as the map view starts it, on the message thread: behind
-    // the modal progress window when a display is there (stopped when the
-    // user cancelled), else without a window on this thread.
-    static Outcome runWithProgressWindow(ISoundMapSupport& support);
+    using Done = std::function<void(Outcome)>;
+    // The rebuild as the map view starts it, on the message thread. With a
+    // display: behind the progress window, tied to the editor in scope
+    // (PromptOwner), held by `running` while it runs; `done` runs from JUCE's
+    // dispatch when the worker has ended (stopped when the user cancelled),
+    // and may delete the builder. Resetting `running` first closes the window
+    // and waits for the worker, and `done` never runs. Without a display: on
+    // this thread without a window, `done` running before this returns.
+    static void start(ISoundMapSupport& support, std::unique_ptr<PresetMapBuilder>& running, Done done);
 
 private:
+    void threadComplete(bool userPressedCancel) override;
+
     ISoundMapSupport* support;
     // The worker's outcome, read once the worker has ended.
     std::atomic<Outcome> outcome{stopped};
+    Done done;
 
     JUCE_DECLARE_NON_COPYABLE(PresetMapBuilder)
 };

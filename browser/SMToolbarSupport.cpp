@@ -1,8 +1,10 @@
 #include "browser/SMToolbarSupport.h"
 
 #include "browser/CPresetBrowserWindow.h"
+#include "browser/GuestWindow.h"
 #include "platform/vstgui/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
+#include "presets/prompts/PromptOwner.h"
 
 namespace tarn {
 
@@ -20,6 +22,10 @@ void SMToolbarSupport::toggleBrowserWindow(ISoundMapSupport* soundMap)
         window = std::make_unique<CPresetBrowserWindow>(soundMap);
         window->addToDesktop(window->getDesktopWindowStyleFlags(), nullptr);
         window->setTopLeftPosition(kWindowLeft, kWindowTop);
+        // With the editor that opened it: by its corner, above its host.
+        PromptOwner* const owner = PromptOwner::current();
+        window->setPromptOwner(owner);
+        GuestWindow::tie(*window, owner, CPresetBrowserWindow::kTitle, GuestWindow::Place::byEditorCorner);
         window->addComponentListener(this);
         window->setVisible(true);
         return;

@@ -30,7 +30,9 @@ class ISoundMapSupport;
 class SMToolbarSupport : public juce::ComponentListener
 {
 public:
-    // Where the window's top-left corner goes on the screen.
+    // Where the window's top-left corner goes on the screen when no editor
+    // is in scope (PromptOwner); else it goes as far from the editor's
+    // corner, and stays with the host's window that holds the editor.
     static constexpr int kWindowLeft = 20;
     static constexpr int kWindowTop = 50;
     // closeBrowserWindow lets JUCE's queued messages for the window run
@@ -40,7 +42,7 @@ public:
     SMToolbarSupport();
     ~SMToolbarSupport() override;
 
-    // The first call creates the window at (20, 50) and shows it; later
+    // The first call creates the window by its editor and shows it; later
     // calls show a hidden window or hide a visible one. Nothing without a
     // display.
     void toggleBrowserWindow(ISoundMapSupport* soundMap);

@@ -133,7 +133,7 @@ void LearnMenuSupport::showLearnMode(bool learning)
     learnButton->invalid();
 }
 
-bool LearnMenuSupport::askConfigName(std::string& name)
+void LearnMenuSupport::askConfigName(std::function<void(bool save, const std::string& name)> answer)
 {
     if (listener != nullptr)
         listener->dismissLearnWindow();
@@ -145,9 +145,11 @@ bool LearnMenuSupport::askConfigName(std::string& name)
     prompt.initialText = "New Config";
     prompt.confirmButton = "Save";
     prompt.cancelButton = "Cancel";
-    return PromptService::get().askText(prompt, name);
+    PromptService::get().askText(prompt, std::move(answer));
 }
 
+// The answers below run later, while the bar lives: the editor closes its
+// prompts, answers and all, before it deletes the bar.
 void LearnMenuSupport::handleMenuChoice(CControl* control, tarn::ControlManager* manager)
 {
     auto* chosenMenu = dynamic_cast<COptionMenu*>(control);
@@ -156,15 +158,10 @@ void LearnMenuSupport::handleMenuChoice(CControl* control, tarn::ControlManager*
     const int32_t index = chosenMenu->getCurrentIndex(true);
     if (index == kNewConfig || index == kSaveConfigAs)
     {
-        std::string name;
-        if (askConfigName(name))
-            guarded([&] {
-                const juce::String configuration = juce::String::fromUTF8(name.c_str());
-                if (index == kSaveConfigAs)
-                    manager->saveCurrentMapAs(configuration);
-                else if (!manager->hasMap(configuration) || confirmReplacing(name))
-                    manager->createMap(configuration);
-            });
+        askConfigName([this, index, manager](bool save, const std::string& name) {
+            if (save)
+                nameChosen(index, name, manager);
+        });
     }
     else if (index == kDeleteCurrentConfig)
     {
@@ -183,14 +180,34 @@ void LearnMenuSupport::handleMenuChoice(CControl* control, tarn::ControlManager*
     refreshMenu(manager);
 }
 
-bool LearnMenuSupport::confirmReplacing(const std::string& name)
+void LearnMenuSupport::nameChosen(int32_t entry, const std::string& name, tarn::ControlManager* manager)
 {
-    return PromptService::get().askQuestion("Replace " + name + "?",
-                                            "A configuration named " + name
-                                                + " exists already. Replacing it removes all its assignments.",
-                                            "Replace",
-                                            "Cancel",
-                                            PromptService::Icon::warning);
+    const juce::String configuration = juce::String::fromUTF8(name.c_str());
+    if (entry == kSaveConfigAs || !manager->hasMap(configuration))
+    {
+        guarded([&] {
+            if (entry == kSaveConfigAs)
+                manager->saveCurrentMapAs(configuration);
+            else
+                manager->createMap(configuration);
+        });
+        refreshMenu(manager);
+        return;
+    }
+    // "New Config" with a name in use empties that configuration: only when
+    // the user says so.
+    PromptService::get().askQuestion("Replace " + name + "?",
+                                     "A configuration named " + name
+                                         + " exists already. Replacing it removes all its assignments.",
+                                     "Replace",
+                                     "Cancel",
+                                     PromptService::Icon::warning,
+                                     [this, configuration, manager](bool replace) {
+                                         if (!replace)
+                                             return;
+                                         guarded([&] { manager->createMap(configuration); });
+                                         refreshMenu(manager);
+                                     });
 }
 
 void LearnMenuSupport::deleteCurrentConfiguration(tarn::ControlManager& manager)
@@ -208,10 +225,16 @@ void LearnMenuSupport::deleteCurrentConfiguration(tarn::ControlManager& manager)
     if (count < 2 || current == nullptr)
         return;
     const std::string name = current->getName().toStdString();
-    if (PromptService::get().askQuestion("Remove " + name + "?",
-                                         "Are you sure you want to remove " + name + "?",
-                                         "Yes",
-                                         "No",
-                                         PromptService::Icon::info))
-        guarded([&] { manager.deleteCurrentMap(); });
+    tarn::ControlManager* const target = &manager;
+    PromptService::get().askQuestion("Remove " + name + "?",
+                                     "Are you sure you want to remove " + name + "?",
+                                     "Yes",
+                                     "No",
+                                     PromptService::Icon::info,
+                                     [this, target](bool remove) {
+                                         if (!remove)
+                                             return;
+                                         guarded([&] { target->deleteCurrentMap(); });
+                                         refreshMenu(target);
+                                     });
 }

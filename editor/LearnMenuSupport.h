@@ -8,10 +8,11 @@
 //
 // The controls belong to the container they are added to; the record only
 // points at them and lives as long as that container.
-// Threads: the UI thread only (control callbacks and modal prompts).
+// Threads: the UI thread only (control callbacks and the prompts' answers).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/vstgui/CRect.h"
@@ -63,9 +64,9 @@ public:
     // A change of either control (other tags are ignored). Never throws: a
     // refused configuration change is shown in the "Error" box.
     void valueChanged(VSTGUI::CControl* control, tarn::ControlManager* manager);
-    // The configuration-name prompt; true when the user chose "Save". `name`
-    // receives the field's text either way.
-    bool askConfigName(std::string& name);
+    // The configuration-name prompt; `answer` runs when the user answers it
+    // (true for "Save", with the field's text either way).
+    void askConfigName(std::function<void(bool save, const std::string& name)> answer);
     void handleMenuChoice(VSTGUI::CControl* control, tarn::ControlManager* manager);
 
     VSTGUI::COptionMenu* getMenu() const { return menu; }
@@ -73,9 +74,8 @@ public:
 
 private:
     void toggleLearning(tarn::ControlManager* manager);
-    // "New Config" with a name in use empties that configuration: only when
-    // the user says so.
-    static bool confirmReplacing(const std::string& name);
+    // "New Config" or "Save Config As" with the typed name.
+    void nameChosen(int32_t entry, const std::string& name, tarn::ControlManager* manager);
     void deleteCurrentConfiguration(tarn::ControlManager& manager);
     void showLearnMode(bool learning);
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 
+#include "editor/TarnBromVEdit.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "engine/queues/AKMessageQueue.h"
@@ -19,6 +20,7 @@
 #include "platform/vstgui/FontFaces.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
+#include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/PanelParameters.h"
 #include "uidata/TopBarLayout.h"
@@ -456,6 +458,9 @@ void TarnBromVBar::valueChanged(CControl* control)
 {
     if (control == nullptr)
         return;
+    // What the control opens belongs to this bar's editor, whichever
+    // editor's call dispatched the event.
+    const tarn::PromptOwner::Scope prompts(TarnBromVEdit::promptOwnerOf(frame));
     // A control callback ends in the host: whatever an action refuses is
     // shown, never thrown on.
     try
@@ -643,10 +648,7 @@ bool TarnBromVBar::presetAction(CControl* control)
         return true;
     case kImportTag:
         if (on(value))
-        {
-            library.importBank();
-            menusStale = true;
-        }
+            library.importBank([this] { menusStale = true; });
         return true;
     case kExportTag:
         if (index == 0)

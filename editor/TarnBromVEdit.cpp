@@ -6,11 +6,14 @@
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVpanel.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/HostWindowTie.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/PseudoParamId.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
+#include "presets/prompts/PromptService.h"
 #include "widgets/AFrame.h"
 #include "widgets/BitmapCache.h"
 #include "widgets/UiThread.h"
@@ -40,9 +43,25 @@ bool TarnBromVEdit::holdsUiObjects() const
 
 bool TarnBromVEdit::keepsInterfacesWhenClosed() const { return plugin != nullptr && plugin->isHostDigitalPerformer(); }
 
+bool TarnBromVEdit::screenArea(Area& area) const
+{
+    VSTGUI::CCoord x = 0;
+    VSTGUI::CCoord y = 0;
+    if (frame == nullptr || !frame->getPosition(x, y))
+        return false;
+    area = {static_cast<int>(x), static_cast<int>(y), kWidth, kHeight};
+    return true;
+}
+
+tarn::PromptOwner* TarnBromVEdit::promptOwnerOf(const VSTGUI::CFrame* frame)
+{
+    return frame != nullptr ? dynamic_cast<TarnBromVEdit*>(frame->getEditor()) : nullptr;
+}
+
 bool TarnBromVEdit::open(void* parentWindow)
 {
     JuceEnvironment::claimUiThread();
+    const tarn::PromptOwner::Scope prompts(this);
     if (toolkitFrame != nullptr)
         close();
     if (parentWindow == nullptr || JuceEnvironment::isHeadless() || plugin == nullptr)
@@ -85,6 +104,7 @@ bool TarnBromVEdit::open(void* parentWindow)
         releaseWindowAndInterfaces();
         return false;
     }
+    hostTopLevel = VSTGUI::HostWindowTie::topLevelOf(reinterpret_cast<unsigned long>(parentWindow));
     buildContent(x, y);
     if (toolkitFrame != nullptr)
         frame->addView(toolkitFrame);
@@ -122,9 +142,14 @@ void TarnBromVEdit::close()
     // Only an editor that holds windows or widgets claims the UI thread: a
     // closed one may be deleted with its plug-in on the host's instance
     // thread while another instance's editor runs on the UI thread.
-    if (holdsUiObjects())
+    const bool onUiThread = holdsUiObjects();
+    if (onUiThread)
         JuceEnvironment::claimUiThread();
     closing = true;
+    // Before anything a prompt's answer could reach goes. A closed editor has
+    // none open: its last close closed them.
+    if (onUiThread)
+        tarn::PromptService::closeAllOf(*this);
     AEffGUIEditor::close();
     if (toolkitFrame != nullptr)
     {
@@ -182,6 +207,7 @@ void TarnBromVEdit::releaseWindowAndInterfaces()
 void TarnBromVEdit::idle()
 {
     JuceEnvironment::claimUiThread();
+    const tarn::PromptOwner::Scope prompts(this);
     // The window's exposures are shown from the frame's image, before JUCE
     // would paint them itself; then JUCE's messages (the window's clicks and
     // keys, timers, alerts), so what they change is drawn in this tick. Most
@@ -277,18 +303,21 @@ void TarnBromVEdit::applyHandOver()
 bool TarnBromVEdit::onKeyDown(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers)
 {
     JuceEnvironment::claimUiThread();
+    const tarn::PromptOwner::Scope prompts(this);
     return AEffGUIEditor::onKeyDown(character, virtualKey, modifiers);
 }
 
 bool TarnBromVEdit::onKeyUp(vst::VstInt32 character, vst::VstInt32 virtualKey, vst::VstInt32 modifiers)
 {
     JuceEnvironment::claimUiThread();
+    const tarn::PromptOwner::Scope prompts(this);
     return AEffGUIEditor::onKeyUp(character, virtualKey, modifiers);
 }
 
 bool TarnBromVEdit::onWheel(float distance)
 {
     JuceEnvironment::claimUiThread();
+    const tarn::PromptOwner::Scope prompts(this);
     return AEffGUIEditor::onWheel(distance);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 #include "platform/vstgui/CControlListener.h"
 #include "plugin/host/ITarnBromVEdit.h"
+#include "presets/prompts/PromptOwner.h"
 
 class AFrame;
 class TarnBromV;
@@ -36,7 +37,15 @@ class TarnBromVGuiInterface;
 class TarnBromVInterface;
 class TarnBromVpanel;
 
-class TarnBromVEdit : public VSTGUI::AEffGUIEditor, public VSTGUI::CControlListener, public ITarnBromVEdit
+// Prompts. The editor owns the prompts, boxes and choosers its widgets and
+// its browser open (tarn::PromptOwner): each of its calls, and each widget
+// or browser event, runs with it in scope, so they stay with the host's
+// window that holds it and open over it; close closes them, dropping their
+// answers, before anything they could reach goes.
+class TarnBromVEdit : public VSTGUI::AEffGUIEditor,
+                      public VSTGUI::CControlListener,
+                      public ITarnBromVEdit,
+                      public tarn::PromptOwner
 {
 public:
     static constexpr int kWidth = 1016;
@@ -84,6 +93,14 @@ public:
     void valueChanged(VSTGUI::CControl* control) override;
     virtual int reservedQuery() { return 0; }
 
+    // tarn::PromptOwner: the host's top-level window that holds the editor's
+    // window (found at open), and the frame's place on the screen.
+    unsigned long transientParent() const override { return hostTopLevel; }
+    bool screenArea(Area& area) const override;
+    // The editor of a frame's widgets as their prompts' owner (null for a
+    // frame without one).
+    static tarn::PromptOwner* promptOwnerOf(const VSTGUI::CFrame* frame);
+
     bool isClosing() const { return closing.load(); }
     AFrame* getToolkitFrame() const { return toolkitFrame; }
     TarnBromVInterface* getInstrumentInterface() const { return instrumentInterface; }
@@ -119,6 +136,7 @@ private:
     // Counted among the bitmap cache's open windows (from open to close).
     bool showsPictures = false;
     int idleCountdown = 0;
+    unsigned long hostTopLevel = 0;
     int libraryPolls = 0;
 
     // Left by other threads for the next idle; they live as long as the editor.

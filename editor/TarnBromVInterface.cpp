@@ -325,15 +325,22 @@ void TarnBromVInterface::deletePreset(int bank, int subBank, int preset)
     reportClean();
 }
 
-void TarnBromVInterface::importBank()
+void TarnBromVInterface::importBank(std::function<void()> imported)
 {
-    std::unique_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin->getStoragePaths());
+    std::shared_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin->getStoragePaths());
     if (file == nullptr)
         return;
-    if (file->openImportFile(plugin->getStoragePaths()->getBankExtension().c_str()) != 0)
-        return;
-    plugin->importBank(file.get());
-    file->close();
+    // The answer holds the file object until it has run.
+    tarn::CCPFileIO* const chooser = file.get();
+    chooser->openImportFile(plugin->getStoragePaths()->getBankExtension().c_str(),
+                            [this, file, imported = std::move(imported)](int result) {
+                                if (result != 0)
+                                    return;
+                                plugin->importBank(file.get());
+                                file->close();
+                                if (imported)
+                                    imported();
+                            });
 }
 
 namespace {
@@ -343,12 +350,15 @@ namespace {
 template <typename Write>
 void exportThroughChooser(TarnBromV& plugin, const char* name, Write write)
 {
-    std::unique_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin.getStoragePaths());
+    std::shared_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin.getStoragePaths());
     if (file == nullptr)
         return;
-    if (file->openExportFile(name, plugin.getStoragePaths()->getBankExtension().c_str()) == 0)
-        write(file.get());
-    file->close();
+    tarn::CCPFileIO* const chooser = file.get();
+    chooser->openExportFile(name, plugin.getStoragePaths()->getBankExtension().c_str(), [file, write](int result) {
+        if (result == 0)
+            write(file.get());
+        file->close();
+    });
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,9 +122,11 @@ public:
     virtual void deleteBank(int bank);
     virtual void deleteSubBank(int bank, int subBank);
     virtual void deletePreset(int bank, int subBank, int preset);
-    // Bank files through the file choosers; a cancelled chooser does nothing.
-    // An import leaves the current preset and its modified mark alone.
-    virtual void importBank();
+    // Bank files through the file choosers, which return at once: the file
+    // is read or written when the user has chosen it; a cancelled chooser
+    // does nothing. An import leaves the current preset and its modified mark
+    // alone; `imported` runs after a chosen file was read.
+    virtual void importBank(std::function<void()> imported = {});
     virtual void exportBank();
     virtual void exportSubBank();
     virtual void exportPreset();

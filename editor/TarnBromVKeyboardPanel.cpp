@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "editor/TarnBromVEdit.h"
 #include "plugin/host/PluginIdentity.h"
 #include "plugin/params/ParamId.h"
+#include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/KeyboardPanelLayout.h"
+#include "widgets/AFrame.h"
 #include "widgets/AHitZone.h"
 #include "widgets/AKnob.h"
 #include "widgets/ATarnBromKeyboard.h"
@@ -84,5 +87,8 @@ void TarnBromVKeyboardPanel::hitZoneClicked(int zoneId)
 {
     if (zoneId != kAboutZone)
         return;
+    AFrame* const toolkitFrame = getFrame();
+    const tarn::PromptOwner::Scope prompts(
+        TarnBromVEdit::promptOwnerOf(toolkitFrame != nullptr ? toolkitFrame->getCFrame() : nullptr));
     tarn::PromptService::get().showWarning(aboutTitle(PluginIdentity::isEffectBuild()), aboutText());
 }

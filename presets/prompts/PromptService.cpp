@@ -15,24 +15,28 @@ std::atomic<PromptService*> environmentService{nullptr};
 class NoUserPrompts : public PromptService
 {
 public:
-    bool chooseFileToOpen(const std::string&, const std::string&, const std::string&, std::string&) override
+    void chooseFileToOpen(const std::string&, const std::string&, const std::string&, FileAnswer answer) override
     {
-        return false;
+        if (answer)
+            answer(false, {});
     }
-    bool chooseFileToSave(const std::string&, const std::string&, const std::string&, std::string&) override
+    void chooseFileToSave(const std::string&, const std::string&, const std::string&, FileAnswer answer) override
     {
-        return false;
+        if (answer)
+            answer(false, {});
     }
-    bool askQuestion(const std::string&, const std::string&, const std::string&, const std::string&, Icon) override
+    void askQuestion(const std::string&, const std::string&, const std::string&, const std::string&, Icon,
+                     QuestionAnswer answer) override
     {
-        return false;
+        if (answer)
+            answer(false);
     }
     void showWarning(const std::string&, const std::string&) override {}
     void showMessage(const std::string&, const std::string&, const std::string&, Icon) override {}
-    bool askText(const TextPrompt& prompt, std::string& text) override
+    void askText(const TextPrompt& prompt, TextAnswer answer) override
     {
-        text = prompt.initialText;
-        return false;
+        if (answer)
+            answer(false, prompt.initialText);
     }
 };
 } // namespace
@@ -45,6 +49,16 @@ PromptService& PromptService::get()
         return *environment;
     static NoUserPrompts nobody;
     return nobody;
+}
+
+void PromptService::closePromptsOf(const PromptOwner&) {}
+
+void PromptService::closeAllOf(const PromptOwner& owner)
+{
+    if (PromptService* environment = environmentService.load())
+        environment->closePromptsOf(owner);
+    if (PromptService* scoped = PromptScope::current())
+        scoped->closePromptsOf(owner);
 }
 
 void PromptService::serveEnvironment(PromptService* service) { environmentService.store(service); }

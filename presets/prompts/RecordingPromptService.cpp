@@ -32,36 +32,52 @@ void RecordingPromptService::clear()
     recorded.clear();
 }
 
-bool RecordingPromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
-                                              const std::string& pattern, std::string& chosenPath)
+void RecordingPromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                                              const std::string& pattern, FileAnswer answer)
 {
-    return recordChooser("open", title, startFolder, pattern, openChoice, chosenPath);
+    std::string choice;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        choice = openChoice;
+    }
+    recordChooser("open", title, startFolder, pattern, choice, answer);
 }
 
-bool RecordingPromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
-                                              const std::string& pattern, std::string& chosenPath)
+void RecordingPromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
+                                              const std::string& pattern, FileAnswer answer)
 {
-    return recordChooser("save", title, startFolder, pattern, saveChoice, chosenPath);
+    std::string choice;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        choice = saveChoice;
+    }
+    recordChooser("save", title, startFolder, pattern, choice, answer);
 }
 
-bool RecordingPromptService::recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
+void RecordingPromptService::recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
                                            const std::string& pattern, const std::string& choice,
-                                           std::string& chosenPath)
+                                           const FileAnswer& answer)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({kind, title, pattern, Icon::none, {}, {}, startFolder});
-    if (choice.empty())
-        return false;
-    chosenPath = choice;
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        recorded.push_back({kind, title, pattern, Icon::none, {}, {}, startFolder});
+    }
+    if (answer)
+        answer(!choice.empty(), choice);
 }
 
-bool RecordingPromptService::askQuestion(const std::string& title, const std::string& message,
-                                         const std::string& confirmButton, const std::string& cancelButton, Icon icon)
+void RecordingPromptService::askQuestion(const std::string& title, const std::string& message,
+                                         const std::string& confirmButton, const std::string& cancelButton, Icon icon,
+                                         QuestionAnswer answer)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"question", title, message, icon, confirmButton + "|" + cancelButton, {}, {}});
-    return questionAnswer;
+    bool confirmed = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        recorded.push_back({"question", title, message, icon, confirmButton + "|" + cancelButton, {}, {}});
+        confirmed = questionAnswer;
+    }
+    if (answer)
+        answer(confirmed);
 }
 
 void RecordingPromptService::showWarning(const std::string& title, const std::string& message)
@@ -85,18 +101,24 @@ void RecordingPromptService::setTextAnswer(bool confirm, const std::string& text
     textAnswer = text;
 }
 
-bool RecordingPromptService::askText(const TextPrompt& prompt, std::string& text)
+void RecordingPromptService::askText(const TextPrompt& prompt, TextAnswer answer)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    recorded.push_back({"text",
-                        prompt.title,
-                        prompt.message,
-                        prompt.icon,
-                        prompt.confirmButton + "|" + prompt.cancelButton,
-                        prompt.fieldName + "|" + prompt.fieldLabel + "|" + prompt.initialText,
-                        {}});
-    text = textScripted ? textAnswer : prompt.initialText;
-    return textScripted && textConfirmed;
+    bool confirmed = false;
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        recorded.push_back({"text",
+                            prompt.title,
+                            prompt.message,
+                            prompt.icon,
+                            prompt.confirmButton + "|" + prompt.cancelButton,
+                            prompt.fieldName + "|" + prompt.fieldLabel + "|" + prompt.initialText,
+                            {}});
+        text = textScripted ? textAnswer : prompt.initialText;
+        confirmed = textScripted && textConfirmed;
+    }
+    if (answer)
+        answer(confirmed, text);
 }
 
 } // namespace tarn

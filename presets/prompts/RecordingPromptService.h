@@ -9,8 +9,9 @@
 namespace tarn {
 
 // A prompt service that shows nothing: it records every prompt and answers
-// with scripted choices. Tests and non-interactive callers install it.
-// Thread-safe.
+// with scripted choices at once, before the call returns. Tests and
+// non-interactive callers install it. Thread-safe (an answer runs on the
+// caller's thread, outside the record's lock).
 class RecordingPromptService : public PromptService
 {
 public:
@@ -36,21 +37,21 @@ public:
     std::vector<Prompt> prompts() const;
     void clear();
 
-    bool chooseFileToOpen(const std::string& title, const std::string& startFolder, const std::string& pattern,
-                          std::string& chosenPath) override;
-    bool chooseFileToSave(const std::string& title, const std::string& startFolder, const std::string& pattern,
-                          std::string& chosenPath) override;
-    bool askQuestion(const std::string& title, const std::string& message, const std::string& confirmButton,
-                     const std::string& cancelButton, Icon icon) override;
+    void chooseFileToOpen(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                          FileAnswer answer) override;
+    void chooseFileToSave(const std::string& title, const std::string& startFolder, const std::string& pattern,
+                          FileAnswer answer) override;
+    void askQuestion(const std::string& title, const std::string& message, const std::string& confirmButton,
+                     const std::string& cancelButton, Icon icon, QuestionAnswer answer) override;
     void showWarning(const std::string& title, const std::string& message) override;
     void showMessage(const std::string& title, const std::string& message, const std::string& button,
                      Icon icon) override;
-    bool askText(const TextPrompt& prompt, std::string& text) override;
+    void askText(const TextPrompt& prompt, TextAnswer answer) override;
 
 private:
     // Records a chooser and answers with `choice` (one of the members below).
-    bool recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
-                       const std::string& pattern, const std::string& choice, std::string& chosenPath);
+    void recordChooser(const char* kind, const std::string& title, const std::string& startFolder,
+                       const std::string& pattern, const std::string& choice, const FileAnswer& answer);
 
     mutable std::mutex mutex;
     std::vector<Prompt> recorded;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,8 @@ class StoragePaths;
 // resolved against the data folder of the bound StoragePaths record, anew for
 // every operation. One object handles at most one open file; it belongs to
 // the thread that uses it and holds no lock. The choosers and the replace
-// question are modal and belong to the UI thread.
+// question go through the prompt service and belong to the UI thread: they
+// return at once and the file opens when the user answers.
 //
 // Files written through this layer go to a temporary sibling that replaces
 // the target only when close() succeeds; a failed write, a failed close or
@@ -45,10 +47,17 @@ public:
     // A new file-layer object bound to `paths` (not owned).
     static std::unique_ptr<CCPFileIO> createFileIO(const StoragePaths* paths);
 
-    virtual int openImportFile(const char* extension) = 0;
+    // What an open through a chooser answers: kOk when a file is open for
+    // reading (import) or writing (export), else an error code (kFailed for
+    // no choice or a refused replace). It runs when the user has answered;
+    // the object must live until then (the continuation may own it).
+    using Opened = std::function<void(int result)>;
+    // An open chooser for files with `extension`, in the home folder.
+    virtual void openImportFile(const char* extension, Opened opened) = 0;
     // A save chooser that suggests `suggestedName` + the extension (none for
-    // null or empty) in the home folder.
-    virtual int openExportFile(const char* suggestedName, const char* extension) = 0;
+    // null or empty) in the home folder; an existing file is replaced only
+    // when the user says so.
+    virtual void openExportFile(const char* suggestedName, const char* extension, Opened opened) = 0;
     virtual int open(const std::string& relativePath, const char* mode) = 0;
     virtual int openAbsolute(const std::string& path, const char* mode) = 0;
     // Closes: an output file replaces its target only when every write and

@@ -107,7 +107,7 @@ bool CJuceFileIO::resolve(const std::string& relative, fs::path& result, bool al
     return true;
 }
 
-int CJuceFileIO::openImportFile(const char* extension)
+void CJuceFileIO::openImportFile(const char* extension, Opened opened)
 {
     std::string pattern = extension != nullptr      ? extension
                           : storagePaths != nullptr ? storagePaths->getBankExtension()
@@ -118,13 +118,17 @@ int CJuceFileIO::openImportFile(const char* extension)
         pattern += ";" + pattern.substr(0, pattern.size() - 1);
     const std::string home =
         juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
-    std::string chosen;
-    if (!PromptService::get().chooseFileToOpen("Please select the file you want to import...", home, pattern, chosen))
-        return kFailed;
-    return openAbsolute(chosen, "r");
+    PromptService::get().chooseFileToOpen("Please select the file you want to import...",
+                                          home,
+                                          pattern,
+                                          [this, opened = std::move(opened)](bool chosen, const std::string& path) {
+                                              const int result = chosen ? openAbsolute(path, "r") : kFailed;
+                                              if (opened)
+                                                  opened(result);
+                                          });
 }
 
-int CJuceFileIO::openExportFile(const char* suggestedName, const char* extension)
+void CJuceFileIO::openExportFile(const char* suggestedName, const char* extension, Opened opened)
 {
     const std::string ext = extension != nullptr      ? extension
                             : storagePaths != nullptr ? storagePaths->getBankExtension()
@@ -133,25 +137,33 @@ int CJuceFileIO::openExportFile(const char* suggestedName, const char* extension
     if (suggestedName != nullptr && suggestedName[0] != '\0')
         start = start.getChildFile(juce::File::createLegalFileName(juce::String::fromUTF8(suggestedName))
                                    + juce::String::fromUTF8(ext.c_str()));
-    std::string chosen;
-    if (!PromptService::get().chooseFileToSave(
-            "Please select the file you want to export...", start.getFullPathName().toStdString(), ext, chosen))
-        return kFailed;
-    juce::File file(juce::String::fromUTF8(chosen.c_str()));
-    if (!juce::File::isAbsolutePath(file.getFullPathName()))
-        return kFailed;
-    file = file.withFileExtension(juce::String::fromUTF8(ext.c_str()));
-    if (file.exists())
-    {
+    auto answer = [this, ext, opened = std::move(opened)](bool chosen, const std::string& path) {
+        const auto finish = [&opened](int result) {
+            if (opened)
+                opened(result);
+        };
+        juce::File file(juce::String::fromUTF8(path.c_str()));
+        if (!chosen || !juce::File::isAbsolutePath(file.getFullPathName()))
+            return finish(kFailed);
+        file = file.withFileExtension(juce::String::fromUTF8(ext.c_str()));
+        const std::string target = file.getFullPathName().toStdString();
+        if (!file.exists())
+            return finish(openAbsolute(target, "wb"));
         const std::string title = file.getFileName().toStdString() + " already exists. Do you want to replace it ?";
-        if (!PromptService::get().askQuestion(
-                title,
-                "A file or folder with the same name already exists. Replacing it will overwrite its contents.",
-                "Replace",
-                "Cancel"))
-            return kFailed;
-    }
-    return openAbsolute(file.getFullPathName().toStdString(), "wb");
+        PromptService::get().askQuestion(
+            title,
+            "A file or folder with the same name already exists. Replacing it will overwrite its contents.",
+            "Replace",
+            "Cancel",
+            PromptService::Icon::question,
+            [this, target, opened](bool replace) {
+                const int result = replace ? openAbsolute(target, "wb") : kFailed;
+                if (opened)
+                    opened(result);
+            });
+    };
+    PromptService::get().chooseFileToSave(
+        "Please select the file you want to export...", start.getFullPathName().toStdString(), ext, std::move(answer));
 }
 
 int CJuceFileIO::open(const std::string& relativePath, const char* mode)

@@ -25,8 +25,8 @@ public:
     // The data folder of the bound record; empty when none can be named.
     boost::filesystem::path getRootFolder() const;
 
-    int openImportFile(const char* extension) override;
-    int openExportFile(const char* suggestedName, const char* extension) override;
+    void openImportFile(const char* extension, Opened opened) override;
+    void openExportFile(const char* suggestedName, const char* extension, Opened opened) override;
     int open(const std::string& relativePath, const char* mode) override;
     int openAbsolute(const std::string& path, const char* mode) override;
     int close() override;

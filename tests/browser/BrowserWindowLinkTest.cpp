@@ -287,6 +287,9 @@ TEST_F(BrowserWindowContent, RebuildFromTheMapEndsWithTheWindowGone)
     rig.prompts->setQuestionAnswer(true);
     map->mouseDown(
         tarn::test::SoundMapViewRig::mouseAt(*map, {300.0f, 300.0f}, juce::ModifierKeys::rightButtonModifier));
+    // The rebuild runs behind its window while JUCE's dispatch turns.
+    for (int wait = 0; wait < 3000 && rig.support.closeRequests == 0; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_EQ(rig.support.closeRequests, 1);
     EXPECT_EQ(link->getBrowserWindow(), nullptr);
     link->syncBrowserSelection();

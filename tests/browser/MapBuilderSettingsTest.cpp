@@ -118,13 +118,16 @@ TEST_F(Settings, EditingThroughTheRunnerStoresOnlyOnOk)
         s.setWeight("Matx", 0.0f);
         return 0;
     });
-    EXPECT_FALSE(editMapWeights(nullptr));
+    int stored = 0;
+    EXPECT_EQ(editMapWeights(nullptr, [&stored] { ++stored; }), nullptr) << "answered before it returned";
+    EXPECT_EQ(stored, 0);
     EXPECT_EQ(SoundMapWeights::shared().read().matx, 2.0f);
     MapBuilderSettings::setDialogRunnerForTest([](MapBuilderSettings& s, juce::Component*) {
         s.setWeight("Matx", 0.0f);
         return MapBuilderSettings::kMapWeightOkResult;
     });
-    EXPECT_TRUE(editMapWeights(nullptr));
+    EXPECT_EQ(editMapWeights(nullptr, [&stored] { ++stored; }), nullptr);
+    EXPECT_EQ(stored, 1);
     EXPECT_EQ(SoundMapWeights::shared().read().matx, 0.0f) << "0 is a weight too";
     MapBuilderSettings::setDialogRunnerForTest({});
 }
@@ -141,7 +144,7 @@ juce::DialogWindow* settingsDialog()
     return nullptr;
 }
 
-// Acts on the dialog once it is up, from inside its modal loop.
+// Acts on the dialog once it is up, from JUCE's dispatch.
 class DialogUser : public juce::Timer
 {
 public:
@@ -194,7 +197,22 @@ TEST_F(GenerationSettingsWindow, OkEndsAnAsynchronousDialogWith1234)
     EXPECT_EQ(result, MapBuilderSettings::kMapWeightOkResult);
 }
 
-TEST_F(GenerationSettingsWindow, TheModalDialogStoresOnOkAndKeepsOnEscape)
+// Opens the dialog and lets JUCE's dispatch run (as the host's idles do)
+// until it has gone; true when `stored` ran.
+bool editAndAnswer(juce::Component& around)
+{
+    bool stored = false;
+    juce::Component* shown = editMapWeights(&around, [&stored] { stored = true; });
+    EXPECT_NE(shown, nullptr) << "the dialog shows when the call returns";
+    EXPECT_EQ(shown, settingsDialog());
+    for (int wait = 0; wait < 200 && settingsDialog() != nullptr; ++wait)
+        pump();
+    EXPECT_EQ(settingsDialog(), nullptr) << "answered";
+    delete settingsDialog(); // drops the answer, which would reach `stored`
+    return stored;
+}
+
+TEST_F(GenerationSettingsWindow, TheDialogStoresOnOkAndKeepsOnEscape)
 {
     juce::Component around;
     around.setBounds(100, 100, 641, 542);
@@ -210,7 +228,7 @@ TEST_F(GenerationSettingsWindow, TheModalDialogStoresOnOkAndKeepsOnEscape)
             settings.setWeight("Par", 3.5f);
             settings.getOkButton().triggerClick();
         });
-        EXPECT_TRUE(editMapWeights(&around));
+        EXPECT_TRUE(editAndAnswer(around));
     }
     EXPECT_EQ(title, "Generation settings");
     EXPECT_TRUE(centred);
@@ -226,7 +244,7 @@ TEST_F(GenerationSettingsWindow, TheModalDialogStoresOnOkAndKeepsOnEscape)
             settings.setWeight("Par", 9.0f);
             static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
         });
-        EXPECT_FALSE(editMapWeights(&around));
+        EXPECT_FALSE(editAndAnswer(around));
     }
     EXPECT_EQ(shownPar, 3.5f);
     EXPECT_EQ(SoundMapWeights::shared().read().par, 3.5f);

@@ -39,8 +39,8 @@ juce::AlertWindow* progressWindow()
     return nullptr;
 }
 
-// Runs `look` every few milliseconds on the message thread, which the
-// progress window's modal loop keeps turning.
+// Runs `look` every few milliseconds on the message thread, which the test
+// keeps turning while the progress window shows.
 class Watcher : public juce::Timer
 {
 public:
@@ -83,10 +83,15 @@ protected:
         };
     }
 
+    // The right click returns while the progress window shows; JUCE's
+    // dispatch then runs (as the host's idles do) until the browser closed.
     void rightClick()
     {
         CPresetMapComponent* map = view.get();
         map->mouseDown(SoundMapViewRig::mouseAt(*map, {300.0f, 300.0f}, juce::ModifierKeys::rightButtonModifier));
+        returnedWhileShown = progressWindow() != nullptr && progressWindow()->isVisible();
+        for (int wait = 0; wait < 6000 && view != nullptr; ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
 
     // Loudness of the plug-in's output over 4096 frames with a note held.
@@ -111,6 +116,7 @@ protected:
     tarn::test::PopupRecorder popups;
     std::unique_ptr<CPresetMapComponent> view;
     std::size_t promptsAtClose = 0;
+    bool returnedWhileShown = false;
 };
 
 } // namespace
@@ -135,6 +141,7 @@ TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
     });
     rightClick();
 
+    EXPECT_TRUE(returnedWhileShown) << "the click returned while the window showed";
     EXPECT_TRUE(sawWindow) << "the progress window came";
     EXPECT_TRUE(sawMapLook) << "in the browser's colours";
     EXPECT_EQ(progressWindow(), nullptr) << "and went";

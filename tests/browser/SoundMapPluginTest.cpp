@@ -178,15 +178,43 @@ TEST_F(SoundMapPlugin, MorphReachesThePlugin)
     surface.endMorph();
 }
 
-// The rebuild as the map view starts it: behind JUCE's modal progress
-// window, in a real window when a display is there.
+namespace {
+
+// Starts the rebuild as the map view does and lets JUCE's dispatch run (as
+// the host's idles do) until it has ended; `started` is told whether the
+// call returned before the end.
+PresetMapBuilder::Outcome rebuildToTheEnd(ISoundMapSupport& support, bool* returnedFirst = nullptr)
+{
+    std::unique_ptr<PresetMapBuilder> running;
+    bool ended = false;
+    auto outcome = PresetMapBuilder::stopped;
+    PresetMapBuilder::start(support, running, [&](PresetMapBuilder::Outcome result) {
+        ended = true;
+        outcome = result;
+    });
+    if (returnedFirst != nullptr)
+        *returnedFirst = !ended;
+    for (int wait = 0; wait < 3000 && !ended; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_TRUE(ended);
+    running.reset();
+    return outcome;
+}
+
+} // namespace
+
+// The rebuild as the map view starts it: behind JUCE's progress window, in
+// a real window when a display is there, which shows while the call has
+// returned.
 TEST_F(SoundMapPlugin, RebuildBehindTheProgressWindow)
 {
     if (JuceEnvironment::isHeadless())
         GTEST_SKIP() << "needs a display";
     editASound();
     const PresetRecord before = plugin->getCurrentPreset();
-    EXPECT_EQ(PresetMapBuilder::runWithProgressWindow(*plugin), PresetMapBuilder::rebuilt);
+    bool returnedFirst = false;
+    EXPECT_EQ(rebuildToTheEnd(*plugin, &returnedFirst), PresetMapBuilder::rebuilt);
+    EXPECT_TRUE(returnedFirst);
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
     EXPECT_EQ(std::memcmp(&before, &plugin->getRecord(), sizeof before), 0);
@@ -199,7 +227,9 @@ TEST_F(SoundMapPlugin, RebuildWithoutADisplayOpensNoWindow)
     tarn::test::ScopedEnvironment noDisplay;
     noDisplay.unset("DISPLAY");
     noDisplay.unset("WAYLAND_DISPLAY");
-    EXPECT_EQ(PresetMapBuilder::runWithProgressWindow(*plugin), PresetMapBuilder::rebuilt);
+    bool returnedFirst = true;
+    EXPECT_EQ(rebuildToTheEnd(*plugin, &returnedFirst), PresetMapBuilder::rebuilt);
+    EXPECT_FALSE(returnedFirst) << "done on this thread";
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
     EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
@@ -219,7 +249,6 @@ TEST_F(SoundMapPlugin, CancelInTheProgressWindowNeverLeavesTheAudioMuted)
     slow.onLoad = [](PresetId) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
 
     bool cancelled = false;
-    PresetMapBuilder builder(&slow);
     // The user looks at the window for a moment, then presses Cancel.
     juce::Timer::callAfterDelay(250, [&] {
         for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
@@ -231,10 +260,8 @@ TEST_F(SoundMapPlugin, CancelInTheProgressWindowNeverLeavesTheAudioMuted)
                 cancelled = true;
             }
     });
-    const bool completed = builder.runThread();
+    EXPECT_EQ(rebuildToTheEnd(slow), PresetMapBuilder::stopped);
     ASSERT_TRUE(cancelled);
-    EXPECT_FALSE(completed);
-    EXPECT_FALSE(builder.isThreadRunning());
     EXPECT_LT(slow.loads.size(), 200u);
     EXPECT_EQ(slow.getCount(), 0);
     EXPECT_FALSE(data.exists(kCacheFile));

@@ -68,9 +68,10 @@ protected:
     }
     // Rests the pointer on the open panel's cutoff knob for longer than the
     // popup's delay; what the window then shows.
-    testhost::Screenshot restOnTheCutOffKnob()
+    testhost::Screenshot restOnTheCutOffKnob() { return restOn(kOpenCutOffX, kOpenCutOffY); }
+    testhost::Screenshot restOn(int x, int y)
     {
-        window->movePointer(kOpenCutOffX, kOpenCutOffY);
+        window->movePointer(x, y);
         idles(80);
         return window->grab();
     }
@@ -254,18 +255,28 @@ TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
     EXPECT_GT(popupFacePixels(after), 1000) << "hover popups came back without another click";
 }
 
-TEST_P(PanelsEditorInHostWindow, TheAboutBoxRunsInsideTheEditorCallAndReturnAnswersIt)
+TEST_P(PanelsEditorInHostWindow, TheAboutBoxShowsBetweenEditorCallsWithTheHostAndReturnAnswersIt)
 {
     open();
     const testhost::Screenshot before = window->grab();
     const std::string title = build().isEffect ? "Tarn V2 EFX" : "Tarn V2";
     // The keyboard panel's logo, which the about zone covers.
-    EXPECT_TRUE(clickAndAnswer(142, 31 + 433 + 32, [&] {
-        return testhost::ScreenUser::answerWindow(title, {XK_Return}, shotPath("about"));
-    })) << "the box came, took Return and went";
+    const tarn::test::PromptSeen seen =
+        answerPrompt([this] { window->click(142, 31 + 433 + 32); }, title, {}, {XK_Return}, shotPath("about"));
+    EXPECT_TRUE(seen.answered) << "the box came, took Return and went";
+    EXPECT_TRUE(seen.shownBetweenCalls) << "no editor call waited for the user";
+    EXPECT_LT(seen.longestCallSeconds, 0.5);
+    EXPECT_LT(seen.openingCallSeconds, 5.0) << "the call that opened it";
+    expectWithTheEditor(seen, title);
+    // The press that opened the box ended with its click: hover popups show
+    // without another click.
+    const testhost::Screenshot resting = restOn(kCutOffX + 21, kCutOffY + 20);
+    save(resting, "hover-popup-after-about");
+    EXPECT_GT(popupFacePixels(resting), 1000) << "no press is left held";
     // The editor goes on drawing what the host changes.
+    window->movePointer(4, 40);
     plugin->setParameter(tarn::param::CUT_OFF, 0.75f);
-    idles(3);
+    idles(30);
     const testhost::Screenshot after = window->grab();
     EXPECT_TRUE(showsFrame(after, kCutOffX, kCutOffY, tarn::test::loadArtwork(kCutOffStrip), 42, 41, 48));
     EXPECT_EQ(after.at(4, 40), before.at(4, 40)) << "the box left nothing behind";

@@ -46,8 +46,8 @@ float parameterOf(const std::string& parameters, const std::string& identifier)
     return NAN;
 }
 
-// Answers the message boxes the plug-in shows (a modal box holds the host's
-// idle call until someone answers it) through a connection of its own, as a
+// Answers the message boxes the plug-in shows (they show between the host's
+// idle calls and wait for the user) through a connection of its own, as a
 // user would: every top-level window titled one of `titles` is given the
 // keyboard and Return, and its title is recorded. A test that expects no box
 // finds one here instead of hanging. The first box's picture is kept.
@@ -321,6 +321,8 @@ TEST_P(TopBarInHostWindow, TypingANewNameRenamesTheEntryAndTheOldNameIsGone)
         key(XK_Return);
     });
     save(window->grab(), "topbar-renamed");
+    // A box would show after the idle that opened it: time for the watcher.
+    idleUntil([&boxes] { return !boxes.seen().empty(); }, 800);
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front();
 
     std::vector<std::string> expected = presetsBefore;
@@ -422,6 +424,8 @@ TEST_P(TopBarInHostWindow, NameFieldsEditAsTextFieldsDo)
     });
     EXPECT_EQ(names("NomInstrument"), (std::vector<std::string>{"Cold", "Warmth"}));
     save(window->grab(), "topbar-fields");
+    // A box would show after the idle that opened it: time for the watcher.
+    idleUntil([&boxes] { return !boxes.seen().empty(); }, 800);
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front();
 }
 
@@ -447,6 +451,9 @@ TEST_P(TopBarInHostWindow, AFailedSaveKeepsTheModifiedMarkAndSaysWhy)
         const MessageBoxWatcher boxes({"Error", "Unable to rename"});
         const tarn::test::FileSizeLimit fullDisk(64);
         window->click(16, 12); // Save
+        // The box shows after the click's idle returned; the watcher answers
+        // it while the host goes on idling.
+        idleUntil([&boxes] { return !boxes.seen().empty(); });
         idles(10);
         EXPECT_EQ(boxes.seen(), std::vector<std::string>{"Error"});
         box = boxes.firstBox();

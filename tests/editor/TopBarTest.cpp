@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,7 +83,7 @@ public:
     void deleteBank(int b) override { note("deleteBank" + args({b})); }
     void deleteSubBank(int b, int s) override { note("deleteSubBank" + args({b, s})); }
     void deletePreset(int b, int s, int p) override { note("deletePreset" + args({b, s, p})); }
-    void importBank() override { note("importBank"); }
+    void importBank(std::function<void()>) override { note("importBank"); }
     void exportBank() override { note("exportBank"); }
     void exportSubBank() override { note("exportSubBank"); }
     void exportPreset() override { note("exportPreset"); }

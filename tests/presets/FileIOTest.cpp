@@ -347,25 +347,36 @@ TEST_F(FileIO, ChoosersGoThroughThePromptService)
     auto prompts = std::make_shared<RecordingPromptService>();
     const tarn::PromptScope scope(*prompts);
     auto io = CCPFileIO::createFileIO(&paths);
+    // The recording service answers before the call returns.
+    const auto importing = [&io](const char* extension) {
+        int result = 1;
+        io->openImportFile(extension, [&result](int opened) { result = opened; });
+        return result;
+    };
+    const auto exporting = [&io] {
+        int result = 1;
+        io->openExportFile(nullptr, nullptr, [&result](int opened) { result = opened; });
+        return result;
+    };
 
-    EXPECT_EQ(io->openImportFile(nullptr), CCPFileIO::kFailed);
-    EXPECT_EQ(io->openImportFile(".abc2"), CCPFileIO::kFailed);
+    EXPECT_EQ(importing(nullptr), CCPFileIO::kFailed);
+    EXPECT_EQ(importing(".abc2"), CCPFileIO::kFailed);
     prompts->setSaveChoice(data.path("out.txt").string());
-    EXPECT_EQ(io->openExportFile(nullptr, nullptr), 0);
+    EXPECT_EQ(exporting(), 0);
     EXPECT_EQ(io->write("x", 1, 1), 0);
     EXPECT_EQ(io->close(), 0);
     EXPECT_EQ(data.readFile("out.tarnbank"), "x");
 
     prompts->setQuestionAnswer(false);
-    EXPECT_EQ(io->openExportFile(nullptr, nullptr), CCPFileIO::kFailed);
+    EXPECT_EQ(exporting(), CCPFileIO::kFailed);
     EXPECT_EQ(data.readFile("out.tarnbank"), "x");
     prompts->setQuestionAnswer(true);
-    EXPECT_EQ(io->openExportFile(nullptr, nullptr), 0);
+    EXPECT_EQ(exporting(), 0);
     EXPECT_EQ(io->close(), 0);
     EXPECT_EQ(data.readFile("out.tarnbank"), "");
 
     prompts->setOpenChoice(data.path("out.tarnbank").string());
-    EXPECT_EQ(io->openImportFile(nullptr), 0);
+    EXPECT_EQ(importing(nullptr), 0);
     io->close();
 
     const auto recorded = prompts->prompts();

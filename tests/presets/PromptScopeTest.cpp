@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
@@ -64,16 +65,24 @@ TEST(PromptScope, AScopeLeavesOtherThreadsPromptsToTheEnvironment)
     EXPECT_EQ(titles(held), "this thread");
 }
 
-TEST(PromptScope, WithoutScopeOrEnvironmentNobodyAnswers)
+TEST(PromptScope, WithoutScopeOrEnvironmentNobodyAnswersAndTheAnswersComeAtOnce)
 {
-    std::string chosen;
-    EXPECT_FALSE(PromptService::get().chooseFileToOpen("t", "/", "*", chosen));
-    EXPECT_FALSE(PromptService::get().askQuestion("t", "m", "OK", "Cancel"));
-    std::string text;
+    std::vector<std::string> answers;
+    PromptService::get().chooseFileToOpen("t", "/", "*", [&](bool chosen, const std::string& path) {
+        answers.push_back("open " + std::to_string(chosen) + " " + path);
+    });
+    PromptService::get().chooseFileToSave("t", "/", "*", [&](bool chosen, const std::string& path) {
+        answers.push_back("save " + std::to_string(chosen) + " " + path);
+    });
+    PromptService::get().askQuestion("t", "m", "OK", "Cancel", PromptService::Icon::question, [&](bool confirmed) {
+        answers.push_back("question " + std::to_string(confirmed));
+    });
     PromptService::TextPrompt prompt;
     prompt.initialText = "kept";
-    EXPECT_FALSE(PromptService::get().askText(prompt, text));
-    EXPECT_EQ(text, "kept");
+    PromptService::get().askText(prompt, [&](bool confirmed, const std::string& text) {
+        answers.push_back("text " + std::to_string(confirmed) + " " + text);
+    });
+    EXPECT_EQ(answers, (std::vector<std::string>{"open 0 ", "save 0 ", "question 0", "text 0 kept"}));
 }
 
 } // namespace

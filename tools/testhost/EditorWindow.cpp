@@ -89,6 +89,79 @@ std::string windowTitle(Display* display, unsigned long window)
     return title;
 }
 
+ManagedWindowFacts managedWindowFacts(Display* display, unsigned long window)
+{
+    ManagedWindowFacts facts;
+    Window transientFor = 0;
+    if (XGetTransientForHint(display, window, &transientFor) != 0)
+        facts.transientFor = transientFor;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display,
+                           window,
+                           XInternAtom(display, "_NET_WM_NAME", False),
+                           0,
+                           1024,
+                           False,
+                           AnyPropertyType,
+                           &type,
+                           &format,
+                           &items,
+                           &after,
+                           &data)
+            == Success
+        && data != nullptr)
+    {
+        facts.netName.assign(reinterpret_cast<const char*>(data), items);
+        facts.netNameIsUtf8 = type == XInternAtom(display, "UTF8_STRING", False) && format == 8;
+    }
+    if (data != nullptr)
+        XFree(data);
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) != 0)
+    {
+        facts.instanceName = hint.res_name != nullptr ? hint.res_name : "";
+        facts.className = hint.res_class != nullptr ? hint.res_class : "";
+        if (hint.res_name != nullptr)
+            XFree(hint.res_name);
+        if (hint.res_class != nullptr)
+            XFree(hint.res_class);
+    }
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+    {
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &facts.x, &facts.y, &child);
+        facts.width = attributes.width;
+        facts.height = attributes.height;
+    }
+    return facts;
+}
+
+unsigned long shownWindowTitled(Display* display, const std::string& title)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && windowTitle(display, children[i]) == title)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
 namespace {
 
 // The direct children of `parent`, bottom first, with their titles.
@@ -419,6 +492,35 @@ void EditorWindow::destroyWindow()
         hostWindow = 0;
         sync();
     });
+}
+
+ScreenLook::ScreenLook() : display(XOpenDisplay(nullptr)) {}
+
+ScreenLook::~ScreenLook()
+{
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+unsigned long ScreenLook::windowTitled(const std::string& title) const
+{
+    return display != nullptr ? shownWindowTitled(display, title) : 0;
+}
+
+std::vector<unsigned long> ScreenLook::windowsTitled(const std::string& title) const
+{
+    std::vector<unsigned long> found;
+    if (display == nullptr)
+        return found;
+    for (const ScreenWindow& shown : windowsBelow(display, DefaultRootWindow(display)))
+        if (shown.mapped && shown.name == title)
+            found.push_back(shown.id);
+    return found;
+}
+
+ManagedWindowFacts ScreenLook::facts(unsigned long window) const
+{
+    return display != nullptr && window != 0 ? managedWindowFacts(display, window) : ManagedWindowFacts{};
 }
 
 } // namespace testhost

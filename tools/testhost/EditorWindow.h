@@ -50,6 +50,39 @@ struct ScreenWindow
 
 // The title of a window of the display (UTF-8, as toolkits store it).
 std::string windowTitle(_XDisplay* display, unsigned long window);
+
+// What a top-level window tells a window manager about itself, and where it is.
+struct ManagedWindowFacts
+{
+    unsigned long transientFor = 0; // WM_TRANSIENT_FOR, 0 when not set
+    std::string netName;            // _NET_WM_NAME (UTF-8), empty when not set
+    bool netNameIsUtf8 = false;     // its type is UTF8_STRING
+    std::string instanceName;       // WM_CLASS
+    std::string className;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+ManagedWindowFacts managedWindowFacts(_XDisplay* display, unsigned long window);
+// The first mapped window directly below the root titled `title`, or 0.
+unsigned long shownWindowTitled(_XDisplay* display, const std::string& title);
+
+// Looks at the screen's top-level windows on an X connection of its own.
+// Threads: the one that made it.
+class ScreenLook
+{
+public:
+    ScreenLook();
+    ~ScreenLook();
+    ScreenLook(const ScreenLook&) = delete;
+    ScreenLook& operator=(const ScreenLook&) = delete;
+
+    unsigned long windowTitled(const std::string& title) const;
+    // Every mapped top-level window titled `title`, bottom first.
+    std::vector<unsigned long> windowsTitled(const std::string& title) const;
+    ManagedWindowFacts facts(unsigned long window) const;
+
+private:
+    _XDisplay* display = nullptr;
+};
 // What the screen shows in a rectangle of screen coordinates.
 Screenshot grabRoot(_XDisplay* display, int x, int y, int width, int height);
 

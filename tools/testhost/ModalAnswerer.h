@@ -1,6 +1,7 @@
-// A user who answers whatever modal window a plug-in puts on the screen
-// (popup menus, message boxes, questions, text prompts, file choosers) while
-// the host's editor thread is held inside it: a thread of its own, on an X
+// A user who answers whatever window a plug-in puts on the screen for an
+// answer (popup menus, which hold the host's editor call in their loop;
+// message boxes, questions, text prompts and file choosers, which show
+// between the host's editor calls): a thread of its own, on an X
 // connection of its own, looks for new top-level windows, asks its owner
 // which keys to give each one, gives it the keyboard (no window manager does
 // here) and types. A window still shown after its keys gets Escape and

@@ -1,5 +1,6 @@
 #include "tools/testhost/ScreenUser.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -49,12 +50,25 @@ bool waitUntil(int patienceMs, const std::function<bool()>& done)
     return false;
 }
 
-void press(Display* display, unsigned long keysym)
+void press(Display* display, unsigned long keysym, bool shift = false)
 {
     const KeyCode key = XKeysymToKeycode(display, keysym);
+    const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftKey, True, CurrentTime);
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
     XSync(display, False);
+}
+
+// A printable ASCII character, with shift where its key needs it.
+void type(Display* display, char c)
+{
+    const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    press(display, keysym, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
 }
 
 // What `window` shows, as a screenshot.
@@ -75,6 +89,13 @@ Screenshot grabWindow(Display* display, Window window)
 bool ScreenUser::answerWindow(const std::string& title, const std::vector<unsigned long>& keysyms,
                               const std::string& screenshotPath, int patienceMs)
 {
+    return typeAndAnswer(title, {}, keysyms, screenshotPath, patienceMs);
+}
+
+bool ScreenUser::typeAndAnswer(const std::string& title, const std::string& text,
+                               const std::vector<unsigned long>& keysyms, const std::string& screenshotPath,
+                               int patienceMs)
+{
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;
@@ -90,6 +111,11 @@ bool ScreenUser::answerWindow(const std::string& title, const std::vector<unsign
             XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
         }
         XSync(display, False);
+        for (char c : text)
+        {
+            type(display, c);
+            std::this_thread::sleep_for(kStep / 5);
+        }
         for (unsigned long keysym : keysyms)
         {
             press(display, keysym);

@@ -1,7 +1,9 @@
-// A user at the screen, on an X connection of its own, for the modal boxes a
-// plug-in shows inside an editor call: while the host's editor thread runs
-// the box, another thread waits for it to appear, gives it the keyboard (no
-// window manager does here) and types. Needs a display.
+// A user at the screen, on an X connection of its own, for the boxes and
+// choosers a plug-in shows: they show between the host's editor calls (or,
+// for a plug-in that runs one in a loop of its own, inside one), and a thread
+// of the user's own waits for the window to appear, gives it the keyboard (no
+// window manager does here) and types, while the host goes on calling the
+// editor. Needs a display.
 // Threads: any; one ScreenUser per thread.
 #pragma once
 
@@ -20,6 +22,10 @@ public:
     // With a path, what the window showed before the keys is saved there as PNG.
     static bool answerWindow(const std::string& title, const std::vector<unsigned long>& keysyms,
                              const std::string& screenshotPath = {}, int patienceMs = 10000);
+    // As answerWindow, typing `text` (printable ASCII) before the keys.
+    static bool typeAndAnswer(const std::string& title, const std::string& text,
+                              const std::vector<unsigned long>& keysyms, const std::string& screenshotPath = {},
+                              int patienceMs = 10000);
 };
 
 } // namespace testhost

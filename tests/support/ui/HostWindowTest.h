@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 #include "tools/testhost/PopupAnswer.h"
+#include "tools/testhost/ScreenUser.h"
 
 namespace tarn::test {
 
@@ -58,6 +61,16 @@ inline std::string hostSetupName(const ::testing::TestParamInfo<HostSetup>& info
            + (info.param.editorCalls == EditorCalls::onAnEditorThread ? "_editorThread" : "");
 }
 
+// What the host saw while the plug-in asked its user something.
+struct PromptSeen
+{
+    bool shownBetweenCalls = false;       // the window showed while no editor call ran
+    bool answered = false;                // the user's keys closed it
+    double openingCallSeconds = 0.0;      // the longest editor idle until it showed (the first box reads JUCE's fonts)
+    double longestCallSeconds = 0.0;      // the longest editor idle while it showed
+    testhost::ManagedWindowFacts facts{}; // the window's, as it showed
+};
+
 class HostWindowTest : public ::testing::TestWithParam<HostSetup>
 {
 protected:
@@ -65,6 +78,9 @@ protected:
     static constexpr int kBlock = 512;
     static constexpr int kWidth = 1016;
     static constexpr int kHeight = 743;
+    // Where the host's window is on the screen.
+    static constexpr int kLeft = 40;
+    static constexpr int kTop = 40;
 
     void SetUp() override
     {
@@ -76,7 +92,7 @@ protected:
         std::string error;
         plugin = load(&error);
         ASSERT_NE(plugin, nullptr) << error;
-        window = testhost::EditorWindow::create(kWidth, kHeight, 40, 40, &error, editorThread.get());
+        window = testhost::EditorWindow::create(kWidth, kHeight, kLeft, kTop, &error, editorThread.get());
         ASSERT_NE(window, nullptr) << error;
     }
     // Another instance of the same build in this host, started, its editor
@@ -111,6 +127,20 @@ protected:
     {
         window->runIdles([this] { plugin->idleEditor(); }, count, intervalMs);
     }
+    // Idles, as a host does, until `done` holds or `patienceMs` passed; true
+    // when it held. The plug-in's boxes show between idles and are answered
+    // there, so a test that waits for one goes on idling meanwhile.
+    bool idleUntil(const std::function<bool()>& done, int patienceMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            idles(1);
+        }
+        return true;
+    }
     // Clicks at (x, y) and lets `user` answer, from a thread of its own, the
     // modal window the click opens, while the host goes on idling until the
     // user is done: a menu's window goes only at an idle after its modal
@@ -130,6 +160,62 @@ protected:
         answering.join();
         idles(5);
         return answered;
+    }
+    // Runs `act` (the input that opens a box or a chooser, with the idles it
+    // needs), then idles as a host does, timing each editor idle, while a
+    // user answers the window titled `title` from a thread of their own
+    // (typing `text`, then `keys`; see ScreenUser), and goes on idling until
+    // the user is done. A window that a loop inside an editor call runs never
+    // shows between idles, and that idle lasts until the user answers.
+    PromptSeen answerPrompt(const std::function<void()>& act, const std::string& title, const std::string& text,
+                            const std::vector<unsigned long>& keys, const std::string& screenshotPath = {})
+    {
+        PromptSeen seen;
+        std::atomic<bool> done{false};
+        const testhost::ScreenLook screen;
+        act();
+        // The user answers once the host idles again on its own.
+        std::thread user([&] {
+            seen.answered = testhost::ScreenUser::typeAndAnswer(title, text, keys, screenshotPath);
+            done = true;
+        });
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < patience)
+        {
+            window->runIdles(
+                [&] {
+                    const auto start = std::chrono::steady_clock::now();
+                    plugin->idleEditor();
+                    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                    double& longest = seen.shownBetweenCalls ? seen.longestCallSeconds : seen.openingCallSeconds;
+                    longest = std::max(longest, took.count());
+                },
+                1);
+            if (!seen.shownBetweenCalls)
+                if (const unsigned long shown = screen.windowTitled(title); shown != 0)
+                {
+                    seen.shownBetweenCalls = true;
+                    seen.facts = screen.facts(shown);
+                }
+        }
+        user.join();
+        idles(5);
+        return seen;
+    }
+    // The window of `seen` stays with the host's window that holds the
+    // editor (transient for it), carries `title` in UTF-8 and the plug-in's
+    // class, and showed over the editor.
+    void expectWithTheEditor(const PromptSeen& seen, const std::string& title)
+    {
+        EXPECT_EQ(seen.facts.transientFor, window->window()) << title;
+        EXPECT_EQ(seen.facts.netName, title);
+        EXPECT_TRUE(seen.facts.netNameIsUtf8) << title;
+        EXPECT_EQ(seen.facts.instanceName, "tarnv2") << title;
+        EXPECT_EQ(seen.facts.className, "TarnV2") << title;
+        const int centreX = seen.facts.x + seen.facts.width / 2;
+        const int centreY = seen.facts.y + seen.facts.height / 2;
+        EXPECT_TRUE(centreX >= kLeft && centreX < kLeft + kWidth && centreY >= kTop && centreY < kTop + kHeight)
+            << title << " centred at " << centreX << ", " << centreY;
     }
     // Clicks a menu button and answers its modal popup with `keys` (X
     // keysyms) as answerPopup does. A popup that missed a key or closed

@@ -1,0 +1,31 @@
+// What ties a top-level window of ours to the host's window that holds the
+// editor, for the window manager: WM_TRANSIENT_FOR (kept above that window,
+// minimised and closed with it, left out of task lists), _NET_WM_NAME
+// (UTF-8) and WM_CLASS (JUCE sets only the Latin-1 WM_NAME). On JUCE's own
+// display connection; nothing without one.
+// Threads: JUCE's message thread.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string>
+
+namespace VSTGUI {
+
+class HostWindowTie
+{
+public:
+    // The WM_CLASS every window of ours carries (instance and class names).
+    static constexpr const char* kInstanceName = "tarnv2";
+    static constexpr const char* kClassName = "TarnV2";
+
+    // The top-level window that holds `window` (an X11 id): walking up from
+    // it, the last window a window manager manages (which carries WM_STATE),
+    // else the child of the root on the way; 0 for none.
+    static unsigned long topLevelOf(unsigned long window);
+    // Ties `component`'s window (on the desktop; best before it shows) to
+    // `parent` (when not 0) and names it `title`.
+    static void tie(juce::Component& component, unsigned long parent, const std::string& title);
+};
+
+} // namespace VSTGUI
