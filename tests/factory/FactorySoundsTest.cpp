@@ -1,9 +1,9 @@
 // Every factory sound played through the built instrument as its type is
 // played, one ctest entry per type: held notes at C3 and C5, a chord for pads
 // and keyboards, the arpeggio of a held chord for sequences, short notes for
-// percussion. Levels are measured: finite output, a peak of at most -1 dBFS,
-// an RMS while sounding of at least -36 dBFS and within 9 dB across the
-// type, no DC, and silence after the release. Percussion falls by 20 dB
+// percussion. Finite output, a peak of at most -1 dBFS, no DC, and silence
+// after the release; the library's loudness policy, measured on each type's
+// own phrase, is FactoryVoicingTest's. Percussion falls by 20 dB
 // within a second of a held note's start; sequences play at least four
 // onsets a second.
 #include <gtest/gtest.h>
@@ -27,12 +27,12 @@ namespace {
 
 constexpr double kRate = FactoryLibrary::kSampleRate;
 constexpr double kMaxPeakDb = -1.0;
-constexpr double kMinRmsDb = -36.0;
-constexpr double kTypeSpreadDb = 9.0;
 constexpr double kMaxDc = 0.01;
 constexpr double kSilenceDb = -90.0;
 constexpr double kSilenceAfterReleaseSeconds = 5.0;
 constexpr double kSilenceWindowSeconds = 0.1;
+
+const char* const kInputSubBank = "Input";
 
 constexpr int kC3 = 48;
 constexpr int kC5 = 72;
@@ -190,7 +190,13 @@ std::string table(const std::vector<Measured>& all)
 TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
 {
     ASSERT_NE(library.plugin(), nullptr);
-    const std::vector<FactoryPreset> presets = library.presetsOfType(GetParam());
+    std::vector<FactoryPreset> presets = library.presetsOfType(GetParam());
+    // The sounds made for the effect edition play its input, which the
+    // instrument has not; their own test plays them there.
+    presets.erase(std::remove_if(presets.begin(),
+                                 presets.end(),
+                                 [](const FactoryPreset& p) { return p.subBank == kInputSubBank; }),
+                  presets.end());
     ASSERT_GE(presets.size(), 10u) << kTypeNames[GetParam()];
 
     std::vector<Measured> all;
@@ -200,7 +206,6 @@ TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
         all.push_back(m);
         EXPECT_TRUE(m.finite) << m.name;
         EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
-        EXPECT_GE(m.soundingRmsDb, kMinRmsDb) << m.name;
         EXPECT_LE(m.dc, kMaxDc) << m.name;
         EXPECT_LT(m.tailDb, kSilenceDb) << m.name << " still sounds after its release and 5 s";
         if (GetParam() == kPercussion)
@@ -212,10 +217,6 @@ TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
             EXPECT_GE(onsetsPerSecond(preset), 4.0) << m.name;
         }
     }
-    const auto [quietest, loudest] = std::minmax_element(
-        all.begin(), all.end(), [](const Measured& a, const Measured& b) { return a.soundingRmsDb < b.soundingRmsDb; });
-    EXPECT_LE(loudest->soundingRmsDb - quietest->soundingRmsDb, kTypeSpreadDb)
-        << loudest->name << " against " << quietest->name;
     if (HasFailure())
         std::cout << kTypeNames[GetParam()] << "\n" << table(all);
 }

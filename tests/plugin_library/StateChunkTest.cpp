@@ -108,6 +108,11 @@ TEST(StateChunk, RoundTripThroughTheTestHost)
     ASSERT_NE(two, nullptr);
     one->start();
     two->start();
+    // From the default sound, whose pulse waves take any width (applying a
+    // saw, as a chunk does, fixes its width at 0.5), not the factory's start
+    // sound.
+    tarn::test::playTheDefaultSound(*one);
+    tarn::test::playTheDefaultSound(*two);
     for (int32_t id = 0; id < 48; ++id)
         one->setParameter(id, static_cast<float>(id) / 47.0f);
 

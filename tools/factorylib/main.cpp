@@ -2,7 +2,8 @@
 // sound, writes the folder store of a scratch data folder, builds its sound
 // map through a plug-in instance, and leaves the library's files, as a fresh
 // data folder receives them, in <out>/tree/save for the packing step. Any
-// fault of a recipe (a line, a name, a value) stops the build.
+// fault of a recipe (a line, a name, a value, a wave its name or purpose
+// promises and it does not play) stops the build.
 //
 //   tarn_factorylib <recipe folder> <out folder>
 #include "plugin/library/VstInstInterface.h"
@@ -11,6 +12,7 @@
 #include "tools/factorylib/SoundBook.h"
 #include "tools/factorylib/SoundCompiler.h"
 #include "tools/factorylib/SoundMapBaker.h"
+#include "tools/factorylib/WavePromise.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +84,11 @@ bool plan(const SoundBook& book, const SoundCompiler& compiler, FactoryPlan& ban
             FactorySound compiled;
             if (!book.resolve(sound, recipes, flat, error) || !compiler.compile(flat, compiled.record, error))
                 return false;
+            if (!WavePromise::kept(sound.name, sound.purpose, compiled.record, error))
+            {
+                error = sound.origin.where() + ": " + error;
+                return false;
+            }
             compiled.name = sound.name;
             compiled.purpose = sound.purpose;
             subBank.sounds.push_back(std::move(compiled));

@@ -1,7 +1,10 @@
-// tarn_render --plugin PATH --out FILE.wav [--midi FILE.mid] [--rate 44100]
-//             [--block 512] [--float]
+// tarn_render --plugin PATH --out FILE.wav [--preset BANK/SUBBANK/NAME]
+//             [--midi FILE.mid] [--rate 44100] [--block 512] [--float]
+// tarn_render --plugin PATH --list-presets
 // Renders a Standard MIDI File, or the built-in demo phrase, through a VST 2.4
-// plug-in and writes a stereo WAV; prints duration, peak and RMS.
+// plug-in and writes a stereo WAV; prints duration, peak and RMS. Without
+// --preset the plug-in plays the sound it starts on. --list-presets prints
+// the path of every preset of the plug-in's library, one a line.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/MidiFile.h"
 #include "tools/render/OfflineRenderer.h"
+#include "tools/render/PresetCatalogue.h"
 #include "tools/render/WavWriter.h"
 
 namespace {
@@ -17,8 +21,9 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: tarn_render --plugin PATH --out FILE.wav [--midi FILE.mid] [--rate 44100] "
-                 "[--block 512] [--float]\n");
+                 "usage: tarn_render --plugin PATH --out FILE.wav [--preset BANK/SUBBANK/NAME] [--midi FILE.mid] "
+                 "[--rate 44100] [--block 512] [--float]\n"
+                 "       tarn_render --plugin PATH --list-presets\n");
 }
 
 bool parsePositive(const char* text, int& out)
@@ -40,6 +45,8 @@ int main(int argc, char** argv)
     std::string pluginPath;
     std::string outPath;
     std::string midiPath;
+    std::string presetPath;
+    bool listPresets = false;
     int rate = 44100;
     int block = 512;
     WavWriter::Format format = WavWriter::Format::Pcm16;
@@ -54,6 +61,14 @@ int main(int argc, char** argv)
         else if (arg == "--out" && hasValue)
         {
             outPath = argv[++i];
+        }
+        else if (arg == "--preset" && hasValue)
+        {
+            presetPath = argv[++i];
+        }
+        else if (arg == "--list-presets")
+        {
+            listPresets = true;
         }
         else if (arg == "--midi" && hasValue)
         {
@@ -85,16 +100,31 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (pluginPath.empty() || outPath.empty())
+    if (pluginPath.empty() || (outPath.empty() && !listPresets) || (listPresets && !presetPath.empty()))
     {
         usage();
         return 2;
     }
 
-    std::vector<TimedMidiEvent> events;
     testhost::HostConfig config;
     config.sampleRate = rate;
     config.blockSize = block;
+    if (listPresets)
+    {
+        std::string error;
+        auto plugin = testhost::LoadedPlugin::load(pluginPath, config, &error);
+        if (plugin == nullptr)
+        {
+            std::fprintf(stderr, "tarn_render: cannot load %s: %s\n", pluginPath.c_str(), error.c_str());
+            return 1;
+        }
+        plugin->start(static_cast<float>(rate), block);
+        for (const CataloguedPreset& preset : PresetCatalogue::read(*plugin))
+            std::printf("%s\n", preset.path().c_str());
+        return 0;
+    }
+
+    std::vector<TimedMidiEvent> events;
     if (midiPath.empty())
     {
         events = DemoPhrase::events();
@@ -119,6 +149,19 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "tarn_render: cannot load %s: %s\n", pluginPath.c_str(), error.c_str());
         return 1;
+    }
+    if (!presetPath.empty())
+    {
+        plugin->start(static_cast<float>(rate), block);
+        const std::vector<CataloguedPreset> presets = PresetCatalogue::read(*plugin);
+        const CataloguedPreset* preset = PresetCatalogue::find(presets, presetPath);
+        if (preset == nullptr)
+        {
+            std::fprintf(
+                stderr, "tarn_render: no preset %s in the library (--list-presets lists them)\n", presetPath.c_str());
+            return 1;
+        }
+        PresetCatalogue::load(*plugin, preset->id);
     }
     RenderResult result = OfflineRenderer::render(*plugin, events, rate, block);
     plugin.reset();

@@ -14,6 +14,7 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "tests/support/LoadedInstrument.h"
+#include "tools/render/PresetCatalogue.h"
 
 using tarn::VstInstInterface;
 
@@ -21,13 +22,8 @@ namespace tarn::test {
 
 namespace {
 
-constexpr int kNextPresetCode = 12;
 constexpr int kLoadPresetCode = 13;
-constexpr int kPresetNameCode = 14;
-constexpr int kNameBytes = 32;
 constexpr int32_t kBlock = 256;
-// An index can hold no more presets than this.
-constexpr int kMaxPresets = 100000;
 
 // The maker's vendor call (selector "VqzX") with sub-operation `code`.
 intptr_t vendorCall(testhost::LoadedPlugin& plugin, int code, intptr_t value, void* text = nullptr)
@@ -67,13 +63,11 @@ FactoryLibrary::FactoryLibrary()
     for (const tarn::PresetMapRecord& record : map)
         types[record.presetId] = record.instrumentType;
 
-    for (intptr_t id = vendorCall(*instrument, kNextPresetCode, -1); id >= 0 && all.size() < kMaxPresets;
-         id = vendorCall(*instrument, kNextPresetCode, id))
+    for (const CataloguedPreset& preset : PresetCatalogue::read(*instrument))
     {
-        char name[kNameBytes + 1] = {};
-        vendorCall(*instrument, kPresetNameCode, id, name);
-        const auto type = types.find(static_cast<int32_t>(id));
-        all.push_back(FactoryPreset{static_cast<int32_t>(id), type != types.end() ? type->second : -1, name});
+        const auto type = types.find(preset.id);
+        all.push_back(FactoryPreset{
+            preset.id, type != types.end() ? type->second : -1, preset.name, preset.bank, preset.subBank});
     }
 }
 
@@ -87,6 +81,26 @@ std::vector<FactoryPreset> FactoryLibrary::presetsOfType(int type) const
     return found;
 }
 
+std::vector<FactoryPreset> FactoryLibrary::presetsOfSubBank(const std::string& subBank) const
+{
+    std::vector<FactoryPreset> found;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(found), [&subBank](const FactoryPreset& p) {
+        return p.subBank == subBank;
+    });
+    return found;
+}
+
+void FactoryLibrary::loadInEffect(int32_t id)
+{
+    std::string error;
+    player = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
+    EXPECT_NE(player, nullptr) << error;
+    if (player == nullptr)
+        return;
+    player->start(static_cast<float>(kSampleRate), kBlock);
+    vendorCall(*player, kLoadPresetCode, id);
+}
+
 void FactoryLibrary::load(int32_t id)
 {
     player = loadInstrument();
@@ -96,6 +110,17 @@ void FactoryLibrary::load(int32_t id)
     vendorCall(*player, kLoadPresetCode, id);
 }
 
+tarn::PresetRecord FactoryLibrary::loadedRecord() const
+{
+    // The host reaches only the first 48 parameters: the rest come from the state.
+    tarn::PresetRecord record{};
+    void* state = nullptr;
+    if (player != nullptr && player->dispatch(vst::effGetChunk, 0, 0, &state) == static_cast<intptr_t>(sizeof record)
+        && state != nullptr)
+        std::memcpy(&record, state, sizeof record);
+    return record;
+}
+
 double FactoryLibrary::releaseSeconds() const
 {
     // The release switch chooses the decay time or a tenth of it (3.5 to 50 ms).
@@ -103,12 +128,7 @@ double FactoryLibrary::releaseSeconds() const
     constexpr double kLongestShortMs = 50.0;
     if (player == nullptr)
         return 0.0;
-    // The host reaches only the first 48 parameters: the rest come from the state.
-    tarn::PresetRecord record{};
-    void* state = nullptr;
-    if (player->dispatch(vst::effGetChunk, 0, 0, &state) != static_cast<intptr_t>(sizeof record) || state == nullptr)
-        return 0.0;
-    std::memcpy(&record, state, sizeof record);
+    const tarn::PresetRecord record = loadedRecord();
     float displayMs = 0.0f;
     const double decayMs = std::fabs(tarn::ParamValueCurves::vcaDecayCurve(record.TEMPS_DECAY_VCA, displayMs));
     const bool longRelease = record.ON_RELEASE >= 0.5f;
@@ -116,7 +136,8 @@ double FactoryLibrary::releaseSeconds() const
     return ms / 1000.0;
 }
 
-StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds) const
+StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds,
+                                const std::vector<float>* input) const
 {
     if (player == nullptr)
         return {};
@@ -152,7 +173,18 @@ StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seco
         }
         if (!midi.empty())
             player->sendMidi(midi);
-        player->processReplacing(frames, left, right);
+        if (input != nullptr)
+        {
+            const auto from = static_cast<size_t>(std::min<int64_t>(at, static_cast<int64_t>(input->size())));
+            const auto to = static_cast<size_t>(std::min<int64_t>(at + frames, static_cast<int64_t>(input->size())));
+            const std::vector<float> part(input->begin() + static_cast<long>(from),
+                                          input->begin() + static_cast<long>(to));
+            player->processReplacing(frames, left, right, &part);
+        }
+        else
+        {
+            player->processReplacing(frames, left, right);
+        }
         take.left.insert(take.left.end(), left.begin(), left.end());
         take.right.insert(take.right.end(), right.begin(), right.end());
     }

@@ -1,9 +1,10 @@
 // The built instrument in the test's fresh data folder, which it fills with
 // its factory library, started at 44.1 kHz: every preset the plug-in walks
-// (the maker's test interface) with the instrument type the installed sound
-// map gives it, and a player that loads a preset and renders notes. Each
-// load makes a fresh instance, so a sound is heard as it is, whatever sound
-// was heard before it.
+// (the maker's test interface, as the render tool walks it) with its bank and
+// sub-bank and the instrument type the installed sound map gives it, and a
+// player that loads a preset and renders notes, in the instrument or in the
+// effect edition (which may be given an input). Each load makes a fresh
+// instance, so a sound is heard as it is, whatever sound was heard before it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/params/PresetRecord.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace tarn::test {
@@ -20,6 +22,8 @@ struct FactoryPreset
     int32_t id = -1;  // PresetId
     int type = -1;    // instrument type 0-11 on the installed map; -1 when the map lacks it
     std::string name; // as the test interface reads it (at most 32 bytes)
+    std::string bank;
+    std::string subBank;
 };
 
 // A note of a score, times in seconds.
@@ -56,16 +60,24 @@ public:
     testhost::LoadedPlugin* plugin() const { return instrument.get(); }
     const std::vector<FactoryPreset>& presets() const { return all; }
     std::vector<FactoryPreset> presetsOfType(int type) const;
+    std::vector<FactoryPreset> presetsOfSubBank(const std::string& subBank) const;
 
     // A fresh instance that loads the preset through the test interface (as
     // the sound map does); one that does not load fails the calling test and
     // plays nothing.
     void load(int32_t id);
+    // The same in a fresh instance of the effect edition.
+    void loadInEffect(int32_t id);
+    // The loaded preset's record, as the host's state chunk gives it (zeros
+    // when nothing is loaded).
+    tarn::PresetRecord loadedRecord() const;
     // The amplifier envelope's release of the loaded preset, in seconds: the
     // decay time with the release switch on, else the short release.
     double releaseSeconds() const;
-    // Renders `seconds` of output of the loaded preset, playing `notes`.
-    StereoTake play(const std::vector<ScoreNote>& notes, double seconds) const;
+    // Renders `seconds` of output of the loaded preset, playing `notes`;
+    // `input`, when given, feeds both input channels from the take's start.
+    StereoTake play(const std::vector<ScoreNote>& notes, double seconds,
+                    const std::vector<float>* input = nullptr) const;
 
 private:
     std::unique_ptr<testhost::LoadedPlugin> instrument;
