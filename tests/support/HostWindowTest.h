@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -78,6 +79,10 @@ protected:
         ASSERT_NE(plugin, nullptr) << error;
         window = testhost::EditorWindow::create(kWidth, kHeight, 40, 40, &error, editorThread.get());
         ASSERT_NE(window, nullptr) << error;
+        // Keys that come to the host's window go to the editor, as hosts pass them.
+        window->passKeysTo([this](int32_t character, int32_t virtualKey, int32_t modifiers) {
+            return plugin != nullptr && plugin->editorKeyDown(character, virtualKey, modifiers);
+        });
     }
     // Another instance of the same build in this host, started, its editor
     // driven as this one's is.
