@@ -23,6 +23,9 @@ set(TARN_SCREEN_TESTS
   *TopBarInHostWindow
   *PromptsInHostWindow
   *CurveEditorInHostWindow
+  *HostKeyboardInHostWindow
+  *TwoEditorsInHostWindow
+  *TopBarTooltipInHostWindow
   FactoryLibraryInHostWindow)
 list(TRANSFORM TARN_SCREEN_TESTS APPEND ".*" OUTPUT_VARIABLE tarn_screen_filter)
 list(JOIN tarn_screen_filter ":" tarn_screen_filter)

@@ -27,9 +27,6 @@ int insideStrip(int offset, int frameHeight, int pictureHeight)
 
 } // namespace
 
-bool AButton::tooltipHidden = false;
-int64_t AButton::lastTooltipHide = 0;
-
 AButton::AButton(ButtonImage* picture, InstrumentInterface* hoverSource) : image(picture), instrument(hoverSource)
 {
     if (image != nullptr)
@@ -37,12 +34,6 @@ AButton::AButton(ButtonImage* picture, InstrumentInterface* hoverSource) : image
 }
 
 AButton::~AButton() { deleteTooltip(); }
-
-void AButton::resetTooltipTimingForTest()
-{
-    tooltipHidden = false;
-    lastTooltipHide = 0;
-}
 
 void AButton::setState(int newState)
 {
@@ -133,7 +124,8 @@ bool AButton::mouseMoved(int px, int py)
         return true;
     hovering = true;
     hoverStart = millisecondClock();
-    if (tooltipHidden && hoverStart - lastTooltipHide < kQuickFollowMs)
+    if (APanel* panel = getParentPanel();
+        panel != nullptr && panel->getRootPanel()->tooltipHiddenWithin(hoverStart, kQuickFollowMs))
         showTooltip();
     return true;
 }
@@ -149,9 +141,11 @@ void AButton::idle()
 void AButton::showTooltip()
 {
     hovering = false;
-    tooltipHidden = false;
     APanel* panel = getParentPanel();
-    if (panel == nullptr || tooltip.empty())
+    if (panel == nullptr)
+        return;
+    panel->getRootPanel()->noteTooltipShown();
+    if (tooltip.empty())
         return;
     if (tooltipPopup != nullptr && panel->getPopup() == tooltipPopup)
         return; // already up
@@ -176,8 +170,8 @@ void AButton::hideTooltip()
     hovering = false;
     if (tooltipPopup == nullptr)
         return;
-    lastTooltipHide = millisecondClock();
-    tooltipHidden = true;
+    if (tooltipPanel != nullptr)
+        tooltipPanel->getRootPanel()->noteTooltipHidden(millisecondClock());
     deleteTooltip();
 }
 

@@ -66,9 +66,6 @@ public:
     ANamePopup* getTooltipPopup() const { return tooltipPopup; }
     bool isHoverTimerRunning() const { return hovering; }
 
-    // Forgets when the last tooltip was hidden (tests start from a clean slate).
-    static void resetTooltipTimingForTest();
-
 protected:
     ButtonImage* image;
 
@@ -86,9 +83,4 @@ private:
     int64_t hoverStart = 0;
     bool momentary = false;
     int subState = -1;
-
-    // Shared by every button: when a tooltip was last hidden, if one was since
-    // the last show.
-    static bool tooltipHidden;
-    static int64_t lastTooltipHide;
 };

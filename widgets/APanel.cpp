@@ -468,6 +468,14 @@ void APanel::invalidateChild(AComponent* child)
         child->markDirty();
 }
 
+APanel* APanel::getRootPanel()
+{
+    APanel* root = this;
+    while (APanel* above = root->getParentPanel())
+        root = above;
+    return root;
+}
+
 AFrame* APanel::getFrame() { return frame != nullptr ? frame : AComponent::getFrame(); }
 
 int APanel::getAbsoluteX(bool inWindow)

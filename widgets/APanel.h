@@ -137,6 +137,21 @@ public:
     AComponent* getHovered() const { return hovered; }
     // The area still to repaint (panel coordinates), or kNoRectangle.
     const VSTGUI::CRect& getPendingDirty() const { return pendingDirty; }
+    // The root of the tree this panel is in (itself when it has no parent).
+    APanel* getRootPanel();
+    // Kept by the root for its tree, so that each editor keeps its own: when
+    // a button of the tree last hid its tooltip (millisecondClock), which
+    // lets the next button's show at once. A shown tooltip clears it.
+    void noteTooltipHidden(int64_t at)
+    {
+        tooltipHidden = true;
+        tooltipHiddenAt = at;
+    }
+    void noteTooltipShown() { tooltipHidden = false; }
+    bool tooltipHiddenWithin(int64_t now, int64_t milliseconds) const
+    {
+        return tooltipHidden && now - tooltipHiddenAt < milliseconds;
+    }
 
 protected:
     // Makes `component` the captured child (focus moves to it).
@@ -158,6 +173,8 @@ protected:
     bool redrawing = false;
     bool idling = false;
     VSTGUI::CRect pendingDirty = kNoRectangle;
+    bool tooltipHidden = false;
+    int64_t tooltipHiddenAt = 0;
 
 private:
     // Lists the children that want ticks again when the demand count moved.

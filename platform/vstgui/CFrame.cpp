@@ -129,11 +129,19 @@ bool CFrame::updatePosition()
     return true;
 }
 
-void CFrame::focusWindow()
+void CFrame::takeKeyboard()
 {
-    if (component != nullptr && !component->hasKeyboardFocus(false))
-        component->grabKeyboardFocus();
+    if (component != nullptr)
+        component->takeKeyboard();
 }
+
+void CFrame::giveKeyboardBack()
+{
+    if (component != nullptr && focusView == nullptr)
+        component->giveKeyboardBack();
+}
+
+void CFrame::onKeyboardLost() { setFocusView(nullptr); }
 
 bool CFrame::setSize(CCoord width, CCoord height)
 {
@@ -175,6 +183,11 @@ void CFrame::setFocusView(CView* view)
     focusView = view;
     if (previous != nullptr)
         previous->looseFocus();
+    // The view that lost the focus may have given it to another meanwhile.
+    if (focusView != nullptr)
+        takeKeyboard();
+    else
+        giveKeyboardBack();
 }
 
 void CFrame::trackMouse(const CPoint& where, int32_t buttons)
@@ -244,6 +257,12 @@ void CFrame::onMouseLeft()
     mouseOverView = nullptr;
     CPoint local = mouseLocation;
     left->onMouseExited(left->frameToLocal(local), mouseButtons);
+}
+
+bool CFrame::isPointerInWindow() const
+{
+    return component == nullptr
+           || X11Bridge::pointerInside(component->windowId(), component->getWidth(), component->getHeight());
 }
 
 void CFrame::onViewRemoved(CView* view)

@@ -59,9 +59,15 @@ public:
     // modal box). The X server keeps no copy of what lay under it, and JUCE's
     // repaint for the exposed part can come late.
     void refreshWindow() { refreshAll = true; }
-    // Gives the window the keyboard. JUCE keeps its popups open only while a
-    // window of the process has it; a click on the frame does this too.
-    void focusWindow();
+    // The window takes the keyboard from the host for a popup (JUCE keeps
+    // its popups open only while a window of the process has it) and gives
+    // it back to where it was when the popup has gone, unless a focus view
+    // holds it. Without a window, nothing.
+    void takeKeyboard();
+    void giveKeyboardBack();
+    // The window lost the keyboard to something else: a focus view loses its
+    // focus (a text edit ends).
+    void onKeyboardLost();
     // Gives the frame (and its window) this size, keeping its top-left corner;
     // everything is repainted at the next idle.
     bool setSize(CCoord width, CCoord height);
@@ -71,7 +77,9 @@ public:
     int32_t onKeyDown(VstKeyCode& key) override;
     int32_t onKeyUp(VstKeyCode& key) override;
     // The focus view gets the keys; the previous one is told it lost them
-    // (so does it when a press lands outside it).
+    // (so does it when a press lands outside it). While there is one the
+    // window has the keyboard; when none is left it goes back to where it
+    // was before.
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
 
@@ -90,6 +98,9 @@ public:
     bool onWheel(const CPoint& where, float distance, int32_t buttons) override;
     // The pointer left the window.
     void onMouseLeft();
+    // Whether the pointer is in the window now (a round trip to the
+    // display); true without a window.
+    bool isPointerInWindow() const;
     const CPoint& getCurrentMouseLocation() const { return mouseLocation; }
     int32_t getCurrentMouseButtons() const { return mouseButtons; }
 

@@ -229,9 +229,10 @@ int COptionMenu::runPopup(juce::PopupMenu& popup)
     CPoint corner = size.getTopLeft();
     localToFrame(corner);
     const juce::Rectangle<int> area(x + corner.h, y + corner.v, std::max(1, size.width()), std::max(1, size.height()));
-    frame->focusWindow();
+    frame->takeKeyboard();
     RepaintPump::wake(); // the popup's window paints during the modal loop below
     const int chosen = popup.showMenu(juce::PopupMenu::Options().withTargetScreenArea(area));
+    frame->giveKeyboardBack();
     frame->refreshWindow();
     return chosen;
 }

@@ -168,8 +168,7 @@ bool CTextEdit::takeFocus()
     editing = true;
     cancelling = false;
     setDirty(true);
-    frame->setFocusView(this);
-    frame->focusWindow();
+    frame->setFocusView(this); // which gives the window the keyboard
     return true;
 }
 

@@ -60,11 +60,34 @@ void CTooltipSupport::onMouseLeft()
 
 void CTooltipSupport::idle()
 {
-    if (frame == nullptr || !resting || isShown() || clock() - restingSince < delay)
+    if (frame == nullptr || !resting)
+        return;
+    const int64_t now = clock();
+    if (isShown())
+    {
+        // The window is not always told that the pointer left (not while the
+        // host held the pointer, say): a tooltip on show now and then asks
+        // the display where the pointer is.
+        if (now - lastPointerLook >= kPointerLookMs)
+        {
+            lastPointerLook = now;
+            if (!frame->isPointerInWindow())
+                frame->onMouseLeft();
+        }
+        return;
+    }
+    if (now - restingSince < delay)
         return;
     const std::string text = tooltipOf(frame->getViewAt(pointer, true));
     if (text.empty())
         return;
+    // So does a tooltip about to show.
+    lastPointerLook = now;
+    if (!frame->isPointerInWindow())
+    {
+        frame->onMouseLeft();
+        return;
+    }
     box->show(text, CPoint(pointer.h, pointer.v + kBelowPointer), frame->getViewSize());
     box->remember(); // the frame takes this reference; the support keeps its own
     frame->addView(box);

@@ -2,8 +2,9 @@
 // milliseconds over a view that carries the tooltip attribute (or inside a
 // container that does), the frame's next idle shows that text in a box
 // below the pointer, drawn into the frame's image like any view. A move, a
-// press or the pointer leaving the window hides it; a press keeps it hidden
-// until the pointer moves again.
+// press or the pointer leaving the window hides it (the idle also looks
+// where the pointer is while a tooltip is due or shown); a press keeps it
+// hidden until the pointer moves again.
 //
 // The support registers with its frame at construction and leaves it at
 // destruction; the owner deletes it before the frame goes. Times come from
@@ -26,6 +27,9 @@ class CTooltipSupport
 {
 public:
     using Clock = int64_t (*)();
+    // How often the idle asks the display where the pointer is while a
+    // tooltip shows.
+    static constexpr int64_t kPointerLookMs = 200;
 
     // A null clock reads the monotonic system clock.
     CTooltipSupport(CFrame* frame, int32_t delay = 1000, Clock clock = nullptr);
@@ -58,6 +62,8 @@ private:
     CTooltipView* box;
     CPoint pointer;
     int64_t restingSince = 0;
+    // When the idle last asked the display where the pointer is.
+    int64_t lastPointerLook = 0;
     bool resting = false; // the pointer is in the window and has not been pressed since it stopped
 };
 

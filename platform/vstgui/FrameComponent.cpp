@@ -1,7 +1,9 @@
 #include "platform/vstgui/FrameComponent.h"
 
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/FrameOrder.h"
 #include "platform/vstgui/KeyCodes.h"
+#include "platform/vstgui/KeyboardFocus.h"
 #include "platform/vstgui/RepaintPump.h"
 #include "platform/vstgui/X11Bridge.h"
 
@@ -42,12 +44,18 @@ private:
 FrameComponent::FrameComponent(CFrame& owner) : frame(owner)
 {
     setOpaque(true);
+    // Keys come while a view edits text (the window then has the keyboard);
+    // a click takes nothing, and JUCE raises nothing of a host's.
     setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
+    setBroughtToFrontOnMouseClick(false);
     setSize(frame.getImage().getWidth(), frame.getImage().getHeight());
 }
 
 FrameComponent::~FrameComponent()
 {
+    KeyboardFocus::frameWindowGoing(windowId());
+    FrameOrder::frameGone(*this);
     if (isOnDesktop())
         removeFromDesktop();
     if (windowMade)
@@ -66,6 +74,8 @@ bool FrameComponent::attachTo(void* hostWindow)
     if (getPeer() == nullptr)
         return false;
     directDepth = X11Bridge::argbPixelDepth(windowId());
+    KeyboardFocus::frameWindowMade(windowId());
+    FrameOrder::frameMade(*this, windowId());
     if (directDepth != 0)
         setCachedComponentImage(new ShownImage(*this));
     setVisible(true);
@@ -165,10 +175,19 @@ int32_t FrameComponent::buttonsOf(const juce::ModifierKeys& mods)
     return buttons;
 }
 
+void FrameComponent::takeKeyboard() { KeyboardFocus::take(windowId()); }
+
+void FrameComponent::giveKeyboardBack() { KeyboardFocus::giveBack(windowId()); }
+
+void FrameComponent::focusLost(FocusChangeType)
+{
+    // Something else has the keyboard now (the user clicked the host, say).
+    if (KeyboardFocus::holds(windowId()))
+        frame.onKeyboardLost();
+}
+
 void FrameComponent::mouseDown(const juce::MouseEvent& event)
 {
-    if (!hasKeyboardFocus(false))
-        grabKeyboardFocus();
     frame.onMouseDown(pointOf(event), buttonsOf(event.mods));
 }
 

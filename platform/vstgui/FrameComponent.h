@@ -48,6 +48,12 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    void focusLost(FocusChangeType cause) override;
+
+    // The window takes the keyboard from the host (a view edits text, a
+    // popup shows), and gives it back (see KeyboardFocus).
+    void takeKeyboard();
+    void giveKeyboardBack();
 
     // VSTGUI's button and modifier bits for JUCE's.
     static int32_t buttonsOf(const juce::ModifierKeys& mods);

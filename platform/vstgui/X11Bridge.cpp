@@ -146,6 +146,25 @@ void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11.xConnectionNumber(display));
 }
 
+bool X11Bridge::pointerInside(unsigned long window, int width, int height)
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr || window == 0)
+        return false;
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int buttons = 0;
+    const bool sameScreen = juce::X11Symbols::getInstance()->xQueryPointer(
+                                display, static_cast<::Window>(window), &root, &child, &rootX, &rootY, &x, &y, &buttons)
+                            != 0;
+    wakeForQueuedEvents(window);
+    return sameScreen && x >= 0 && y >= 0 && x < width && y < height;
+}
+
 bool X11Bridge::eventsQueued()
 {
     ::Display* display = juceDisplay();

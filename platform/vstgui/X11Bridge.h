@@ -34,6 +34,9 @@ public:
     // nothing and no request went out since the last call, one poll that
     // does not wait and nothing else.
     static void takeExposures(unsigned long window, std::vector<CRect>& exposed);
+    // Whether the pointer is inside `window` (width x height), as the server
+    // says now: a round trip (see wakeForQueuedEvents).
+    static bool pointerInside(unsigned long window, int width, int height);
     // Whether events wait in Xlib's queue of JUCE's connection. Reads the
     // queue's length as Xlib keeps it: no call, no lock (JUCE's connection is
     // used on the message thread alone).

@@ -46,7 +46,6 @@ struct ButtonRig
           disabledPicture(kWidth, kFrameHeight, {0x808080}),
           image(strip.get(), kWidth, kFrameHeight, nullptr, nullptr)
     {
-        AButton::resetTooltipTimingForTest();
         button = std::make_unique<AButton>(&image, &scene.instrument);
         button->setTooltip("Save preset");
         button->setListener(&presses);

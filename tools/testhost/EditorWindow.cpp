@@ -1,11 +1,15 @@
 #include "tools/testhost/EditorWindow.h"
 
+// Before Xlib, whose macros would clash with their names.
+#include <juce_graphics/juce_graphics.h>
+
+#include "platform/vst/VstApi.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
 #include <thread>
@@ -45,6 +49,39 @@ void countBelow(Display* display, Window window, int& count)
         ++count;
         countBelow(display, child, count);
     }
+}
+
+// The VST virtual key of an X keysym; 0 for the keys that are characters.
+int32_t virtualKeyOf(KeySym keysym)
+{
+    struct Pair
+    {
+        KeySym keysym;
+        int32_t virtualKey;
+    };
+    static constexpr Pair kKeys[] = {
+        {XK_BackSpace, vst::VKEY_BACK},
+        {XK_Tab, vst::VKEY_TAB},
+        {XK_Return, vst::VKEY_RETURN},
+        {XK_Escape, vst::VKEY_ESCAPE},
+        {XK_space, vst::VKEY_SPACE},
+        {XK_End, vst::VKEY_END},
+        {XK_Home, vst::VKEY_HOME},
+        {XK_Left, vst::VKEY_LEFT},
+        {XK_Up, vst::VKEY_UP},
+        {XK_Right, vst::VKEY_RIGHT},
+        {XK_Down, vst::VKEY_DOWN},
+        {XK_Page_Up, vst::VKEY_PAGEUP},
+        {XK_Page_Down, vst::VKEY_PAGEDOWN},
+        {XK_Insert, vst::VKEY_INSERT},
+        {XK_Delete, vst::VKEY_DELETE},
+    };
+    for (const Pair& pair : kKeys)
+        if (pair.keysym == keysym)
+            return pair.virtualKey;
+    if (keysym >= XK_F1 && keysym <= XK_F12)
+        return static_cast<int32_t>(vst::VKEY_F1 + (keysym - XK_F1));
+    return 0;
 }
 
 } // namespace
@@ -255,7 +292,7 @@ std::unique_ptr<EditorWindow> EditorWindow::createHere(int width, int height, in
                                         BlackPixel(display, screen),
                                         BlackPixel(display, screen));
     XStoreName(display, w->hostWindow, "Tarn test host");
-    XSelectInput(display, w->hostWindow, StructureNotifyMask);
+    XSelectInput(display, w->hostWindow, StructureNotifyMask | KeyPressMask);
     XMapWindow(display, w->hostWindow);
     XEvent event;
     do
@@ -285,6 +322,8 @@ void EditorWindow::runIdles(const std::function<void()>& idle, int count, int in
             {
                 XEvent event;
                 XNextEvent(display, &event);
+                if (event.type == KeyPress && event.xkey.window == hostWindow)
+                    hostKeyPressed(XLookupKeysym(&event.xkey, 0), event.xkey.state);
             }
             idle();
             if (intervalMs > 0)
@@ -314,6 +353,57 @@ int EditorWindow::countWindowsBelow() const
             countBelow(display, hostWindow, count);
         return count;
     });
+}
+
+void EditorWindow::takeKeyboard()
+{
+    return EditorThread::answer(thread, [&] {
+        XSetInputFocus(display, hostWindow, RevertToParent, CurrentTime);
+        sync();
+    });
+}
+
+unsigned long EditorWindow::keyboardFocus() const
+{
+    return EditorThread::answer(thread, [&] {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display, &focus, &revertTo);
+        return static_cast<unsigned long>(focus);
+    });
+}
+
+void EditorWindow::passKeysTo(std::function<bool(int32_t, int32_t, int32_t)> keyDown)
+{
+    EditorThread::answer(thread, [&] { passKey = std::move(keyDown); });
+}
+
+std::vector<unsigned long> EditorWindow::hostKeys() const
+{
+    return EditorThread::answer(thread, [&] { return keptKeys; });
+}
+
+void EditorWindow::hostKeyPressed(unsigned long keysym, unsigned int state)
+{
+    int32_t character = 0;
+    int32_t virtualKey = 0;
+    if (const int32_t key = virtualKeyOf(keysym); key != 0)
+        virtualKey = key;
+    else if (keysym >= 0x20 && keysym < 0x7f)
+        character = static_cast<int32_t>(keysym); // the unshifted key, as hosts give it
+    else
+        return; // a modifier alone
+    if (keysym == XK_space)
+        character = ' ';
+    int32_t modifiers = 0;
+    if ((state & ShiftMask) != 0)
+        modifiers |= vst::MODIFIER_SHIFT;
+    if ((state & ControlMask) != 0)
+        modifiers |= vst::MODIFIER_CONTROL;
+    if ((state & Mod1Mask) != 0)
+        modifiers |= vst::MODIFIER_ALTERNATE;
+    if (!passKey || !passKey(character, virtualKey, modifiers))
+        keptKeys.push_back(keysym);
 }
 
 bool EditorWindow::keyboardFocusInside() const
@@ -411,6 +501,30 @@ void EditorWindow::wheel(int x, int y, int notches)
             pressButton(button);
             releaseButton(button);
         }
+    });
+}
+
+void EditorWindow::holdPointer()
+{
+    return EditorThread::answer(thread, [&] {
+        XGrabPointer(display,
+                     hostWindow,
+                     False,
+                     PointerMotionMask | ButtonPressMask | ButtonReleaseMask,
+                     GrabModeAsync,
+                     GrabModeAsync,
+                     None,
+                     None,
+                     CurrentTime);
+        sync();
+    });
+}
+
+void EditorWindow::releasePointer()
+{
+    return EditorThread::answer(thread, [&] {
+        XUngrabPointer(display, CurrentTime);
+        sync();
     });
 }
 

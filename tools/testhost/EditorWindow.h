@@ -115,6 +115,19 @@ public:
     // True when the keyboard goes to the host window or a window inside it
     // (the editor's): a round trip to the display.
     bool keyboardFocusInside() const;
+    // The host gives its own window the keyboard, as a window manager does
+    // when the user clicks the host.
+    void takeKeyboard();
+    // The window that has the keyboard now (an X window id; 0 for none, 1
+    // for whichever window the pointer is in).
+    unsigned long keyboardFocus() const;
+    // Key presses the host's window gets go to `keyDown` as a VST key
+    // (character, virtual key, modifiers), as a host passes them to the
+    // editor with effEditKeyDown, at the next runIdles. Those it answers
+    // false for (or all of them, without one) stay the host's: hostKeys
+    // lists their X keysyms.
+    void passKeysTo(std::function<bool(int32_t character, int32_t virtualKey, int32_t modifiers)> keyDown);
+    std::vector<unsigned long> hostKeys() const;
     // The windows directly below the root of the screen, bottom first.
     std::vector<ScreenWindow> screenWindows() const;
 
@@ -129,6 +142,11 @@ public:
     // own, say); the buttons above then act there.
     void movePointerOnScreen(int x, int y);
     void clickOnScreen(int x, int y, int button = 1);
+    // The host holds the pointer (an active grab on its window, as toolkits
+    // take one for a drag or a menu of theirs) until releasePointer: the
+    // windows inside it hear nothing of the pointer's moves meanwhile.
+    void holdPointer();
+    void releasePointer();
     // Presses and releases the key of an X keysym (with control or shift
     // held when asked).
     void typeKey(unsigned long keysym, bool control = false, bool shift = false);
@@ -152,8 +170,12 @@ private:
     static std::unique_ptr<EditorWindow> createHere(int width, int height, int x, int y, std::string* error);
     void sync() const;
     void screenPosition(int x, int y, int& screenX, int& screenY) const;
+    // A key press in the host's window: to passKey, else kept.
+    void hostKeyPressed(unsigned long keysym, unsigned int state);
 
     EditorThread* thread = nullptr; // not owned
+    std::function<bool(int32_t, int32_t, int32_t)> passKey;
+    std::vector<unsigned long> keptKeys;
     ::_XDisplay* display = nullptr;
     unsigned long hostWindow = 0;
     int windowWidth = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -94,6 +95,10 @@ protected:
         ASSERT_NE(plugin, nullptr) << error;
         window = testhost::EditorWindow::create(kWidth, kHeight, kLeft, kTop, &error, editorThread.get());
         ASSERT_NE(window, nullptr) << error;
+        // Keys that come to the host's window go to the editor, as hosts pass them.
+        window->passKeysTo([this](int32_t character, int32_t virtualKey, int32_t modifiers) {
+            return plugin != nullptr && plugin->editorKeyDown(character, virtualKey, modifiers);
+        });
     }
     // Another instance of the same build in this host, started, its editor
     // driven as this one's is.
