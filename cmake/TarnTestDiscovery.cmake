@@ -21,6 +21,7 @@ set(TARN_SCREEN_TESTS
   *BrowserInHostWindow
   GenerationSettingsWindow
   *TopBarInHostWindow
+  *RestoredStateInHostWindow
   *CurveEditorInHostWindow
   FactoryLibraryInHostWindow)
 list(TRANSFORM TARN_SCREEN_TESTS APPEND ".*" OUTPUT_VARIABLE tarn_screen_filter)
