@@ -47,7 +47,10 @@ bool sameValue(float a, float b)
     return std::fabs(a - b) <= kRelativeTolerance * std::max(std::fabs(a), std::fabs(b));
 }
 
-bool isPosition(int32_t key) { return std::find(std::begin(kPositions), std::end(kPositions), key) != std::end(kPositions); }
+bool isPosition(int32_t key)
+{
+    return std::find(std::begin(kPositions), std::end(kPositions), key) != std::end(kPositions);
+}
 
 } // namespace
 

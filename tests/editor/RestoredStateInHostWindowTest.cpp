@@ -69,8 +69,7 @@ protected:
         int count = 0;
         for (const testhost::HostCall& call : plugin->calls())
             count += call.opcode == vst::audioMasterAutomate || call.opcode == vst::audioMasterBeginEdit
-                             || call.opcode == vst::audioMasterEndEdit
-                             || call.opcode == vst::audioMasterUpdateDisplay
+                             || call.opcode == vst::audioMasterEndEdit || call.opcode == vst::audioMasterUpdateDisplay
                          ? 1
                          : 0;
         return count;
@@ -98,11 +97,15 @@ TEST_P(RestoredStateInHostWindow, ThePresetFieldIsMarkedExactlyWhenTheRestoredSo
     const Load loads[] = {
         {"the stored sound restored over the edit", false, [&] { restore(stored); }, false},
         {"the edited sound restored", false, [&] { restore(edited); }, true},
-        {"the host's program change on the edited sound", false,
-         [&] { plugin->dispatch(vst::effSetProgram, 0, 0); }, true},
+        {"the host's program change on the edited sound",
+         false,
+         [&] { plugin->dispatch(vst::effSetProgram, 0, 0); },
+         true},
         {"the stored sound restored again", false, [&] { restore(stored); }, false},
-        {"the host's program change on the stored sound", false,
-         [&] { plugin->dispatch(vst::effSetProgram, 0, 0); }, false},
+        {"the host's program change on the stored sound",
+         false,
+         [&] { plugin->dispatch(vst::effSetProgram, 0, 0); },
+         false},
         {"the edited sound restored while the editor was closed", true, [&] { restore(edited); }, true},
         {"the stored sound restored while the editor was closed", true, [&] { restore(stored); }, false},
     };

@@ -69,9 +69,7 @@ TEST(HostStateLoad, TellsTheHostNothingBack)
         {"the host's chunk of an edited sound",
          [&] { plugin->dispatch(vst::effSetChunk, 0, static_cast<intptr_t>(edited.size()), edited.data()); },
          0.3f},
-        {"the host's program change",
-         [&] { plugin->dispatch(vst::effSetProgram, 0, 0); },
-         0.3f},
+        {"the host's program change", [&] { plugin->dispatch(vst::effSetProgram, 0, 0); }, 0.3f},
         {"the host's program change between its begin and end",
          [&] {
              plugin->dispatch(vst::effBeginSetProgram);
