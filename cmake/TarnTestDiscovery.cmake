@@ -22,6 +22,7 @@ set(TARN_SCREEN_TESTS
   GenerationSettingsWindow
   *TopBarInHostWindow
   *PromptsInHostWindow
+  *RestoredStateInHostWindow
   *CurveEditorInHostWindow
   *HostKeyboardInHostWindow
   *TwoEditorsInHostWindow

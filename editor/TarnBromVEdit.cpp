@@ -109,7 +109,11 @@ bool TarnBromVEdit::open(void* parentWindow)
     if (toolkitFrame != nullptr)
         frame->addView(toolkitFrame);
     if (topBar != nullptr)
+    {
         frame->addView(topBar);
+        if (markAfterLoad.load())
+            topBar->presetModified();
+    }
     bitmapCacheWindowOpened();
     showsPictures = true;
     return true;
@@ -153,6 +157,10 @@ void TarnBromVEdit::close()
     AEffGUIEditor::close();
     if (toolkitFrame != nullptr)
     {
+        // The next open shows the mark as it is now, unless a load's notice
+        // not yet taken says otherwise.
+        if (topBar != nullptr && !presetChangePending.load())
+            markAfterLoad = topBar->isModified();
         // The learn window is a popup of the tree: it goes before the tree.
         if (instrumentInterface != nullptr)
             instrumentInterface->releaseLearnWindows();
@@ -293,7 +301,11 @@ void TarnBromVEdit::applyHandOver()
         pendingKeys.clear();
     }
     if (presetChanged && topBar != nullptr)
+    {
         topBar->markPresetsChanged();
+        if (markAfterLoad.load())
+            topBar->presetModified();
+    }
     if (skinChangePending.exchange(false) && mainPanel != nullptr)
         mainPanel->reloadSkin();
     if (soundMapClosePending.exchange(false) && topBar != nullptr)
@@ -360,8 +372,14 @@ void TarnBromVEdit::keyReleased(int note)
         pendingKeys.post(note, false);
 }
 
-void TarnBromVEdit::presetChanged()
+void TarnBromVEdit::presetChanged() { loaded(false); }
+
+void TarnBromVEdit::presetRestored(bool modified) { loaded(modified); }
+
+void TarnBromVEdit::loaded(bool modified)
 {
+    // The mark before the notice: an idle that takes the notice reads it after.
+    markAfterLoad = modified;
     if (!closing.load())
         presetChangePending = true;
 }

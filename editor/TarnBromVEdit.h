@@ -14,9 +14,16 @@
 // from any thread: setParameter on the UI thread reaches the widgets at
 // once; from any other thread (automation, MIDI, program changes on the
 // audio thread) it only stores the value into the editor's slot of that
-// index, and keyPressed, keyReleased, presetChanged, skinChanged and
-// closeSoundMap only raise flags, whatever the thread. The next idle applies
-// them on the UI thread. None of these locks or allocates, and what they
+// index, and keyPressed, keyReleased, presetChanged, presetRestored,
+// skinChanged and closeSoundMap only raise flags, whatever the thread. The
+// next idle applies them on the UI thread.
+//
+// The preset's modified mark: a load's values never leave it set, as the
+// load's notice comes after them and sets the mark the load asks for (clean
+// for a preset from the library; for a state the host restored, modified
+// exactly when the sound differs from its stored preset). The mark outlives
+// the window: the next open shows it again, or the one the last load asked
+// for while the window was closed. None of these locks or allocates, and what they
 // touch lives as long as the editor object (as long as the plug-in), so a
 // call racing with close touches nothing that close frees.
 #pragma once
@@ -86,6 +93,7 @@ public:
     void keyPressed(int note) override;
     void keyReleased(int note) override;
     void presetChanged() override;
+    void presetRestored(bool modified) override;
     void closeSoundMap() override;
     void skinChanged() override;
 
@@ -122,6 +130,8 @@ private:
     void buildContent(int x, int y);
     // Deletes the frame and both interfaces.
     void releaseWindowAndInterfaces();
+    // A load's notice for the next idle, with the mark it leaves.
+    void loaded(bool modified);
     // Applies, on the UI thread, what other threads left.
     void applyHandOver();
     void pollLibrary();
@@ -144,6 +154,9 @@ private:
     ParameterSlots pendingLearnStates;
     KeySlots pendingKeys;
     std::atomic<bool> presetChangePending{false};
+    // Whether the preset field shows the modified mark after the last load's
+    // notice (and at the next open).
+    std::atomic<bool> markAfterLoad{false};
     std::atomic<bool> skinChangePending{false};
     std::atomic<bool> soundMapClosePending{false};
 };

@@ -1,8 +1,8 @@
 // What the plug-in calls on its editor. The editor itself lives in the UI
 // layer; the plug-in knows it only through this and PluginUi.
 // Threads: keyPressed/keyReleased from the audio thread (they only mark keys
-// for the next redraw); setParameter on the caller's thread (it only stores);
-// the others on the user-interface thread.
+// for the next redraw); setParameter, presetChanged and presetRestored on the
+// caller's thread (they only store); the others on the user-interface thread.
 #pragma once
 
 class ITarnBromVEdit
@@ -11,7 +11,12 @@ public:
     virtual ~ITarnBromVEdit() = default;
     virtual void keyPressed(int note) = 0;
     virtual void keyReleased(int note) = 0;
+    // The plug-in loaded a preset or the library changed: the preset shown
+    // is as stored.
     virtual void presetChanged() = 0;
+    // The host restored a state (its chunk, or its program change); `modified`
+    // when the sound differs from the stored preset its category path names.
+    virtual void presetRestored(bool modified) = 0;
     virtual void closeSoundMap() = 0;
     virtual void skinChanged() = 0;
     // A parameter value (index below kLearnStateBase of PseudoParamId.h) or a

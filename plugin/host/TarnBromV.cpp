@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "plugin/library/IPresetLibraryView.h"
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/params/SoundEditRule.h"
 #include "plugin/state/StateChunk.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
@@ -266,18 +268,35 @@ void TarnBromV::setProgram(vst::VstInt32 program)
 {
     if (program < 0 || program >= programCount)
         return;
-    // The host's own call rewrites the record while a MIDI program change
-    // may load into it on the audio thread: one writer at a time.
+    tarn::PresetRecord applied;
+    {
+        // The host's own call rewrites the record while a MIDI program change
+        // may load into it on the audio thread: one writer at a time.
+        std::optional<ProcessLockImpl::Hold> writer;
+        holdRecordIfNotHeld(writer);
+        curProgram = program;
+        applyRecord(HostNotice::none);
+        applied = programs[curProgram];
+    }
+    notifyStateRestored(applied);
+}
+
+void TarnBromV::applyRecord(HostNotice notice)
+{
     std::optional<ProcessLockImpl::Hold> writer;
     holdRecordIfNotHeld(writer);
-    curProgram = program;
     // Thousands of engine commands: one hold for all of them where no render
     // can be kept waiting, else each takes the engine by itself.
     EngineHold hold;
     holdEngineIfNoRenderWaits(hold);
     engineControl.clearMotionPlayheads();
     for (int32_t id = 0; id < param::kHostCount; ++id)
-        setParameterAutomated(id, getParameter(id));
+    {
+        if (notice == HostNotice::automation)
+            setParameterAutomated(id, getParameter(id));
+        else
+            setParameter(id, getParameter(id));
+    }
     router.setApplyingProgram(true);
     for (int32_t id = param::kFirstInternal; id <= param::kLastInternal; ++id)
         setParameter(id, getParameter(id));
@@ -294,6 +313,25 @@ void TarnBromV::notifyPresetChanged()
 {
     if (editorObject != nullptr)
         editorObject->presetChanged();
+}
+
+void TarnBromV::notifyStateRestored(const tarn::PresetRecord& sound)
+{
+    if (editorObject != nullptr)
+        editorObject->presetRestored(!matchesStoredPreset(sound));
+}
+
+bool TarnBromV::matchesStoredPreset(const tarn::PresetRecord& sound)
+{
+    const LibraryAllocationScope scope;
+    char bank[kKeySize];
+    char subBank[kKeySize];
+    char preset[kKeySize];
+    CategoryPath::split(sound, bank, subBank, preset, kKeySize);
+    // Read over a copy, as a load starts from what the record holds.
+    auto stored = std::make_unique<tarn::PresetRecord>(sound);
+    return presetStore->readStoredPreset(bank, subBank, preset, *stored)
+           && tarn::SoundEditRule::sameSound(descriptors, sound, *stored);
 }
 
 // ---- state chunk and programs ----------------------------------------------
@@ -316,6 +354,7 @@ vst::VstInt32 TarnBromV::getChunk(void** data, bool)
 vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool)
 {
     tarn::ControlManager& learn = getControlManager();
+    tarn::PresetRecord restored;
     {
         ProcessLockImpl::Hold hold(processLock);
         engine.reset();
@@ -327,10 +366,12 @@ vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool)
         StateChunk::restore(record, data, byteSize);
         CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
         copyNamesToKeys();
-        setProgram(0);
+        curProgram = 0;
+        applyRecord(HostNotice::none);
         learn.selectMapById(record.controlMapId);
+        restored = record;
     }
-    notifyPresetChanged();
+    notifyStateRestored(restored);
     return 0;
 }
 
@@ -406,7 +447,7 @@ void TarnBromV::loadStartPresets()
         tarn::initDefaultPreset(programs[0]);
         programs[0].CANAL_MIDI = 0.0f;
         tarn::fixLegacyLfoWave(programs[0]);
-        setProgram(0);
+        applyRecord(HostNotice::automation);
     }
 }
 
@@ -529,7 +570,7 @@ void TarnBromV::presetsChanged()
 
 void TarnBromV::applyLoadedRecord()
 {
-    setProgram(0);
+    applyRecord(HostNotice::automation);
     updateDisplay();
 }
 

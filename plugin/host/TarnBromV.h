@@ -69,9 +69,23 @@ public:
     void setParameter(vst::VstInt32 index, float value) override;
     // setParameter, then the host's automation notice for ids 0-47 only.
     void setParameterAutomated(vst::VstInt32 index, float value) override;
-    // Makes program n current and re-applies the whole record: host
-    // parameters first (with automation), then 100-234 ascending. Holds the
-    // process lock unless this thread renders or holds it already.
+    // How a re-application of the record reaches the host: a load the user
+    // makes reports every host parameter as automation, so that the host's
+    // controls follow the new sound; a state the host restores itself reports
+    // nothing, or the host would take its own load for an edit.
+    enum class HostNotice
+    {
+        automation,
+        none
+    };
+    // Re-applies the whole record: host parameters first, then 100-234
+    // ascending. Holds the process lock unless this thread renders or holds
+    // it already.
+    void applyRecord(HostNotice notice);
+    // The host's own program change: makes program n current and re-applies
+    // the record without a word back to the host; the editor then marks the
+    // sound modified exactly when it differs from the stored preset that its
+    // category path names.
     void setProgram(vst::VstInt32 program) override;
     // MIDI intake (audio thread, inside the process lock's bracket); always 1.
     vst::VstInt32 processEvents(vst::VstEvents* events) override;
@@ -103,6 +117,9 @@ public:
     // record taken under the process lock, valid until the next getChunk.
     // Every call here that writes the record holds the process lock, so a MIDI
     // program change on the audio thread waits for the next processing call.
+    // A restored chunk, like the host's setProgram, tells the host nothing
+    // back and leaves the editor's modified mark to the comparison with the
+    // stored preset.
     vst::VstInt32 getChunk(void** data, bool isPreset = false) override;
     vst::VstInt32 setChunk(void* data, vst::VstInt32 byteSize, bool isPreset = false) override;
     void getProgramName(char* name) override;
@@ -325,6 +342,11 @@ private:
     void writeParameterHostName(int32_t /*index*/, char* text);
     void reapplyTempoSyncedParameters(); // ARP_SYNC, SYNC_DELAI and LFO_SYNC after a tempo change
     void notifyPresetChanged();
+    // After a state the host restored: tells the editor whether `sound`
+    // differs from the stored preset its category path names (a sound whose
+    // preset is not in the library differs).
+    void notifyStateRestored(const tarn::PresetRecord& sound);
+    bool matchesStoredPreset(const tarn::PresetRecord& sound);
 
     // Seams that MIDI learn fills: the RPN/NRPN parser (true when it consumed
     // the controller), learning from and dispatching to the control maps

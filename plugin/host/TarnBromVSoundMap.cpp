@@ -59,7 +59,7 @@ tarn::PresetRecord TarnBromV::getCurrentPreset() { return programs[curProgram]; 
 void TarnBromV::setCurrentPreset(const tarn::PresetRecord& record)
 {
     programs[curProgram] = record;
-    setProgram(curProgram);
+    applyRecord(HostNotice::automation);
 }
 
 void TarnBromV::normalizePreset(tarn::PresetRecord& record) { tarn::normalizePresetRecord(record); }

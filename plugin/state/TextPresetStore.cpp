@@ -105,6 +105,31 @@ bool TextPresetStore::resolveSource(int& bank, int& subBank, int& preset) const
     return true;
 }
 
+bool TextPresetStore::findByNames(const char* bank, const char* subBank, const char* preset, int& bankIndex,
+                                  int& subBankIndex, int& presetIndex) const
+{
+    tarn::PresetTree* tree = library.getTree();
+    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
+    auto find = [](int count, const char* name, auto nameAt) {
+        for (int index = 0; index < count; ++index)
+            if (nameAt(index) == name)
+                return index;
+        return -1;
+    };
+    bankIndex = find(tree->getBankCountWithAll(), bank, [tree](int b) { return tree->getBankName(b); });
+    if (bankIndex < 0)
+        return false;
+    subBankIndex = find(tree->getSubBankCount(bankIndex), subBank, [tree, bankIndex](int s) {
+        return tree->getSubBankName(bankIndex, s);
+    });
+    if (subBankIndex < 0)
+        return false;
+    presetIndex = find(tree->getPresetCount(bankIndex, subBankIndex), preset, [tree, bankIndex, subBankIndex](int p) {
+        return tree->getPresetName(bankIndex, subBankIndex, p);
+    });
+    return presetIndex >= 0;
+}
+
 void TextPresetStore::readNamesAtPosition()
 {
     tarn::PresetTree* tree = library.getTree();
@@ -155,6 +180,28 @@ int TextPresetStore::readTextPreset()
     tarn::fixLegacyLfoWave(*state.record);
     owner.applyLoadedRecord();
     return 0;
+}
+
+bool TextPresetStore::readStoredPreset(const char* bank, const char* subBank, const char* preset,
+                                       tarn::PresetRecord& sound) const
+{
+    tarn::PresetTree* tree = library.getTree();
+    int b = 0;
+    int s = 0;
+    int p = 0;
+    if (tree == nullptr || !findByNames(bank, subBank, preset, b, s, p) || !resolveSource(b, s, p))
+        return false;
+    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(b, s, p);
+    if (file == nullptr)
+        return false;
+    tarn::initDefaultPreset(sound);
+    tarn::Preset attributesRead;
+    TextPresetReader reader(table, sound);
+    reader.read(*file, &attributesRead);
+    file->close();
+    PresetRecordSanitizer::sanitize(sound);
+    tarn::fixLegacyLfoWave(sound);
+    return true;
 }
 
 // ---- selection ------------------------------------------------------------------------

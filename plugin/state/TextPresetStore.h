@@ -84,6 +84,11 @@ public:
     // the wrapped position). On the audio thread the caller holds
     // LibraryLock::TryReadGuard.
     int readTextPreset();
+    // Reads the stored preset that the three names name (the aggregate bank's
+    // "All" included) into `sound` as a load would, from defaults over what
+    // `sound` holds; the position does not move. False, with `sound` as it
+    // was, when no such preset exists or its file cannot be opened.
+    bool readStoredPreset(const char* bank, const char* subBank, const char* preset, tarn::PresetRecord& sound) const;
     // The "@ATTR" lines of the preset last loaded; written back by the next save.
     const tarn::Preset* getAttributes() const { return attributes.get(); }
     // 0, or 1 when the file cannot be opened or written.
@@ -123,6 +128,9 @@ private:
     // The file position of the entry at (bank, subBank, preset): the entry's
     // source for the aggregate bank. False when the entry does not exist.
     bool resolveSource(int& bank, int& subBank, int& preset) const;
+    // The position of the entry with these names; false when there is none.
+    bool findByNames(const char* bank, const char* subBank, const char* preset, int& bankIndex, int& subBankIndex,
+                     int& presetIndex) const;
     void wrapPosition();
     int countOf(int value) const { return value < 0 ? 0 : value; }
     void readNamesAtPosition();

@@ -49,22 +49,6 @@ TEST(HostMidi, ControllersAndBendReachTheirHostParameters)
     EXPECT_FLOAT_EQ(plugin->getParameter(param::MODULATION_WHEEL_CONTROL), 1.0f);
 }
 
-TEST(HostMidi, SettingTheProgramReportsEveryHostParameterOnce)
-{
-    auto plugin = tarn::test::loadStartedInstrument();
-    ASSERT_NE(plugin, nullptr);
-    plugin->setParameter(param::CUT_OFF, 0.375f);
-    plugin->clearCalls();
-    plugin->dispatch(vst::effSetProgram, 0, 0);
-    const auto automated = plugin->callsWithOpcode(vst::audioMasterAutomate);
-    ASSERT_EQ(automated.size(), 48u);
-    for (int32_t index = 0; index < 48; ++index)
-        EXPECT_EQ(automated[index].index, index);
-    EXPECT_FLOAT_EQ(automated[26].opt, 0.375f);
-    plugin->dispatch(vst::effSetProgram, 0, 1); // no such program
-    EXPECT_EQ(plugin->callsWithOpcode(vst::audioMasterAutomate).size(), 48u);
-}
-
 TEST(HostMidi, RandomHugeAndNanParametersKeepTheOutputFinite)
 {
     // Chorus and delay on, so their mixes hear the odd values too.

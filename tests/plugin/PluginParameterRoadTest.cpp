@@ -109,7 +109,7 @@ TEST_F(PluginRoad, AutomatedChangesNotifyTheHostOnlyForHostParameters)
     EXPECT_FLOAT_EQ(plugin->getParameter(param::ON_GLIDE), 0.5f);
 }
 
-TEST_F(PluginRoad, SetProgramReappliesHostParametersThenTheRestInOrder)
+TEST_F(PluginRoad, ApplyingTheRecordReappliesHostParametersThenTheRestInOrder)
 {
     tarn::PresetRecord& record = plugin->getRecord();
     tarn::initDefaultPreset(record);
@@ -120,7 +120,8 @@ TEST_F(PluginRoad, SetProgramReappliesHostParametersThenTheRestInOrder)
     record.WIDTH_OSC1 = 0.12f;
     host.calls.clear();
 
-    plugin->setProgram(0);
+    // As a preset load re-applies it: the host hears of every host parameter.
+    plugin->applyRecord(TarnBromV::HostNotice::automation);
 
     const auto calls = automation();
     ASSERT_EQ(calls.size(), 48u);

@@ -39,6 +39,7 @@ public:
     void keyPressed(int) override {}
     void keyReleased(int) override {}
     void presetChanged() override {}
+    void presetRestored(bool) override {}
     void closeSoundMap() override {}
     void skinChanged() override {}
     void setParameter(int, float) override {}
