@@ -38,10 +38,10 @@ juce::Component* CPresetBrowserWindow::makeContent(ISoundMapSupport* soundMap)
     return new tarn::CPresetBrowser(soundMap);
 }
 
-void CPresetBrowserWindow::selectPresetById(PresetId id)
+void CPresetBrowserWindow::selectPresetById(PresetId id, bool edited)
 {
     if (auto* browser = dynamic_cast<tarn::CPresetBrowser*>(getContentComponent()))
-        browser->selectPresetById(static_cast<int>(id));
+        browser->selectPresetById(static_cast<int>(id), edited);
 }
 
 } // namespace tarn

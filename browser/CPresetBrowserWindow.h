@@ -28,7 +28,7 @@ public:
     void visibilityChanged() override;
 
     // The editor's current preset, for the content to select.
-    void selectPresetById(PresetId id);
+    void selectPresetById(PresetId id, bool edited = false);
 
 private:
     // The window's content: the one place that says what the window shows.

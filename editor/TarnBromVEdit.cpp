@@ -68,6 +68,7 @@ bool TarnBromVEdit::open(void* parentWindow)
     pendingLearnStates.clear();
     pendingKeys.clear();
     presetChangePending = false;
+    soundModifiedPending = false;
     // A close asked by the last window's browser went with that window; it
     // must not take down one this window's toggle makes.
     soundMapClosePending = false;
@@ -268,6 +269,9 @@ void TarnBromVEdit::applyHandOver()
     }
     if (presetChanged && topBar != nullptr)
         topBar->markPresetsChanged();
+    // After the clean mark of the loads a blend made: the blend is what sounds.
+    if (soundModifiedPending.exchange(false) && topBar != nullptr)
+        topBar->presetModified();
     if (skinChangePending.exchange(false) && mainPanel != nullptr)
         mainPanel->reloadSkin();
     if (soundMapClosePending.exchange(false) && topBar != nullptr)
@@ -333,8 +337,16 @@ void TarnBromVEdit::keyReleased(int note)
 
 void TarnBromVEdit::presetChanged()
 {
+    if (closing.load())
+        return;
+    soundModifiedPending = false;
+    presetChangePending = true;
+}
+
+void TarnBromVEdit::soundModified()
+{
     if (!closing.load())
-        presetChangePending = true;
+        soundModifiedPending = true;
 }
 
 void TarnBromVEdit::closeSoundMap() { soundMapClosePending = true; }

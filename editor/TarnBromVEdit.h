@@ -77,6 +77,7 @@ public:
     void keyPressed(int note) override;
     void keyReleased(int note) override;
     void presetChanged() override;
+    void soundModified() override;
     void closeSoundMap() override;
     void skinChanged() override;
 
@@ -126,6 +127,8 @@ private:
     ParameterSlots pendingLearnStates;
     KeySlots pendingKeys;
     std::atomic<bool> presetChangePending{false};
+    // Raised by soundModified, cleared by a later presetChanged.
+    std::atomic<bool> soundModifiedPending{false};
     std::atomic<bool> skinChangePending{false};
     std::atomic<bool> soundMapClosePending{false};
 };

@@ -12,6 +12,10 @@ public:
     virtual void keyPressed(int note) = 0;
     virtual void keyReleased(int note) = 0;
     virtual void presetChanged() = 0;
+    // The sound stopped being its preset without an edit of a parameter the
+    // editor hears of (a blend of the sound map): the preset shows as
+    // modified, unless a preset change follows before the next idle.
+    virtual void soundModified() {}
     virtual void closeSoundMap() = 0;
     virtual void skinChanged() = 0;
     // A parameter value (index below kLearnStateBase of PseudoParamId.h) or a
