@@ -99,8 +99,11 @@ void CMorpherUtil::computeMorphWeights(juce::Point<float> point)
 
 void CMorpherUtil::applyMorph()
 {
-    ProcessLockImpl::Hold hold(*support->getProcessLock());
-    support->setCurrentPreset(morphedImage);
+    {
+        ProcessLockImpl::Hold hold(*support->getProcessLock());
+        support->setCurrentPreset(morphedImage);
+    }
+    support->markSoundModified();
 }
 
 void CMorpherUtil::pushMorphedParameters()

@@ -10,10 +10,13 @@
 #include "browser/MapBuilderSettings.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetFeatures.h"
+#include "browser/PresetMapBuilder.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/BrowserPictureRows.h"
+
+#include <exception>
 
 namespace tarn {
 
@@ -22,6 +25,8 @@ const char* const CPresetBrowser::kNotEnoughForMorphing =
     "You have to take at least two snapshots before entering the morphing view";
 const char* const CPresetBrowser::kNotEnoughForComparing =
     "You have to take at least two snapshots before comparing presets";
+const char* const CPresetBrowser::kBackgroundNotWrittenMessage =
+    "The map background could not be written. The previous background is kept.";
 
 namespace {
 
@@ -237,13 +242,17 @@ void CPresetBrowser::requestClose()
         support->closeSoundMapWindow();
 }
 
-void CPresetBrowser::selectPresetById(int presetId)
+void CPresetBrowser::selectPresetById(int presetId, bool edited)
 {
     CPresetMapComponent* map = getMap();
-    if (map == nullptr || (current == nullptr && presetId == blendSource))
+    if (map == nullptr || (current == nullptr && presetId == blendSource && edited))
         return;
     if (PresetMapRecord* record = map->findRecord(static_cast<PresetId>(presetId)))
+    {
         selectLoadedPreset(record);
+        if (current == record)
+            blendSource = kNoPresetId;
+    }
 }
 
 void CPresetBrowser::travel(std::vector<PresetMapRecord*>& from, std::vector<PresetMapRecord*>& to)
@@ -400,8 +409,9 @@ void CPresetBrowser::buildBackground()
     // The open map keeps the background it has. An unreadable cache
     // leaves the old picture rather than an empty one.
     std::vector<PresetMapRecord> records;
-    if (readPresetCache(records, support->getPresetCachePath(), support->getStoragePaths()))
-        saveMapBackground(records, *support);
+    if (readPresetCache(records, support->getPresetCachePath(), support->getStoragePaths())
+        && !saveMapBackground(records, *support))
+        PromptService::get().showWarning(CPresetMapComponent::kRebuildFailedTitle, kBackgroundNotWrittenMessage);
 }
 
 bool CPresetBrowser::rebuildMapHere()
@@ -429,15 +439,28 @@ void CPresetBrowser::rebuildWithStoredWeights()
         return;
     // On the message thread, without a progress window. The walk gives the
     // plug-in back the preset and the edits it had.
-    std::vector<PresetMapRecord> records;
-    FeatureVectors features;
-    buildPresetFeatures(records, *mapSupport, features);
-    CBasicScalerEngine::Coordinates coordinates;
+    PresetMapBuilder::Outcome outcome = PresetMapBuilder::cacheNotWritten;
+    try
     {
-        auto engine = std::make_unique<CMDSScalerEngine>();
-        engine->run(coordinates, features);
+        std::vector<PresetMapRecord> records;
+        FeatureVectors features;
+        CBasicScalerEngine::Coordinates coordinates;
+        if (!buildPresetFeatures(records, *mapSupport, features))
+            outcome = PresetMapBuilder::notComputed;
+        else
+        {
+            auto engine = std::make_unique<CMDSScalerEngine>();
+            engine->run(coordinates, features);
+            if (writePresetCache(records, *mapSupport, coordinates))
+                outcome = PresetMapBuilder::rebuilt;
+        }
     }
-    writePresetCache(records, *mapSupport, coordinates);
+    catch (const std::exception&)
+    {
+        outcome = PresetMapBuilder::notComputed;
+    }
+    if (const char* failure = PresetMapBuilder::failureMessage(outcome))
+        PromptService::get().showWarning(CPresetMapComponent::kRebuildFailedTitle, failure);
     // The new map shows in the next browser; this one goes now, and
     // nothing of it is touched afterwards.
     requestClose();

@@ -71,6 +71,7 @@ public:
     static const char* const kNotEnoughTitle;
     static const char* const kNotEnoughForMorphing;
     static const char* const kNotEnoughForComparing;
+    static const char* const kBackgroundNotWrittenMessage;
 
     // `support` is the plug-in's sound-map side (not owned).
     explicit CPresetBrowser(ISoundMapSupport* support);
@@ -92,9 +93,11 @@ public:
     void requestClose() override;
 
     // The map's record of this preset becomes current without a load; an
-    // id the map does not hold does nothing, nor does the id of the preset
-    // a blend's last load left in the plug-in (the editor following that load).
-    void selectPresetById(int presetId);
+    // id the map does not hold does nothing. While a blend sounds, the id of
+    // the preset its last load left in the plug-in, `edited` (the blend
+    // itself, as the editor follows it), does nothing either; that preset
+    // loaded again (not edited) becomes current.
+    void selectPresetById(int presetId, bool edited = false);
 
     int countSnapshots() const;
     // Recalls slot 0-3 (N, E, S, W), or fills an empty one with the current
@@ -149,7 +152,9 @@ private:
     // "Not Enough Snapshots" with one of the two messages.
     void alertNotEnoughSnapshots(const char* message);
     // Tool items 4 and 5. Item 5 opens the settings dialog; its OK rebuilds
-    // and asks to close (true when that happened before it returned).
+    // and asks to close (true when that happened before it returned). A file
+    // that could not be written keeps its previous version, and the user is
+    // told, as the map's rebuild does.
     void buildBackground();
     bool rebuildMapHere();
     // The map computed again with the stored weights, then the close request.

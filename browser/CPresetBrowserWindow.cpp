@@ -46,10 +46,10 @@ PromptOwner* CPresetBrowserWindow::promptOwnerOf(const juce::Component& componen
     return window != nullptr ? window->promptOwner : nullptr;
 }
 
-void CPresetBrowserWindow::selectPresetById(PresetId id)
+void CPresetBrowserWindow::selectPresetById(PresetId id, bool edited)
 {
     if (auto* browser = dynamic_cast<tarn::CPresetBrowser*>(getContentComponent()))
-        browser->selectPresetById(static_cast<int>(id));
+        browser->selectPresetById(static_cast<int>(id), edited);
 }
 
 } // namespace tarn

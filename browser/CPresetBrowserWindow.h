@@ -29,7 +29,7 @@ public:
     void visibilityChanged() override;
 
     // The editor's current preset, for the content to select.
-    void selectPresetById(PresetId id);
+    void selectPresetById(PresetId id, bool edited = false);
 
     // The editor the window belongs to, for the prompts its content opens
     // (null: none). It outlives the window.

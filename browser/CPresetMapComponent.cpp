@@ -221,7 +221,10 @@ void CPresetMapComponent::pressOnGround(const juce::MouseEvent& event)
         return;
 
     // Plain loads: the morph's own press takes the process lock afterwards.
-    for (int k = 0; k < kSlotCount; ++k)
+    // The lowest slot is loaded last: the blend takes its names from that
+    // slot's image, so the plug-in's library position, the names the blend
+    // carries and the preset the editor shows as modified are one preset.
+    for (int k = kSlotCount - 1; k >= 0; --k)
         if (PresetMapRecord* record = snapshotRecords[static_cast<std::size_t>(k)])
         {
             support->loadPresetById(record->presetId);

@@ -58,9 +58,10 @@ void SMToolbarSupport::deleteBrowserWindow()
     showToggle(false);
 }
 
-void SMToolbarSupport::setCurrentPresetId(PresetId id)
+void SMToolbarSupport::setCurrentPresetId(PresetId id, bool edited)
 {
     pendingId = id;
+    pendingEdited = edited;
     pending = true;
 }
 
@@ -70,7 +71,7 @@ void SMToolbarSupport::syncBrowserSelection()
     if (window == nullptr || !window->isVisible() || !pending)
         return;
     pending = false;
-    window->selectPresetById(pendingId);
+    window->selectPresetById(pendingId, pendingEdited);
 }
 
 void SMToolbarSupport::componentVisibilityChanged(juce::Component& component) { showToggle(component.isVisible()); }

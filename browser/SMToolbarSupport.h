@@ -49,8 +49,9 @@ public:
     // Takes the window off the screen, lets JUCE's queued messages for it
     // run, deletes it and turns the toggle off.
     void closeBrowserWindow();
-    // Stores the preset for the browser to select at the next idle.
-    void setCurrentPresetId(PresetId id);
+    // Stores the preset for the browser to select at the next idle;
+    // `edited` when the sound is no longer that preset as stored.
+    void setCurrentPresetId(PresetId id, bool edited = false);
     // At the bar's idle: deletes a window whose deletion was asked, then
     // hands a pending preset to a visible browser.
     void syncBrowserSelection();
@@ -75,6 +76,7 @@ private:
     VSTGUI::COnOffButton* toolbarButton = nullptr;
     bool pending = false;
     PresetId pendingId = tarn::kNoPresetId;
+    bool pendingEdited = false;
 };
 
 } // namespace tarn

@@ -426,8 +426,10 @@ void TarnBromVBar::updateTitle()
     // The mark is shown, not edited: an edit starts from the name.
     if (presetField != nullptr)
         presetField->setText(modified ? (std::string(kModifiedMark) + presetName).c_str() : presetName, presetName);
-    setCurrentPresetId(tarn::makePresetId(
-        instrument->getCurrentBankIndex(), instrument->getCurrentSubBankIndex(), instrument->getCurrentPresetIndex()));
+    setCurrentPresetId(tarn::makePresetId(instrument->getCurrentBankIndex(),
+                                          instrument->getCurrentSubBankIndex(),
+                                          instrument->getCurrentPresetIndex()),
+                       modified);
 }
 
 void TarnBromVBar::markPresetsChanged()

@@ -87,6 +87,7 @@ bool TarnBromVEdit::open(void* parentWindow)
     pendingLearnStates.clear();
     pendingKeys.clear();
     presetChangePending = false;
+    soundModifiedPending = false;
     // A close asked by the last window's browser went with that window; it
     // must not take down one this window's toggle makes.
     soundMapClosePending = false;
@@ -306,6 +307,9 @@ void TarnBromVEdit::applyHandOver()
         if (markAfterLoad.load())
             topBar->presetModified();
     }
+    // After the clean mark of the loads a blend made: the blend is what sounds.
+    if (soundModifiedPending.exchange(false) && topBar != nullptr)
+        topBar->presetModified();
     if (skinChangePending.exchange(false) && mainPanel != nullptr)
         mainPanel->reloadSkin();
     if (soundMapClosePending.exchange(false) && topBar != nullptr)
@@ -380,8 +384,16 @@ void TarnBromVEdit::loaded(bool modified)
 {
     // The mark before the notice: an idle that takes the notice reads it after.
     markAfterLoad = modified;
+    if (closing.load())
+        return;
+    soundModifiedPending = false;
+    presetChangePending = true;
+}
+
+void TarnBromVEdit::soundModified()
+{
     if (!closing.load())
-        presetChangePending = true;
+        soundModifiedPending = true;
 }
 
 void TarnBromVEdit::closeSoundMap() { soundMapClosePending = true; }

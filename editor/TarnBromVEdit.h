@@ -94,6 +94,7 @@ public:
     void keyReleased(int note) override;
     void presetChanged() override;
     void presetRestored(bool modified) override;
+    void soundModified() override;
     void closeSoundMap() override;
     void skinChanged() override;
 
@@ -157,6 +158,8 @@ private:
     // Whether the preset field shows the modified mark after the last load's
     // notice (and at the next open).
     std::atomic<bool> markAfterLoad{false};
+    // Raised by soundModified, cleared by a later presetChanged.
+    std::atomic<bool> soundModifiedPending{false};
     std::atomic<bool> skinChangePending{false};
     std::atomic<bool> soundMapClosePending{false};
 };

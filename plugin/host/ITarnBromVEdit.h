@@ -17,6 +17,10 @@ public:
     // The host restored a state (its chunk, or its program change); `modified`
     // when the sound differs from the stored preset its category path names.
     virtual void presetRestored(bool modified) = 0;
+    // The sound stopped being its preset without an edit of a parameter the
+    // editor hears of (a blend of the sound map): the preset shows as
+    // modified, unless a preset change follows before the next idle.
+    virtual void soundModified() {}
     virtual void closeSoundMap() = 0;
     virtual void skinChanged() = 0;
     // A parameter value (index below kLearnStateBase of PseudoParamId.h) or a

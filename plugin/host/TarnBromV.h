@@ -280,6 +280,7 @@ public:
     void noOpMapHook(std::vector<float>&, const tarn::PresetRecord&) override {}
     void requestPresetMenuRefresh() override;
     void closeSoundMapWindow() override;
+    void markSoundModified() override;
     float getParameterValue(int index, const tarn::PresetRecord& record) override;
     // With a record only that record changes; without one the parameter road
     // changes the live parameter.

@@ -70,6 +70,12 @@ void TarnBromV::requestPresetMenuRefresh()
         editorObject->presetChanged();
 }
 
+void TarnBromV::markSoundModified()
+{
+    if (editorObject != nullptr)
+        editorObject->soundModified();
+}
+
 void TarnBromV::closeSoundMapWindow()
 {
     if (editorObject != nullptr)

@@ -45,6 +45,9 @@ public:
     // Editor notifications.
     virtual void requestPresetMenuRefresh() = 0;
     virtual void closeSoundMapWindow() = 0;
+    // The sound is no preset of the library any more (a blend replaced it):
+    // the editor shows the preset it came from as modified.
+    virtual void markSoundModified() = 0;
 
     // One parameter of a record; with a null record the value goes to the
     // plug-in's live parameter (and the engine).

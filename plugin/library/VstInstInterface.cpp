@@ -7,6 +7,7 @@
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/PluginUi.h"
 #include "plugin/host/ProductNames.h"
+#include "plugin/params/ParamDescriptorTable.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "presets/storage/CCPFileIO.h"
@@ -55,6 +56,11 @@ VstInstInterface::VstInstInterface(const PluginUi& ui)
             JuceEnvironment::start(ui);
         ++liveInstances();
     }
+
+    // Configuration files name parameters by index: only those the table
+    // lets MIDI learn assign may be driven, whatever a file says. Installed
+    // before any folder is read.
+    ControlMap::setParameterFilter(&ParamDescriptorTable::isLearnableKey);
 
     const std::string data = getDataFolder();
     const std::string controlName = getStoragePathsRecord().getControlFolder();

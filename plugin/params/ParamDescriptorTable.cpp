@@ -4,9 +4,11 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/PseudoParamId.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace tarn {
 
@@ -642,6 +644,14 @@ bool ParamDescriptorTable::isLearnable(int key) const
 {
     const ParamDescriptor* row = find(key);
     return row != nullptr && row->learnable != 0;
+}
+
+bool ParamDescriptorTable::isLearnableKey(int key) noexcept
+{
+    const auto* const end = std::end(kParamRows);
+    const auto* const row =
+        std::lower_bound(std::begin(kParamRows), end, key, [](const ParamRow& r, int k) { return r.key < k; });
+    return row != end && row->key == key && (row->flags & kLearn) != 0;
 }
 
 bool ParamDescriptorTable::getDescriptor(int key, ParamDescriptor& row) const

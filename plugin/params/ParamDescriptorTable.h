@@ -68,6 +68,9 @@ public:
     // bounded by `capacity` bytes including the terminator.
     void getHostName(int key, char* text, std::size_t capacity = kHostNameCapacity) const;
     bool isLearnable(int key) const;
+    // The same answer from the parameter table itself, without a built
+    // table: for the control maps' filter. Any thread; no allocation.
+    static bool isLearnableKey(int key) noexcept;
     bool getDescriptor(int key, ParamDescriptor& row) const;
     // The key after `key` in ascending order, the first one for a negative
     // key; -1 after the last key and for a key without a row.

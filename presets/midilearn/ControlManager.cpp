@@ -1,9 +1,12 @@
 #include "presets/midilearn/ControlManager.h"
 
 #include "presets/midilearn/ControlMap.h"
+#include "presets/midilearn/ControlMapAlreadyExists.h"
 #include "presets/midilearn/ControlMapHandler.h"
+#include "presets/prompts/PromptService.h"
 
 #include <cmath>
+#include <string>
 
 namespace tarn {
 
@@ -31,6 +34,21 @@ struct TryLock
     juce::CriticalSection& lock;
     const bool held;
 };
+
+// Most candidates tried for the name of a configuration made for learnt
+// assignments; past them the assignments stay unnamed.
+constexpr int kMaxNameCandidates = 1000;
+
+juce::String candidateName(int n)
+{
+    const juce::String first(ControlManager::kFirstConfigurationName);
+    return n == 1 ? first : first + " " + juce::String(n);
+}
+
+void tellNotSaved(const std::string& what)
+{
+    PromptService::get().showMessage("Error", what, "OK", PromptService::Icon::info);
+}
 
 } // namespace
 
@@ -153,31 +171,48 @@ int ControlManager::getLearnParameter() const
 
 void ControlManager::assignController(int type, int number, int parameter)
 {
-    const juce::ScopedLock sl(controlLock);
-    auto* map = getCurrentMap();
-    if (map == nullptr)
-        return;
+    juce::String written;
+    bool made = false;
+    {
+        const juce::ScopedLock sl(controlLock);
+        auto* map = getCurrentMap();
+        if (map == nullptr)
+            return;
 
-    map->assign(type, number, parameter);
-    learnControllerNumber = number;
-    learnControllerType = type;
+        const bool assigned = map->assign(type, number, parameter);
+        learnControllerNumber = number;
+        learnControllerType = type;
 
-    // A parameter the map refused gets no glide of its own.
-    if (map->isAssignedTo(type, number, parameter))
+        // A parameter the map refused gets no glide of its own.
+        if (!assigned || !map->isAssignedTo(type, number, parameter))
+            return;
         glides.addParameter(parameter);
+        made = adoptUnnamedAssignments();
+        written = getCurrentMap()->getName();
+    }
+    writeChanges(written, made);
 }
 
 void ControlManager::unassignController(int parameter)
 {
-    const juce::ScopedLock sl(controlLock);
-    auto* map = getCurrentMap();
-    if (map == nullptr)
-        return;
+    juce::String written;
+    {
+        const juce::ScopedLock sl(controlLock);
+        auto* map = getCurrentMap();
+        if (map == nullptr)
+            return;
 
-    map->unassign(parameter);
-    learnControllerNumber = -1;
-    learnControllerType = 0;
-    glides.removeParameter(parameter);
+        const bool wasAssigned =
+            map->getControllerType(parameter) != ControlMap::kTypeNone || map->getControllerNumber(parameter) >= 0;
+        map->unassign(parameter);
+        learnControllerNumber = -1;
+        learnControllerType = 0;
+        glides.removeParameter(parameter);
+        if (!wasAssigned)
+            return;
+        written = map->getName();
+    }
+    writeChanges(written, false);
 }
 
 int ControlManager::getControllerType(int parameter) const
@@ -222,24 +257,99 @@ void ControlManager::setLearnEnd(ControlMap::RangeEnd end, float x)
     if (!std::isfinite(x))
         return;
 
-    const juce::ScopedLock sl(controlLock);
-    auto* map = getCurrentMap();
-    if (map == nullptr)
-        return;
+    juce::String written;
+    {
+        const juce::ScopedLock sl(controlLock);
+        auto* map = getCurrentMap();
+        if (map == nullptr)
+            return;
 
-    if (learnControllerType != ControlMap::kTypeNone && learnControllerNumber >= 0)
+        if (learnControllerType == ControlMap::kTypeNone || learnControllerNumber < 0)
+        {
+            pendingRange.*end = x;
+            return;
+        }
+        const float before = map->getRangeEnd(end, learnControllerType, learnControllerNumber, learnParameter);
         map->setRangeEnd(end, learnControllerType, learnControllerNumber, learnParameter, x);
-    else
-        pendingRange.*end = x;
+        if (map->getRangeEnd(end, learnControllerType, learnControllerNumber, learnParameter) == before)
+            return;
+        written = map->getName();
+    }
+    writeChanges(written, false);
 }
 
 void ControlManager::processLearnQueue()
 {
     if (!requestsQueued.exchange(false, std::memory_order_acq_rel))
         return;
-    const juce::ScopedLock sl(controlLock);
-    if (auto* map = getCurrentMap())
-        map->processAssignmentRequests(&glides);
+
+    juce::String written;
+    bool made = false;
+    {
+        const juce::ScopedLock sl(controlLock);
+        auto* map = getCurrentMap();
+        if (map == nullptr || map->processAssignmentRequests(&glides) == 0)
+            return;
+        made = adoptUnnamedAssignments();
+        written = getCurrentMap()->getName();
+    }
+    writeChanges(written, made);
+}
+
+bool ControlManager::adoptUnnamedAssignments()
+{
+    ControlMap* unnamed = repository->getEmptyMap();
+    if (getCurrentMap() != unnamed || unnamed->getAssignmentCount() == 0)
+        return false;
+
+    for (int n = 1; n <= kMaxNameCandidates; ++n)
+    {
+        const juce::String name = candidateName(n);
+        if (repository->contains(name))
+            continue;
+
+        // The copy takes the queued requests along too.
+        ControlMap adopted(*unnamed);
+        adopted.id = repository->allocateId();
+        adopted.setName(name);
+        try
+        {
+            repository->addMap(name, adopted);
+        }
+        catch (const ControlMapAlreadyExists&)
+        {
+            continue; // a file of that name could not be read: it keeps the name
+        }
+
+        unnamed->clearAssignments();
+        unnamed->discardAssignmentRequests();
+        selectMap(repository->findMap(name));
+        return true;
+    }
+    return false;
+}
+
+void ControlManager::writeChanges(const juce::String& name, bool listChanged)
+{
+    std::string failure;
+    if (name.isNotEmpty() && !repository->saveMap(name))
+        failure = "The MIDI configuration \"" + name.toStdString()
+                  + "\" was not saved: its file could not be written (the control folder may be read-only or the "
+                    "disk full).";
+    else if (listChanged && !repository->saveList())
+        failure = "The list of MIDI configurations was not saved: the control folder could not be written (it may "
+                  "be read-only or the disk full).";
+
+    if (failure.empty())
+    {
+        writeFailing = false;
+        return;
+    }
+    // One box for a run of failures (a range slider writes at every move).
+    if (writeFailing)
+        return;
+    writeFailing = true;
+    tellNotSaved(failure);
 }
 
 void ControlManager::loadControlFolder(const juce::File& controlFolder) { repository->loadFolder(controlFolder); }
@@ -291,47 +401,56 @@ void ControlManager::createMap(const juce::String& name)
 {
     ControlMapRepository::checkName(name);
 
-    const juce::ScopedLock sl(controlLock);
-    const int id = repository->allocateId();
+    {
+        const juce::ScopedLock sl(controlLock);
+        const int id = repository->allocateId();
 
-    if (!repository->contains(name))
-        repository->addMap(name, ControlMap(id, name));
+        if (!repository->contains(name))
+            repository->addMap(name, ControlMap(id, name));
 
-    auto* map = repository->findMap(name);
-    currentMap.store(map, std::memory_order_release);
-    map->clearAssignments();
-    glides.resetToMap(map);
+        auto* map = repository->findMap(name);
+        currentMap.store(map, std::memory_order_release);
+        map->clearAssignments();
+        glides.resetToMap(map);
+    }
+    writeChanges(name, true);
 }
 
 void ControlManager::saveCurrentMapAs(const juce::String& name)
 {
     ControlMapRepository::checkName(name);
 
-    const juce::ScopedLock sl(controlLock);
-    const int id = repository->allocateId();
+    {
+        const juce::ScopedLock sl(controlLock);
+        const int id = repository->allocateId();
 
-    const auto* current = getCurrentMap();
-    ControlMap copy = current != nullptr ? *current : ControlMap(-1, {});
-    copy.id = id;
-    copy.setName(name);
+        const auto* current = getCurrentMap();
+        ControlMap copy = current != nullptr ? *current : ControlMap(-1, {});
+        copy.id = id;
+        copy.setName(name);
 
-    repository->addMap(name, copy);
-    selectMap(repository->findMap(name));
+        repository->addMap(name, copy);
+        selectMap(repository->findMap(name));
+    }
+    writeChanges(name, true);
 }
 
 void ControlManager::deleteCurrentMap()
 {
-    const juce::ScopedLock sl(controlLock);
-    const auto* map = getCurrentMap();
-    if (map == nullptr)
-        return;
+    {
+        const juce::ScopedLock sl(controlLock);
+        const auto* map = getCurrentMap();
+        if (map == nullptr)
+            return;
 
-    repository->removeMap(map->getName());
+        repository->removeMap(map->getName());
 
-    if (const auto* next = repository->getCurrentMap())
-        selectMap(repository->findMap(next->getName()));
-    else
-        currentMap.store(nullptr, std::memory_order_release);
+        if (const auto* next = repository->getCurrentMap())
+            selectMap(repository->findMap(next->getName()));
+        else
+            currentMap.store(nullptr, std::memory_order_release);
+    }
+    writeChanges({}, true);
 }
 
 } // namespace tarn

@@ -29,6 +29,15 @@ class MidiNRPNListener;
 // - UI thread: everything else; it waits for the control lock. Operations
 //   that throw release every lock on the way out.
 // Lock order: control lock, then the repository's lock, then the map lock.
+//
+// Every change of a configuration made here (a learn carried out, an assign
+// or a clear, a range, a configuration made, copied or removed) is written to
+// the control folder at once, after the control lock is released, so no
+// audio thread waits for a file. A change to the repository's unnamed empty
+// map first moves its assignments into a new configuration ("New Config",
+// or the first free "New Config <n>"), which becomes current: a learnt
+// assignment always lands in a configuration that is kept. A write that
+// fails is shown to the user (once, until a write succeeds again).
 class ControlManager : public MidiNRPNHandler
 {
 public:
@@ -93,6 +102,9 @@ public:
     // The id to store in the state chunk: the current map's id, or -1.
     int getCurrentMapId() const;
 
+    // The name a configuration made for assignments learnt without one gets.
+    static constexpr const char* kFirstConfigurationName = "New Config";
+
     // Configuration management. createMap and saveCurrentMapAs throw
     // ControlMapAlreadyExists and std::invalid_argument (unsafe name);
     // deleteCurrentMap throws ControlMapNotFound. createMap with a name in
@@ -106,6 +118,14 @@ public:
 
 private:
     void selectMap(ControlMap* map);
+    // With the control lock held: when the current map is the repository's
+    // unnamed empty map and holds assignments, they move into a new
+    // configuration, which becomes current. True when one was made.
+    bool adoptUnnamedAssignments();
+    // Without the control lock: writes the configuration `name` (none when
+    // empty) and, with `listChanged`, the removed files and the default key;
+    // tells the user when that fails.
+    void writeChanges(const juce::String& name, bool listChanged);
     float getLearnEnd(ControlMap::RangeEnd end, int type, int number, int parameter) const;
     // With the control lock held: hands the kept values to the current map.
     void applyPendingValues() noexcept;
@@ -124,6 +144,8 @@ private:
     ControlGlideTable glides;
     PendingControllerValues pendingValues; // audio thread only
     ControlMapRepositoryReference repository;
+    // The last write failed and the user was told (UI thread).
+    bool writeFailing = false;
 };
 
 } // namespace tarn

@@ -349,18 +349,29 @@ bool ControlMap::applyControllerValue(ControlGlideTable* glides, int type, int n
     return true;
 }
 
-void ControlMap::processAssignmentRequests(ControlGlideTable* glides)
+void ControlMap::discardAssignmentRequests() noexcept
 {
     AssignmentRequest request;
+    while (requests.pop(request))
+    {}
+}
+
+int ControlMap::processAssignmentRequests(ControlGlideTable* glides)
+{
+    AssignmentRequest request;
+    int assignedCount = 0;
 
     while (requests.pop(request))
     {
         const bool assigned = assign(request.type, request.number, request.parameter);
         applyControllerValue(glides, request.type, request.number, request.value);
 
+        if (assigned)
+            ++assignedCount;
         if (assigned && glides != nullptr)
             glides->addParameter(request.parameter);
     }
+    return assignedCount;
 }
 
 std::unique_ptr<juce::XmlElement> ControlMap::createXml() const
@@ -396,9 +407,10 @@ std::unique_ptr<juce::XmlElement> ControlMap::createXml() const
     return root;
 }
 
-void ControlMap::readXml(const juce::XmlElement& root)
+int ControlMap::readXml(const juce::XmlElement& root)
 {
     const juce::ScopedLock sl(mapLock);
+    int dropped = 0;
 
     if (root.hasAttribute(xml::kName))
         name = root.getStringAttribute(xml::kName);
@@ -406,7 +418,7 @@ void ControlMap::readXml(const juce::XmlElement& root)
         id = intAttribute(root, xml::kId, id);
 
     if (!root.hasTagName(xml::kMapTag))
-        return;
+        return dropped;
 
     for (const auto* inner : root.getChildWithTagNameIterator(xml::kMapTag))
     {
@@ -423,11 +435,17 @@ void ControlMap::readXml(const juce::XmlElement& root)
                 float low = 0.0f;
                 float high = 0.0f;
                 if (!floatAttribute(*element, xml::kMin, low) || !floatAttribute(*element, xml::kMax, high))
+                {
+                    ++dropped;
                     continue;
+                }
 
                 const int parameter = intAttribute(*element, xml::kParam, 0);
                 if (!assign(type, number, parameter))
+                {
+                    ++dropped;
                     continue;
+                }
 
                 auto* entry = findEntry(type, number, parameter);
                 entry->rangeLow = low;
@@ -435,6 +453,7 @@ void ControlMap::readXml(const juce::XmlElement& root)
             }
         }
     }
+    return dropped;
 }
 
 std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const juce::File& file)
@@ -492,11 +511,18 @@ std::unique_ptr<juce::XmlElement> ControlMap::parseDocument(const void* data, si
 
 bool ControlMap::load(const juce::File& file)
 {
+    int dropped = 0;
+    return load(file, dropped);
+}
+
+bool ControlMap::load(const juce::File& file, int& dropped)
+{
+    dropped = 0;
     const auto root = parseDocument(file);
     if (root == nullptr)
         return false;
 
-    readXml(*root);
+    dropped = readXml(*root);
     return true;
 }
 
@@ -508,19 +534,26 @@ bool ControlMap::save(const juce::File& file)
     format.dtd = {};
     format.customEncoding = "UTF-8";
     format.lineWrapLength = kLineWrap;
+    return writeDocument(*root, format, file);
+}
 
+bool ControlMap::writeDocument(const juce::XmlElement& document, const juce::XmlElement::TextFormat& format,
+                               const juce::File& file)
+{
     // Written beside the target and moved over it only when complete, so a
-    // failed write never leaves a truncated configuration behind. The ".tmp"
-    // suffix keeps a leftover out of the "*.xml" scan.
+    // failed write never leaves a truncated file behind. The ".tmp" suffix
+    // keeps a leftover out of the "*.xml" scan.
     const auto temporary = file.getSiblingFile(file.getFileName() + ".tmp");
     temporary.deleteFile();
 
+    juce::MemoryOutputStream text;
+    document.writeTo(text, format);
     {
         juce::FileOutputStream out(temporary);
         if (!out.openedOk())
             return false;
 
-        root->writeTo(out, format);
+        out.write(text.getData(), text.getDataSize());
         out.flush();
 
         if (out.getStatus().failed())
@@ -528,6 +561,14 @@ bool ControlMap::save(const juce::File& file)
             temporary.deleteFile();
             return false;
         }
+    }
+
+    // A short write (a full disk, a file-size limit) is not always reported
+    // by the stream: the size tells.
+    if (temporary.getSize() != static_cast<juce::int64>(text.getDataSize()))
+    {
+        temporary.deleteFile();
+        return false;
     }
 
     if (temporary.replaceFileIn(file))

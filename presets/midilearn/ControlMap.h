@@ -104,17 +104,28 @@ public:
     // UI thread: the number of assignments.
     int getAssignmentCount() const;
 
+    // UI thread (the ring's consumer): forgets the queued learn requests.
+    void discardAssignmentRequests() noexcept;
+
     // ControlMapInterface
     void pushAssignmentRequest(int type, int number, int parameter, float value) noexcept override;
     bool applyControllerValue(ControlGlideTable* glides, int type, int number, float value) noexcept override;
-    void processAssignmentRequests(ControlGlideTable* glides) override;
+    int processAssignmentRequests(ControlGlideTable* glides) override;
 
     // SaveableInterface: the configuration's XML file. load adds the file's
     // assignments (unlearnable parameters and non-finite ranges are dropped)
     // and returns false, changing nothing, when the file does not parse. save
-    // writes a temporary sibling and moves it over the file.
+    // writes a temporary sibling and moves it over the file; false when the
+    // file could not be written (the old one is then left as it was).
     bool load(const juce::File& file) override;
     bool save(const juce::File& file) override;
+    // load, counting in `dropped` the entries of the file that were left out.
+    bool load(const juce::File& file, int& dropped);
+    // Writes `document` into a temporary sibling of `file` and moves it over
+    // the file once it is complete; false (the file left as it was) when that
+    // fails. For the configurations and their properties file. UI thread.
+    static bool writeDocument(const juce::XmlElement& document, const juce::XmlElement::TextFormat& format,
+                              const juce::File& file);
 
     // Element levels a document may have: a configuration has four (map,
     // map, control, entry); the reader passes over elements it does not know,
@@ -131,8 +142,9 @@ public:
     static std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size);
 
     // The XML document of the map, and reading one; for save and load.
+    // readXml answers how many entries it left out.
     std::unique_ptr<juce::XmlElement> createXml() const;
-    void readXml(const juce::XmlElement& root);
+    int readXml(const juce::XmlElement& root);
 
 private:
     using ControllerKey = std::pair<int, int>;

@@ -19,7 +19,8 @@ public:
     virtual bool applyControllerValue(ControlGlideTable* glides, int type, int number, float value) noexcept = 0;
 
     // UI thread: carries out the queued learn requests, oldest first.
-    virtual void processAssignmentRequests(ControlGlideTable* glides) = 0;
+    // Returns how many of them assigned their parameter.
+    virtual int processAssignmentRequests(ControlGlideTable* glides) = 0;
 };
 
 } // namespace tarn

@@ -16,7 +16,7 @@ namespace {
 juce::PropertiesFile::Options propertiesOptions()
 {
     juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = -1; // written only by saveAll
+    options.millisecondsBeforeSaving = -1; // written only when asked to
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     return options;
 }
@@ -116,6 +116,7 @@ void ControlMapRepository::loadAll()
     current = maps.end();
     unreadableFiles.clear();
     unreadableNames.clear();
+    keptFiles.clear();
 
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kMapFileExtension))
     {
@@ -130,12 +131,15 @@ void ControlMapRepository::loadAll()
         }
 
         ControlMap map(-1, {});
-        if (!map.load(file))
+        int dropped = 0;
+        if (!map.load(file, dropped))
         {
             unreadableFiles.add(file);
             unreadableNames.add(name);
             continue;
         }
+        if (dropped > 0)
+            keptFiles.add(name);
 
         bool idTaken = map.id < 0 || reservedIds.count(map.id) != 0;
         for (const auto& entry : maps)
@@ -177,29 +181,99 @@ void ControlMapRepository::saveAll()
     if (!folder.isDirectory())
         folder.createDirectory();
 
-    for (const auto& file : removedFiles)
-        if (isInFolder(file) && file.existsAsFile())
-            file.deleteFile();
+    deleteRemovedFiles();
 
     for (auto& [name, map] : maps)
     {
         const auto file = folder.getChildFile(name + kMapFileExtension);
-        if (isSafeName(name) && isInFolder(file))
+        if (isSafeName(name) && isInFolder(file) && !keptFiles.contains(name))
             map.save(file);
     }
 
+    saveProperties();
+}
+
+bool ControlMapRepository::saveMap(const juce::String& name)
+{
+    const juce::ScopedLock sl(lock);
+
+    const auto it = maps.find(name);
+    if (it == maps.end())
+        return true;
+
+    if (!loaded || folder.getFullPathName().isEmpty())
+        return false;
+
+    if (!folder.isDirectory() && !folder.createDirectory())
+        return false;
+
+    const auto file = folder.getChildFile(name + kMapFileExtension);
+    if (!isSafeName(name) || !isInFolder(file) || !it->second.save(file))
+        return false;
+
+    // Written anew: a removal of an earlier configuration of that name is
+    // no longer pending, and the file holds exactly the configuration.
+    removedFiles.removeAllInstancesOf(file);
+    keptFiles.removeString(name);
+    return true;
+}
+
+bool ControlMapRepository::saveList()
+{
+    const juce::ScopedLock sl(lock);
+
+    if (!loaded || folder.getFullPathName().isEmpty())
+        return false;
+
+    if (!folder.isDirectory() && !folder.createDirectory())
+        return false;
+
+    const bool deleted = deleteRemovedFiles();
+    return saveProperties() && deleted;
+}
+
+bool ControlMapRepository::deleteRemovedFiles()
+{
+    bool deletedAll = true;
+    juce::Array<juce::File> left;
+    for (const auto& file : removedFiles)
+    {
+        if (!isInFolder(file) || !file.existsAsFile())
+            continue;
+        if (!file.deleteFile())
+        {
+            left.add(file);
+            deletedAll = false;
+        }
+    }
+    removedFiles = left;
+    return deletedAll;
+}
+
+bool ControlMapRepository::saveProperties()
+{
     // A properties file that could not be read is left as it is.
     const auto propertiesFile = folder.getChildFile(kPropertiesFileName);
     if (!isInFolder(propertiesFile) || !isReadablePropertiesFile(propertiesFile))
-        return;
+        return true;
 
     juce::PropertiesFile properties(propertiesFile, propertiesOptions());
     if (!properties.isValidFile())
-        return;
+        return true;
 
+    // JUCE's properties format, written as the configurations are (the
+    // properties object itself is only read).
+    juce::StringPairArray values = properties.getAllProperties();
     if (current != maps.end())
-        properties.setValue(kDefaultKey, current->first);
-    properties.save();
+        values.set(kDefaultKey, current->first);
+    juce::XmlElement document("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = document.createNewChildElement("VALUE");
+        value->setAttribute("name", values.getAllKeys()[i]);
+        value->setAttribute("val", values.getAllValues()[i]);
+    }
+    return ControlMap::writeDocument(document, {}, propertiesFile);
 }
 
 bool ControlMapRepository::isInFolder(const juce::File& file) const
@@ -299,7 +373,8 @@ void ControlMapRepository::removeMap(const juce::String& name)
         throw ControlMapNotFound();
 
     if (folder.getFullPathName().isNotEmpty())
-        removedFiles.add(folder.getChildFile(name + kMapFileExtension));
+        removedFiles.addIfNotAlreadyThere(folder.getChildFile(name + kMapFileExtension));
+    keptFiles.removeString(name);
 
     // No instance may go on using the map once it is freed.
     ControlManager::forgetMap(&it->second);

@@ -15,9 +15,13 @@ namespace tarn {
 // plug-in instance starts with), with an id allocator.
 //
 // It reads the "control" folder once per life: one XML file per configuration
-// plus "configurations.props", whose key "default" names the current one. It
-// writes everything back only when it is destroyed (the last reference goes).
-// A file that cannot be read is skipped and never overwritten or deleted.
+// plus "configurations.props", whose key "default" names the current one. A
+// configuration is written when it changes (saveMap, saveList), and everything
+// once more when the repository is destroyed (the last reference goes), so a
+// host that ends its process without deleting its plug-ins loses nothing.
+// A file that cannot be read is skipped and never overwritten or deleted; a
+// file that names parameters which cannot be learnt loads without those
+// entries and is left as it is until its configuration changes.
 // Configuration names become file names, so only safe names are accepted; and
 // nothing is ever written or deleted outside the control folder.
 //
@@ -84,12 +88,26 @@ public:
     // left untouched.
     juce::Array<juce::File> getUnreadableFiles() const;
 
-    // Writes every configuration and the default key; run by the destructor.
+    // UI thread, after a change: writes the configuration `name` to its file
+    // (through a temporary sibling). True when it was written; false when it
+    // could not be (no control folder, an unwritable file), the old file then
+    // left as it was. A name the repository does not hold writes nothing.
+    bool saveMap(const juce::String& name);
+    // UI thread, after configurations were added or removed: deletes the
+    // files of removed configurations and writes the default key. False when
+    // a file could not be deleted or the properties could not be written.
+    bool saveList();
+
+    // Writes every configuration (but those whose files hold entries left out
+    // at load and that have not changed since) and the default key; run by
+    // the destructor.
     void saveAll();
 
 private:
     void loadAll();
     bool isInFolder(const juce::File& file) const;
+    bool deleteRemovedFiles();
+    bool saveProperties();
 
     juce::File folder;
     std::map<juce::String, ControlMap> maps;
@@ -102,6 +120,9 @@ private:
     ControlMap emptyMap{-1, {}};
     juce::Array<juce::File> unreadableFiles;
     juce::StringArray unreadableNames;
+    // Configurations whose files hold entries that were left out at load:
+    // their files are not written over until the configuration changes.
+    juce::StringArray keptFiles;
 
     JUCE_DECLARE_NON_COPYABLE(ControlMapRepository)
 };

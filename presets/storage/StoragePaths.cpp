@@ -5,6 +5,8 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 namespace tarn {
 
@@ -22,6 +24,33 @@ fs::path absoluteFromEnvironment(const char* name)
         return {};
     fs::path p(value);
     return p.is_absolute() ? p : fs::path();
+}
+
+// $TARN_DATA_DIR as a folder: an absolute path as it is; a relative one
+// against the working directory at its first use in the process, and the
+// same folder afterwards, whatever directory the host moves to later (every
+// file operation looks the folder up again). Empty when the working
+// directory cannot be read.
+fs::path dataFolderFromEnvironment(const char* value)
+{
+    fs::path given(value);
+    if (given.is_absolute())
+        return given;
+
+    static std::mutex resolvedLock;
+    static std::string resolvedValue;
+    static fs::path resolved;
+    const std::lock_guard<std::mutex> guard(resolvedLock);
+    if (resolved.empty() || resolvedValue != value)
+    {
+        boost::system::error_code ec;
+        const fs::path workingDirectory = fs::current_path(ec);
+        if (ec || workingDirectory.empty())
+            return {};
+        resolved = workingDirectory / given;
+        resolvedValue = value;
+    }
+    return resolved;
 }
 } // namespace
 
@@ -48,7 +77,7 @@ fs::path StoragePaths::locateDataFolder(const std::string& key, bool createFolde
     const char* overrideDir = std::getenv("TARN_DATA_DIR");
     if (overrideDir != nullptr && *overrideDir != '\0')
     {
-        folder = absoluteFromEnvironment("TARN_DATA_DIR");
+        folder = dataFolderFromEnvironment(overrideDir);
     }
     else if (os::majorVersion() > 5)
     {

@@ -33,7 +33,8 @@ public:
     boost::filesystem::path dataFolder(bool createFolders) const;
 
     // The one data-folder rule shared by the file layer and the plug-in
-    // instance. $TARN_DATA_DIR names the folder itself when set. Otherwise a
+    // instance. $TARN_DATA_DIR names the folder itself when set (a relative
+    // path against the working directory at its first use). Otherwise a
     // modern system (major version above 5) uses the per-user data folder
     // ($XDG_DATA_HOME, else ~/.local/share) plus "Veltrix/Tarn V2"; an older
     // one the registry value "installdir" under the key. The result is an

@@ -246,9 +246,14 @@ TEST_F(MapView, PressOnEmptyGroundMorphsBetweenTheFourNearest)
     press({310.0f, 310.0f});
     const Names nearest{"Alpha", "Beta", "Gamma", "Zeta"};
     ASSERT_EQ(namesOf(map.snapshotRecords), nearest);
+    // The lowest slot is loaded last: the plug-in's library position is the
+    // preset whose names the blend carries, the one shown as modified.
     const std::vector<PresetId> loads{
-        records[0].presetId, records[1].presetId, records[2].presetId, records[5].presetId};
+        records[5].presetId, records[2].presetId, records[1].presetId, records[0].presetId};
     EXPECT_EQ(rig.support.loads, loads);
+    EXPECT_EQ(rig.support.getCurrentPresetId(), records[0].presetId);
+    EXPECT_STREQ(rig.support.getCurrentPreset().name, "Alpha");
+    EXPECT_EQ(rig.support.calls, (std::vector<std::string>{"set", "modified"})) << "the blend sounds as an edit";
     const float portamento[] = {0.1f, 0.2f, 0.3f, 0.6f};
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ(rig.support.getParameterValue(kPortamento, map.snapshotImages[std::size_t(k)]), portamento[k]);

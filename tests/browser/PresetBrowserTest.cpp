@@ -9,9 +9,11 @@
 #include "browser/MapBuilderSettings.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetFeatures.h"
+#include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "plugin/host/JuceEnvironment.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/PopupRecorder.h"
 #include "tests/support/ui/SoundMapViewRig.h"
@@ -205,9 +207,9 @@ TEST_F(PresetBrowser, APressOnEmptyGroundIsOneStepWithOneLoadPerNeighbour)
     EXPECT_EQ(browser->getBar().getNameField().getText(), "");
     EXPECT_TRUE(enabled(CPresetBrowserBar::previous));
 
-    // The editor hands over the position its last load left (the fourth
-    // neighbour): that is the blend's echo, not a choice.
-    browser->selectPresetById(static_cast<int>(rig.support.getCurrentPresetId()));
+    // The editor hands over the position its last load left, the sound
+    // edited: that is the blend's echo, not a choice.
+    browser->selectPresetById(static_cast<int>(rig.support.getCurrentPresetId()), true);
     EXPECT_EQ(browser->getCurrent(), nullptr);
     EXPECT_EQ(browser->getBackHistory().size(), 1u);
 
@@ -217,6 +219,38 @@ TEST_F(PresetBrowser, APressOnEmptyGroundIsOneStepWithOneLoadPerNeighbour)
     EXPECT_EQ(takeLoads(), std::vector<PresetId>{record(1)->presetId});
     EXPECT_EQ(browser->getBar().getNameField().getText(), "P1");
     EXPECT_FALSE(enabled(CPresetBrowserBar::next)) << "a blend is not a place to come back to";
+}
+
+// After a blend, the preset its last load left is picked again (the top bar's
+// menu loads it, clean): the browser makes it current and highlights it.
+TEST_F(PresetBrowser, AfterABlendPickingThePresetItsLastLoadLeftSelectsIt)
+{
+    browser->selectPreset(record(1));
+    CPresetMapComponent& map = *browser->getMap();
+    map.mouseDown(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
+    map.mouseUp(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
+    pump();
+    takeLoads();
+    const PresetId left = rig.support.getCurrentPresetId();
+    PresetMapRecord* picked = map.findRecord(left);
+    ASSERT_NE(picked, nullptr);
+    ASSERT_EQ(picked, map.snapshotRecords[0]) << "the lowest slot is loaded last";
+
+    browser->selectPresetById(static_cast<int>(left), true);
+    ASSERT_EQ(browser->getCurrent(), nullptr) << "the blend's echo";
+    browser->selectPresetById(static_cast<int>(left), false);
+    EXPECT_EQ(browser->getCurrent(), picked);
+    EXPECT_EQ(browser->getList().getCurrent(), picked);
+    EXPECT_EQ(browser->getBar().getNameField().getText(), juce::String(picked->name));
+    for (const auto& button : map.getButtons())
+        EXPECT_EQ(button->getToggleState(), button->getRecord() == picked) << button->getRecord()->name;
+    EXPECT_TRUE(takeLoads().empty()) << "the plug-in has it already";
+    EXPECT_EQ(browser->getBackHistory(), std::vector<PresetMapRecord*>{record(1)});
+
+    // Edited afterwards, it stays current.
+    browser->selectPresetById(static_cast<int>(left), true);
+    EXPECT_EQ(browser->getCurrent(), picked);
+    EXPECT_EQ(browser->getBackHistory(), std::vector<PresetMapRecord*>{record(1)});
 }
 
 TEST_F(PresetBrowser, SnapshotsStoreRecallAndReplace)
@@ -488,6 +522,52 @@ TEST_F(PresetBrowser, ToolItemFiveRebuildsTheCacheWithTheNewWeightsThenCloses)
     {
         EXPECT_NEAR(written[i].x, coordinates[i].x, 0.01f) << i;
         EXPECT_NEAR(written[i].y, coordinates[i].y, 0.01f) << i;
+    }
+}
+
+// The browser's own "Build background image" and "MDS" keep the file they
+// could not write, and say so, as the map's rebuild does.
+TEST_F(PresetBrowser, ToolItemsThatCannotWriteTheirFileSaySo)
+{
+    MapBuilderSettings::setDialogRunnerForTest(
+        [](MapBuilderSettings&, juce::Component*) { return MapBuilderSettings::kMapWeightOkResult; });
+    struct Case
+    {
+        const char* what;
+        int item;
+        const char* file;
+        std::string message;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"background",
+         CPresetBrowser::buildBackgroundItem,
+         kBackgroundFile,
+         CPresetBrowser::kBackgroundNotWrittenMessage,
+         false},
+        {"MDS",
+         CPresetBrowser::mdsItem,
+         kCacheFile,
+         PresetMapBuilder::failureMessage(PresetMapBuilder::cacheNotWritten),
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string before = rig.data.readFile(c.file);
+        rig.prompts->clear();
+        bool closed = false;
+        {
+            tarn::test::FileSizeLimit full(64);
+            closed = browser->runToolItem(c.item);
+        }
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(rig.data.readFile(c.file), before) << "the previous file is kept";
+        const auto prompts = rig.prompts->prompts();
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].kind, "warning");
+        EXPECT_EQ(prompts[0].title, "Rebuild failed");
+        EXPECT_EQ(prompts[0].message, c.message);
     }
 }
 

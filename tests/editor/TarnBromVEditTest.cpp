@@ -20,13 +20,16 @@
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVpanel.h"
 #include "editor/UiServices.h"
+#include "platform/vstgui/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/library/PresetId.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlManager.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/ui/ArtworkFolder.h"
 #include "tests/support/ui/TestOutput.h"
+#include "tests/support/TestLibrary.h"
 #include "tools/testhost/EditorWindow.h"
 #include "uidata/ClosedPanelLayout.h"
 #include "widgets/AButton.h"
@@ -49,8 +52,10 @@ struct Receptor : AParameterReceptor
 // A plug-in made directly, with its editor.
 struct EditorRig
 {
-    explicit EditorRig(const char* vendor = "Tarn Test Host Vendor")
+    explicit EditorRig(const char* vendor = "Tarn Test Host Vendor", bool withLibrary = false)
     {
+        if (withLibrary)
+            tarn::test::writeTestLibrary(data);
         testhost::HostConfig config;
         config.vendor = vendor;
         host = std::make_unique<tarn::test::DirectHost>(config);
@@ -335,6 +340,46 @@ TEST_F(DirectEditorInHostWindow, AProgramChangeOverlappingAnIdleLeavesTheLoadedP
     idles(3);
     EXPECT_FALSE(finisher.finish);
     EXPECT_FALSE(bar->isModified()) << "the loaded preset is clean";
+    rig->editor->close();
+}
+
+// A press on the sound map loads its neighbours, then sets the blend: the top
+// bar shows the preset it names as modified, whatever the loads' clean
+// marks; a preset loaded after the blend is clean again.
+TEST_F(DirectEditorInHostWindow, ABlendAfterItsLoadsShowsItsPresetModified)
+{
+    rig = std::make_unique<EditorRig>("Tarn Test Host Vendor", true);
+    ASSERT_TRUE(open());
+    idles(2);
+    TarnBromVBar* bar = rig->editor->getTopBar();
+    TarnBromV& plugin = *rig->plugin;
+    auto presetField = [bar] { return std::string(static_cast<VSTGUI::CTextEdit*>(bar->getControl(5003))->getText()); };
+    auto blend = [&plugin] {
+        plugin.loadPresetById(tarn::makePresetId(0, 0, 1));
+        plugin.loadPresetById(tarn::makePresetId(0, 0, 0));
+        tarn::PresetRecord mixed = plugin.getCurrentPreset();
+        mixed.CUT_OFF = 0.123f;
+        plugin.setCurrentPreset(mixed);
+        plugin.markSoundModified();
+    };
+
+    blend();
+    idles(3);
+    char names[3][64] = {};
+    plugin.getCurrentNames(names[0], names[1], names[2]);
+    EXPECT_TRUE(bar->isModified());
+    EXPECT_EQ(std::string(names[2]), "L0");
+    EXPECT_EQ(presetField(), "* L0");
+
+    plugin.loadPresetById(tarn::makePresetId(0, 0, 1));
+    idles(3);
+    EXPECT_FALSE(bar->isModified()) << "a load after the blend is clean";
+
+    // A load that follows a blend before the idle wins too.
+    blend();
+    plugin.loadPresetById(tarn::makePresetId(0, 0, 1));
+    idles(3);
+    EXPECT_FALSE(bar->isModified());
     rig->editor->close();
 }
 

@@ -99,8 +99,11 @@ TEST(MidiLearnEndToEnd, LearnedControllerGlidesAndComesBackInANewLife)
         std::memcpy(&storedId, saved.data() + 7180, sizeof storedId);
         EXPECT_EQ(storedId, liveId);
         learn.createMap("Other");
+        // Each configuration is written as it changes.
+        EXPECT_TRUE(data.exists("control/Live.xml"));
+        EXPECT_TRUE(data.exists("control/Other.xml"));
     }
-    // The last instance saved every configuration.
+    // The last instance saved every configuration as well.
     EXPECT_TRUE(data.exists("control/Live.xml"));
     EXPECT_TRUE(data.exists("control/Other.xml"));
 
@@ -141,5 +144,10 @@ TEST(MidiLearnEndToEnd, LearningWorksBeforeAnyConfigurationIsSaved)
     learn.setLearning(false);
     driver.controller(20, 127);
     EXPECT_EQ(driver.cutoffAfter(5000), 1.0f);
-    EXPECT_EQ(learn.getMapCount(), 0) << "the learned controller waits in the unnamed configuration";
+    EXPECT_EQ(learn.getMapNames(), juce::StringArray{"New Config"}) << "a configuration was made for it";
+    EXPECT_TRUE(data.exists("control/New Config.xml")) << "and written at once";
+    int32_t storedId = -2;
+    const std::vector<unsigned char> saved = driver.chunk();
+    std::memcpy(&storedId, saved.data() + 7180, sizeof storedId);
+    EXPECT_EQ(storedId, learn.getCurrentMapId()) << "the host's state names it";
 }

@@ -1,9 +1,11 @@
 // The plug-in meets its library through the test host, the way a VST host
 // drives it: bank files dropped into "autoload" appear in the library, also
 // in the tree of an instance already running, and program changes switch
-// sounds; a control-map file moves its parameter with the glide; preferences
-// written through JUCE's timer reach the file when the host's editor idle
-// runs the message loop; without TARN_DATA_DIR the data folder is the XDG one.
+// sounds; a control-map file moves its parameter with the glide, and only
+// parameters MIDI learn may assign; preferences written through JUCE's timer
+// reach the file when the host's editor idle runs the message loop; without
+// TARN_DATA_DIR the data folder is the XDG one, a relative one is taken
+// against the working directory.
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
@@ -136,6 +138,40 @@ TEST(TestHostLibrary, AControlMapFileMovesTheCutoffWithItsGlide)
     EXPECT_EQ(cutoffAfterBlocks(*plugin, 5000), 0.2f);
 }
 
+// A configuration file names parameters by index. Entries for those MIDI
+// learn may not assign (the wheels, pseudo-parameters such as the learn
+// range, indices without a parameter) are left out when it is read: their
+// controllers move nothing, the rest of the file works, and the file is left
+// as it was.
+TEST(TestHostLibrary, AControlMapFileCannotDriveWhatLearnCannotAssign)
+{
+    TempDataFolder data;
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Wide\" id=\"1\"><map name=\"map\">"
+        "<control type=\"cc\" id=\"20\"><entry param=\"12\" min=\"0\" max=\"1\"/>"
+        "<entry param=\"26\" min=\"0\" max=\"1\"/><entry param=\"13\" min=\"0\" max=\"1\"/></control>"
+        "<control type=\"cc\" id=\"21\"><entry param=\"253\" min=\"0\" max=\"1\"/>"
+        "<entry param=\"254\" min=\"0\" max=\"1\"/><entry param=\"243\" min=\"0\" max=\"1\"/>"
+        "<entry param=\"100026\" min=\"0\" max=\"1\"/></control></map></map>\n";
+    data.writeFile("control/Wide.xml", file);
+    data.writeFile("control/configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Wide\"/></PROPERTIES>");
+    {
+        auto plugin = tarn::test::loadInstrument();
+        ASSERT_NE(plugin, nullptr);
+        plugin->start(44100.0f, 44);
+        const float bend = plugin->getParameter(param::PITCH_WHEEL_CONTROL);
+        const float modulation = plugin->getParameter(param::MODULATION_WHEEL_CONTROL);
+        plugin->sendMidi({{0, {0xB0, 20, 127}}, {0, {0xB0, 21, 127}}});
+        EXPECT_EQ(cutoffAfterBlocks(*plugin, 5000), 1.0f) << "the learnable entry works";
+        EXPECT_EQ(plugin->getParameter(param::PITCH_WHEEL_CONTROL), bend);
+        EXPECT_EQ(plugin->getParameter(param::MODULATION_WHEEL_CONTROL), modulation);
+        plugin->sendMidi({{0, {0xB0, 20, 0}}, {0, {0xB0, 21, 0}}});
+        EXPECT_EQ(cutoffAfterBlocks(*plugin, 5000), 0.0f);
+        EXPECT_EQ(plugin->getParameter(param::PITCH_WHEEL_CONTROL), bend);
+    }
+    EXPECT_EQ(data.readFile("control/Wide.xml"), file) << "the file is not written over";
+}
+
 TEST(TestHostLibrary, AutoloadOfANewInstanceReachesTheTreeOfALiveOne)
 {
     TempDataFolder data;
@@ -195,6 +231,40 @@ TEST(TestHostLibrary, WithoutTarnDataDirTheLibraryLivesUnderXdgDataHome)
     }
     EXPECT_EQ(data.readFile(folder + "Tarn.prefs"), "skin:200\n") << "preferences persist";
     EXPECT_FALSE(data.exists("Tarn.prefs"));
+}
+
+// A relative TARN_DATA_DIR names a folder of the host's working directory
+// when the plug-in first looks, and stays that folder when the host moves on:
+// the factory library is there, and program changes switch between its
+// sounds (without it every program plays the default sound).
+TEST(TestHostLibrary, ARelativeTarnDataDirHoldsTheWholeLibrary)
+{
+    TempDataFolder data;
+    tarn::test::ScopedEnvironment environment;
+    environment.set("TARN_DATA_DIR", "relative/data");
+    data.makeFolder("elsewhere");
+    const boost::filesystem::path before = boost::filesystem::current_path();
+    boost::filesystem::current_path(data.root());
+    auto first = tarn::test::loadStartedInstrument();
+    boost::filesystem::current_path(data.path("elsewhere"));
+    auto second = tarn::test::loadStartedInstrument();
+    boost::filesystem::current_path(before);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    EXPECT_TRUE(data.exists("relative/data/save"));
+    EXPECT_TRUE(data.exists("relative/data/control"));
+    EXPECT_FALSE(data.exists("elsewhere/relative"));
+    std::vector<float> cutoffs;
+    std::vector<float> left, right;
+    for (uint8_t program = 0; program < 8; ++program)
+    {
+        second->sendMidi({{0, {0xC0, program, 0}}});
+        second->processReplacing(256, left, right);
+        cutoffs.push_back(second->getParameter(kCutoff));
+    }
+    std::sort(cutoffs.begin(), cutoffs.end());
+    EXPECT_GT(std::unique(cutoffs.begin(), cutoffs.end()) - cutoffs.begin(), 2) << "programs are different sounds";
 }
 
 TEST(TestHostLibrary, WithoutAnyDataFolderNothingIsWrittenAndTheInstrumentPlays)

@@ -3,11 +3,15 @@
 #include "presets/midilearn/ControlMapHandler.h"
 #include "presets/midilearn/ControlMapNotFound.h"
 #include "presets/midilearn/MidiNRPNListener.h"
+#include "presets/prompts/PromptScope.h"
+#include "presets/prompts/RecordingPromptService.h"
 #include "tests/presets/ControlMapTestFolder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LockHolder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -87,6 +91,15 @@ class ControlManagerTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_FALSE(Repository::exists()); }
     void TearDown() override { EXPECT_FALSE(Repository::exists()); }
+
+    // The configuration `name` as its file holds it, in the form the map writes.
+    juce::String onDisk(const juce::String& name) const
+    {
+        ControlMap read(-1, {});
+        if (!read.load(folder.control().getChildFile(name + ".xml")))
+            return "<unreadable>";
+        return read.createXml()->toString();
+    }
 
     // Bass (id 0, cc 1 -> 10), Keys (id 1, cc 2 -> 11), Pads (id 2, cc 3 -> 12 and 13), Keys the default.
     void writeThreeConfigurations() const
@@ -281,7 +294,7 @@ TEST_F(ControlManagerTest, DeletingTheCurrentMapMovesToTheNext)
         EXPECT_TRUE(plugin.manager.getGlides().contains(12));
         EXPECT_TRUE(plugin.manager.getGlides().contains(13));
         EXPECT_EQ(plugin.manager.getMapNames(), (juce::StringArray{"Bass", "Pads"}));
-        EXPECT_TRUE(folder.control().getChildFile("Keys.xml").exists()) << "deleted at the final save";
+        EXPECT_FALSE(folder.control().getChildFile("Keys.xml").exists()) << "deleted at once";
 
         plugin.manager.selectMapById(9);
         EXPECT_THROW(plugin.manager.deleteCurrentMap(), ControlMapNotFound);
@@ -297,6 +310,7 @@ TEST_F(ControlManagerTest, DeletingTheCurrentMapMovesToTheNext)
         EXPECT_TRUE(other.get());
     }
     EXPECT_FALSE(folder.control().getChildFile("Keys.xml").exists());
+    EXPECT_TRUE(folder.control().getChildFile("Pads.xml").exists());
 }
 
 TEST_F(ControlManagerTest, CreateAndSaveAsSelectTheirConfiguration)
@@ -385,29 +399,131 @@ TEST_F(ControlManagerTest, AnotherInstanceDeletingOurMapLeavesUsOnTheEmptyMap)
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->id, -1);
     EXPECT_EQ(second.manager.getGlides().size(), 0);
+    EXPECT_THROW(second.manager.deleteCurrentMap(), ControlMapNotFound);
+
+    // What it learns now goes into a configuration of its own.
     second.manager.setLearning(true);
     second.manager.selectLearnParameter(11);
     second.controller(2, 127);
     second.manager.processLearnQueue();
-    EXPECT_TRUE(second.glideToRest().empty());
-    EXPECT_THROW(second.manager.deleteCurrentMap(), ControlMapNotFound);
+    EXPECT_TRUE(second.glideToRest().empty()) << "the learning value moves nothing";
+    EXPECT_EQ(second.manager.getCurrentMap()->getName(), "New Config");
+    EXPECT_EQ(second.manager.getControllerNumber(11), 2);
+    EXPECT_EQ(first.manager.getCurrentMap()->getName(), "Pads") << "the other instance keeps its configuration";
+    EXPECT_EQ(second.manager.findMap({})->getAssignmentCount(), 0) << "the unnamed map stays empty";
 }
 
-TEST_F(ControlManagerTest, TheLastInstanceSavesEveryConfiguration)
+TEST_F(ControlManagerTest, TheLastInstanceSavesEveryConfigurationToo)
 {
     auto first = std::make_unique<FakeInstrument>(folder.control());
     auto second = std::make_unique<FakeInstrument>(folder.control());
     first->manager.createMap("Keys");
     first->manager.assignController(kCC, 74, 20);
+    // Written at once, not only when the last instance goes.
+    EXPECT_EQ(onDisk("Keys"), first->manager.getCurrentMap()->createXml()->toString());
 
+    folder.control().getChildFile("Keys.xml").deleteFile();
     first.reset();
-    EXPECT_FALSE(folder.control().getChildFile("Keys.xml").exists());
     second.reset();
-    ASSERT_TRUE(folder.control().getChildFile("Keys.xml").existsAsFile());
+    ASSERT_TRUE(folder.control().getChildFile("Keys.xml").existsAsFile()) << "the last release writes too";
 
     FakeInstrument third(folder.control());
     EXPECT_EQ(third.manager.getCurrentMap()->getName(), "Keys");
     EXPECT_EQ(third.manager.getControllerNumber(20), 74);
+}
+
+// Every change of a configuration is on disk as soon as the call that made it
+// returns, from a fresh data folder on: the first learnt controller makes a
+// configuration to hold it.
+TEST_F(ControlManagerTest, EveryChangeIsWrittenAtOnce)
+{
+    RecordingPromptService prompts;
+    PromptScope scope(prompts);
+    FakeInstrument plugin(folder.control());
+    ASSERT_EQ(plugin.manager.getMapCount(), 0) << "a fresh data folder";
+    plugin.manager.selectMapByName({}); // what the plug-in starts with: the unnamed map
+
+    struct Step
+    {
+        const char* what;
+        std::function<void(FakeInstrument&)> change;
+        juce::StringArray files;
+    };
+    const Step steps[] = {
+        {"a learn completes",
+         [](FakeInstrument& p) {
+             p.manager.setLearning(true);
+             p.manager.selectLearnParameter(20);
+             p.controller(74, 64);
+             p.manager.processLearnQueue();
+         },
+         {"New Config.xml", "configurations.props"}},
+        {"the range's upper end", [](FakeInstrument& p) { p.manager.setLearnMax(0.6f); }, {"New Config.xml"}},
+        {"the range's lower end", [](FakeInstrument& p) { p.manager.setLearnMin(0.2f); }, {"New Config.xml"}},
+        {"Use NRPN", [](FakeInstrument& p) { p.manager.assignController(kNRPN, 74 + 128, 20); }, {"New Config.xml"}},
+        {"a clear", [](FakeInstrument& p) { p.manager.unassignController(20); }, {"New Config.xml"}},
+        {"an assign", [](FakeInstrument& p) { p.manager.assignController(kCC, 7, 21); }, {"New Config.xml"}},
+        {"Save Config As", [](FakeInstrument& p) { p.manager.saveCurrentMapAs("Keys"); }, {"Keys.xml"}},
+        {"New Config", [](FakeInstrument& p) { p.manager.createMap("Pads"); }, {"Pads.xml"}},
+        {"Delete Current Config", [](FakeInstrument& p) { p.manager.deleteCurrentMap(); }, {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1.0);
+        for (const auto& file : step.files)
+            folder.control().getChildFile(file).setLastModificationTime(before);
+        step.change(plugin);
+
+        for (const auto& file : step.files)
+            EXPECT_GT(folder.control().getChildFile(file).getLastModificationTime(), before) << file << " written";
+        // What is on disk is what the repository holds, map for map.
+        juce::StringArray files;
+        for (const auto& file : folder.control().findChildFiles(juce::File::findFiles, false, "*.xml"))
+            files.add(file.getFileNameWithoutExtension());
+        files.sort(false);
+        EXPECT_EQ(files, plugin.manager.getMapNames());
+        for (const auto& name : plugin.manager.getMapNames())
+            EXPECT_EQ(onDisk(name), plugin.manager.findMap(name)->createXml()->toString()) << name;
+    }
+    EXPECT_EQ(plugin.manager.getMapNames(), (juce::StringArray{"Keys", "New Config"}));
+    EXPECT_TRUE(prompts.prompts().empty());
+    EXPECT_FALSE(folder.control().getChildFile("Pads.xml").exists());
+}
+
+// A write that fails keeps the old file and tells the user, as a failed
+// preset save does: once for a run of failures, again after a write that
+// worked.
+TEST_F(ControlManagerTest, AFailedWriteTellsTheUserOnce)
+{
+    RecordingPromptService prompts;
+    PromptScope scope(prompts);
+    FakeInstrument plugin(folder.control());
+    plugin.manager.createMap("Keys");
+    plugin.manager.assignController(kCC, 74, 20);
+    const juce::String kept = onDisk("Keys");
+    {
+        test::FileSizeLimit full(16);
+        plugin.manager.assignController(kCC, 75, 21);
+        plugin.manager.selectLearnParameter(21);
+        plugin.manager.setLearnMax(0.5f);
+        plugin.manager.setLearnMax(0.4f);
+    }
+    EXPECT_EQ(onDisk("Keys"), kept) << "the old file is left whole";
+    ASSERT_EQ(prompts.prompts().size(), 1u);
+    EXPECT_EQ(prompts.prompts()[0].kind, "message");
+    EXPECT_EQ(prompts.prompts()[0].title, "Error");
+    EXPECT_EQ(prompts.prompts()[0].message,
+              "The MIDI configuration \"Keys\" was not saved: its file could not be written (the control folder may "
+              "be read-only or the disk full).");
+
+    plugin.manager.setLearnMax(0.3f);
+    EXPECT_EQ(onDisk("Keys"), plugin.manager.getCurrentMap()->createXml()->toString()) << "the next change writes all";
+    {
+        test::FileSizeLimit full(16);
+        plugin.manager.unassignController(21);
+    }
+    EXPECT_EQ(prompts.prompts().size(), 2u) << "a new failure after a good write is told again";
 }
 
 } // namespace

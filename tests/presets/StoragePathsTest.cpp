@@ -56,7 +56,6 @@ TEST(StoragePaths, DataFolderRule)
         {nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/Veltrix/Tarn V2"},
         {nullptr, nullptr, nullptr, ""},
         {nullptr, nullptr, "relative-home", ""},
-        {"relative-data", "/xdg", "/home/u", ""},
     };
     for (const auto& c : cases)
     {
@@ -73,6 +72,30 @@ TEST(StoragePaths, DataFolderRule)
         EXPECT_EQ(StoragePaths::locateDataFolder("Software\\Veltrix\\Tarn V2", false).string(), c.expected)
             << (c.tarnDataDir ? c.tarnDataDir : "-") << " " << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
     }
+}
+
+// A relative $TARN_DATA_DIR names a folder of the working directory the
+// process had when the folder was first asked for; a host that changes its
+// directory afterwards still finds the same library.
+TEST(StoragePaths, ARelativeDataFolderIsResolvedAtFirstUse)
+{
+    TempDataFolder data;
+    ScopedEnvironment env;
+    const fs::path start = fs::current_path();
+    fs::create_directories(data.root() / "elsewhere");
+    fs::current_path(data.root());
+    env.set("TARN_DATA_DIR", "relative-data/./here");
+    const fs::path expected = data.root() / "relative-data" / "here";
+
+    EXPECT_EQ(StoragePaths::locateDataFolder("", true), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    fs::current_path(data.root() / "elsewhere");
+    EXPECT_EQ(StoragePaths::locateDataFolder("", false), expected) << "the folder of the first use";
+
+    // Another value is resolved anew.
+    env.set("TARN_DATA_DIR", "other");
+    EXPECT_EQ(StoragePaths::locateDataFolder("", false), data.root() / "elsewhere" / "other");
+    fs::current_path(start);
 }
 
 TEST(StoragePaths, CreatesTheFolderOnlyWhenAsked)
@@ -128,7 +151,9 @@ TEST(StoragePaths, EmptyDataRootFailsEveryFileOperation)
 {
     TempDataFolder data;
     ScopedEnvironment env;
-    env.set("TARN_DATA_DIR", "relative-data");
+    env.unset("TARN_DATA_DIR");
+    env.unset("XDG_DATA_HOME");
+    env.unset("HOME");
     const fs::path previous = fs::current_path();
     fs::current_path(data.root());
 

@@ -38,6 +38,7 @@ public:
     void noOpMapHook(std::vector<float>&, const PresetRecord&) override {}
     void requestPresetMenuRefresh() override {}
     void closeSoundMapWindow() override {}
+    void markSoundModified() override {}
     float getParameterValue(int index, const PresetRecord& r) override { return table.getValue(index, r); }
     void setParameterValue(int index, PresetRecord* r, float value) override
     {

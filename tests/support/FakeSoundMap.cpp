@@ -57,6 +57,7 @@ PresetRecord FakeSoundMap::getDefaultPreset()
 void FakeSoundMap::setCurrentPreset(const PresetRecord& record)
 {
     lockCountAtSetCurrent.push_back(getCount());
+    calls.push_back("set");
     current = record;
 }
 

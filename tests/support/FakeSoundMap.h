@@ -47,6 +47,7 @@ public:
     void noOpMapHook(std::vector<float>&, const PresetRecord&) override {}
     void requestPresetMenuRefresh() override { ++menuRefreshes; }
     void closeSoundMapWindow() override;
+    void markSoundModified() override { calls.push_back("modified"); }
     float getParameterValue(int index, const PresetRecord& record) override { return table.getValue(index, record); }
     void setParameterValue(int index, PresetRecord* record, float value) override;
     PresetId getNextPresetId(PresetId id) override;
@@ -71,6 +72,8 @@ public:
     std::vector<int32_t> lockCountAtSetCurrent;
     std::vector<std::pair<int, float>> liveChanges;
     int menuRefreshes = 0;
+    // "set" for each setCurrentPreset, "modified" for each markSoundModified.
+    std::vector<std::string> calls;
     int closeRequests = 0;
     // Called on each close request (a window would delete the browser).
     std::function<void()> onClose;

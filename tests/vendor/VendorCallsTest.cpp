@@ -43,6 +43,7 @@ public:
     void noOpMapHook(std::vector<float>&, const PresetRecord&) override {}
     void requestPresetMenuRefresh() override {}
     void closeSoundMapWindow() override {}
+    void markSoundModified() override {}
     float getParameterValue(int, const PresetRecord&) override { return 0.0f; }
     void setParameterValue(int, PresetRecord*, float) override {}
     PresetId getNextPresetId(PresetId id) override
