@@ -409,6 +409,10 @@ TEST_F(MapView, ARebuildThatFailsSaysWhyAndKeepsWhatItCouldNotReplace)
             if (c.fileBytes > 0)
                 disk = std::make_unique<tarn::test::FileSizeLimit>(c.fileBytes);
             press({100.0f, 100.0f}, juce::ModifierKeys::rightButtonModifier);
+            // With a display the rebuild runs behind its window while JUCE's
+            // dispatch turns, as the host's idles turn it.
+            for (int wait = 0; wait < 3000 && selector.closeRequests == 0; ++wait)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         }
 
         const auto prompts = rig.prompts->prompts();
