@@ -38,7 +38,9 @@ int RegularFileInputStream::read(void* destination, int maxBytesToRead)
     size_t done = 0;
     while (done < wanted)
     {
-        const ssize_t n = ::pread(descriptor, static_cast<char*>(destination) + done, wanted - done,
+        const ssize_t n = ::pread(descriptor,
+                                  static_cast<char*>(destination) + done,
+                                  wanted - done,
                                   static_cast<off_t>(position + static_cast<int64_t>(done)));
         if (n < 0 && errno == EINTR)
             continue;

@@ -19,8 +19,7 @@ class RegularFileInputStream : public juce::InputStream
 public:
     // The file at `path` (links followed), or null when it is no regular
     // file, cannot be opened or holds more than `maxBytes` bytes.
-    static std::unique_ptr<RegularFileInputStream> open(const std::string& path,
-                                                        int64_t maxBytes = INT64_MAX);
+    static std::unique_ptr<RegularFileInputStream> open(const std::string& path, int64_t maxBytes = INT64_MAX);
 
     ~RegularFileInputStream() override;
     RegularFileInputStream(const RegularFileInputStream&) = delete;
