@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/HostWindowTest.h"
-#include "tests/support/PanelGestures.h"
+#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/PanelGestures.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/testhost/EditorThread.h"
 #include "tools/testhost/EditorWindow.h"

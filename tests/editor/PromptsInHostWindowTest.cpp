@@ -17,7 +17,7 @@
 
 #include <boost/filesystem.hpp>
 
-#include "tests/support/HostWindowTest.h"
+#include "tests/support/ui/HostWindowTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tools/testhost/PopupAnswer.h"
 

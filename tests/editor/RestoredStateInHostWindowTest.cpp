@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/HostWindowTest.h"
+#include "tests/support/ui/HostWindowTest.h"
 
 namespace {
 

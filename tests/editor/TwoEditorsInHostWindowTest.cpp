@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/HostWindowTest.h"
+#include "tests/support/ui/HostWindowTest.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/FactoryLibrary.h"
+#include "tests/support/ui/FactoryLibrary.h"
 #include "tests/support/Loudness.h"
 
 using tarn::test::FactoryLibrary;
