@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/EngineConstants.h"
 #include "tests/support/DirectHost.h"
 
 namespace {
@@ -181,19 +182,25 @@ TEST_F(BlockProcessing, MissingInputsOrOutputsDoNoHarm)
     plugin->processReplacing(buffers.inputs(), halfOutputs, 64);
 }
 
-TEST_F(BlockProcessing, SampleRatesBelowOneOrNaNBecomeOne)
+// Rates the engine is not made for are refused: the rate before stays in the
+// plug-in, its sample period and the engine.
+TEST_F(BlockProcessing, RatesOutsideTheEnginesRangeLeaveTheRateBefore)
 {
     struct Case
     {
         float requested;
         float expected;
     };
-    const Case cases[] = {{0.5f, 1.0f},
-                          {std::numeric_limits<float>::quiet_NaN(), 1.0f},
-                          {0.0f, 1.0f},
-                          {-48000.0f, 1.0f},
-                          {1.0f, 1.0f},
-                          {48000.0f, 48000.0f}};
+    const Case cases[] = {{48000.0f, 48000.0f},
+                          {0.5f, 48000.0f},
+                          {std::numeric_limits<float>::quiet_NaN(), 48000.0f},
+                          {0.0f, 48000.0f},
+                          {-48000.0f, 48000.0f},
+                          {1.0f, 48000.0f},
+                          {kLowestSampleRate, kLowestSampleRate},
+                          {kHighestSampleRate * 2.0f, kLowestSampleRate},
+                          {kHighestSampleRate, kHighestSampleRate},
+                          {std::numeric_limits<float>::infinity(), kHighestSampleRate}};
     for (const Case& c : cases)
     {
         plugin->setSampleRate(c.requested);
