@@ -26,6 +26,7 @@ set(TARN_SCREEN_TESTS
   *CurveEditorInHostWindow
   *HostKeyboardInHostWindow
   *TwoEditorsInHostWindow
+  *LearnedAssignmentSurvives
   *TopBarTooltipInHostWindow
   FactoryLibraryInHostWindow)
 list(TRANSFORM TARN_SCREEN_TESTS APPEND ".*" OUTPUT_VARIABLE tarn_screen_filter)

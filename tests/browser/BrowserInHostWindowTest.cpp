@@ -219,8 +219,9 @@ TEST_P(BrowserInHostWindow, ListSnapshotsAndMorphReachTheHostAndANewBrowserComes
 {
     ASSERT_FALSE(anyBrowserWindow());
     ASSERT_TRUE(openBrowser()) << "the Sound Map toggle opens the browser";
-    EXPECT_EQ(origin.x, 20);
-    EXPECT_EQ(origin.y, 50);
+    // Beside its own editor: (20, 50) from the host window's corner at (40, 40).
+    EXPECT_EQ(origin.x, 40 + 20);
+    EXPECT_EQ(origin.y, 40 + 50);
     EXPECT_EQ(size.x, 641);
     EXPECT_EQ(size.y, 542);
     const Screenshot opened = grabBrowser();

@@ -132,7 +132,9 @@ TEST(SoundMapSupport, NoDataFolderGivesNoAbsolutePath)
 {
     TempDataFolder data;
     tarn::test::ScopedEnvironment environment;
-    environment.set("TARN_DATA_DIR", "relative/folder");
+    environment.unset("TARN_DATA_DIR");
+    environment.unset("XDG_DATA_HOME");
+    environment.unset("HOME");
     const StoragePaths paths = TempDataFolder::libraryPaths();
     EXPECT_EQ(VstInstInterfaceWithSoundMap::mapBackgroundPathFor(paths, true), "");
     EXPECT_EQ(VstInstInterfaceWithSoundMap::mapBackgroundPathFor(paths, false), "save/mapBackground.png");
