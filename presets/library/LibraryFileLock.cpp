@@ -28,10 +28,10 @@ constexpr std::size_t kTokenBytes = 64;
 // Written only by the thread that holds `mutex`.
 struct ProcessState
 {
-    std::mutex mutex; // between the threads of this process
-    int depth = 0;          // nesting of the owner's guards
-    int fd = -1;            // the locked file, or -1 (owned without one)
-    bool owned = false;     // what the outermost guard got
+    std::mutex mutex;   // between the threads of this process
+    int depth = 0;      // nesting of the owner's guards
+    int fd = -1;        // the locked file, or -1 (owned without one)
+    bool owned = false; // what the outermost guard got
 };
 
 ProcessState& state()

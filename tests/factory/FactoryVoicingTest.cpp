@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "tests/support/AudioMeasure.h"
-#include "tests/support/ui/FactoryLibrary.h"
 #include "tests/support/Loudness.h"
+#include "tests/support/ui/FactoryLibrary.h"
 
 using tarn::test::FactoryLibrary;
 using tarn::test::FactoryPreset;
