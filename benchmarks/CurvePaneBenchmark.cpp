@@ -7,7 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "widgets/TarnACurvePane.h"
+#include "widgets/panes/TarnACurvePane.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/vstgui/CBitmap.h"
-#include "widgets/APanel.h"
+#include "widgets/components/APanel.h"
 
 namespace bench {
 

@@ -14,10 +14,10 @@
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "tests/support/ui/RecordingInstrument.h"
-#include "widgets/AFrame.h"
-#include "widgets/AKnob.h"
-#include "widgets/GuiInterface.h"
-#include "widgets/KnobImage.h"
+#include "widgets/appearance/KnobImage.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/knobs/AKnob.h"
 
 namespace {
 

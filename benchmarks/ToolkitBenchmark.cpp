@@ -11,8 +11,8 @@
 #include "benchmarks/TexturedPicture.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
-#include "widgets/AFrame.h"
-#include "widgets/APanel.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/components/APanel.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "editor/TarnBromVInterface.h"
 #include "platform/vstgui/CBitmap.h"
 #include "plugin/params/ParamId.h"
-#include "widgets/APanel.h"
-#include "widgets/BitmapCache.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/components/APanel.h"
+#include "widgets/services/BitmapCache.h"
 
 using VSTGUI::CColor;
 

@@ -28,9 +28,9 @@
 #include <array>
 #include <cstdint>
 
-#include "widgets/AParameterReceptor.h"
-#include "widgets/SnapshotHistory.h"
-#include "widgets/TarnACurvePane.h"
+#include "widgets/binding/AParameterReceptor.h"
+#include "widgets/panes/SnapshotHistory.h"
+#include "widgets/panes/TarnACurvePane.h"
 
 class TarnBromVInterface;
 

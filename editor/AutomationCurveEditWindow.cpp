@@ -6,11 +6,11 @@
 #include "uidata/ButtonImageRows.h"
 #include "uidata/CurveEditorWindowLayout.h"
 #include "uidata/SkinPictures.h"
-#include "widgets/AButton.h"
-#include "widgets/AButtonGroup.h"
-#include "widgets/ACloseButton.h"
-#include "widgets/BitmapCache.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/AButtonGroup.h"
+#include "widgets/controls/ACloseButton.h"
+#include "widgets/services/BitmapCache.h"
 
 using L = tarn::CurveEditorWindowLayout;
 

@@ -7,10 +7,10 @@
 // Threads: the UI thread only.
 #pragma once
 
-#include "widgets/AButtonGroupListener.h"
-#include "widgets/AButtonListener.h"
-#include "widgets/ACurveToolListener.h"
-#include "widgets/AWindow.h"
+#include "widgets/components/AWindow.h"
+#include "widgets/controls/AButtonGroupListener.h"
+#include "widgets/controls/AButtonListener.h"
+#include "widgets/panes/ACurveToolListener.h"
 
 class AButtonGroup;
 class ACloseButton;

@@ -8,8 +8,8 @@
 #include "platform/vstgui/CDrawContext.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
-#include "widgets/APanel.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/components/APanel.h"
 
 using VSTGUI::CColor;
 

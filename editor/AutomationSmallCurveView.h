@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "widgets/AParameterReceptor.h"
-#include "widgets/TarnScrollablePane.h"
+#include "widgets/binding/AParameterReceptor.h"
+#include "widgets/panes/TarnScrollablePane.h"
 
 class TarnBromVInterface;
 

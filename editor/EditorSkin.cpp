@@ -6,7 +6,7 @@
 #include "platform/vstgui/CBitmap.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "uidata/SkinPictures.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 using tarn::jucePreferencesManagerImplementation;
 using tarn::kClosedBackground;

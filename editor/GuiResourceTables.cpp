@@ -8,9 +8,9 @@
 #include "uidata/KnobImageRows.h"
 #include "uidata/SliderImageRows.h"
 #include "uidata/SwitchImageRows.h"
-#include "widgets/BitmapCache.h"
-#include "widgets/DescriptorTable.h"
-#include "widgets/UiThread.h"
+#include "widgets/appearance/DescriptorTable.h"
+#include "widgets/components/UiThread.h"
+#include "widgets/services/BitmapCache.h"
 
 using tarn::ChoiceItems;
 using tarn::ChoiceListRow;

@@ -12,10 +12,10 @@
 // Threads: the UI thread only; the editors of all instances share the tables.
 #pragma once
 
-#include "widgets/ChoiceItemList.h"
-#include "widgets/KnobImage.h"
-#include "widgets/SliderImage.h"
-#include "widgets/SwitchImage.h"
+#include "widgets/appearance/ChoiceItemList.h"
+#include "widgets/appearance/KnobImage.h"
+#include "widgets/appearance/SliderImage.h"
+#include "widgets/appearance/SwitchImage.h"
 
 SliderImage* getSliderImage(int index);
 KnobImage* getKnobImage(int index);

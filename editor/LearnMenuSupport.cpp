@@ -9,7 +9,7 @@
 #include "platform/vstgui/CViewContainer.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptService.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 using namespace VSTGUI;
 using tarn::PromptService;

@@ -3,16 +3,16 @@
 #include <cassert>
 
 #include "editor/GuiResourceTables.h"
-#include "widgets/AButton.h"
-#include "widgets/AChoice.h"
-#include "widgets/ADoubleKnob.h"
-#include "widgets/AKnob.h"
-#include "widgets/ALamp.h"
-#include "widgets/APanel.h"
-#include "widgets/ASlider.h"
-#include "widgets/ASwitch.h"
-#include "widgets/ButtonImage.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/appearance/ButtonImage.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/components/APanel.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/AChoice.h"
+#include "widgets/controls/ALamp.h"
+#include "widgets/controls/ASwitch.h"
+#include "widgets/knobs/ADoubleKnob.h"
+#include "widgets/knobs/AKnob.h"
+#include "widgets/knobs/ASlider.h"
 
 using tarn::ControlKind;
 using tarn::PanelControlRow;

@@ -24,8 +24,8 @@
 #include "presets/prompts/PromptService.h"
 #include "uidata/PanelParameters.h"
 #include "uidata/TopBarLayout.h"
-#include "widgets/BitmapCache.h"
-#include "widgets/MillisecondClock.h"
+#include "widgets/services/BitmapCache.h"
+#include "widgets/services/MillisecondClock.h"
 
 using namespace VSTGUI;
 using namespace tarn::panel;

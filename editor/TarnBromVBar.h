@@ -33,7 +33,7 @@
 #include "platform/vstgui/CViewContainer.h"
 #include "plugin/params/PseudoParamId.h"
 #include "presets/library/PresetTreeListener.h"
-#include "widgets/AParameterReceptor.h"
+#include "widgets/binding/AParameterReceptor.h"
 
 namespace VSTGUI {
 class CBitmap;

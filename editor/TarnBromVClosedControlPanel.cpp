@@ -3,8 +3,8 @@
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "uidata/ClosedPanelLayout.h"
-#include "widgets/AButton.h"
-#include "widgets/ALamp.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/ALamp.h"
 
 namespace {
 constexpr int kOpenPage = 1;

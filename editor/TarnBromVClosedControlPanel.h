@@ -10,8 +10,8 @@
 #pragma once
 
 #include "editor/PanelRowWidgets.h"
-#include "widgets/AButtonListener.h"
-#include "widgets/APanel.h"
+#include "widgets/components/APanel.h"
+#include "widgets/controls/AButtonListener.h"
 
 class ALamp;
 class TarnBromVGuiInterface;

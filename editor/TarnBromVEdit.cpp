@@ -14,9 +14,9 @@
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptService.h"
-#include "widgets/AFrame.h"
-#include "widgets/BitmapCache.h"
-#include "widgets/UiThread.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/components/UiThread.h"
+#include "widgets/services/BitmapCache.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffGUIEditor(owner), plugin(owner)
 {

@@ -6,7 +6,7 @@
 #include "editor/TarnBromVpanel.h"
 #include "plugin/params/SoundEditRule.h"
 #include "uidata/ButtonImageRows.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // through the editor's idle (TarnBromVEdit), never directly.
 #pragma once
 
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
 
 class PageChangedListener;
 class TarnBromVPresetModifListener;

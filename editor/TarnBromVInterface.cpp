@@ -10,7 +10,7 @@
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/storage/CCPFileIO.h"
-#include "widgets/AMidiLearnWindow.h"
+#include "widgets/learn/AMidiLearnWindow.h"
 
 using tarn::VstInstPresetInterface;
 

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "plugin/state/TextPresetStore.h"
-#include "widgets/ADragableFormantGridClient.h"
-#include "widgets/InstrumentInterface.h"
+#include "widgets/binding/InstrumentInterface.h"
+#include "widgets/keyboard/ADragableFormantGridClient.h"
 
 class AMidiLearnWindow;
 class TarnBromV;

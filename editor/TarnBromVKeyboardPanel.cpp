@@ -8,10 +8,10 @@
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/KeyboardPanelLayout.h"
-#include "widgets/AFrame.h"
-#include "widgets/AHitZone.h"
-#include "widgets/AKnob.h"
-#include "widgets/ATarnBromKeyboard.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/controls/AHitZone.h"
+#include "widgets/keyboard/ATarnBromKeyboard.h"
+#include "widgets/knobs/AKnob.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "editor/PanelRowWidgets.h"
-#include "widgets/AHitZoneListener.h"
-#include "widgets/APanel.h"
+#include "widgets/components/APanel.h"
+#include "widgets/controls/AHitZoneListener.h"
 
 class ATarnBromKeyboard;
 

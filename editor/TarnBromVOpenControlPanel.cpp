@@ -10,14 +10,14 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
 #include "uidata/OpenPanelLayout.h"
-#include "widgets/AButton.h"
-#include "widgets/AButtonGroup.h"
-#include "widgets/AChoice.h"
-#include "widgets/ADragableFormantGrid.h"
-#include "widgets/AKnob.h"
-#include "widgets/ALamp.h"
-#include "widgets/ASwitch.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/AButtonGroup.h"
+#include "widgets/controls/AChoice.h"
+#include "widgets/controls/ALamp.h"
+#include "widgets/controls/ASwitch.h"
+#include "widgets/keyboard/ADragableFormantGrid.h"
+#include "widgets/knobs/AKnob.h"
 
 namespace {
 

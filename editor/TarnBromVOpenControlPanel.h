@@ -22,11 +22,11 @@
 #include <memory>
 
 #include "editor/PanelRowWidgets.h"
-#include "widgets/AButtonGroupListener.h"
-#include "widgets/AButtonListener.h"
-#include "widgets/APanel.h"
-#include "widgets/AParameterReceptor.h"
-#include "widgets/IComponentOperationListener.h"
+#include "widgets/binding/AParameterReceptor.h"
+#include "widgets/components/APanel.h"
+#include "widgets/components/IComponentOperationListener.h"
+#include "widgets/controls/AButtonGroupListener.h"
+#include "widgets/controls/AButtonListener.h"
 
 class AButtonGroup;
 class AChoice;

@@ -9,8 +9,8 @@
 #include "platform/vstgui/CBitmap.h"
 #include "uidata/KeyboardPanelLayout.h"
 #include "uidata/SkinPictures.h"
-#include "widgets/BitmapCache.h"
-#include "widgets/MillisecondClock.h"
+#include "widgets/services/BitmapCache.h"
+#include "widgets/services/MillisecondClock.h"
 
 namespace {
 // The backgrounds cover the whole window: the top bar's rows come first.

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "widgets/APanel.h"
-#include "widgets/AParameterReceptor.h"
+#include "widgets/binding/AParameterReceptor.h"
+#include "widgets/components/APanel.h"
 
 namespace VSTGUI {
 class CBitmap;

@@ -7,7 +7,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "plugin/library/VstInstPresetInterface.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 using namespace VSTGUI;
 using tarn::VstInstPresetInterface;

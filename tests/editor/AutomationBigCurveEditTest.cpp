@@ -15,7 +15,7 @@
 #include "plugin/params/PresetRecord.h"
 #include "tests/support/ui/CurveEditorRig.h"
 #include "tests/support/ui/WidgetScene.h"
-#include "widgets/TarnACurvePane.h"
+#include "widgets/panes/TarnACurvePane.h"
 
 namespace param = tarn::param;
 

@@ -15,10 +15,10 @@
 #include "tests/support/ui/TestOutput.h"
 #include "tests/support/ui/WidgetScene.h"
 #include "uidata/CurveEditorWindowLayout.h"
-#include "widgets/AButton.h"
-#include "widgets/AButtonGroup.h"
-#include "widgets/ACloseButton.h"
-#include "widgets/TarnACurvePane.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/AButtonGroup.h"
+#include "widgets/controls/ACloseButton.h"
+#include "widgets/panes/TarnACurvePane.h"
 
 using L = tarn::CurveEditorWindowLayout;
 using tarn::test::ImageProbe;

@@ -24,14 +24,14 @@
 #include "uidata/ClosedPanelLayout.h"
 #include "uidata/KeyboardPanelLayout.h"
 #include "uidata/OpenPanelLayout.h"
-#include "widgets/AButton.h"
-#include "widgets/AButtonGroup.h"
-#include "widgets/AChoice.h"
-#include "widgets/AFrame.h"
-#include "widgets/AKnob.h"
-#include "widgets/ALamp.h"
-#include "widgets/AMidiLearnWindow.h"
-#include "widgets/AParameterReceptor.h"
+#include "widgets/binding/AParameterReceptor.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/AButtonGroup.h"
+#include "widgets/controls/AChoice.h"
+#include "widgets/controls/ALamp.h"
+#include "widgets/knobs/AKnob.h"
+#include "widgets/learn/AMidiLearnWindow.h"
 
 namespace tarn {
 namespace {

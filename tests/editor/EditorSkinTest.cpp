@@ -6,7 +6,7 @@
 
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/support/TempDataFolder.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 using tarn::jucePreferencesManagerImplementation;
 

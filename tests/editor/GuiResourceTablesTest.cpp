@@ -18,7 +18,7 @@
 #include "uidata/KnobImageRows.h"
 #include "uidata/SliderImageRows.h"
 #include "uidata/SwitchImageRows.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 namespace tarn {
 namespace {

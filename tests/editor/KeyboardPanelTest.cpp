@@ -17,8 +17,8 @@
 #include "tests/support/ui/PopupRecorder.h"
 #include "tests/support/ui/WidgetScene.h"
 #include "uidata/KeyboardPanelLayout.h"
-#include "widgets/AKnob.h"
-#include "widgets/ATarnBromKeyboard.h"
+#include "widgets/keyboard/ATarnBromKeyboard.h"
+#include "widgets/knobs/AKnob.h"
 
 namespace tarn {
 namespace {

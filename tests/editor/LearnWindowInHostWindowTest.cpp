@@ -13,9 +13,9 @@
 #include "tests/support/ui/PanelGestures.h"
 #include "uidata/ClosedPanelLayout.h"
 #include "uidata/MidiLearnPictures.h"
-#include "widgets/AMidiLearnPanel.h"
-#include "widgets/AMidiLearnWindow.h"
-#include "widgets/ASlider.h"
+#include "widgets/knobs/ASlider.h"
+#include "widgets/learn/AMidiLearnPanel.h"
+#include "widgets/learn/AMidiLearnWindow.h"
 
 namespace {
 

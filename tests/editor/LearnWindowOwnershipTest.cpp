@@ -17,11 +17,11 @@
 #include "tests/support/ui/PanelRig.h"
 #include "tests/support/ui/RecordingLeaf.h"
 #include "uidata/ClosedPanelLayout.h"
-#include "widgets/AButton.h"
-#include "widgets/AComponent.h"
-#include "widgets/AMidiLearnPanel.h"
-#include "widgets/AMidiLearnWindow.h"
-#include "widgets/ASlider.h"
+#include "widgets/components/AComponent.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/knobs/ASlider.h"
+#include "widgets/learn/AMidiLearnPanel.h"
+#include "widgets/learn/AMidiLearnWindow.h"
 
 namespace tarn {
 namespace {

@@ -18,7 +18,7 @@
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/PanelRig.h"
 #include "tests/support/ui/TestOutput.h"
-#include "widgets/ATarnBromKeyboard.h"
+#include "widgets/keyboard/ATarnBromKeyboard.h"
 
 using tarn::jucePreferencesManagerImplementation;
 

@@ -32,12 +32,12 @@
 #include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "uidata/ClosedPanelLayout.h"
-#include "widgets/AButton.h"
-#include "widgets/AComponent.h"
-#include "widgets/AFrame.h"
-#include "widgets/AMidiLearnPanel.h"
-#include "widgets/AMidiLearnWindow.h"
-#include "widgets/AParameterReceptor.h"
+#include "widgets/binding/AParameterReceptor.h"
+#include "widgets/components/AComponent.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/learn/AMidiLearnPanel.h"
+#include "widgets/learn/AMidiLearnWindow.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "editor/PageChangedListener.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVPresetModifListener.h"
-#include "widgets/AParameterReceptor.h"
-#include "widgets/ButtonImage.h"
+#include "widgets/appearance/ButtonImage.h"
+#include "widgets/binding/AParameterReceptor.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "uidata/MidiLearnPictures.h"
 #include "uidata/OpenPanelLayout.h"
 #include "uidata/TopBarLayout.h"
-#include "widgets/AMidiLearnPanel.h"
-#include "widgets/AMidiLearnWindow.h"
+#include "widgets/learn/AMidiLearnPanel.h"
+#include "widgets/learn/AMidiLearnWindow.h"
 
 namespace tarn::test {
 

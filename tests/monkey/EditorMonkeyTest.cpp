@@ -40,8 +40,8 @@
 #include "tests/support/ui/HostWindowTest.h"
 #include "tools/testhost/ModalAnswerer.h"
 #include "uidata/SkinPictures.h"
-#include "widgets/AControlPopup.h"
-#include "widgets/AOscFreqPopup.h"
+#include "widgets/popups/AControlPopup.h"
+#include "widgets/popups/AOscFreqPopup.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/keysym.h>

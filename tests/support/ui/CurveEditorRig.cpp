@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "uidata/ButtonImageRows.h"
-#include "widgets/BitmapCache.h"
+#include "widgets/services/BitmapCache.h"
 
 namespace tarn::test {
 

@@ -13,7 +13,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
 
 namespace tarn::test {
 

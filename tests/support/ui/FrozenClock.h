@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "widgets/MillisecondClock.h"
+#include "widgets/services/MillisecondClock.h"
 
 namespace tarn::test {
 

@@ -7,11 +7,11 @@
 #include "uidata/KnobImageRows.h"
 #include "uidata/SliderImageRows.h"
 #include "uidata/SwitchImageRows.h"
-#include "widgets/AChoice.h"
-#include "widgets/AFrame.h"
-#include "widgets/AKnob.h"
-#include "widgets/ASlider.h"
-#include "widgets/ChoiceItemList.h"
+#include "widgets/appearance/ChoiceItemList.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/controls/AChoice.h"
+#include "widgets/knobs/AKnob.h"
+#include "widgets/knobs/ASlider.h"
 
 namespace tarn::test {
 

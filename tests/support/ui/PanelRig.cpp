@@ -5,7 +5,7 @@
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "plugin/host/TarnBromV.h"
-#include "widgets/AFrame.h"
+#include "widgets/components/AFrame.h"
 
 namespace tarn::test {
 

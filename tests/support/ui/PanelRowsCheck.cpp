@@ -5,17 +5,17 @@
 #include <string>
 
 #include "tests/support/ui/PanelGestures.h"
-#include "widgets/AButton.h"
-#include "widgets/AChoice.h"
-#include "widgets/ADoubleKnob.h"
-#include "widgets/ADragableFormantGrid.h"
-#include "widgets/AHitZone.h"
-#include "widgets/AKnob.h"
-#include "widgets/ALamp.h"
-#include "widgets/APanel.h"
-#include "widgets/ASlider.h"
-#include "widgets/ASwitch.h"
-#include "widgets/ATarnBromKeyboard.h"
+#include "widgets/components/APanel.h"
+#include "widgets/controls/AButton.h"
+#include "widgets/controls/AChoice.h"
+#include "widgets/controls/AHitZone.h"
+#include "widgets/controls/ALamp.h"
+#include "widgets/controls/ASwitch.h"
+#include "widgets/keyboard/ADragableFormantGrid.h"
+#include "widgets/keyboard/ATarnBromKeyboard.h"
+#include "widgets/knobs/ADoubleKnob.h"
+#include "widgets/knobs/AKnob.h"
+#include "widgets/knobs/ASlider.h"
 
 namespace tarn::test {
 

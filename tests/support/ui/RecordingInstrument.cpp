@@ -1,6 +1,6 @@
 #include "tests/support/ui/RecordingInstrument.h"
 
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
 
 namespace tarn::test {
 

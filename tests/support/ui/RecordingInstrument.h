@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/InstrumentInterface.h"
+#include "widgets/binding/InstrumentInterface.h"
 
 namespace tarn::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/AComponent.h"
+#include "widgets/components/AComponent.h"
 
 namespace tarn::test {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/IComponentOperationListener.h"
+#include "widgets/components/IComponentOperationListener.h"
 
 namespace tarn::test {
 

@@ -2,8 +2,8 @@
 
 #include "platform/vstgui/CFrame.h"
 #include "tests/support/ui/ImageProbe.h"
-#include "widgets/AFrame.h"
-#include "widgets/AWindow.h"
+#include "widgets/components/AFrame.h"
+#include "widgets/components/AWindow.h"
 
 namespace tarn::test {
 

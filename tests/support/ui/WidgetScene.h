@@ -14,8 +14,8 @@
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "tests/support/ui/RecordingInstrument.h"
-#include "widgets/APanel.h"
-#include "widgets/GuiInterface.h"
+#include "widgets/binding/GuiInterface.h"
+#include "widgets/components/APanel.h"
 
 namespace VSTGUI {
 class CFrame;

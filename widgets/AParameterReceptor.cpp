@@ -1,9 +1,0 @@
-#include "widgets/AParameterReceptor.h"
-
-#include "widgets/GuiInterface.h"
-
-AParameterReceptor::~AParameterReceptor()
-{
-    if (registry != nullptr)
-        registry->unregisterAll(this);
-}

@@ -1,9 +1,0 @@
-#include "widgets/HoverTimer.h"
-
-void HoverTimer::start(int64_t now)
-{
-    if (running)
-        return;
-    running = true;
-    startedAt = now;
-}

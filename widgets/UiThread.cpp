@@ -1,5 +1,0 @@
-#include "widgets/UiThread.h"
-
-#include "plugin/host/JuceEnvironment.h"
-
-bool isUiThread() { return JuceEnvironment::isUiThread(); }
