@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/components/APanel.h"
 
 namespace bench {

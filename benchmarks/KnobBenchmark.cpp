@@ -11,8 +11,8 @@
 
 #include "benchmarks/EditorPicture.h"
 #include "benchmarks/TexturedPicture.h"
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/appearance/KnobImage.h"
 #include "widgets/binding/GuiInterface.h"

@@ -9,8 +9,8 @@
 
 #include "benchmarks/EditorPicture.h"
 #include "benchmarks/TexturedPicture.h"
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/APanel.h"
 

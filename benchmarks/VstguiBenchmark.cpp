@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/TexturedPicture.h"
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CControl.h"
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/COffscreenContext.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/drawing/COffscreenContext.h"
+#include "platform/vstgui/frame/CFrame.h"
+#include "platform/vstgui/views/CControl.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "browser/BrowserButtonLook.h"
 
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "uidata/BrowserPictureRows.h"
 
 namespace tarn {

@@ -1,7 +1,7 @@
 #include "browser/BrowserPopupMenu.h"
 
-#include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/RepaintPump.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 
 namespace tarn {

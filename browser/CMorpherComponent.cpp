@@ -1,7 +1,7 @@
 #include "browser/CMorpherComponent.h"
 
 #include "browser/CMapLookAndFeel.h"
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "uidata/BrowserPictureRows.h"
 

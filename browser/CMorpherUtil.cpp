@@ -1,7 +1,7 @@
 #include "browser/CMorpherUtil.h"
 
 #include "browser/MorphArrow.h"
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"

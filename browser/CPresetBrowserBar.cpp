@@ -2,7 +2,7 @@
 
 #include "browser/BrowserAction.h"
 #include "browser/BrowserButtonLook.h"
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "uidata/BrowserPictureRows.h"
 
 namespace tarn {

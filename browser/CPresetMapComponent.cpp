@@ -6,7 +6,7 @@
 #include "browser/NearestPresets.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"

@@ -1,6 +1,6 @@
 #include "browser/GuestWindow.h"
 
-#include "platform/vstgui/HostWindowTie.h"
+#include "platform/vstgui/x11/HostWindowTie.h"
 #include "presets/prompts/PromptOwner.h"
 
 namespace tarn {

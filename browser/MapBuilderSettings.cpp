@@ -2,7 +2,7 @@
 
 #include "browser/GuestWindow.h"
 #include "browser/SoundMapWeights.h"
-#include "platform/vstgui/RepaintPump.h"
+#include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"
 

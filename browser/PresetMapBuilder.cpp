@@ -4,7 +4,7 @@
 #include "browser/GuestWindow.h"
 #include "browser/MapBackground.h"
 #include "browser/PresetCache.h"
-#include "platform/vstgui/RepaintPump.h"
+#include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"
 

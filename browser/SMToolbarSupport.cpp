@@ -2,7 +2,7 @@
 
 #include "browser/CPresetBrowserWindow.h"
 #include "browser/GuestWindow.h"
-#include "platform/vstgui/COnOffButton.h"
+#include "platform/vstgui/controls/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "editor/TarnBromVInterface.h"
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "plugin/params/ParamId.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/components/APanel.h"

@@ -2,7 +2,7 @@
 
 #include "editor/AutomationBigCurveEdit.h"
 #include "editor/TarnBromVInterface.h"
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "uidata/ButtonImageRows.h"
 #include "uidata/CurveEditorWindowLayout.h"
 #include "uidata/SkinPictures.h"

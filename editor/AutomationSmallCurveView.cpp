@@ -5,7 +5,7 @@
 
 #include "editor/AutomationBigCurveEdit.h"
 #include "editor/TarnBromVInterface.h"
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
 #include "widgets/binding/GuiInterface.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <climits>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "uidata/SkinPictures.h"
 #include "widgets/services/BitmapCache.h"

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <memory>
 
-#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/fonts/CFontDesc.h"
 #include "uidata/ChoiceListRows.h"
 #include "uidata/KnobImageRows.h"
 #include "uidata/SliderImageRows.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "browser/GuestWindow.h"
-#include "platform/vstgui/RepaintPump.h"
+#include "platform/vstgui/frame/RepaintPump.h"
 #include "presets/prompts/PromptOwner.h"
 
 using tarn::PromptService;

@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "editor/LearnMenuSupportListener.h"
-#include "platform/vstgui/COnOffButton.h"
-#include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/CViewContainer.h"
+#include "platform/vstgui/controls/COnOffButton.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/views/CViewContainer.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptService.h"
 #include "widgets/services/BitmapCache.h"

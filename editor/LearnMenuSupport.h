@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/vstgui/CRect.h"
+#include "platform/vstgui/base/CRect.h"
 
 namespace VSTGUI {
 class CControl;

@@ -1,6 +1,6 @@
 #include "editor/MotionRecordLink.h"
 
-#include "platform/vstgui/CControl.h"
+#include "platform/vstgui/views/CControl.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
 

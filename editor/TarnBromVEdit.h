@@ -32,8 +32,8 @@
 
 #include "editor/KeySlots.h"
 #include "editor/ParameterSlots.h"
-#include "platform/vstgui/AEffGUIEditor.h"
-#include "platform/vstgui/CControlListener.h"
+#include "platform/vstgui/frame/AEffGUIEditor.h"
+#include "platform/vstgui/views/CControlListener.h"
 #include "plugin/host/ITarnBromVEdit.h"
 #include "presets/prompts/PromptOwner.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "editor/TarnBromVGuiInterface.h"
-#include "platform/vstgui/AEffGUIEditor.h"
+#include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"

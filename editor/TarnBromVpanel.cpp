@@ -6,7 +6,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVKeyboardPanel.h"
 #include "editor/TarnBromVOpenControlPanel.h"
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "uidata/KeyboardPanelLayout.h"
 #include "uidata/SkinPictures.h"
 #include "widgets/services/BitmapCache.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/TarnBromVInterface.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/library/VstInstPresetInterface.h"
 #include "widgets/services/BitmapCache.h"
 

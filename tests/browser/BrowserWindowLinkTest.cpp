@@ -15,7 +15,7 @@
 #include "browser/SMToolbarSupport.h"
 #include "browser/SoundMapWeights.h"
 #include "editor/UiServices.h"
-#include "platform/vstgui/COnOffButton.h"
+#include "platform/vstgui/controls/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"

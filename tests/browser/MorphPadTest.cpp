@@ -4,7 +4,7 @@
 // own pictures.
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CMorpherComponent.h"
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"

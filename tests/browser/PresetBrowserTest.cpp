@@ -11,7 +11,7 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ui/ImageProbe.h"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/RepaintPump.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/frame/CFrame.h"
+#include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingView.h"

@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/vstgui/BitmapResources.h"
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "uidata/ChoiceListRows.h"
 #include "uidata/KnobImageRows.h"
 #include "uidata/SliderImageRows.h"

@@ -10,7 +10,7 @@
 #include "editor/TarnBromVClosedControlPanel.h"
 #include "editor/TarnBromVKeyboardPanel.h"
 #include "editor/TarnBromVOpenControlPanel.h"
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/support/ui/ArtworkFolder.h"

@@ -20,7 +20,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVpanel.h"
 #include "editor/UiServices.h"
-#include "platform/vstgui/CTextEdit.h"
+#include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "plugin/params/ParamId.h"

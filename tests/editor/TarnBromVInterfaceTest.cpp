@@ -13,7 +13,7 @@
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVPresetModifListener.h"
 #include "editor/UiServices.h"
-#include "platform/vstgui/AEffGUIEditor.h"
+#include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"

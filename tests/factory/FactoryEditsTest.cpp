@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/storage/FactoryInstaller.h"
 #include "tests/support/TempDataFolder.h"

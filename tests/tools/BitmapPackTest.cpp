@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/BitmapBlobFormat.h"
+#include "platform/vstgui/bitmaps/BitmapBlobFormat.h"
 #include "presets/storage/EmbeddedFileTree.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/StripPicture.h"

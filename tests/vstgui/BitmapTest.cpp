@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/vstgui/BitmapResources.h"
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/COffscreenContext.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/drawing/COffscreenContext.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/StripPicture.h"
 #include "tests/support/ui/TestOutput.h"

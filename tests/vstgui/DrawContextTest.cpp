@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CDrawContext.h"
-#include "platform/vstgui/FontFaces.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
+#include "platform/vstgui/fonts/FontFaces.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/TestOutput.h"
 

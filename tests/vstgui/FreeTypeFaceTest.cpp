@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
-#include "platform/vstgui/FontFaces.h"
-#include "platform/vstgui/FreeTypeFace.h"
+#include "platform/vstgui/fonts/FontFaces.h"
+#include "platform/vstgui/fonts/FreeTypeFace.h"
 #include "tests/support/ui/ImageProbe.h"
 
 using tarn::test::ImageProbe;

@@ -2,8 +2,8 @@
 // entry, picks in submenus, check marks, columns and dismissal.
 #include <gtest/gtest.h>
 
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "tests/support/ui/PopupRecorder.h"
 
 using namespace VSTGUI;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/CKickButton.h"
-#include "platform/vstgui/CMovieBitmap.h"
-#include "platform/vstgui/COnOffButton.h"
-#include "platform/vstgui/COptionMenu.h"
-#include "platform/vstgui/CTextEdit.h"
-#include "platform/vstgui/CTooltipSupport.h"
-#include "platform/vstgui/FontFaces.h"
+#include "platform/vstgui/controls/CKickButton.h"
+#include "platform/vstgui/controls/CMovieBitmap.h"
+#include "platform/vstgui/controls/COnOffButton.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/controls/CTextEdit.h"
+#include "platform/vstgui/fonts/FontFaces.h"
+#include "platform/vstgui/frame/CFrame.h"
+#include "platform/vstgui/frame/CTooltipSupport.h"
 #include "tests/support/ui/FrozenClock.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SolidStrip.h"

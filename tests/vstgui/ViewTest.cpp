@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/vst/AudioEffect.h"
-#include "platform/vstgui/AEffGUIEditor.h"
-#include "platform/vstgui/CControl.h"
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/frame/AEffGUIEditor.h"
+#include "platform/vstgui/frame/CFrame.h"
+#include "platform/vstgui/views/CControl.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingView.h"
 

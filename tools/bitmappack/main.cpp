@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/BitmapBlobFormat.h"
+#include "platform/vstgui/bitmaps/BitmapBlobFormat.h"
 #include "presets/storage/EmbeddedFileTree.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 // Threads: built and read on the UI thread.
 #pragma once
 
-#include "platform/vstgui/CColor.h"
+#include "platform/vstgui/base/CColor.h"
 
 namespace VSTGUI {
 class CBitmap;

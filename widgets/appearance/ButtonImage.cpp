@@ -1,6 +1,6 @@
 #include "widgets/appearance/ButtonImage.h"
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 namespace {
 

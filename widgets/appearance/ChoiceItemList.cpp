@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 ChoiceItemList::ChoiceItemList(VSTGUI::CFontRef textFont, int size, int style, const VSTGUI::CColor& enabled,
                                const VSTGUI::CColor& disabled, VSTGUI::CBitmap* picture)

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CColor.h"
-#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/base/CColor.h"
+#include "platform/vstgui/fonts/CFontDesc.h"
 #include "widgets/appearance/ChoiceItem.h"
 
 namespace VSTGUI {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 KnobImage::KnobImage(VSTGUI::CBitmap* knobStrip, int frameWidth, int height, int frames, bool keyed,
                      VSTGUI::CBitmap* overlayStrip)

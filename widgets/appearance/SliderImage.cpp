@@ -1,6 +1,6 @@
 #include "widgets/appearance/SliderImage.h"
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 SliderImage::SliderImage(VSTGUI::CBitmap* backgroundPicture, VSTGUI::CBitmap* handlePicture, int sliderWidth,
                          int sliderHeight, int right, int bottom, int left, int top, int handleTravel, int positions,

@@ -1,6 +1,6 @@
 #include "widgets/appearance/StripImage.h"
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 StripImage::StripImage(VSTGUI::CBitmap* picture, int frameWidth, int frameHeight, bool option)
     : StripImage(picture, frameWidth, frameHeight, option, 0)

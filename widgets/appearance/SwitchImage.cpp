@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 SwitchImage::SwitchImage(VSTGUI::CBitmap* switchStrip, int frameWidth, int height, int frames, bool keyed,
                          VSTGUI::CBitmap* overlayStrip)

@@ -17,7 +17,7 @@
 // Threads: the UI thread only. Nothing here locks.
 #pragma once
 
-#include "platform/vstgui/CPoint.h"
+#include "platform/vstgui/base/CPoint.h"
 
 class AComponent;
 class APanel;

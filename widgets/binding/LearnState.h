@@ -4,7 +4,7 @@
 // Pure; any thread.
 #pragma once
 
-#include "platform/vstgui/CColor.h"
+#include "platform/vstgui/base/CColor.h"
 
 class LearnState
 {

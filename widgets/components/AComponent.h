@@ -23,9 +23,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/vstgui/CDrawContext.h"
-#include "platform/vstgui/CRect.h"
-#include "platform/vstgui/CView.h"
+#include "platform/vstgui/base/CRect.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
+#include "platform/vstgui/views/CView.h"
 
 class AContainer;
 class AFrame;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/APanel.h"
 

@@ -31,9 +31,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vstgui/CControl.h"
-#include "platform/vstgui/CControlListener.h"
-#include "platform/vstgui/COffscreenContext.h"
+#include "platform/vstgui/drawing/COffscreenContext.h"
+#include "platform/vstgui/views/CControl.h"
+#include "platform/vstgui/views/CControlListener.h"
 
 namespace VSTGUI {
 class CFrame;

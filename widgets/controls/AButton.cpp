@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/APanel.h"

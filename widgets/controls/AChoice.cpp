@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "widgets/appearance/ChoiceItemList.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/binding/InstrumentInterface.h"

@@ -13,7 +13,7 @@
 // Threads: the UI thread only, receptor calls included.
 #pragma once
 
-#include "platform/vstgui/CControlListener.h"
+#include "platform/vstgui/views/CControlListener.h"
 #include "widgets/binding/AParameterReceptor.h"
 #include "widgets/components/AComponent.h"
 #include "widgets/controls/AChoiceListener.h"

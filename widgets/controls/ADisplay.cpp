@@ -1,6 +1,6 @@
 #include "widgets/controls/ADisplay.h"
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/ADisplayStyle.h"
 #include "widgets/components/APanel.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/SwitchImage.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/services/MillisecondClock.h"

@@ -1,6 +1,6 @@
 #include "widgets/controls/ASwitch.h"
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/SwitchImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/binding/InstrumentInterface.h"

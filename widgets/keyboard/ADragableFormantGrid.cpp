@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/SwitchImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/binding/InstrumentInterface.h"

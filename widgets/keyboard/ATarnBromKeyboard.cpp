@@ -1,6 +1,6 @@
 #include "widgets/keyboard/ATarnBromKeyboard.h"
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "uidata/KeyboardPictures.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/APanel.h"

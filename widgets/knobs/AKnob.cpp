@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/KnobImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/binding/InstrumentInterface.h"

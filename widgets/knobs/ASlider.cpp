@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "widgets/appearance/SliderImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/binding/InstrumentInterface.h"

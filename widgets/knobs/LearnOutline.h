@@ -3,7 +3,7 @@
 // Threads: the UI thread only.
 #pragma once
 
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 #include "widgets/binding/LearnState.h"
 
 class AComponent;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/fonts/CFontDesc.h"
 #include "uidata/MidiLearnPictures.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/controls/ADisplay.h"

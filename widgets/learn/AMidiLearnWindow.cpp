@@ -1,7 +1,7 @@
 #include "widgets/learn/AMidiLearnWindow.h"
 
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/fonts/CFontDesc.h"
 #include "uidata/MidiLearnPictures.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/AAssignableComponent.h"

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "platform/vstgui/CPoint.h"
+#include "platform/vstgui/base/CPoint.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/components/AWindow.h"
 #include "widgets/controls/AButton.h"

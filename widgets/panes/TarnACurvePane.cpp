@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/panes/ACurveToolListener.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/APanel.h"
 

@@ -24,8 +24,8 @@
 
 #include <vector>
 
-#include "platform/vstgui/CColor.h"
-#include "platform/vstgui/CControlListener.h"
+#include "platform/vstgui/base/CColor.h"
+#include "platform/vstgui/views/CControlListener.h"
 #include "widgets/components/AComponent.h"
 
 class InstrumentInterface;

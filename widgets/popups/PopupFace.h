@@ -4,7 +4,7 @@
 // Threads: the UI thread only.
 #pragma once
 
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 
 class PopupFace
 {

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/support/ui/PanelGestures.h"
 
-#include "platform/vstgui/CPoint.h"
-#include "platform/vstgui/VstguiTypes.h"
+#include "platform/vstgui/base/CPoint.h"
+#include "platform/vstgui/base/VstguiTypes.h"
 #include "tests/support/ui/PopupRecorder.h"
 #include "uidata/ButtonImageRows.h"
 #include "uidata/KnobImageRows.h"

@@ -4,7 +4,7 @@
 // covered or hidden hit areas show).
 #pragma once
 
-#include "platform/vstgui/CRect.h"
+#include "platform/vstgui/base/CRect.h"
 #include "uidata/PanelControlRow.h"
 
 class AComponent;

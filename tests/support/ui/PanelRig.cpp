@@ -2,8 +2,8 @@
 #include "editor/UiServices.h"
 
 #include "editor/TarnBromVpanel.h"
-#include "platform/vstgui/CDrawContext.h"
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "plugin/host/TarnBromV.h"
 #include "widgets/components/AFrame.h"
 

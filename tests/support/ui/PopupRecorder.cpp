@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 
 namespace tarn::test {
 

@@ -1,6 +1,6 @@
 #include "tests/support/ui/RecordingView.h"
 
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 
 namespace tarn::test {
 

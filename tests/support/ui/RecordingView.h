@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CView.h"
+#include "platform/vstgui/views/CView.h"
 
 namespace tarn::test {
 

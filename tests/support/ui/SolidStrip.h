@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "tests/support/ui/StripPicture.h"
 
 namespace tarn::test {

@@ -1,6 +1,6 @@
 #include "tests/support/ui/StripPicture.h"
 
-#include "platform/vstgui/BitmapResources.h"
+#include "platform/vstgui/bitmaps/BitmapResources.h"
 
 namespace tarn::test {
 

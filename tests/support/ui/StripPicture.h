@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 
 namespace tarn::test {
 

@@ -1,7 +1,7 @@
 #include "tests/support/ui/TopBarRig.h"
 #include "editor/UiServices.h"
 
-#include "platform/vstgui/CTextEdit.h"
+#include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
 
 using namespace VSTGUI;

@@ -1,6 +1,6 @@
 #include "tests/support/ui/WidgetScene.h"
 
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/AWindow.h"

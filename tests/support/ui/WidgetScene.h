@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 #include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/components/APanel.h"

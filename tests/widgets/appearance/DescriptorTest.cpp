@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/StripPicture.h"
 #include "widgets/appearance/ADisplayStyle.h"

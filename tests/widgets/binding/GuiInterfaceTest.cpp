@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "tests/support/ui/RecordingInstrument.h"
 #include "widgets/binding/AParameterReceptor.h"
 #include "widgets/binding/GuiInterface.h"

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingLeaf.h"

@@ -4,8 +4,8 @@
 // resizing and detaching.
 #include <gtest/gtest.h>
 
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/PopupRecorder.h"
 #include "tests/support/ui/RecordingInstrument.h"

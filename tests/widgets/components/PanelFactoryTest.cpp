@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/fonts/CFontDesc.h"
 #include "tests/support/ui/RecordingInstrument.h"
 #include "tests/support/ui/StripPicture.h"
 #include "widgets/binding/GuiInterface.h"

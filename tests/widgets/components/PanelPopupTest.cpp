@@ -3,7 +3,7 @@
 // the mouse before the children.
 #include <gtest/gtest.h>
 
-#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingLeaf.h"
 #include "widgets/components/AFrame.h"

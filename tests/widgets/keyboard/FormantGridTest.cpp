@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingInstrument.h"
 #include "tests/support/ui/StripPicture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "tests/support/ui/FrozenClock.h"
 #include "tests/support/ui/SolidStrip.h"
 #include "tests/support/ui/WidgetScene.h"

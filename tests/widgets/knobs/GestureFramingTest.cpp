@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "tests/support/ui/FrozenClock.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/StripPicture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
 #include "tests/support/ui/FrozenClock.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingOperations.h"

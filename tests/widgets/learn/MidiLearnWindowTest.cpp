@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingInstrument.h"
 #include "tests/support/ui/RecordingLeaf.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CFrame.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "platform/vstgui/frame/CFrame.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/PopupRecorder.h"
 #include "tests/support/ui/TestOutput.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/controls/COptionMenu.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "widgets/components/APanel.h"
 #include "widgets/panes/TarnScrollablePane.h"

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/bitmaps/CBitmap.h"
+#include "platform/vstgui/drawing/CDrawContext.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/StripPicture.h"
 #include "widgets/services/BitmapCache.h"

@@ -1,9 +1,0 @@
-#include "platform/vstgui/CMenuItem.h"
-
-namespace VSTGUI {
-
-CMenuItem::CMenuItem(const std::string& itemTitle, int32_t itemFlags, COptionMenu* itemSubmenu)
-    : title(itemTitle), flags(itemFlags), submenu(itemSubmenu)
-{}
-
-} // namespace VSTGUI

@@ -1,0 +1,114 @@
+// JUCE's X11 declarations are only visible with this switch, in this unit
+// alone (they bring Xlib's macros along).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "platform/vstgui/x11/HostWindowTie.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xatom.h>
+
+#include "platform/vstgui/x11/X11Bridge.h"
+
+namespace VSTGUI {
+
+namespace {
+
+::Display* juceDisplay()
+{
+    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+bool hasProperty(::Display* display, ::Window window, Atom property)
+{
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        x11.xGetWindowProperty(
+            display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data)
+        == Success;
+    if (data != nullptr)
+        x11.xFree(data);
+    return read && type != None;
+}
+
+} // namespace
+
+unsigned long HostWindowTie::topLevelOf(unsigned long window)
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr || window == 0)
+        return 0;
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    const Atom wmState = x11.xInternAtom(display, "WM_STATE", False);
+    ::Window managed = 0;
+    ::Window below = static_cast<::Window>(window);
+    for (::Window at = below; at != 0;)
+    {
+        if (hasProperty(display, at, wmState))
+            managed = at;
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (x11.xQueryTree(display, at, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            x11.xFree(children);
+        below = at;
+        at = parent == root ? 0 : parent;
+    }
+    return managed != 0 ? managed : below;
+}
+
+void HostWindowTie::tie(juce::Component& component, unsigned long parent, const std::string& title)
+{
+    ::Display* display = juceDisplay();
+    juce::ComponentPeer* peer = component.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return;
+    const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
+    if (window == 0)
+        return;
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    if (parent != 0)
+    {
+        const ::Window transientFor = static_cast<::Window>(parent);
+        x11.xChangeProperty(display,
+                            window,
+                            XA_WM_TRANSIENT_FOR,
+                            XA_WINDOW,
+                            32,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&transientFor),
+                            1);
+    }
+    const Atom netName = x11.xInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = x11.xInternAtom(display, "UTF8_STRING", False);
+    x11.xChangeProperty(display,
+                        window,
+                        netName,
+                        utf8,
+                        8,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()),
+                        static_cast<int>(title.size()));
+    // WM_CLASS: the instance name and the class name, each ended by a zero.
+    std::string classes = std::string(kInstanceName) + '\0' + kClassName + '\0';
+    x11.xChangeProperty(display,
+                        window,
+                        XA_WM_CLASS,
+                        XA_STRING,
+                        8,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(classes.data()),
+                        static_cast<int>(classes.size()));
+    X11Bridge::wakeForQueuedEvents(window);
+    X11Bridge::flush();
+}
+
+} // namespace VSTGUI
