@@ -11,8 +11,8 @@
 
 #include "benchmarks/BenchmarkDataFolder.h"
 #include "editor/TarnBromVEdit.h"
-#include "editor/TarnBromVpanel.h"
-#include "editor/UiServices.h"
+#include "editor/panels/TarnBromVpanel.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "tools/testhost/EditorWindow.h"
 

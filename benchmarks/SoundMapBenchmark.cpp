@@ -13,7 +13,7 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "presets/storage/StoragePaths.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "editor/TarnBromVBar.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
-#include "editor/TarnBromVpanel.h"
+#include "editor/panels/TarnBromVpanel.h"
+#include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/x11/HostWindowTie.h"
 #include "plugin/host/JuceEnvironment.h"

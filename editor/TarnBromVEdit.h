@@ -30,8 +30,8 @@
 
 #include <atomic>
 
-#include "editor/KeySlots.h"
-#include "editor/ParameterSlots.h"
+#include "editor/handover/KeySlots.h"
+#include "editor/handover/ParameterSlots.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "platform/vstgui/views/CControlListener.h"
 #include "plugin/host/ITarnBromVEdit.h"

@@ -1,9 +1,9 @@
 #include "editor/TarnBromVGuiInterface.h"
 
-#include "editor/GuiResourceTables.h"
 #include "editor/PageChangedListener.h"
 #include "editor/TarnBromVPresetModifListener.h"
-#include "editor/TarnBromVpanel.h"
+#include "editor/panels/GuiResourceTables.h"
+#include "editor/panels/TarnBromVpanel.h"
 #include "plugin/params/SoundEditRule.h"
 #include "uidata/ButtonImageRows.h"
 #include "widgets/services/BitmapCache.h"

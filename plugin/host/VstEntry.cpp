@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/EffectFactory.h"
 #include "presets/storage/FactoryInstaller.h"
 

@@ -14,7 +14,7 @@
 #include "browser/MapBuilderSettings.h"
 #include "browser/SMToolbarSupport.h"
 #include "browser/SoundMapWeights.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "platform/vstgui/controls/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"

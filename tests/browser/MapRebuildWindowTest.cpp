@@ -7,7 +7,7 @@
 #include "browser/CPresetMapComponent.h"
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/AudioMeasure.h"

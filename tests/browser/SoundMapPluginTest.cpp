@@ -7,7 +7,7 @@
 #include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
 #include "browser/SoundMapWeights.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/DirectHost.h"

@@ -8,8 +8,8 @@
 // changes no other assignment.
 #include <gtest/gtest.h>
 
-#include "editor/TarnBromVClosedControlPanel.h"
-#include "editor/TarnBromVpanel.h"
+#include "editor/panels/TarnBromVClosedControlPanel.h"
+#include "editor/panels/TarnBromVpanel.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlManager.h"

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "editor/ParameterSlots.h"
-#include "editor/TarnBromVBar.h"
-#include "editor/TarnBromVClosedControlPanel.h"
 #include "editor/TarnBromVEdit.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
-#include "editor/TarnBromVpanel.h"
-#include "editor/UiServices.h"
+#include "editor/handover/ParameterSlots.h"
+#include "editor/panels/TarnBromVClosedControlPanel.h"
+#include "editor/panels/TarnBromVpanel.h"
+#include "editor/services/UiServices.h"
+#include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "editor/GuiResourceTables.h"
 #include "editor/PageChangedListener.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVPresetModifListener.h"
+#include "editor/panels/GuiResourceTables.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/binding/AParameterReceptor.h"
 

@@ -12,7 +12,7 @@
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/TarnBromVPresetModifListener.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/EffectFactory.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/LibraryAllocationScope.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/DirectHost.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"

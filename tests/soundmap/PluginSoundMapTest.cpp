@@ -1,7 +1,7 @@
 // The plug-in object's side of the sound-map interface over a real temporary
 // library: the parameter walk, records, and the builder-style walk under the
 // process lock.
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"

@@ -1,5 +1,5 @@
 #include "tests/support/ui/CurveEditorRig.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "tests/support/ui/PanelRig.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 
-#include "editor/TarnBromVpanel.h"
+#include "editor/panels/TarnBromVpanel.h"
 #include "platform/vstgui/drawing/CDrawContext.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "plugin/host/TarnBromV.h"

@@ -1,5 +1,5 @@
 #include "tests/support/ui/SoundKindsLibrary.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 
 #include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"

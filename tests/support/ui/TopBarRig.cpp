@@ -1,5 +1,5 @@
 #include "tests/support/ui/TopBarRig.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/TarnBromVBar.h"
 #include "editor/TarnBromVInterface.h"
+#include "editor/topbar/TarnBromVBar.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"

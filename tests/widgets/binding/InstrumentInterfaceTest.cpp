@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor/TarnBromVEdit.h"
-#include "editor/UiServices.h"
+#include "editor/services/UiServices.h"
 #include "tests/support/DirectHost.h"
 #include "widgets/binding/InstrumentInterface.h"
 
