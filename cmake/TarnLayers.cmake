@@ -6,7 +6,8 @@
 # third-party library the layer may not use. A source or header in a layer
 # folder that no list names stops the configuration. The folders outside the
 # stack (tests, tools, benchmarks, the artwork generator) are checked the same
-# way against the layers and folders each one names.
+# way against the layers and folders each one names, and so are the plug-in
+# libraries' own files (entry/), which sit on top of every layer.
 #
 #   tarn_add_layer(<target> FOLDERS <folder>... [DEPENDS <layer>...]
 #                  [HEADERS <file>...] [JUCE core|graphics|gui] [BOOST] [EIGEN])
@@ -14,8 +15,6 @@
 #       layer may include without linking that layer (* stands for any part
 #       of a file name)
 #   tarn_layer_sources(<target> <file relative to the current folder>...)
-#   tarn_top_sources(<file relative to the current folder>...)
-#       files of the plug-in libraries themselves, which may include anything
 #   tarn_check_folder(<folder> [USES <layer or folder>...]
 #                     [JUCE core|graphics|gui] [BOOST] [EIGEN])
 #       every file under <folder> (from the repository root) may include its
@@ -30,7 +29,6 @@
 
 set(TARN_LAYER_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake")
 set_property(GLOBAL PROPERTY TARN_LAYERS "")
-set_property(GLOBAL PROPERTY TARN_TOP_FILES "")
 set_property(GLOBAL PROPERTY TARN_CHECKED_FOLDERS "")
 
 # The JUCE modules a JUCE level brings, in `out`.
@@ -165,11 +163,6 @@ function(tarn_layer_sources target)
   set_property(GLOBAL APPEND PROPERTY TARN_LAYER_FILES_${target} ${paths})
 endfunction()
 
-function(tarn_top_sources)
-  tarn_absolute_paths(paths ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY TARN_TOP_FILES ${paths})
-endfunction()
-
 # The build step that checks the includes of `files` (absolute paths) against
 # the folders, headers and third-party libraries given, less the `excluded`
 # folders inside them; `name` names it in messages, `id` names its target
@@ -212,7 +205,7 @@ endfunction()
 function(tarn_check_layers)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "COVER")
   get_property(layers GLOBAL PROPERTY TARN_LAYERS)
-  get_property(listed GLOBAL PROPERTY TARN_TOP_FILES)
+  set(listed)
   set(all_folders)
   foreach(layer IN LISTS layers)
     get_property(files GLOBAL PROPERTY TARN_LAYER_FILES_${layer})
