@@ -17,8 +17,8 @@
 #include "browser/CPresetBrowserWindow.h"
 #include "browser/CPresetListComponent.h"
 #include "browser/CPresetMapComponent.h"
-#include "browser/PresetCache.h"
 #include "presets/storage/StoragePaths.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tools/testhost/EditorWindow.h"
 

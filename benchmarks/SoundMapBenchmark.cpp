@@ -6,17 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchmarkDataFolder.h"
-#include "browser/CMDSScalerEngine.h"
 #include "browser/CMorpherUtil.h"
-#include "browser/MapBackground.h"
-#include "browser/PresetCache.h"
-#include "browser/PresetFeatures.h"
-#include "browser/PresetMapBuilder.h"
-#include "browser/SoundMapWeights.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "presets/storage/StoragePaths.h"
+#include "soundmap/CMDSScalerEngine.h"
+#include "soundmap/MapBackground.h"
+#include "soundmap/PresetCache.h"
+#include "soundmap/PresetFeatures.h"
+#include "soundmap/SoundMapRebuild.h"
+#include "soundmap/SoundMapWeights.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/GeneratedLibrary.h"
 
@@ -185,8 +185,8 @@ static void SoundMapRebuildThroughPlugin(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         double walkEnd = 0.0;
-        PresetMapBuilder::rebuild(plugin, {}, [&](PresetMapBuilder::Step step) {
-            if (step == PresetMapBuilder::placing)
+        SoundMapRebuild::run(plugin, {}, [&](SoundMapRebuild::Step step) {
+            if (step == SoundMapRebuild::placing)
                 walkEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
         walkSeconds += walkEnd;

@@ -1,7 +1,7 @@
 #include "browser/CMorpherArrowsComponent.h"
 
-#include "browser/CMorphEngine.h"
 #include "browser/MorphArrow.h"
+#include "soundmap/CMorphEngine.h"
 
 namespace tarn {
 

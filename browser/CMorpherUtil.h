@@ -9,10 +9,10 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/CMorphEngine.h"
 #include "browser/CMorpherArrowsComponent.h"
-#include "browser/PresetMapRecord.h"
 #include "plugin/params/PresetRecord.h"
+#include "soundmap/CMorphEngine.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

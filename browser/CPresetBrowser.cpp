@@ -3,20 +3,16 @@
 #include "browser/BrowserAction.h"
 #include "browser/BrowserButtonLook.h"
 #include "browser/BrowserPopupMenu.h"
-#include "browser/CMDSScalerEngine.h"
 #include "browser/CPresetBrowserWindow.h"
 #include "browser/CPresetMapComponent.h"
-#include "browser/MapBackground.h"
 #include "browser/MapBuilderSettings.h"
-#include "browser/PresetCache.h"
-#include "browser/PresetFeatures.h"
-#include "browser/PresetMapBuilder.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
+#include "soundmap/MapBackground.h"
+#include "soundmap/PresetCache.h"
+#include "soundmap/SoundMapRebuild.h"
 #include "uidata/BrowserPictureRows.h"
-
-#include <exception>
 
 namespace tarn {
 
@@ -439,27 +435,8 @@ void CPresetBrowser::rebuildWithStoredWeights()
         return;
     // On the message thread, without a progress window. The walk gives the
     // plug-in back the preset and the edits it had.
-    PresetMapBuilder::Outcome outcome = PresetMapBuilder::cacheNotWritten;
-    try
-    {
-        std::vector<PresetMapRecord> records;
-        FeatureVectors features;
-        CBasicScalerEngine::Coordinates coordinates;
-        if (!buildPresetFeatures(records, *mapSupport, features))
-            outcome = PresetMapBuilder::notComputed;
-        else
-        {
-            auto engine = std::make_unique<CMDSScalerEngine>();
-            engine->run(coordinates, features);
-            if (writePresetCache(records, *mapSupport, coordinates))
-                outcome = PresetMapBuilder::rebuilt;
-        }
-    }
-    catch (const std::exception&)
-    {
-        outcome = PresetMapBuilder::notComputed;
-    }
-    if (const char* failure = PresetMapBuilder::failureMessage(outcome))
+    const SoundMapRebuild::Outcome outcome = SoundMapRebuild::placeAnew(*mapSupport);
+    if (const char* failure = SoundMapRebuild::failureMessage(outcome))
         PromptService::get().showWarning(CPresetMapComponent::kRebuildFailedTitle, failure);
     // The new map shows in the next browser; this one goes now, and
     // nothing of it is touched afterwards.

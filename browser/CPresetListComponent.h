@@ -7,7 +7,7 @@
 #pragma once
 
 #include "browser/PresetMapButton.h"
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,12 +4,12 @@
 #include "browser/CPresetBrowserWindow.h"
 #include "browser/IPresetSelector.h"
 #include "browser/NearestPresets.h"
-#include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
+#include "soundmap/PresetCache.h"
 
 #include <algorithm>
 
@@ -268,7 +268,7 @@ void CPresetMapComponent::startRebuild()
     if (support == nullptr || builder != nullptr)
         return;
     juce::Component::SafePointer<CPresetMapComponent> alive(this);
-    PresetMapBuilder::start(*support, builder, [alive](PresetMapBuilder::Outcome outcome) {
+    PresetMapBuilder::start(*support, builder, [alive](SoundMapRebuild::Outcome outcome) {
         if (alive != nullptr)
             alive->rebuildEnded(outcome);
     });
@@ -276,11 +276,11 @@ void CPresetMapComponent::startRebuild()
 
 void CPresetMapComponent::rebuildEnded(int result)
 {
-    const auto outcome = static_cast<PresetMapBuilder::Outcome>(result);
-    if (outcome == PresetMapBuilder::rebuilt)
+    const auto outcome = static_cast<SoundMapRebuild::Outcome>(result);
+    if (outcome == SoundMapRebuild::rebuilt)
         PromptService::get().showMessage(
             kRebuildCompleteTitle, kRebuildCompleteMessage, kOk, PromptService::Icon::none);
-    else if (const char* failure = PresetMapBuilder::failureMessage(outcome))
+    else if (const char* failure = SoundMapRebuild::failureMessage(outcome))
         PromptService::get().showWarning(kRebuildFailedTitle, failure);
     // The browser deletes its window, and this view (with the builder, whose
     // window has ended), before this returns: the last act.

@@ -14,9 +14,9 @@
 
 #include "browser/CMorpherUtil.h"
 #include "browser/PresetMapButton.h"
-#include "browser/PresetMapRecord.h"
 #include "browser/PresetShapeCache.h"
 #include "browser/ThumbnailSource.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

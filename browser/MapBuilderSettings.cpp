@@ -1,10 +1,10 @@
 #include "browser/MapBuilderSettings.h"
 
 #include "browser/GuestWindow.h"
-#include "browser/SoundMapWeights.h"
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"
+#include "soundmap/SoundMapWeights.h"
 
 namespace tarn {
 

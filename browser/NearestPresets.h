@@ -3,7 +3,7 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "browser/PresetMapButton.h"
 
-#include "browser/InstrumentTypeColours.h"
 #include "browser/PresetShapeCache.h"
+#include "soundmap/InstrumentTypeColours.h"
 
 namespace tarn {
 

@@ -6,8 +6,8 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/PresetMapRecord.h"
 #include "browser/PresetShapes.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 // Threads: the message thread (the list's snapshot slots are read).
 #pragma once
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 namespace tarn {
 

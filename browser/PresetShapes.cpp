@@ -1,6 +1,6 @@
 #include "browser/PresetShapes.h"
 
-#include "browser/InstrumentTypeColours.h"
+#include "soundmap/InstrumentTypeColours.h"
 
 #include <algorithm>
 

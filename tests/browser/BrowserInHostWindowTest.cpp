@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"

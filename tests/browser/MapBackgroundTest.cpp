@@ -1,10 +1,10 @@
 // The map background: the glow of each preset in its type's colour, the
 // normalisation onto 40..255, the table-driven glow against the plain
 // per-pixel formula, and the PNG written through the file layer.
-#include "browser/MapBackground.h"
-#include "browser/InstrumentTypeColours.h"
-#include "browser/VeltrixFileOutputStream.h"
+#include "soundmap/MapBackground.h"
 #include "presets/storage/CCPFileIO.h"
+#include "soundmap/InstrumentTypeColours.h"
+#include "soundmap/VeltrixFileOutputStream.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"

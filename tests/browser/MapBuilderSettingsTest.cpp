@@ -2,8 +2,8 @@
 // key, and (under a display) the real dialog ended by OK or Escape.
 #include "browser/MapBuilderSettings.h"
 #include "browser/CMapLookAndFeel.h"
-#include "browser/SoundMapWeights.h"
 #include "plugin/host/JuceEnvironment.h"
+#include "soundmap/SoundMapWeights.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"
 #include "tests/support/ui/TestOutput.h"

@@ -1,10 +1,10 @@
 // The map buttons: the six shapes by type, the sizes JUCE gives them, and
 // their pixels (gradient fill, grey or red rim, white under the mouse,
 // smaller while held), drawn directly and from the cache of drawn shapes.
-#include "browser/InstrumentTypeColours.h"
 #include "browser/PresetMapButton.h"
 #include "browser/PresetShapeCache.h"
 #include "browser/PresetShapes.h"
+#include "soundmap/InstrumentTypeColours.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"
 #include "tests/support/ui/TestOutput.h"

@@ -5,11 +5,11 @@
 // the walk, which changes no file and leaves the audio playing.
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CPresetMapComponent.h"
-#include "browser/PresetCache.h"
 #include "browser/PresetMapBuilder.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/GeneratedLibrary.h"
@@ -120,6 +120,16 @@ protected:
 };
 
 } // namespace
+
+TEST(PresetMapBuilderTexts, StepTextsAndProgress)
+{
+    EXPECT_STREQ(PresetMapBuilder::kSteps[0].status, "Analysing all presets (1-2 min.)...");
+    EXPECT_STREQ(PresetMapBuilder::kSteps[1].status, "Placing presets on map (~10 min.)...");
+    EXPECT_STREQ(PresetMapBuilder::kSteps[2].status, "Computing map background (~5 min.)...");
+    EXPECT_STREQ(PresetMapBuilder::kSteps[3].status, "Completed !");
+    for (int k = 0; k < SoundMapRebuild::stepCount; ++k)
+        EXPECT_EQ(PresetMapBuilder::kSteps[k].progress, 0.25 * k);
+}
 
 TEST_F(MapRebuildWindow, RebuildRunsBehindTheProgressWindowAndClosesTheBrowser)
 {

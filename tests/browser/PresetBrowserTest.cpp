@@ -2,17 +2,17 @@
 // history, the snapshots, zooming, the type filter, the tool menu's items,
 // selection by id, and the browser painted as a whole.
 #include "browser/BrowserAction.h"
-#include "browser/CMDSScalerEngine.h"
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CPresetBrowser.h"
 #include "browser/CPresetMapComponent.h"
 #include "browser/MapBuilderSettings.h"
-#include "browser/PresetCache.h"
-#include "browser/PresetFeatures.h"
-#include "browser/PresetMapBuilder.h"
-#include "browser/SoundMapWeights.h"
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/host/JuceEnvironment.h"
+#include "soundmap/CMDSScalerEngine.h"
+#include "soundmap/PresetCache.h"
+#include "soundmap/PresetFeatures.h"
+#include "soundmap/SoundMapRebuild.h"
+#include "soundmap/SoundMapWeights.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/PopupRecorder.h"
@@ -548,7 +548,7 @@ TEST_F(PresetBrowser, ToolItemsThatCannotWriteTheirFileSaySo)
         {"MDS",
          CPresetBrowser::mdsItem,
          kCacheFile,
-         PresetMapBuilder::failureMessage(PresetMapBuilder::cacheNotWritten),
+         SoundMapRebuild::failureMessage(SoundMapRebuild::cacheNotWritten),
          true},
     };
     for (const Case& c : cases)

@@ -3,6 +3,7 @@
 // becomes a preset selection, and the current row drawn inverted.
 #include "browser/CMapLookAndFeel.h"
 #include "browser/CPresetListComponent.h"
+#include "browser/IPresetSelector.h"
 #include "browser/PresetRowOrder.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingPresetSelector.h"
@@ -303,4 +304,16 @@ TEST_F(PresetList, CellTexts)
     }
     list.selectRecord(find("Mid"));
     tarn::test::TestOutput::savePng(tarn::test::SoundMapViewRig::paint(list), "preset-list-snapshots");
+}
+
+TEST(PresetSelector, BaseCloseRequestDoesNothing)
+{
+    struct Selector : IPresetSelector
+    {
+        void selectPreset(PresetMapRecord* record) override { selected = record; }
+        PresetMapRecord* selected = nullptr;
+    } selector;
+    IPresetSelector& asInterface = selector;
+    asInterface.requestClose();
+    EXPECT_EQ(selector.selected, nullptr);
 }

@@ -3,13 +3,13 @@
 // place, the cache read back (damaged too), the morph, and the rebuild
 // behind its progress window when a display is there.
 #include "browser/CMorpherUtil.h"
-#include "browser/PresetCache.h"
-#include "browser/PresetFeatures.h"
 #include "browser/PresetMapBuilder.h"
-#include "browser/SoundMapWeights.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
+#include "soundmap/PresetCache.h"
+#include "soundmap/PresetFeatures.h"
+#include "soundmap/SoundMapWeights.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/GeneratedLibrary.h"
@@ -108,7 +108,7 @@ TEST_F(SoundMapPlugin, RebuildWritesBothFilesAndKeepsTheSound)
     const PresetId position = plugin->getCurrentPresetId();
     ASSERT_EQ(position, makePresetId(1, 2, 1));
 
-    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
+    ASSERT_EQ(SoundMapRebuild::run(*plugin, {}), SoundMapRebuild::rebuilt);
 
     ASSERT_TRUE(data.exists(kCacheFile));
     ASSERT_TRUE(data.exists(kBackgroundFile));
@@ -127,13 +127,13 @@ TEST_F(SoundMapPlugin, RebuildWritesBothFilesAndKeepsTheSound)
 
     // An unchanged library gives the same map.
     const std::string cache = data.readFile(kCacheFile);
-    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
+    ASSERT_EQ(SoundMapRebuild::run(*plugin, {}), SoundMapRebuild::rebuilt);
     EXPECT_EQ(data.readFile(kCacheFile), cache);
 }
 
 TEST_F(SoundMapPlugin, DamagedCacheLoadsWhatIsValid)
 {
-    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
+    ASSERT_EQ(SoundMapRebuild::run(*plugin, {}), SoundMapRebuild::rebuilt);
     std::string cache = data.readFile(kCacheFile);
     const std::size_t secondLine = cache.find('\n') + 1;
     cache[secondLine + 2] = 'x'; // the second record's id no longer parses
@@ -150,7 +150,7 @@ TEST_F(SoundMapPlugin, DamagedCacheLoadsWhatIsValid)
 
 TEST_F(SoundMapPlugin, MorphReachesThePlugin)
 {
-    ASSERT_EQ(PresetMapBuilder::rebuild(*plugin, {}), PresetMapBuilder::rebuilt);
+    ASSERT_EQ(SoundMapRebuild::run(*plugin, {}), SoundMapRebuild::rebuilt);
     std::vector<PresetMapRecord> records = readCache();
     ASSERT_GE(records.size(), 2u);
 
@@ -183,12 +183,12 @@ namespace {
 // Starts the rebuild as the map view does and lets JUCE's dispatch run (as
 // the host's idles do) until it has ended; `started` is told whether the
 // call returned before the end.
-PresetMapBuilder::Outcome rebuildToTheEnd(ISoundMapSupport& support, bool* returnedFirst = nullptr)
+SoundMapRebuild::Outcome rebuildToTheEnd(ISoundMapSupport& support, bool* returnedFirst = nullptr)
 {
     std::unique_ptr<PresetMapBuilder> running;
     bool ended = false;
-    auto outcome = PresetMapBuilder::stopped;
-    PresetMapBuilder::start(support, running, [&](PresetMapBuilder::Outcome result) {
+    auto outcome = SoundMapRebuild::stopped;
+    PresetMapBuilder::start(support, running, [&](SoundMapRebuild::Outcome result) {
         ended = true;
         outcome = result;
     });
@@ -213,7 +213,7 @@ TEST_F(SoundMapPlugin, RebuildBehindTheProgressWindow)
     editASound();
     const PresetRecord before = plugin->getCurrentPreset();
     bool returnedFirst = false;
-    EXPECT_EQ(rebuildToTheEnd(*plugin, &returnedFirst), PresetMapBuilder::rebuilt);
+    EXPECT_EQ(rebuildToTheEnd(*plugin, &returnedFirst), SoundMapRebuild::rebuilt);
     EXPECT_TRUE(returnedFirst);
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
@@ -228,7 +228,7 @@ TEST_F(SoundMapPlugin, RebuildWithoutADisplayOpensNoWindow)
     noDisplay.unset("DISPLAY");
     noDisplay.unset("WAYLAND_DISPLAY");
     bool returnedFirst = true;
-    EXPECT_EQ(rebuildToTheEnd(*plugin, &returnedFirst), PresetMapBuilder::rebuilt);
+    EXPECT_EQ(rebuildToTheEnd(*plugin, &returnedFirst), SoundMapRebuild::rebuilt);
     EXPECT_FALSE(returnedFirst) << "done on this thread";
     EXPECT_TRUE(data.exists(kCacheFile));
     EXPECT_TRUE(data.exists(kBackgroundFile));
@@ -260,7 +260,7 @@ TEST_F(SoundMapPlugin, CancelInTheProgressWindowNeverLeavesTheAudioMuted)
                 cancelled = true;
             }
     });
-    EXPECT_EQ(rebuildToTheEnd(slow), PresetMapBuilder::stopped);
+    EXPECT_EQ(rebuildToTheEnd(slow), SoundMapRebuild::stopped);
     ASSERT_TRUE(cancelled);
     EXPECT_LT(slow.loads.size(), 200u);
     EXPECT_EQ(slow.getCount(), 0);

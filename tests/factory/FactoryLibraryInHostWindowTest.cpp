@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "browser/InstrumentTypeColours.h"
 #include "plugin/params/PseudoParamId.h"
+#include "soundmap/InstrumentTypeColours.h"
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/ui/TestOutput.h"

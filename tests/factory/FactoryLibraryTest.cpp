@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "browser/PresetCache.h"
 #include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/ui/FactoryLibrary.h"
 

@@ -1,7 +1,6 @@
 // The plug-in object's side of the sound-map interface over a real temporary
 // library: the parameter walk, records, and the builder-style walk under the
 // process lock.
-#include "editor/services/UiServices.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
@@ -235,33 +234,4 @@ TEST_F(PluginSoundMap, LoadByIdSelectsThePresetAndIgnoresMalformedIds)
     plugin->loadPresetById(1000001);
     EXPECT_NEAR(plugin->getParameter(param::VOLUME), volumeAt(2, 0, 1), 1e-5f);
     EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
-}
-
-TEST(PluginLibraryPoll, EditorIdlePollsForAnotherInstancesChangesOnTheSecondCallThenEvery42)
-{
-    TempDataFolder data;
-    writeSoundMapLibrary(data);
-    const tarn::test::LiveMarkers others(data, 2);
-    tarn::test::DirectHost host;
-    auto plugin = host.create(UiServices::forPlugin()); // the editor's idle polls
-    tarn::PresetTree* tree = plugin->getTree();
-    ASSERT_EQ(tree->getSync().getOwnInstanceNumber(), 3);
-    ASSERT_EQ(tree->getBankCount(), 3);
-
-    data.writeBank(3, "Zeta", {{"Pads", {"Air"}}});
-    tree->getSync().writeModifiedMarker(3);
-    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(tree->getBankCount(), 3);
-    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(tree->getBankCount(), 4);
-    EXPECT_EQ(plugin->getNextPresetId(3001002), 4001001);
-    EXPECT_FALSE(tree->getSync().modifiedMarkerExists(3));
-
-    data.writeBank(4, "Omega", {{"Pads", {"Mist"}}});
-    tree->getSync().writeModifiedMarker(3);
-    for (int call = 3; call <= 43; ++call)
-        plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f);
-    EXPECT_EQ(tree->getBankCount(), 4);
-    plugin->dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); // the 44th
-    EXPECT_EQ(tree->getBankCount(), 5);
 }

@@ -1,10 +1,10 @@
 #include "tools/factorylib/SoundMapBaker.h"
 
-#include "browser/PresetCache.h"
-#include "browser/PresetMapBuilder.h"
 #include "plugin/host/EffectFactory.h"
 #include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
+#include "soundmap/PresetCache.h"
+#include "soundmap/SoundMapRebuild.h"
 
 #include <memory>
 #include <vector>
@@ -31,10 +31,10 @@ int SoundMapBaker::bake(std::string& error)
         error = "cannot make a plug-in instance";
         return -1;
     }
-    const PresetMapBuilder::Outcome outcome = PresetMapBuilder::rebuild(*plugin, {});
-    if (outcome != PresetMapBuilder::rebuilt)
+    const SoundMapRebuild::Outcome outcome = SoundMapRebuild::run(*plugin, {});
+    if (outcome != SoundMapRebuild::rebuilt)
     {
-        const char* message = PresetMapBuilder::failureMessage(outcome);
+        const char* message = SoundMapRebuild::failureMessage(outcome);
         error = message != nullptr ? message : "the map rebuild stopped";
         return -1;
     }

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <map>
 
-#include "browser/PresetCache.h"
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "plugin/params/ParamValueCurves.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tools/render/PresetCatalogue.h"
 

@@ -1,8 +1,8 @@
 #include "tests/support/ui/PresetCacheFuzzTarget.h"
 
-#include "browser/PresetCache.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/FuzzTargets.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tests/support/ui/RecordingPresetSelector.h"
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 namespace tarn::test {
 

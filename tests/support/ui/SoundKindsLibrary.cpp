@@ -1,10 +1,10 @@
 #include "tests/support/ui/SoundKindsLibrary.h"
 #include "editor/services/UiServices.h"
 
-#include "browser/PresetCache.h"
-#include "browser/PresetMapBuilder.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "soundmap/PresetCache.h"
+#include "soundmap/SoundMapRebuild.h"
 #include "tests/support/DirectHost.h"
 #include "tests/support/GeneratedLibrary.h"
 #include "tests/support/TempDataFolder.h"
@@ -87,7 +87,7 @@ std::vector<PresetMapRecord> SoundKindsLibrary::writeMap()
     std::unique_ptr<TarnBromV> plugin = host.create(UiServices::forPlugin());
     plugin->resume();
     std::vector<PresetMapRecord> records;
-    if (PresetMapBuilder::rebuild(*plugin, {}) == PresetMapBuilder::rebuilt)
+    if (SoundMapRebuild::run(*plugin, {}) == SoundMapRebuild::rebuilt)
         readPresetCache(records, plugin->getPresetCachePath(), plugin->getStoragePaths());
     plugin->suspend();
     return records;

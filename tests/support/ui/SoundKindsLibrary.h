@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/PresetMapRecord.h"
 #include "plugin/params/PresetRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <string>
 #include <vector>

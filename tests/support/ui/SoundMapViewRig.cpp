@@ -1,6 +1,6 @@
 #include "tests/support/ui/SoundMapViewRig.h"
 
-#include "browser/PresetCache.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/ui/XDisplayAtoms.h"
 
 namespace tarn::test {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browser/PresetMapRecord.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/StoragePaths.h"
+#include "soundmap/PresetMapRecord.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/TempDataFolder.h"
 

@@ -5,7 +5,7 @@
 // Threads: any; constant data.
 #pragma once
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,10 +1,8 @@
 // The small shared pieces of the sound map: the weights by key, the type
-// colours (never read outside their twelve entries), the record's names and
-// the selector interface's default.
-#include "browser/IPresetSelector.h"
-#include "browser/InstrumentTypeColours.h"
-#include "browser/PresetMapRecord.h"
-#include "browser/SoundMapWeights.h"
+// colours (never read outside their twelve entries) and the record's names.
+#include "soundmap/InstrumentTypeColours.h"
+#include "soundmap/PresetMapRecord.h"
+#include "soundmap/SoundMapWeights.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +54,4 @@ TEST(PresetMapRecordNames, CutTo23CharactersAndTerminated)
     PresetMapRecord::storeName(r.name, std::string("ab\0cd", 5));
     EXPECT_STREQ(r.name, "ab");
     EXPECT_EQ(r.name[3], '\0'); // the rest cleared
-}
-
-TEST(PresetSelector, BaseCloseRequestDoesNothing)
-{
-    struct Selector : IPresetSelector
-    {
-        void selectPreset(PresetMapRecord* record) override { selected = record; }
-        PresetMapRecord* selected = nullptr;
-    } selector;
-    IPresetSelector& asInterface = selector;
-    asInterface.requestClose();
-    EXPECT_EQ(selector.selected, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "browser/SoundMapWeights.h"
+#include "soundmap/SoundMapWeights.h"
 
 namespace tarn {
 

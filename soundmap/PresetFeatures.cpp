@@ -1,8 +1,8 @@
-#include "browser/PresetFeatures.h"
+#include "soundmap/PresetFeatures.h"
 
-#include "browser/SoundMapWeights.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "soundmap/SoundMapWeights.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "browser/CMorphEngine.h"
+#include "soundmap/CMorphEngine.h"
 
 #include "plugin/library/ISoundMapSupport.h"
 

@@ -1,6 +1,6 @@
 // The cache file: its line format both ways, the token rules of the file
 // format, and a reader that trusts nothing it reads.
-#include "browser/PresetCache.h"
+#include "soundmap/PresetCache.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"

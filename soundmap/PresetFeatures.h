@@ -10,7 +10,7 @@
 // Threads: the map builder's worker or the message thread, never audio.
 #pragma once
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <functional>
 #include <vector>

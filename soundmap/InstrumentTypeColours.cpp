@@ -1,4 +1,4 @@
-#include "browser/InstrumentTypeColours.h"
+#include "soundmap/InstrumentTypeColours.h"
 
 namespace tarn {
 

@@ -1,13 +1,14 @@
 // The rebuild's run logic without a window: both files from a fake library,
 // what a stop leaves behind at each point, and what a failure does.
-#include "browser/PresetCache.h"
-#include "browser/PresetMapBuilder.h"
+#include "soundmap/SoundMapRebuild.h"
 #include "presets/storage/StoragePaths.h"
+#include "soundmap/PresetCache.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
 #include <memory>
@@ -47,8 +48,8 @@ protected:
     TempDataFolder data;
     StoragePaths paths = TempDataFolder::libraryPaths();
     FakeSoundMap support{&paths};
-    std::vector<PresetMapBuilder::Step> steps;
-    std::function<void(PresetMapBuilder::Step)> recordSteps = [this](PresetMapBuilder::Step s) { steps.push_back(s); };
+    std::vector<SoundMapRebuild::Step> steps;
+    std::function<void(SoundMapRebuild::Step)> recordSteps = [this](SoundMapRebuild::Step s) { steps.push_back(s); };
 };
 
 } // namespace
@@ -56,10 +57,10 @@ protected:
 TEST_F(MapBuilder, RebuildWritesTheCacheAndTheBackground)
 {
     writeOldFiles();
-    EXPECT_EQ(PresetMapBuilder::rebuild(support, {}, recordSteps), PresetMapBuilder::rebuilt);
+    EXPECT_EQ(SoundMapRebuild::run(support, {}, recordSteps), SoundMapRebuild::rebuilt);
 
-    const std::vector<PresetMapBuilder::Step> all{
-        PresetMapBuilder::analysing, PresetMapBuilder::placing, PresetMapBuilder::drawing, PresetMapBuilder::completed};
+    const std::vector<SoundMapRebuild::Step> all{
+        SoundMapRebuild::analysing, SoundMapRebuild::placing, SoundMapRebuild::drawing, SoundMapRebuild::completed};
     EXPECT_EQ(steps, all);
     std::vector<PresetMapRecord> records;
     ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
@@ -75,22 +76,12 @@ TEST_F(MapBuilder, RebuildWritesTheCacheAndTheBackground)
     EXPECT_EQ(support.getCount(), 0);
 }
 
-TEST_F(MapBuilder, StepTextsAndProgress)
-{
-    EXPECT_STREQ(PresetMapBuilder::kSteps[0].status, "Analysing all presets (1-2 min.)...");
-    EXPECT_STREQ(PresetMapBuilder::kSteps[1].status, "Placing presets on map (~10 min.)...");
-    EXPECT_STREQ(PresetMapBuilder::kSteps[2].status, "Computing map background (~5 min.)...");
-    EXPECT_STREQ(PresetMapBuilder::kSteps[3].status, "Completed !");
-    for (int k = 0; k < PresetMapBuilder::stepCount; ++k)
-        EXPECT_EQ(PresetMapBuilder::kSteps[k].progress, 0.25 * k);
-}
-
 TEST_F(MapBuilder, StopBeforeTheRunDoesNothing)
 {
     writeOldFiles();
-    EXPECT_EQ(PresetMapBuilder::rebuild(
+    EXPECT_EQ(SoundMapRebuild::run(
                   support, [] { return true; }, recordSteps),
-              PresetMapBuilder::stopped);
+              SoundMapRebuild::stopped);
     EXPECT_TRUE(steps.empty());
     EXPECT_TRUE(support.loads.empty());
     EXPECT_EQ(data.readFile(kCacheFile), "old cache");
@@ -105,14 +96,14 @@ TEST_F(MapBuilder, StopDuringTheWalkEndsItAndWritesNothing)
         if (id == makePresetId(0, 0, 4))
             stop = true;
     };
-    EXPECT_EQ(PresetMapBuilder::rebuild(
+    EXPECT_EQ(SoundMapRebuild::run(
                   support, [&] { return stop.load(); }, recordSteps),
-              PresetMapBuilder::stopped);
+              SoundMapRebuild::stopped);
     // Presets 0-4 loaded, none after (no restore either: the fake had no
     // preset loaded before).
     EXPECT_EQ(support.loads.size(), 5u);
     EXPECT_EQ(support.getCount(), 0);
-    EXPECT_EQ(steps, std::vector<PresetMapBuilder::Step>{PresetMapBuilder::analysing});
+    EXPECT_EQ(steps, std::vector<SoundMapRebuild::Step>{SoundMapRebuild::analysing});
     EXPECT_EQ(data.readFile(kCacheFile), "old cache");
     EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
 }
@@ -121,13 +112,13 @@ TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
 {
     writeOldFiles();
     bool stop = false;
-    const auto stopWhenPlacing = [&](PresetMapBuilder::Step s) {
+    const auto stopWhenPlacing = [&](SoundMapRebuild::Step s) {
         steps.push_back(s);
-        stop = s == PresetMapBuilder::placing;
+        stop = s == SoundMapRebuild::placing;
     };
-    EXPECT_EQ(PresetMapBuilder::rebuild(
+    EXPECT_EQ(SoundMapRebuild::run(
                   support, [&] { return stop; }, stopWhenPlacing),
-              PresetMapBuilder::stopped);
+              SoundMapRebuild::stopped);
     EXPECT_NE(data.readFile(kCacheFile), "old cache");
     EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
     std::vector<PresetMapRecord> records;
@@ -137,27 +128,27 @@ TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
 
 TEST_F(MapBuilder, AFailureEndsTheRunAndSaysWhichFileKeptItsOldVersion)
 {
-    using S = PresetMapBuilder::Step;
+    using S = SoundMapRebuild::Step;
     const struct
     {
         const char* what;
         rlim_t fileBytes; // what the disk takes per file (0: no limit)
         int failingLoad;  // the load that raises (-1: none)
         bool outOfMemory;
-        PresetMapBuilder::Outcome outcome;
+        SoundMapRebuild::Outcome outcome;
         std::vector<S> steps;
         bool newCache;
     } cases[] = {
-        {"no room for the cache", 64, -1, false, PresetMapBuilder::cacheNotWritten, {S::analysing, S::placing}, false},
+        {"no room for the cache", 64, -1, false, SoundMapRebuild::cacheNotWritten, {S::analysing, S::placing}, false},
         {"no room for the background",
          8192,
          -1,
          false,
-         PresetMapBuilder::backgroundNotWritten,
+         SoundMapRebuild::backgroundNotWritten,
          {S::analysing, S::placing, S::drawing},
          true},
-        {"a preset that cannot be loaded", 0, 5, false, PresetMapBuilder::notComputed, {S::analysing}, false},
-        {"no memory during the walk", 0, 3, true, PresetMapBuilder::notComputed, {S::analysing}, false},
+        {"a preset that cannot be loaded", 0, 5, false, SoundMapRebuild::notComputed, {S::analysing}, false},
+        {"no memory during the walk", 0, 3, true, SoundMapRebuild::notComputed, {S::analysing}, false},
     };
     for (const auto& c : cases)
     {
@@ -171,28 +162,28 @@ TEST_F(MapBuilder, AFailureEndsTheRunAndSaysWhichFileKeptItsOldVersion)
                 throw std::bad_alloc();
             throw std::runtime_error("unreadable preset");
         };
-        PresetMapBuilder::Outcome outcome = PresetMapBuilder::rebuilt;
+        SoundMapRebuild::Outcome outcome = SoundMapRebuild::rebuilt;
         {
             std::unique_ptr<tarn::test::FileSizeLimit> disk;
             if (c.fileBytes > 0)
                 disk = std::make_unique<tarn::test::FileSizeLimit>(c.fileBytes);
-            outcome = PresetMapBuilder::rebuild(support, {}, recordSteps);
+            outcome = SoundMapRebuild::run(support, {}, recordSteps);
         }
         EXPECT_EQ(outcome, c.outcome);
-        EXPECT_NE(PresetMapBuilder::failureMessage(outcome), nullptr);
+        EXPECT_NE(SoundMapRebuild::failureMessage(outcome), nullptr);
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(data.readFile(kCacheFile) != "old cache", c.newCache);
         EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
         EXPECT_EQ(support.getCount(), 0) << "the audio plays again";
     }
-    EXPECT_EQ(PresetMapBuilder::failureMessage(PresetMapBuilder::rebuilt), nullptr);
-    EXPECT_EQ(PresetMapBuilder::failureMessage(PresetMapBuilder::stopped), nullptr);
+    EXPECT_EQ(SoundMapRebuild::failureMessage(SoundMapRebuild::rebuilt), nullptr);
+    EXPECT_EQ(SoundMapRebuild::failureMessage(SoundMapRebuild::stopped), nullptr);
 }
 
 TEST_F(MapBuilder, EmptyLibraryWritesAnEmptyCacheAndAPlainBackground)
 {
     support.presets.clear();
-    EXPECT_EQ(PresetMapBuilder::rebuild(support, {}), PresetMapBuilder::rebuilt);
+    EXPECT_EQ(SoundMapRebuild::run(support, {}), SoundMapRebuild::rebuilt);
     EXPECT_EQ(data.readFile(kCacheFile), "");
     EXPECT_TRUE(data.exists(kBackgroundFile));
 }
@@ -200,7 +191,7 @@ TEST_F(MapBuilder, EmptyLibraryWritesAnEmptyCacheAndAPlainBackground)
 TEST_F(MapBuilder, OnePresetLandsInTheMiddle)
 {
     support.presets.resize(1);
-    EXPECT_EQ(PresetMapBuilder::rebuild(support, {}), PresetMapBuilder::rebuilt);
+    EXPECT_EQ(SoundMapRebuild::run(support, {}), SoundMapRebuild::rebuilt);
     std::vector<PresetMapRecord> records;
     ASSERT_TRUE(readPresetCache(records, support.getPresetCachePath(), &paths));
     ASSERT_EQ(records.size(), 1u);

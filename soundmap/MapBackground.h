@@ -9,7 +9,7 @@
 // Threads: any non-audio thread; only the arguments and the file are touched.
 #pragma once
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
 

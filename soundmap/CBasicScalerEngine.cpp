@@ -1,6 +1,6 @@
-#include "browser/CBasicScalerEngine.h"
+#include "soundmap/CBasicScalerEngine.h"
 
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Placement of the presets: classical scaling through the small d x d route
 // against the dense n x n pipeline and a dense reference in double, the
 // per-axis normalisation, and the cases without a usable second axis.
-#include "browser/CMDSScalerEngine.h"
+#include "soundmap/CMDSScalerEngine.h"
 
 #include <gtest/gtest.h>
 

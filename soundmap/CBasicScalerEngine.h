@@ -8,7 +8,7 @@
 // Threads: whichever thread calls run; no shared state.
 #pragma once
 
-#include "browser/PresetFeatures.h"
+#include "soundmap/PresetFeatures.h"
 
 #include <Eigen/Dense>
 

@@ -1,8 +1,8 @@
 // The feature walk over a fake library: the three blocks of each vector, the
 // weights read once per preset, the names cut to 23 characters, the process
 // lock around the walk and the plug-in's own preset given back afterwards.
-#include "browser/PresetFeatures.h"
-#include "browser/SoundMapWeights.h"
+#include "soundmap/PresetFeatures.h"
+#include "soundmap/SoundMapWeights.h"
 #include "tests/support/FakeSoundMap.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "browser/VeltrixFileOutputStream.h"
+#include "soundmap/VeltrixFileOutputStream.h"
 
 #include "presets/storage/CCPFileIO.h"
 

@@ -1,4 +1,4 @@
-#include "browser/CMDSScalerEngine.h"
+#include "soundmap/CMDSScalerEngine.h"
 
 #include <algorithm>
 #include <cmath>

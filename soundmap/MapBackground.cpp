@@ -1,9 +1,9 @@
-#include "browser/MapBackground.h"
+#include "soundmap/MapBackground.h"
 
-#include "browser/InstrumentTypeColours.h"
-#include "browser/VeltrixFileOutputStream.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/storage/CCPFileIO.h"
+#include "soundmap/InstrumentTypeColours.h"
+#include "soundmap/VeltrixFileOutputStream.h"
 
 #include <algorithm>
 #include <cmath>

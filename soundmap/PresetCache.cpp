@@ -1,4 +1,4 @@
-#include "browser/PresetCache.h"
+#include "soundmap/PresetCache.h"
 
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/storage/CCPFileIO.h"

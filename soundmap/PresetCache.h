@@ -7,8 +7,8 @@
 // Threads: any non-audio thread; only the arguments and the file are touched.
 #pragma once
 
-#include "browser/CBasicScalerEngine.h"
-#include "browser/PresetMapRecord.h"
+#include "soundmap/CBasicScalerEngine.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <string>
 #include <vector>

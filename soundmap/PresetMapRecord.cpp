@@ -1,4 +1,4 @@
-#include "browser/PresetMapRecord.h"
+#include "soundmap/PresetMapRecord.h"
 
 #include <cstring>
 

@@ -19,7 +19,7 @@
 // Threads: whichever thread calls run; no shared state.
 #pragma once
 
-#include "browser/CBasicScalerEngine.h"
+#include "soundmap/CBasicScalerEngine.h"
 
 namespace tarn {
 
