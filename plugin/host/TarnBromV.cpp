@@ -27,7 +27,6 @@
 
 using tarn::BankAutoLoader;
 using tarn::CategoryPath;
-using tarn::IPresetLibraryView;
 using tarn::LibraryAllocationScope;
 
 namespace {
@@ -110,15 +109,9 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
       programs(new tarn::PresetRecord[kNumPrograms]()), // zeroed: channel and positions 0
       router(engineControl, descriptors, programs[0], *this, curveLoopPoints)
 {
-    TextPresetStore::State presetState;
-    presetState.record = &programs[0];
-    presetState.freqEcout = &freqEcoutValue;
-    presetState.newBankPending = &newBankPending;
-    presetState.newSubBankPending = &newSubBankPending;
-    presetState.newPresetPending = &newPresetPending;
     TextPresetStore::Owner& storeOwner = *this;
-    presetStore = std::make_unique<TextPresetStore>(*this, descriptors, presetState, storeOwner);
-    position.setLibrary(&positionLibrary);
+    presetStore = std::make_unique<TextPresetStore>(
+        *this, descriptors, TextPresetStore::Sound{programs[0], freqEcoutValue}, storeOwner);
 
     engineReady = 0;
     sampleRateChanging = 0;
@@ -421,25 +414,13 @@ void TarnBromV::runBankAutoloader()
 void TarnBromV::loadStartPresets()
 {
     const LibraryAllocationScope scope;
-    currentBank = currentSubBank = currentPreset = 0;
-    newBankPending = newSubBankPending = newPresetPending = 0;
     curProgram = 0;
     pendingProgramLoad = 0;
-    bankCount = std::max(0, countBanks());
-    subBankCount = std::max(0, countSubBanks(0));
-    presetCount = std::max(0, countPresets(0, 0));
-    const int first = readTextPreset();
+    const int first = took(presetStore->readTextPresetAt(0, 0, 0));
     freqEcoutValue += 1;
 
     // The start preset: entry 70 of the aggregate bank's second sub-bank.
-    currentBank = countBanks() - 1;
-    currentSubBank = kStartSubBank;
-    currentPreset = kStartPreset;
-    bankCount = std::max(0, countBanks());
-    subBankCount = std::max(0, countSubBanks(currentBank));
-    presetCount = std::max(0, countPresets(currentBank, currentSubBank));
-    presetStore->storePositions();
-    const int start = readTextPreset();
+    const int start = took(presetStore->readTextPresetAt(countBanks() - 1, kStartSubBank, kStartPreset));
 
     // Nothing to load (a fresh install): the default sound, on every channel.
     if (first != 0 && start != 0)
@@ -451,11 +432,12 @@ void TarnBromV::loadStartPresets()
     }
 }
 
-int TarnBromV::readTextPreset()
+int TarnBromV::readTextPreset() { return took(presetStore->readTextPreset()); }
+
+int TarnBromV::took(const TextPresetStore::Outcome& outcome)
 {
-    const int r = presetStore->readTextPreset();
-    copyInterfaceToPosition();
-    return r;
+    takePlacement(outcome.placement);
+    return outcome.result;
 }
 
 template <typename Select>
@@ -463,11 +445,11 @@ int TarnBromV::selected(Select select)
 {
     int result = 1;
     {
-        // The whole selection, the position copy included, keeps processing and
-        // MIDI intake out: a program change must not meet a half-moved position.
+        // The whole selection, making its position current included, keeps
+        // processing and MIDI intake out: a program change must not meet a
+        // half-moved position.
         const ProcessLockImpl::Hold hold(processLock);
-        result = select();
-        copyInterfaceToPosition();
+        result = took(select());
     }
     notifyPresetChanged();
     return result;
@@ -482,8 +464,7 @@ int TarnBromV::movedInLibrary(Change change)
         // sound; a MIDI program change, which reads the position under the
         // library's try-lock, waits for it instead.
         const tarn::LibraryLock::WriteGuard library(tarn::PresetTree::libraryLock());
-        result = change();
-        copyInterfaceToPosition();
+        result = took(change());
     }
     return result;
 }
@@ -544,54 +525,10 @@ int TarnBromV::renameCurrentEntry(TextPresetStore::Entry entry, const std::strin
 
 TextPresetStore::WriteProblem TarnBromV::getLastWriteProblem() const { return presetStore->getLastWriteProblem(); }
 
-void TarnBromV::banksChanged()
-{
-    movedInLibrary([this] {
-        VstInstPresetInterface::banksChanged();
-        return 0;
-    });
-}
-
-void TarnBromV::subBanksChanged()
-{
-    movedInLibrary([this] {
-        VstInstPresetInterface::subBanksChanged();
-        return 0;
-    });
-}
-
-void TarnBromV::presetsChanged()
-{
-    movedInLibrary([this] {
-        VstInstPresetInterface::presetsChanged();
-        return 0;
-    });
-}
-
 void TarnBromV::applyLoadedRecord()
 {
     applyRecord(HostNotice::automation);
     updateDisplay();
-}
-
-void TarnBromV::copyInterfaceToPosition()
-{
-    position.bank = currentBank;
-    position.subBank = currentSubBank;
-    position.preset = currentPreset;
-    position.bankCount = bankCount;
-    position.subBankCount = subBankCount;
-    position.presetCount = presetCount;
-}
-
-void TarnBromV::copyPositionToInterface()
-{
-    currentBank = position.bank;
-    currentSubBank = position.subBank;
-    currentPreset = position.preset;
-    bankCount = position.bankCount;
-    subBankCount = position.subBankCount;
-    presetCount = position.presetCount;
 }
 
 int32_t TarnBromV::PositionLibrary::bankCount() { return std::max(0, owner.countBanks()); }
@@ -603,10 +540,7 @@ int32_t TarnBromV::PositionLibrary::presetCount(int32_t bank, int32_t subBank)
 
 void TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset)
 {
-    owner.currentBank = bank;
-    owner.currentSubBank = subBank;
-    owner.currentPreset = preset;
-    owner.readTextPreset();
+    owner.took(owner.presetStore->readTextPresetAt(bank, subBank, preset));
 }
 
 const char* TarnBromV::getParameterValueText(int32_t index)
@@ -637,18 +571,14 @@ bool TarnBromV::startMotionRecord()
 
 void TarnBromV::applyPosition(int32_t id)
 {
-    position.apply(id, programs[0]);
-    copyPositionToInterface();
+    tarn::PresetPosition moved = getPosition();
+    moved.apply(id, programs[0], positionLists);
+    setPosition(moved);
     if (pendingProgramLoad == 0)
         return;
     pendingProgramLoad = 0;
-    loadPresetAt(position.bank, position.subBank, position.preset);
-}
-
-void TarnBromV::loadPresetAt(int32_t bank, int32_t subBank, int32_t preset)
-{
-    if (IPresetLibraryView* library = position.getLibrary())
-        library->loadPreset(bank, subBank, preset);
+    if (positionLists != nullptr)
+        positionLists->loadPreset(moved.bank, moved.subBank, moved.preset);
 }
 
 void TarnBromV::programChange(int32_t program)
@@ -663,7 +593,7 @@ void TarnBromV::programChange(int32_t program)
     }
     deferredProgram = -1;
     float target = 0.0f;
-    if (!position.programTarget(program, target))
+    if (!getPosition().programTarget(program, positionLists, target))
         return;
     pendingProgramLoad = 1;
     setParameter(param::PRESET_SELECT, target);
@@ -759,7 +689,7 @@ void TarnBromV::handleMidiController(int32_t number, int32_t value)
         if (!library.owns())
             return;
         float target = 0.0f;
-        if (!position.listTarget(id, value, target))
+        if (!getPosition().listTarget(id, value, positionLists, target))
             return;
         setParameter(id, target);
         notifyPresetChanged();

@@ -17,7 +17,6 @@
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/IPresetLibraryView.h"
-#include "plugin/library/PresetPosition.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "plugin/midi/MidiClock.h"
 #include "plugin/midi/MidiIntake.h"
@@ -134,11 +133,6 @@ public:
     int selectPresetIndex(int preset) override;
     int selectSubBank(int subBank) override;
     int selectBank(int bank);
-    // The library changed: the position follows its entries by name, and the
-    // position parameters' indices with it (the sound is not reloaded).
-    void banksChanged() override;
-    void subBanksChanged() override;
-    void presetsChanged() override;
     // Loads the preset at the current position; writes the record there.
     // A successful save tells the editor that the preset changed.
     int readTextPreset();
@@ -245,8 +239,8 @@ public:
 
     // ---- Preset positions ----
     // The library behind the position parameters (null: an empty library).
-    void setPresetLibrary(tarn::IPresetLibraryView* library) { position.setLibrary(library); }
-    tarn::PresetPosition& getPresetPosition() { return position; }
+    void setPresetLibrary(tarn::IPresetLibraryView* library) { positionLists = library; }
+    const tarn::PresetPosition& getPresetPosition() const { return getPosition(); }
     tarn::PresetRecord& getRecord() { return programs[0]; }
     const SignalRoutes::State& getRouting() const { return router.routing(); }
     bool isApplyingProgram() const { return router.isApplyingProgram(); }
@@ -358,19 +352,18 @@ private:
     void dispatchToControlMaps(int32_t type, int32_t number, float value);
     void selectLearnTarget(int32_t key);
     void stepControllerGlides();
-    void loadPresetAt(int32_t bank, int32_t subBank, int32_t preset);
     // MIDI program and bank requests that met a busy library wait here for the
     // next processing call (audio thread).
     void retryDeferredMidi();
-    // Keeps the position parameters' indices and the interface's in step.
-    void copyPositionToInterface();
-    void copyInterfaceToPosition();
-    // A selection under the process lock, then the position copy and the
+    // Makes the position that a load, selection or save arrived at current;
+    // answers its result.
+    int took(const TextPresetStore::Outcome& outcome);
+    // A selection under the process lock, then the new position and the
     // editor's notice.
     template <typename Select>
     int selected(Select select);
-    // A change of the library position (a save, a library edit) under the
-    // library's exclusive lock, then the position copy.
+    // A change of the library position (a save, a move, a rename) under the
+    // library's exclusive lock, with the new position.
     template <typename Change>
     int movedInLibrary(Change change);
     // movedInLibrary, then the editor's notice.
@@ -429,9 +422,6 @@ public:
     CTarn engine;
     tarn::ParamDescriptorTable descriptors;
     NoteQueue noteQueue;
-    int32_t newPresetPending = 0;
-    int32_t newSubBankPending = 0;
-    int32_t newBankPending = 0;
     std::atomic<int32_t> sampleRateChanging{0};
     int32_t clockBlockCount = 0;
     int32_t viewX = 0;
@@ -460,13 +450,13 @@ private:
     // The process lock is the sound-map base's counter.
     ProcessLockImpl& processLock{*this};
     TarnEngineControl engineControl{engine};
-    tarn::PresetPosition position;
     ParameterRouter router;
     MidiIntake midiIntake{noteQueue, *this};
     MidiClock midiClock;
     ITarnBromVEdit* editorObject = nullptr; // owned by the VST base
     std::unique_ptr<TextPresetStore> presetStore;
     PositionLibrary positionLibrary{*this};
+    tarn::IPresetLibraryView* positionLists = &positionLibrary;
     tarn::ParamValueText valueText{descriptors};
     tarn::PresetRecord chunkCopy{};
     int32_t deferredProgram = -1;

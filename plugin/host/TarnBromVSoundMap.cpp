@@ -113,9 +113,10 @@ int TarnBromV::getCategoryById(tarn::PresetId id)
 
 tarn::PresetId TarnBromV::getCurrentPresetId()
 {
-    if (currentPreset < 0 || currentPreset >= countPresets(currentBank, currentSubBank))
+    const tarn::PresetPosition& at = getPosition();
+    if (at.preset < 0 || at.preset >= countPresets(at.bank, at.subBank))
         return tarn::kNoPresetId;
-    return tarn::makePresetId(currentBank, currentSubBank, currentPreset);
+    return tarn::makePresetId(at.bank, at.subBank, at.preset);
 }
 
 // ---- vendor-specific call -------------------------------------------------------

@@ -1,45 +1,61 @@
 #include "plugin/library/PresetPosition.h"
 
+#include <cstring>
+
 #include "plugin/library/IPresetLibraryView.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/WholeNumber.h"
+#include "presets/library/PresetTree.h"
 
 namespace tarn {
 
-int32_t PresetPosition::readBankCount() { return library != nullptr ? library->bankCount() : 0; }
+namespace {
 
-int32_t PresetPosition::readSubBankCount(int32_t forBank)
+int32_t banksIn(IPresetLibraryView* lists) { return lists != nullptr ? lists->bankCount() : 0; }
+
+int32_t subBanksIn(IPresetLibraryView* lists, int32_t bank) { return lists != nullptr ? lists->subBankCount(bank) : 0; }
+
+int32_t presetsIn(IPresetLibraryView* lists, int32_t bank, int32_t subBank)
 {
-    return library != nullptr ? library->subBankCount(forBank) : 0;
+    return lists != nullptr ? lists->presetCount(bank, subBank) : 0;
 }
 
-int32_t PresetPosition::readPresetCount(int32_t forBank, int32_t forSubBank)
+int32_t countOf(int value) { return value < 0 ? 0 : value; }
+
+// The first index below `count` whose name equals `key`; -1 when none does.
+template <typename NameAt>
+int32_t indexNamed(int32_t count, const char* key, NameAt nameAt)
 {
-    return library != nullptr ? library->presetCount(forBank, forSubBank) : 0;
+    for (int32_t index = 0; index < count; ++index)
+        if (std::strcmp(nameAt(index).c_str(), key) == 0)
+            return index;
+    return -1;
 }
 
-void PresetPosition::apply(int32_t id, const PresetRecord& record)
+} // namespace
+
+void PresetPosition::apply(int32_t id, const PresetRecord& record, IPresetLibraryView* lists)
 {
     if (id < param::BANK_SELECT || id > param::PRESET_SELECT)
         return;
     if (id == param::BANK_SELECT)
     {
-        bankCount = readBankCount();
+        bankCount = banksIn(lists);
         bank = positionIndex(bankCount, record.bankPosition);
-        subBankCount = readSubBankCount(bank);
+        subBankCount = subBanksIn(lists, bank);
     }
     if (id <= param::SUB_BANK_SELECT)
     {
         subBank = positionIndex(subBankCount, record.subBankPosition);
-        presetCount = readPresetCount(bank, subBank);
+        presetCount = presetsIn(lists, bank, subBank);
     }
     preset = positionIndex(presetCount, record.presetPosition);
 }
 
-bool PresetPosition::programTarget(int32_t program, float& position)
+bool PresetPosition::programTarget(int32_t program, IPresetLibraryView* lists, float& position) const
 {
-    const int32_t count = readPresetCount(bank, subBank);
+    const int32_t count = presetsIn(lists, bank, subBank);
     if (count <= 0 || program < 0)
         return false;
     const int32_t target = program < count ? program : count - 1;
@@ -49,9 +65,9 @@ bool PresetPosition::programTarget(int32_t program, float& position)
     return true;
 }
 
-bool PresetPosition::listTarget(int32_t id, int32_t value, float& position)
+bool PresetPosition::listTarget(int32_t id, int32_t value, IPresetLibraryView* lists, float& position) const
 {
-    const int32_t count = id == param::BANK_SELECT ? readBankCount() : readSubBankCount(bank);
+    const int32_t count = id == param::BANK_SELECT ? banksIn(lists) : subBanksIn(lists, bank);
     if (count <= 0)
         return false;
     int32_t target = value - 1;
@@ -64,6 +80,66 @@ bool PresetPosition::listTarget(int32_t id, int32_t value, float& position)
         return false;
     position = static_cast<float>(target) * (1.0f / static_cast<float>(count));
     return true;
+}
+
+float PresetPosition::fraction(int32_t id) const
+{
+    int32_t index = 0;
+    int32_t count = 0;
+    switch (id)
+    {
+    case param::BANK_SELECT:
+        index = bank;
+        count = bankCount;
+        break;
+    case param::SUB_BANK_SELECT:
+        index = subBank;
+        count = subBankCount;
+        break;
+    case param::PRESET_SELECT:
+        index = preset;
+        count = presetCount;
+        break;
+    default: return 0.0f;
+    }
+    return count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
+}
+
+void PresetPosition::wrapInto(const PresetTree& tree, int32_t toBank, int32_t toSubBank, int32_t toPreset)
+{
+    bankCount = countOf(tree.getBankCountWithAll());
+    bank = wrapIndex(toBank, bankCount);
+    subBankCount = countOf(tree.getSubBankCount(bank));
+    subBank = wrapIndex(toSubBank, subBankCount);
+    presetCount = countOf(tree.getPresetCount(bank, subBank));
+    preset = wrapIndex(toPreset, presetCount);
+}
+
+void PresetPosition::refind(const PresetTree& tree, const char* bankKey, const char* subBankKey, const char* presetKey)
+{
+    bankCount = tree.getBankCountWithAll();
+    if (const int32_t b = indexNamed(bankCount, bankKey, [&](int32_t i) { return tree.getBankName(i); }); b >= 0)
+        bank = b;
+    subBankCount = tree.getSubBankCount(bank);
+    if (const int32_t s = indexNamed(subBankCount, subBankKey, [&](int32_t i) { return tree.getSubBankName(bank, i); });
+        s >= 0)
+        subBank = s;
+    presetCount = tree.getPresetCount(bank, subBank);
+    if (const int32_t p =
+            indexNamed(presetCount, presetKey, [&](int32_t i) { return tree.getPresetName(bank, subBank, i); });
+        p >= 0)
+        preset = p;
+}
+
+int32_t PresetPosition::wrapIndex(int32_t index, int32_t count)
+{
+    if (count <= 0)
+        return 0;
+    if (index >= count)
+        return 0;
+    if (index < 0)
+        return count - 1;
+    return index;
 }
 
 } // namespace tarn

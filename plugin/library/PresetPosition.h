@@ -1,7 +1,12 @@
-// The current bank, sub-bank and preset of the library, kept as indices with
-// their counts and, in the record, as index / count fractions (the position
-// parameters BANK_SELECT, SUB_BANK_SELECT, PRESET_SELECT). Also answers MIDI program, bank and sub-bank requests.
-// Threads: the thread that changes a position parameter; not locked.
+// A place in the preset library: the bank, sub-bank and preset indices with
+// the counts of their lists. The preset interface holds the instance's one
+// current position; loads, selections and saves work on a copy and hand back
+// the position they arrived at. In the record the position is kept as index /
+// count fractions (the position parameters BANK_SELECT, SUB_BANK_SELECT,
+// PRESET_SELECT), read into the position here; MIDI program, bank and
+// sub-bank requests are answered from it.
+// Threads: whichever thread works on the copy; the current position is
+// written under the library's exclusive lock or the process lock.
 #pragma once
 
 #include <cstdint>
@@ -9,27 +14,40 @@
 namespace tarn {
 
 class IPresetLibraryView;
+class PresetTree;
 struct PresetRecord;
 
 class PresetPosition
 {
 public:
-    // No library: every count is 0 and nothing loads.
-    void setLibrary(IPresetLibraryView* view) { library = view; }
-    IPresetLibraryView* getLibrary() const { return library; }
-
     // Derives the indices from the record's positions, from the bank, the
     // sub-bank or only the preset down (by which position parameter `id` is);
-    // counts are read again on the way. Any other id does nothing.
-    void apply(int32_t id, const PresetRecord& record);
+    // counts are read again from `lists` on the way (none: an empty library).
+    // Any other id does nothing.
+    void apply(int32_t id, const PresetRecord& record, IPresetLibraryView* lists);
 
     // The record value that selects program `program` of the current sub-bank
     // (the last one for a number past the end). False when nothing is to
     // change: an empty sub-bank or the preset already current.
-    bool programTarget(int32_t program, float& position);
+    bool programTarget(int32_t program, IPresetLibraryView* lists, float& position) const;
     // The same for MIDI bank select (120) and sub-bank select (121) with the
     // controller value (value 1 is the first entry).
-    bool listTarget(int32_t id, int32_t value, float& position);
+    bool listTarget(int32_t id, int32_t value, IPresetLibraryView* lists, float& position) const;
+
+    // index / count for a position parameter; 0 for an empty list or any other id.
+    float fraction(int32_t id) const;
+
+    // Moves to (bank, subBank, preset), each wrapped into the tree's lists,
+    // which are counted again on the way.
+    void wrapInto(const PresetTree& tree, int32_t toBank, int32_t toSubBank, int32_t toPreset);
+    // Follows the entries by name after the library's lists changed: the
+    // first entry of each list whose name equals its key becomes current; an
+    // index whose name is gone stays. The counts are read again.
+    void refind(const PresetTree& tree, const char* bankKey, const char* subBankKey, const char* presetKey);
+
+    // Wraps an index into 0..count-1: at or past the count 0, negative
+    // count-1 (0 when the list is empty).
+    static int32_t wrapIndex(int32_t index, int32_t count);
 
     int32_t bank = 0;
     int32_t subBank = 0;
@@ -37,13 +55,6 @@ public:
     int32_t bankCount = 0;
     int32_t subBankCount = 0;
     int32_t presetCount = 0;
-
-private:
-    int32_t readBankCount();
-    int32_t readSubBankCount(int32_t forBank);
-    int32_t readPresetCount(int32_t forBank, int32_t forSubBank);
-
-    IPresetLibraryView* library = nullptr;
 };
 
 } // namespace tarn

@@ -20,12 +20,9 @@ bool equalsKey(const std::string& name, const char* key) { return std::strcmp(na
 VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : storagePaths(paths)
 {
     tree = PresetTree::acquire(storagePaths, this);
-    bankCount = tree->getBankCountWithAll();
-    currentBank = 0;
-    subBankCount = tree->getSubBankCount(0);
-    currentSubBank = 0;
-    presetCount = tree->getPresetCount(0, 0);
-    currentPreset = 0;
+    position.bankCount = tree->getBankCountWithAll();
+    position.subBankCount = tree->getSubBankCount(0);
+    position.presetCount = tree->getPresetCount(0, 0);
 }
 
 VstInstPresetInterface::~VstInstPresetInterface() { releasePresetLibrary(); }
@@ -51,48 +48,31 @@ void VstInstPresetInterface::refindPosition()
     // Exclusive: this writes the position, which a MIDI program change reads
     // on the audio thread under the library's try-lock.
     LibraryLock::WriteGuard guard(PresetTree::libraryLock());
-    refindBank();
-    refindSubBank();
-    refindPreset();
+    position.refind(*tree, bankKey, subBankKey, presetKey);
 }
 
-void VstInstPresetInterface::refindBank()
+PresetPlacement VstInstPresetInterface::getPlacement() const
 {
-    bankCount = tree->getBankCountWithAll();
-    for (int b = 0; b < bankCount; ++b)
-    {
-        if (equalsKey(tree->getBankName(b), bankKey))
-        {
-            currentBank = b;
-            return;
-        }
-    }
+    PresetPlacement placement;
+    placement.position = position;
+    std::memcpy(placement.bankKey, bankKey, kKeySize);
+    std::memcpy(placement.subBankKey, subBankKey, kKeySize);
+    std::memcpy(placement.presetKey, presetKey, kKeySize);
+    std::memcpy(placement.loadedBankName, loadedBankName, kKeySize);
+    std::memcpy(placement.loadedSubBankName, loadedSubBankName, kKeySize);
+    std::memcpy(placement.loadedPresetName, loadedPresetName, kKeySize);
+    return placement;
 }
 
-void VstInstPresetInterface::refindSubBank()
+void VstInstPresetInterface::takePlacement(const PresetPlacement& placement)
 {
-    subBankCount = tree->getSubBankCount(currentBank);
-    for (int s = 0; s < subBankCount; ++s)
-    {
-        if (equalsKey(tree->getSubBankName(currentBank, s), subBankKey))
-        {
-            currentSubBank = s;
-            return;
-        }
-    }
-}
-
-void VstInstPresetInterface::refindPreset()
-{
-    presetCount = tree->getPresetCount(currentBank, currentSubBank);
-    for (int p = 0; p < presetCount; ++p)
-    {
-        if (equalsKey(tree->getPresetName(currentBank, currentSubBank, p), presetKey))
-        {
-            currentPreset = p;
-            return;
-        }
-    }
+    position = placement.position;
+    std::memcpy(bankKey, placement.bankKey, kKeySize);
+    std::memcpy(subBankKey, placement.subBankKey, kKeySize);
+    std::memcpy(presetKey, placement.presetKey, kKeySize);
+    std::memcpy(loadedBankName, placement.loadedBankName, kKeySize);
+    std::memcpy(loadedSubBankName, placement.loadedSubBankName, kKeySize);
+    std::memcpy(loadedPresetName, placement.loadedPresetName, kKeySize);
 }
 
 void VstInstPresetInterface::copyNamesToKeys()
@@ -101,17 +81,6 @@ void VstInstPresetInterface::copyNamesToKeys()
     std::memcpy(subBankKey, loadedSubBankName, kKeySize);
     std::memcpy(presetKey, loadedPresetName, kKeySize);
     bankKey[kKeySize - 1] = subBankKey[kKeySize - 1] = presetKey[kKeySize - 1] = '\0';
-}
-
-int VstInstPresetInterface::wrapIndex(int index, int count)
-{
-    if (count <= 0)
-        return 0;
-    if (index >= count)
-        return 0;
-    if (index < 0)
-        return count - 1;
-    return index;
 }
 
 void VstInstPresetInterface::copyName(char* target, std::size_t capacity, const std::string& source)
@@ -168,16 +137,16 @@ void VstInstPresetInterface::getBankName(char* buffer, int bank) const
 void VstInstPresetInterface::getSubBankName(char* buffer, int subBank, int bank) const
 {
     if (bank < 0)
-        bank = currentBank;
+        bank = position.bank;
     copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName);
 }
 
 void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, int subBank) const
 {
     if (bank < 0)
-        bank = currentBank;
+        bank = position.bank;
     if (subBank < 0)
-        subBank = currentSubBank;
+        subBank = position.subBank;
     copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName);
 }
 
@@ -245,13 +214,13 @@ int VstInstPresetInterface::deleteBank(int bank)
 {
     if (tree == nullptr)
         return PresetTree::kErrorResult;
-    const bool wasCurrent = bank == currentBank;
+    const bool wasCurrent = bank == position.bank;
     const int r = tree->deleteBank(bank); // listeners re-find the position
     if (r != 0)
         return r;
     if (wasCurrent)
     {
-        currentBank = currentSubBank = currentPreset = 0;
+        position.bank = position.subBank = position.preset = 0;
         selectPreset(0, 0, 0);
     }
     return 0;
@@ -261,13 +230,13 @@ int VstInstPresetInterface::deleteSubBank(int bank, int subBank)
 {
     if (tree == nullptr)
         return PresetTree::kErrorResult;
-    const bool wasCurrent = bank == currentBank && subBank == currentSubBank;
+    const bool wasCurrent = bank == position.bank && subBank == position.subBank;
     const int r = tree->deleteSubBank(bank, subBank);
     if (r != 0)
         return r;
     if (wasCurrent)
     {
-        currentSubBank = currentPreset = 0;
+        position.subBank = position.preset = 0;
         selectSubBank(0);
         selectPresetIndex(0);
     }
@@ -278,13 +247,13 @@ int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset)
 {
     if (tree == nullptr)
         return PresetTree::kErrorResult;
-    const bool wasCurrent = bank == currentBank && subBank == currentSubBank && preset == currentPreset;
+    const bool wasCurrent = bank == position.bank && subBank == position.subBank && preset == position.preset;
     const int r = tree->deletePreset(bank, subBank, preset);
     if (r != 0)
         return r;
     if (wasCurrent)
     {
-        currentPreset = 0;
+        position.preset = 0;
         selectPresetIndex(0);
     }
     return 0;
@@ -294,9 +263,9 @@ int VstInstPresetInterface::exportAt(CCPFileIO* file, int kind)
 {
     if (file == nullptr || tree == nullptr)
         return 1;
-    int bank = currentBank;
-    int subBank = kind >= Bank::kExportSubBank ? currentSubBank : -1;
-    int preset = kind == Bank::kExportPreset ? currentPreset : -1;
+    int bank = position.bank;
+    int subBank = kind >= Bank::kExportSubBank ? position.subBank : -1;
+    int preset = kind == Bank::kExportPreset ? position.preset : -1;
     {
         // A preset of the aggregate bank is exported from where it lives.
         LibraryLock::ReadGuard guard(PresetTree::libraryLock());

@@ -4,7 +4,10 @@
 // position in the library (indices, counts and the names by which the
 // position is found again after the library changed) and offers counting,
 // naming, tests, deletion, export and import at that position. Loading and
-// saving a preset are left to the plug-in object (slots 4-7).
+// saving a preset are left to the plug-in object (slots 4-7): they work on a
+// copy of the position (getPlacement) and the plug-in object makes the one
+// they arrive at current (takePlacement). The indices and counts are this
+// object's alone; everything else reads them here.
 //
 // The bank list ends with the aggregate bank "All": bank counts include it.
 // Names handed to callers go into 32-byte buffers (31 characters at most).
@@ -19,6 +22,8 @@
 #include <cstdint>
 #include <string>
 
+#include "plugin/library/PresetPlacement.h"
+#include "plugin/library/PresetPosition.h"
 #include "presets/library/PresetTreeListener.h"
 #include "presets/storage/StoragePaths.h"
 
@@ -30,7 +35,7 @@ class PresetTree;
 class VstInstPresetInterface : public PresetTreeListener
 {
 public:
-    static constexpr std::size_t kKeySize = 1024;
+    static constexpr std::size_t kKeySize = PresetPlacement::kKeySize;
     static constexpr std::size_t kNameBufferSize = 32;
 
     // `paths` must be complete: the tree (made by the first instance) copies it.
@@ -54,15 +59,18 @@ public:
     void releasePresetLibrary();
 
     // Position and counts.
-    int getCurrentBankIndex() const { return currentBank; }
-    int getCurrentSubBankIndex() const { return currentSubBank; }
-    int getCurrentPresetIndex() const { return currentPreset; }
+    int getCurrentBankIndex() const { return position.bank; }
+    int getCurrentSubBankIndex() const { return position.subBank; }
+    int getCurrentPresetIndex() const { return position.preset; }
     int countBanks() const;
     int countSubBanks(int bank) const;
     int countPresets(int bank, int subBank) const;
-    int getSubBankCount() const { return subBankCount; }
-    int getPresetCount() const { return presetCount; }
-    int getBankCount() const { return bankCount; }
+    int getSubBankCount() const { return position.subBankCount; }
+    int getPresetCount() const { return position.presetCount; }
+    int getBankCount() const { return position.bankCount; }
+    const PresetPosition& getPosition() const { return position; }
+    // The position with its keys and working names, as a load or save starts from.
+    PresetPlacement getPlacement() const;
     void getCurrentNames(char* bank, char* subBank, char* preset) const;
     // Replaces the three current names (each cut to 31 bytes; null keeps a
     // name): the next write stores them, and the position is found again by
@@ -107,9 +115,6 @@ public:
     // The process-wide tree (null only after releasePresetLibrary).
     PresetTree* getTree() const { return tree; }
 
-    // Wraps an index into 0..count-1: at or past the count 0, negative count-1
-    // (0 when the list is empty).
-    static int wrapIndex(int index, int count);
     // Bounded copy: at most capacity-1 bytes, always terminated.
     static void copyName(char* target, std::size_t capacity, const std::string& source);
 
@@ -118,13 +123,8 @@ public:
     // Copies the working names into the keys.
     void copyNamesToKeys();
 
-    // Position state, written by the plug-in's load and save operations.
-    int32_t bankCount = 0;
-    int32_t subBankCount = 0;
-    int32_t presetCount = 0;
-    int32_t currentPreset = 0;
-    int32_t currentSubBank = 0;
-    int32_t currentBank = 0;
+    // The names of the position: set with it by takePlacement, and by the
+    // plug-in object from a restored state's category path.
     char bankKey[kKeySize] = {};
     char subBankKey[kKeySize] = {};
     char presetKey[kKeySize] = {};
@@ -132,14 +132,20 @@ public:
     char loadedSubBankName[kKeySize] = {};
     char loadedPresetName[kKeySize] = {};
 
+protected:
+    // Makes `p` the current position (the names stay). The caller keeps the
+    // audio thread out: the library's exclusive lock or the process lock.
+    void setPosition(const PresetPosition& p) { position = p; }
+    // Makes a placement that a load, selection or save arrived at current,
+    // names included; the same exclusion as setPosition.
+    void takePlacement(const PresetPlacement& placement);
+
 private:
-    void refindBank();
-    void refindSubBank();
-    void refindPreset();
     int exportAt(CCPFileIO* file, int kind);
 
     StoragePaths storagePaths;
     PresetTree* tree = nullptr;
+    PresetPosition position;
 };
 
 } // namespace tarn

@@ -19,10 +19,13 @@
 #include "presets/library/LibraryLock.h"
 #include "presets/library/Preset.h"
 #include "presets/library/PresetTree.h"
+#include "presets/library/PresetTreeListener.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 
 using tarn::CategoryPath;
+using tarn::PresetPlacement;
+using tarn::PresetPosition;
 using tarn::PresetRecordSanitizer;
 using tarn::VstInstPresetInterface;
 
@@ -30,61 +33,62 @@ namespace {
 
 namespace param = tarn::param;
 
-constexpr std::size_t kKeySize = VstInstPresetInterface::kKeySize;
+constexpr std::size_t kKeySize = PresetPlacement::kKeySize;
 
 void setText(char* target, const std::string& text) { VstInstPresetInterface::copyName(target, kKeySize, text); }
 
+void copyNamesToKeys(PresetPlacement& at)
+{
+    std::memcpy(at.bankKey, at.loadedBankName, kKeySize);
+    std::memcpy(at.subBankKey, at.loadedSubBankName, kKeySize);
+    std::memcpy(at.presetKey, at.loadedPresetName, kKeySize);
+    at.bankKey[kKeySize - 1] = at.subBankKey[kKeySize - 1] = at.presetKey[kKeySize - 1] = '\0';
+}
+
 } // namespace
 
-TextPresetStore::TextPresetStore(VstInstPresetInterface& l, const tarn::ParamDescriptorTable& t, const State& s,
+// While a save or rename changes the library, its working placement follows
+// the entries by its keys, as the interface's current one does by its own.
+class TextPresetStore::Following : public tarn::PresetTreeListener
+{
+public:
+    Following(tarn::PresetTree& t, PresetPlacement& a) : tree(t), at(a) { tree.addListener(this); }
+    ~Following() override { tree.removeListener(this); }
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+
+    void banksChanged() override { refind(); }
+    void subBanksChanged() override { refind(); }
+    void presetsChanged() override { refind(); }
+
+private:
+    void refind() { at.position.refind(tree, at.bankKey, at.subBankKey, at.presetKey); }
+
+    tarn::PresetTree& tree;
+    PresetPlacement& at;
+};
+
+TextPresetStore::TextPresetStore(const VstInstPresetInterface& l, const tarn::ParamDescriptorTable& t, const Sound& s,
                                  Owner& o)
-    : library(l), table(t), state(s), owner(o)
+    : library(l), table(t), sound(s), owner(o)
 {}
 
 TextPresetStore::~TextPresetStore() = default;
 
+TextPresetStore::Outcome TextPresetStore::fromCurrent() const { return Outcome{1, library.getPlacement()}; }
+
 // ---- positions ------------------------------------------------------------------
 
-void TextPresetStore::storePosition(int id)
+void TextPresetStore::storePosition(int id, const PresetPosition& at)
 {
-    int index = 0;
-    int count = 0;
-    switch (id)
-    {
-    case param::BANK_SELECT:
-        index = library.currentBank;
-        count = library.bankCount;
-        break;
-    case param::SUB_BANK_SELECT:
-        index = library.currentSubBank;
-        count = library.subBankCount;
-        break;
-    case param::PRESET_SELECT:
-        index = library.currentPreset;
-        count = library.presetCount;
-        break;
-    default: return;
-    }
-    const float position = count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
-    table.setValue(id, position, *state.record);
+    table.setValue(id, at.fraction(id), sound.record);
 }
 
-void TextPresetStore::storePositions()
+void TextPresetStore::storePositions(const PresetPosition& at)
 {
-    storePosition(param::BANK_SELECT);
-    storePosition(param::SUB_BANK_SELECT);
-    storePosition(param::PRESET_SELECT);
-}
-
-void TextPresetStore::wrapPosition()
-{
-    tarn::PresetTree* tree = library.getTree();
-    library.bankCount = countOf(tree->getBankCountWithAll());
-    library.currentBank = VstInstPresetInterface::wrapIndex(library.currentBank, library.bankCount);
-    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-    library.currentSubBank = VstInstPresetInterface::wrapIndex(library.currentSubBank, library.subBankCount);
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-    library.currentPreset = VstInstPresetInterface::wrapIndex(library.currentPreset, library.presetCount);
+    storePosition(param::BANK_SELECT, at);
+    storePosition(param::SUB_BANK_SELECT, at);
+    storePosition(param::PRESET_SELECT, at);
 }
 
 bool TextPresetStore::resolveSource(int& bank, int& subBank, int& preset) const
@@ -130,33 +134,52 @@ bool TextPresetStore::findByNames(const char* bank, const char* subBank, const c
     return presetIndex >= 0;
 }
 
-void TextPresetStore::readNamesAtPosition()
+void TextPresetStore::readNamesAtPosition(PresetPlacement& at) const
 {
-    tarn::PresetTree* tree = library.getTree();
-    setText(library.loadedBankName, tree->getBankName(library.currentBank));
-    setText(library.loadedSubBankName, tree->getSubBankName(library.currentBank, library.currentSubBank));
-    setText(library.loadedPresetName,
-            tree->getPresetName(library.currentBank, library.currentSubBank, library.currentPreset));
+    const tarn::PresetTree* tree = library.getTree();
+    const PresetPosition& p = at.position;
+    setText(at.loadedBankName, tree->getBankName(p.bank));
+    setText(at.loadedSubBankName, tree->getSubBankName(p.bank, p.subBank));
+    setText(at.loadedPresetName, tree->getPresetName(p.bank, p.subBank, p.preset));
 }
 
-void TextPresetStore::buildCategoryPath()
+void TextPresetStore::buildCategoryPath(const PresetPlacement& at)
 {
-    CategoryPath::build(*state.record, library.loadedBankName, library.loadedSubBankName, library.loadedPresetName);
+    CategoryPath::build(sound.record, at.loadedBankName, at.loadedSubBankName, at.loadedPresetName);
 }
 
 // ---- load -------------------------------------------------------------------------
 
-int TextPresetStore::readTextPreset()
+TextPresetStore::Outcome TextPresetStore::readTextPreset()
+{
+    Outcome outcome = fromCurrent();
+    outcome.result = load(outcome.placement);
+    return outcome;
+}
+
+TextPresetStore::Outcome TextPresetStore::readTextPresetAt(int bank, int subBank, int preset)
+{
+    Outcome outcome = fromCurrent();
+    PresetPosition& at = outcome.placement.position;
+    at.bank = bank;
+    at.subBank = subBank;
+    at.preset = preset;
+    outcome.result = load(outcome.placement);
+    return outcome;
+}
+
+int TextPresetStore::load(PresetPlacement& at)
 {
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return 1;
-    wrapPosition();
+    PresetPosition& p = at.position;
+    p.wrapInto(*tree, p.bank, p.subBank, p.preset);
     // The position parameters name what is loaded, not the index asked for.
-    storePositions();
-    int bank = library.currentBank;
-    int subBank = library.currentSubBank;
-    int preset = library.currentPreset;
+    storePositions(p);
+    int bank = p.bank;
+    int subBank = p.subBank;
+    int preset = p.preset;
     if (!resolveSource(bank, subBank, preset))
         return 1;
     std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(bank, subBank, preset);
@@ -164,20 +187,20 @@ int TextPresetStore::readTextPreset()
         return 1;
 
     owner.resetEngine();
-    *state.freqEcout = 0;
-    tarn::initDefaultPreset(*state.record);
-    readNamesAtPosition();
-    library.copyNamesToKeys();
-    buildCategoryPath();
+    sound.freqEcout = 0;
+    tarn::initDefaultPreset(sound.record);
+    readNamesAtPosition(at);
+    copyNamesToKeys(at);
+    buildCategoryPath(at);
 
     attributes = std::make_unique<tarn::Preset>();
-    TextPresetReader reader(table, *state.record);
+    TextPresetReader reader(table, sound.record);
     reader.read(*file, attributes.get());
     file->close();
 
-    *state.freqEcout = reader.getFreqEcout();
-    PresetRecordSanitizer::sanitize(*state.record);
-    tarn::fixLegacyLfoWave(*state.record);
+    sound.freqEcout = reader.getFreqEcout();
+    PresetRecordSanitizer::sanitize(sound.record);
+    tarn::fixLegacyLfoWave(sound.record);
     owner.applyLoadedRecord();
     return 0;
 }
@@ -222,121 +245,131 @@ private:
 
 } // namespace
 
-bool TextPresetStore::placeAt(int bank, int subBank, int preset)
+bool TextPresetStore::placeAt(PresetPosition& at, int bank, int subBank, int preset)
 {
-    tarn::PresetTree* tree = library.getTree();
+    const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return false;
-    library.bankCount = countOf(tree->getBankCountWithAll());
-    library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
-    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-    library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-    library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
-    storePositions();
+    at.wrapInto(*tree, bank, subBank, preset);
+    storePositions(at);
     return true;
 }
 
-int TextPresetStore::selectPreset(int bank, int subBank, int preset)
+TextPresetStore::Outcome TextPresetStore::selectPreset(int bank, int subBank, int preset)
 {
     ProcessLockHold hold(owner);
-    if (!placeAt(bank, subBank, preset))
-        return 1;
-    return readTextPreset();
+    Outcome outcome = fromCurrent();
+    if (placeAt(outcome.placement.position, bank, subBank, preset))
+        outcome.result = load(outcome.placement);
+    return outcome;
 }
 
-int TextPresetStore::moveTo(int bank, int subBank, int preset)
+TextPresetStore::Outcome TextPresetStore::moveTo(int bank, int subBank, int preset)
 {
-    if (!placeAt(bank, subBank, preset))
-        return 1;
-    readNamesAtPosition();
-    library.copyNamesToKeys();
-    buildCategoryPath();
-    return 0;
+    Outcome outcome = fromCurrent();
+    if (!placeAt(outcome.placement.position, bank, subBank, preset))
+        return outcome;
+    readNamesAtPosition(outcome.placement);
+    copyNamesToKeys(outcome.placement);
+    buildCategoryPath(outcome.placement);
+    outcome.result = 0;
+    return outcome;
 }
 
-int TextPresetStore::selectPresetIndex(int preset)
+TextPresetStore::Outcome TextPresetStore::selectPresetIndex(int preset)
 {
     ProcessLockHold hold(owner);
+    Outcome outcome = fromCurrent();
     if (library.getTree() == nullptr)
-        return 1;
-    library.currentPreset = VstInstPresetInterface::wrapIndex(preset, library.presetCount);
-    storePositions();
-    return readTextPreset();
+        return outcome;
+    PresetPosition& at = outcome.placement.position;
+    at.preset = PresetPosition::wrapIndex(preset, at.presetCount);
+    storePositions(at);
+    outcome.result = load(outcome.placement);
+    return outcome;
 }
 
-int TextPresetStore::selectSubBank(int subBank)
+TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank)
 {
     ProcessLockHold hold(owner);
-    tarn::PresetTree* tree = library.getTree();
+    Outcome outcome = fromCurrent();
+    const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return 1;
-    library.currentSubBank = VstInstPresetInterface::wrapIndex(subBank, library.subBankCount);
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-    if (library.currentPreset >= library.presetCount)
-        library.currentPreset = 0;
-    storePositions();
-    return readTextPreset();
+        return outcome;
+    PresetPosition& at = outcome.placement.position;
+    at.subBank = PresetPosition::wrapIndex(subBank, at.subBankCount);
+    at.presetCount = countOf(tree->getPresetCount(at.bank, at.subBank));
+    if (at.preset >= at.presetCount)
+        at.preset = 0;
+    storePositions(at);
+    outcome.result = load(outcome.placement);
+    return outcome;
 }
 
-int TextPresetStore::selectBank(int bank)
+TextPresetStore::Outcome TextPresetStore::selectBank(int bank)
 {
     ProcessLockHold hold(owner);
-    tarn::PresetTree* tree = library.getTree();
+    Outcome outcome = fromCurrent();
+    const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return 1;
-    library.currentBank = VstInstPresetInterface::wrapIndex(bank, library.bankCount);
-    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-    if (library.currentSubBank >= library.subBankCount)
-        library.currentSubBank = 0;
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-    if (library.currentPreset >= library.presetCount)
-        library.currentPreset = 0;
-    storePositions();
-    return readTextPreset();
+        return outcome;
+    PresetPosition& at = outcome.placement.position;
+    at.bank = PresetPosition::wrapIndex(bank, at.bankCount);
+    at.subBankCount = countOf(tree->getSubBankCount(at.bank));
+    if (at.subBank >= at.subBankCount)
+        at.subBank = 0;
+    at.presetCount = countOf(tree->getPresetCount(at.bank, at.subBank));
+    if (at.preset >= at.presetCount)
+        at.preset = 0;
+    storePositions(at);
+    outcome.result = load(outcome.placement);
+    return outcome;
 }
 
 // ---- save --------------------------------------------------------------------------------
 
-void TextPresetStore::lookUpBank()
+void TextPresetStore::lookUpBank(PresetPlacement& at) const
 {
-    tarn::PresetTree* tree = library.getTree();
-    library.bankCount = countOf(tree->getBankCountWithAll());
-    for (int b = 0; b < library.bankCount; ++b)
+    const tarn::PresetTree* tree = library.getTree();
+    PresetPosition& p = at.position;
+    p.bankCount = countOf(tree->getBankCountWithAll());
+    for (int b = 0; b < p.bankCount; ++b)
     {
-        if (tree->getBankName(b) == library.bankKey)
+        if (tree->getBankName(b) == at.bankKey)
         {
-            library.currentBank = b;
+            p.bank = b;
             break;
         }
     }
-    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
+    p.subBankCount = countOf(tree->getSubBankCount(p.bank));
 }
 
-void TextPresetStore::lookUpSubBank()
+void TextPresetStore::lookUpSubBank(PresetPlacement& at) const
 {
-    tarn::PresetTree* tree = library.getTree();
-    library.subBankCount = countOf(tree->getSubBankCount(library.currentBank));
-    for (int s = 0; s < library.subBankCount; ++s)
+    const tarn::PresetTree* tree = library.getTree();
+    PresetPosition& p = at.position;
+    p.subBankCount = countOf(tree->getSubBankCount(p.bank));
+    for (int s = 0; s < p.subBankCount; ++s)
     {
-        if (tree->getSubBankName(library.currentBank, s) == library.subBankKey)
+        if (tree->getSubBankName(p.bank, s) == at.subBankKey)
         {
-            library.currentSubBank = s;
+            p.subBank = s;
             break;
         }
     }
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
+    p.presetCount = countOf(tree->getPresetCount(p.bank, p.subBank));
 }
 
-void TextPresetStore::lookUpPreset()
+void TextPresetStore::lookUpPreset(PresetPlacement& at) const
 {
-    tarn::PresetTree* tree = library.getTree();
-    library.presetCount = countOf(tree->getPresetCount(library.currentBank, library.currentSubBank));
-    for (int p = 0; p < library.presetCount; ++p)
+    const tarn::PresetTree* tree = library.getTree();
+    PresetPosition& p = at.position;
+    p.presetCount = countOf(tree->getPresetCount(p.bank, p.subBank));
+    for (int i = 0; i < p.presetCount; ++i)
     {
-        if (tree->getPresetName(library.currentBank, library.currentSubBank, p) == library.presetKey)
+        if (tree->getPresetName(p.bank, p.subBank, i) == at.presetKey)
         {
-            library.currentPreset = p;
+            p.preset = i;
             break;
         }
     }
@@ -369,22 +402,11 @@ TextPresetStore::WriteProblem TextPresetStore::fileProblem() const
 }
 
 // What a save changed in the library, undone in reverse order when the save
-// fails; and the position and names it started from.
+// fails; and the placement it started from, which it then returns to.
 class TextPresetStore::SaveUndo
 {
 public:
-    explicit SaveUndo(VstInstPresetInterface& l) : library(l)
-    {
-        std::memcpy(keys, l.bankKey, sizeof keys[0]);
-        std::memcpy(keys[1], l.subBankKey, sizeof keys[1]);
-        std::memcpy(keys[2], l.presetKey, sizeof keys[2]);
-        std::memcpy(names[0], l.loadedBankName, sizeof names[0]);
-        std::memcpy(names[1], l.loadedSubBankName, sizeof names[1]);
-        std::memcpy(names[2], l.loadedPresetName, sizeof names[2]);
-        position[0] = l.currentBank;
-        position[1] = l.currentSubBank;
-        position[2] = l.currentPreset;
-    }
+    SaveUndo(tarn::PresetTree& t, PresetPlacement& a) : tree(t), at(a), start(a) {}
 
     void add(std::function<void()> step) { steps.push_back(std::move(step)); }
 
@@ -392,24 +414,15 @@ public:
     {
         for (auto step = steps.rbegin(); step != steps.rend(); ++step)
             (*step)();
-        std::memcpy(library.bankKey, keys[0], sizeof keys[0]);
-        std::memcpy(library.subBankKey, keys[1], sizeof keys[1]);
-        std::memcpy(library.presetKey, keys[2], sizeof keys[2]);
-        std::memcpy(library.loadedBankName, names[0], sizeof names[0]);
-        std::memcpy(library.loadedSubBankName, names[1], sizeof names[1]);
-        std::memcpy(library.loadedPresetName, names[2], sizeof names[2]);
-        library.currentBank = position[0];
-        library.currentSubBank = position[1];
-        library.currentPreset = position[2];
-        library.refindPosition();
+        at = start;
+        at.position.refind(tree, at.bankKey, at.subBankKey, at.presetKey);
     }
 
 private:
-    VstInstPresetInterface& library;
+    tarn::PresetTree& tree;
+    PresetPlacement& at;
+    const PresetPlacement start;
     std::vector<std::function<void()>> steps;
-    char keys[3][kKeySize];
-    char names[3][kKeySize];
-    int32_t position[3];
 };
 
 namespace {
@@ -464,29 +477,38 @@ std::function<void()> undoCreatedPreset(tarn::PresetTree& tree, const std::strin
 
 } // namespace
 
-int TextPresetStore::writeTextPreset()
+TextPresetStore::Outcome TextPresetStore::writeTextPreset()
+{
+    Outcome outcome = fromCurrent();
+    outcome.result = write(outcome.placement);
+    return outcome;
+}
+
+int TextPresetStore::write(PresetPlacement& at)
 {
     lastProblem = WriteProblem::none;
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return failed(WriteProblem::libraryChanged);
+    const Following follow(*tree, at);
     // The whole save is one change of the library: no other process edits
-    // it meanwhile, and one that did before is read first (the listeners
-    // then find the position again by the keys).
+    // it meanwhile, and one that did before is read first (the position
+    // then follows its entries by the keys).
     tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
     if (!files.owns())
         return failed(WriteProblem::libraryBusy);
     tree->syncWithLibrary();
-    SaveUndo undo(library);
-    const int r = writeTextPresetLocked(undo);
+    SaveUndo undo(*tree, at);
+    const int r = writeLocked(at, undo);
     if (r != 0)
         undo.undo();
     return r;
 }
 
-int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
+int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
 {
     tarn::PresetTree* tree = library.getTree();
+    PresetPosition& p = at.position;
     auto findIndex = [](int count, auto nameAt, const char* key) {
         for (int i = 0; i < count; ++i)
             if (nameAt(i) == key)
@@ -494,112 +516,109 @@ int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
         return -1;
     };
 
-    if (*state.newBankPending == 0)
+    if (!newBankPending)
     {
         const int bankCountWithAll = countOf(tree->getBankCountWithAll());
         if (findIndex(
-                bankCountWithAll, [&](int b) { return tree->getBankName(b); }, library.bankKey)
+                bankCountWithAll, [&](int b) { return tree->getBankName(b); }, at.bankKey)
             < 0)
         {
-            std::string name = library.bankKey;
+            std::string name = at.bankKey;
             // Without the entry the save would go to the position's old one.
-            if (const int r = tree->createBank(name, library.subBankKey, library.presetKey); r != 0)
+            if (const int r = tree->createBank(name, at.subBankKey, at.presetKey); r != 0)
                 return failed(problemOfEdit(r));
             undo.add(undoCreatedBank(*tree, name));
-            setText(library.bankKey, name);
+            setText(at.bankKey, name);
         }
-        lookUpBank();
-        std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-        if (*state.newSubBankPending == 0)
+        lookUpBank(at);
+        std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
+        if (!newSubBankPending)
         {
-            const int b = library.currentBank;
+            const int b = p.bank;
             if (findIndex(
-                    library.subBankCount, [&](int s) { return tree->getSubBankName(b, s); }, library.subBankKey)
+                    p.subBankCount, [&](int s) { return tree->getSubBankName(b, s); }, at.subBankKey)
                 < 0)
             {
-                std::string name = library.subBankKey;
-                if (const int r = tree->createSubBank(name, library.presetKey, b); r != 0)
+                std::string name = at.subBankKey;
+                if (const int r = tree->createSubBank(name, at.presetKey, b); r != 0)
                     return failed(problemOfEdit(r));
-                undo.add(undoCreatedSubBank(*tree, library.bankKey, name));
-                setText(library.subBankKey, name);
+                undo.add(undoCreatedSubBank(*tree, at.bankKey, name));
+                setText(at.subBankKey, name);
             }
-            lookUpSubBank();
-            std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
-            if (*state.newPresetPending == 0)
+            lookUpSubBank(at);
+            std::memcpy(at.loadedSubBankName, at.subBankKey, kKeySize);
+            if (!newPresetPending)
             {
-                const int s = library.currentSubBank;
+                const int s = p.subBank;
                 if (findIndex(
-                        library.presetCount, [&](int p) { return tree->getPresetName(b, s, p); }, library.presetKey)
+                        p.presetCount, [&](int i) { return tree->getPresetName(b, s, i); }, at.presetKey)
                     < 0)
                 {
-                    std::string name = library.presetKey;
+                    std::string name = at.presetKey;
                     if (const int r = tree->createPreset(name, b, s); r != 0)
                         return failed(problemOfEdit(r));
-                    undo.add(undoCreatedPreset(*tree, library.bankKey, library.subBankKey, name));
-                    setText(library.presetKey, name);
+                    undo.add(undoCreatedPreset(*tree, at.bankKey, at.subBankKey, name));
+                    setText(at.presetKey, name);
                 }
-                lookUpPreset();
-                std::memcpy(library.loadedPresetName, library.presetKey, kKeySize);
+                lookUpPreset(at);
+                std::memcpy(at.loadedPresetName, at.presetKey, kKeySize);
             }
         }
     }
 
-    if (*state.newBankPending != 0)
+    if (newBankPending)
     {
-        *state.newBankPending = 0;
+        newBankPending = false;
         std::string name;
         if (const int r = tree->createBank(name, "", ""); r != 0)
             return failed(problemOfEdit(r));
         undo.add(undoCreatedBank(*tree, name));
-        setText(library.bankKey, name);
-        lookUpBank();
-        library.currentSubBank = 0;
-        library.currentPreset = 0;
-        setText(library.subBankKey, tree->getSubBankName(library.currentBank, 0));
-        setText(library.presetKey, tree->getPresetName(library.currentBank, 0, 0));
-        lookUpSubBank();
-        lookUpPreset();
+        setText(at.bankKey, name);
+        lookUpBank(at);
+        p.subBank = 0;
+        p.preset = 0;
+        setText(at.subBankKey, tree->getSubBankName(p.bank, 0));
+        setText(at.presetKey, tree->getPresetName(p.bank, 0, 0));
+        lookUpSubBank(at);
+        lookUpPreset(at);
     }
-    else if (*state.newSubBankPending != 0)
+    else if (newSubBankPending)
     {
-        *state.newSubBankPending = 0;
+        newSubBankPending = false;
         std::string name;
-        if (const int r = tree->createSubBank(name, "", library.currentBank); r != 0)
+        if (const int r = tree->createSubBank(name, "", p.bank); r != 0)
             return failed(problemOfEdit(r));
-        undo.add(undoCreatedSubBank(*tree, tree->getBankName(library.currentBank), name));
-        setText(library.subBankKey, name);
-        lookUpSubBank();
-        library.currentPreset = 0;
-        setText(library.presetKey, tree->getPresetName(library.currentBank, library.currentSubBank, 0));
-        lookUpPreset();
+        undo.add(undoCreatedSubBank(*tree, tree->getBankName(p.bank), name));
+        setText(at.subBankKey, name);
+        lookUpSubBank(at);
+        p.preset = 0;
+        setText(at.presetKey, tree->getPresetName(p.bank, p.subBank, 0));
+        lookUpPreset(at);
     }
-    else if (*state.newPresetPending != 0)
+    else if (newPresetPending)
     {
-        *state.newPresetPending = 0;
+        newPresetPending = false;
         std::string name;
-        if (const int r = tree->createPreset(name, library.currentBank, library.currentSubBank); r != 0)
+        if (const int r = tree->createPreset(name, p.bank, p.subBank); r != 0)
             return failed(problemOfEdit(r));
-        undo.add(undoCreatedPreset(*tree,
-                                   tree->getBankName(library.currentBank),
-                                   tree->getSubBankName(library.currentBank, library.currentSubBank),
-                                   name));
-        setText(library.presetKey, name);
-        lookUpPreset();
+        undo.add(undoCreatedPreset(*tree, tree->getBankName(p.bank), tree->getSubBankName(p.bank, p.subBank), name));
+        setText(at.presetKey, name);
+        lookUpPreset(at);
     }
 
     // Entries of the aggregate bank are written where they live; the
     // aggregate bank itself is never renamed.
-    const bool inAll = library.currentBank == tree->getBankCount();
-    int bank = library.currentBank;
-    int subBank = library.currentSubBank;
-    int preset = library.currentPreset;
+    const bool inAll = p.bank == tree->getBankCount();
+    int bank = p.bank;
+    int subBank = p.subBank;
+    int preset = p.preset;
     if (!resolveSource(bank, subBank, preset))
         return failed(WriteProblem::libraryChanged);
-    if (const std::string old = tree->getBankName(bank); !inAll && old != library.bankKey)
+    if (const std::string old = tree->getBankName(bank); !inAll && old != at.bankKey)
     {
-        if (const int r = tree->renameBank(library.bankKey, bank); r != 0)
+        if (const int r = tree->renameBank(at.bankKey, bank); r != 0)
             return failed(problemOfEdit(r));
-        undo.add([tree, old, renamed = std::string(library.bankKey)] {
+        undo.add([tree, old, renamed = std::string(at.bankKey)] {
             const int b = tree->findBank(renamed);
             if (b >= 0)
                 tree->renameBank(old, b);
@@ -607,14 +626,14 @@ int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
     }
     if (!inAll)
     {
-        lookUpBank();
-        bank = library.currentBank;
+        lookUpBank(at);
+        bank = p.bank;
     }
-    if (const std::string old = tree->getSubBankName(bank, subBank); old != library.subBankKey)
+    if (const std::string old = tree->getSubBankName(bank, subBank); old != at.subBankKey)
     {
-        if (const int r = tree->renameSubBank(library.subBankKey, bank, subBank); r != 0)
+        if (const int r = tree->renameSubBank(at.subBankKey, bank, subBank); r != 0)
             return failed(problemOfEdit(r));
-        undo.add([tree, old, renamed = std::string(library.subBankKey), bankName = tree->getBankName(bank)] {
+        undo.add([tree, old, renamed = std::string(at.subBankKey), bankName = tree->getBankName(bank)] {
             const int b = tree->findBank(bankName);
             const int s = b >= 0 ? subBankIndexOf(*tree, b, renamed) : -1;
             if (s >= 0)
@@ -623,49 +642,49 @@ int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
     }
     if (!inAll)
     {
-        lookUpSubBank();
-        subBank = library.currentSubBank;
+        lookUpSubBank(at);
+        subBank = p.subBank;
     }
-    if (const std::string old = tree->getPresetName(bank, subBank, preset); old != library.presetKey)
+    if (const std::string old = tree->getPresetName(bank, subBank, preset); old != at.presetKey)
     {
-        if (const int r = tree->renamePreset(library.presetKey, bank, subBank, preset); r != 0)
+        if (const int r = tree->renamePreset(at.presetKey, bank, subBank, preset); r != 0)
             return failed(problemOfEdit(r));
         undo.add([tree,
                   old,
-                  renamed = std::string(library.presetKey),
+                  renamed = std::string(at.presetKey),
                   bankName = tree->getBankName(bank),
                   subBankName = tree->getSubBankName(bank, subBank)] {
             const int b = tree->findBank(bankName);
             const int s = b >= 0 ? subBankIndexOf(*tree, b, subBankName) : -1;
-            const int p = s >= 0 ? presetIndexOf(*tree, b, s, renamed) : -1;
-            if (p >= 0)
-                tree->renamePreset(old, b, s, p);
+            const int i = s >= 0 ? presetIndexOf(*tree, b, s, renamed) : -1;
+            if (i >= 0)
+                tree->renamePreset(old, b, s, i);
         });
     }
     if (!inAll)
     {
-        lookUpPreset();
-        preset = library.currentPreset;
+        lookUpPreset(at);
+        preset = p.preset;
     }
     else
     {
-        bank = library.currentBank;
-        subBank = library.currentSubBank;
-        preset = library.currentPreset;
+        bank = p.bank;
+        subBank = p.subBank;
+        preset = p.preset;
         if (!resolveSource(bank, subBank, preset))
             return failed(WriteProblem::libraryChanged);
     }
-    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-    std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
-    std::memcpy(library.loadedPresetName, library.presetKey, kKeySize);
+    std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
+    std::memcpy(at.loadedSubBankName, at.subBankKey, kKeySize);
+    std::memcpy(at.loadedPresetName, at.presetKey, kKeySize);
 
     std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(bank, subBank, preset);
     if (file == nullptr)
         return failed(tree->presetOnDisk(bank, subBank, preset) ? fileProblem() : WriteProblem::libraryChanged);
-    const std::string bankName = inAll ? tree->getBankName(bank) : std::string(library.bankKey);
-    TextPresetWriter writer(table, *state.record);
-    const bool written = writer.write(
-        *file, bankName.c_str(), library.subBankKey, library.presetKey, attributes.get(), *state.freqEcout);
+    const std::string bankName = inAll ? tree->getBankName(bank) : std::string(at.bankKey);
+    TextPresetWriter writer(table, sound.record);
+    const bool written =
+        writer.write(*file, bankName.c_str(), at.subBankKey, at.presetKey, attributes.get(), sound.freqEcout);
     // Only a complete file replaces the stored preset.
     if (!written)
     {
@@ -675,8 +694,8 @@ int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
     if (file->close() != tarn::CCPFileIO::kOk)
         return failed(fileProblem());
 
-    storePositions();
-    buildCategoryPath();
+    storePositions(p);
+    buildCategoryPath(at);
     {
         tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
         tree->rebuildAllBank();
@@ -684,86 +703,102 @@ int TextPresetStore::writeTextPresetLocked(SaveUndo& undo)
     return 0;
 }
 
-int TextPresetStore::renameCurrent(Entry entry, const std::string& name)
+TextPresetStore::Outcome TextPresetStore::renameCurrent(Entry entry, const std::string& name)
+{
+    Outcome outcome = fromCurrent();
+    outcome.result = rename(outcome.placement, entry, name);
+    return outcome;
+}
+
+int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string& name)
 {
     lastProblem = WriteProblem::none;
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return failed(WriteProblem::libraryChanged);
-    // Another process's changes are read first: the listeners then find the
-    // position again by the keys, and the rename goes to the right entry.
+    const Following follow(*tree, at);
+    // Another process's changes are read first: the position then follows
+    // its entries by the keys, and the rename goes to the right entry.
     tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
     if (!files.owns())
         return failed(WriteProblem::libraryBusy);
     tree->syncWithLibrary();
-    if (library.currentBank >= tree->getBankCount())
+    PresetPosition& p = at.position;
+    if (p.bank >= tree->getBankCount())
         return failed(WriteProblem::libraryChanged);
-    char* key = entry == Entry::bank      ? library.bankKey
-                : entry == Entry::subBank ? library.subBankKey
-                                          : library.presetKey;
-    char* shown = entry == Entry::bank      ? library.loadedBankName
-                  : entry == Entry::subBank ? library.loadedSubBankName
-                                            : library.loadedPresetName;
+    char* key = entry == Entry::bank ? at.bankKey : entry == Entry::subBank ? at.subBankKey : at.presetKey;
+    char* shown = entry == Entry::bank      ? at.loadedBankName
+                  : entry == Entry::subBank ? at.loadedSubBankName
+                                            : at.loadedPresetName;
     const std::string previous = key;
-    // The key first: the tree's listeners find the position again by it, at
-    // the entry's new place in its sorted list.
+    // The key first: the position follows it to the entry's new place in its
+    // sorted list.
     setText(key, name);
-    const int r = entry == Entry::bank ? tree->renameBank(name, library.currentBank)
-                  : entry == Entry::subBank
-                      ? tree->renameSubBank(name, library.currentBank, library.currentSubBank)
-                      : tree->renamePreset(name, library.currentBank, library.currentSubBank, library.currentPreset);
+    const int r = entry == Entry::bank      ? tree->renameBank(name, p.bank)
+                  : entry == Entry::subBank ? tree->renameSubBank(name, p.bank, p.subBank)
+                                            : tree->renamePreset(name, p.bank, p.subBank, p.preset);
     if (r != 0)
     {
         setText(key, previous);
-        library.refindPosition();
+        p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
         return failed(problemOfEdit(r));
     }
     setText(shown, name);
-    storePositions();
-    buildCategoryPath();
+    storePositions(p);
+    buildCategoryPath(at);
     return 0;
 }
 
-int TextPresetStore::saveAsNewBank()
+TextPresetStore::Outcome TextPresetStore::saveAsNewBank()
 {
-    *state.newBankPending = 1;
-    const int r = writeTextPreset();
-    storePosition(param::BANK_SELECT);
-    return r;
+    newBankPending = true;
+    Outcome outcome = writeTextPreset();
+    storePosition(param::BANK_SELECT, outcome.placement.position);
+    return outcome;
 }
 
-int TextPresetStore::saveAsNewSubBank(int bank)
+TextPresetStore::Outcome TextPresetStore::saveAsNewSubBank(int bank)
 {
-    tarn::PresetTree* tree = library.getTree();
+    Outcome outcome = fromCurrent();
+    const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return failed(WriteProblem::libraryChanged);
-    *state.newSubBankPending = 1;
-    library.currentBank = bank;
-    library.bankCount = countOf(tree->getBankCountWithAll());
-    setText(library.bankKey, tree->getBankName(bank));
-    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-    const int r = writeTextPreset();
-    storePosition(param::SUB_BANK_SELECT);
-    return r;
+    {
+        outcome.result = failed(WriteProblem::libraryChanged);
+        return outcome;
+    }
+    newSubBankPending = true;
+    PresetPlacement& at = outcome.placement;
+    at.position.bank = bank;
+    at.position.bankCount = countOf(tree->getBankCountWithAll());
+    setText(at.bankKey, tree->getBankName(bank));
+    std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
+    outcome.result = write(at);
+    storePosition(param::SUB_BANK_SELECT, at.position);
+    return outcome;
 }
 
-int TextPresetStore::saveAsNewPreset(int bank, int subBank)
+TextPresetStore::Outcome TextPresetStore::saveAsNewPreset(int bank, int subBank)
 {
-    tarn::PresetTree* tree = library.getTree();
+    Outcome outcome = fromCurrent();
+    const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
-        return failed(WriteProblem::libraryChanged);
-    *state.newPresetPending = 1;
-    library.currentBank = bank;
-    library.currentSubBank = subBank;
-    library.bankCount = countOf(tree->getBankCountWithAll());
-    library.subBankCount = countOf(tree->getSubBankCount(bank));
-    setText(library.bankKey, tree->getBankName(bank));
-    std::memcpy(library.loadedBankName, library.bankKey, kKeySize);
-    setText(library.subBankKey, tree->getSubBankName(bank, subBank));
-    std::memcpy(library.loadedSubBankName, library.subBankKey, kKeySize);
-    const int r = writeTextPreset();
-    storePosition(param::PRESET_SELECT);
-    storePosition(param::SUB_BANK_SELECT);
-    storePosition(param::BANK_SELECT);
-    return r;
+    {
+        outcome.result = failed(WriteProblem::libraryChanged);
+        return outcome;
+    }
+    newPresetPending = true;
+    PresetPlacement& at = outcome.placement;
+    at.position.bank = bank;
+    at.position.subBank = subBank;
+    at.position.bankCount = countOf(tree->getBankCountWithAll());
+    at.position.subBankCount = countOf(tree->getSubBankCount(bank));
+    setText(at.bankKey, tree->getBankName(bank));
+    std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
+    setText(at.subBankKey, tree->getSubBankName(bank, subBank));
+    std::memcpy(at.loadedSubBankName, at.subBankKey, kKeySize);
+    outcome.result = write(at);
+    storePosition(param::PRESET_SELECT, at.position);
+    storePosition(param::SUB_BANK_SELECT, at.position);
+    storePosition(param::BANK_SELECT, at.position);
+    return outcome;
 }

@@ -1,6 +1,10 @@
 // Loading and saving the instance's sound as a text preset at its library
 // position, and the selection operations that move the position and load.
 //
+// The store owns no position: each operation starts from a copy of the preset
+// interface's current one and returns the position, with its names, that it
+// arrived at (an Outcome), which the plug-in object then makes current.
+//
 // A load wraps the position into the library's lists, opens the preset's
 // "Parametres" (the source preset's for an entry of the aggregate bank) and
 // only then resets the record to the default sound, reads the file into it,
@@ -11,12 +15,14 @@
 // keys and writes the file through the file layer's temporary-file rule. A
 // rename renames the current entry in place. Saves and renames hold the
 // library's file lock and first read the library again when another process
-// changed it. A failed save undoes what it created and renamed, so the
-// library, the keys and the position are as they were; a failed save or
-// rename leaves the reason for the user (getLastWriteProblem).
+// changed it; while they change the library, their copy of the position
+// follows its entries by name as the interface's own does. A failed save
+// undoes what it created and renamed, and returns the library, the keys and
+// the position as they were; a failed save or rename leaves the reason for
+// the user (getLastWriteProblem).
 //
 // Threads: the UI thread (editor, sound map worker) for everything; the
-// audio thread only for readTextPreset, called while it holds
+// audio thread only for readTextPresetAt, called while it holds
 // LibraryLock::TryReadGuard (a program change).
 #pragma once
 
@@ -24,9 +30,12 @@
 #include <memory>
 #include <string>
 
+#include "plugin/library/PresetPlacement.h"
+
 namespace tarn {
 class ParamDescriptorTable;
 class Preset;
+class PresetTree;
 class VstInstPresetInterface;
 struct PresetRecord;
 } // namespace tarn
@@ -65,25 +74,35 @@ public:
         virtual void lowerProcessLock() = 0;
     };
 
-    struct State
+    // The sound a load replaces and a save writes: the record and the
+    // freq value (PARAM_FREQ_ECOUT) that travels beside it.
+    struct Sound
     {
-        tarn::PresetRecord* record = nullptr;
-        int32_t* freqEcout = nullptr;
-        int32_t* newBankPending = nullptr;
-        int32_t* newSubBankPending = nullptr;
-        int32_t* newPresetPending = nullptr;
+        tarn::PresetRecord& record;
+        int32_t& freqEcout;
     };
 
-    TextPresetStore(tarn::VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table, const State& state,
-                    Owner& owner);
+    // What an operation did (0, or 1 as the operation says) and where it
+    // left the position: the placement to make current, after a failure too
+    // (a load that cannot open its file still moves to the wrapped position).
+    struct Outcome
+    {
+        int result = 1;
+        tarn::PresetPlacement placement;
+    };
+
+    // Reads the position from `library`, never writes it.
+    TextPresetStore(const tarn::VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table,
+                    const Sound& sound, Owner& owner);
     ~TextPresetStore();
     TextPresetStore(const TextPresetStore&) = delete;
     TextPresetStore& operator=(const TextPresetStore&) = delete;
 
-    // 0, or 1 when the preset's file cannot be opened (nothing changed then but
-    // the wrapped position). On the audio thread the caller holds
-    // LibraryLock::TryReadGuard.
-    int readTextPreset();
+    // Loads the preset at the current position, or at the given one; each
+    // index is wrapped into its list. 0, or 1 when the preset's file cannot
+    // be opened (nothing changed then but the wrapped position).
+    Outcome readTextPreset();
+    Outcome readTextPresetAt(int bank, int subBank, int preset);
     // Reads the stored preset that the three names name (the aggregate bank's
     // "All" included) into `sound` as a load would, from defaults over what
     // `sound` holds; the position does not move. False, with `sound` as it
@@ -92,52 +111,56 @@ public:
     // The "@ATTR" lines of the preset last loaded; written back by the next save.
     const tarn::Preset* getAttributes() const { return attributes.get(); }
     // 0, or 1 when the file cannot be opened or written.
-    int writeTextPreset();
+    Outcome writeTextPreset();
     // Renames the current bank, sub-bank or preset of a real bank (not an
     // entry of the aggregate bank) in the folder store and the lists, and
     // takes the name as its key, so the position follows it. 0, or 1 with
     // the library and the keys as they were.
-    int renameCurrent(Entry entry, const std::string& name);
+    Outcome renameCurrent(Entry entry, const std::string& name);
     WriteProblem getLastWriteProblem() const { return lastProblem; }
 
     // Each holds the process lock, wraps the indices it is given, stores the
     // three positions and loads.
-    int selectPreset(int bank, int subBank, int preset);
-    int selectPresetIndex(int preset);
-    int selectSubBank(int subBank);
-    int selectBank(int bank);
+    Outcome selectPreset(int bank, int subBank, int preset);
+    Outcome selectPresetIndex(int preset);
+    Outcome selectSubBank(int subBank);
+    Outcome selectBank(int bank);
 
     // Moves the position like selectPreset and takes the names there as the
     // keys, without loading: a write then replaces that preset. 0, or 1
     // without a library.
-    int moveTo(int bank, int subBank, int preset);
+    Outcome moveTo(int bank, int subBank, int preset);
 
-    // Save-as requests of the editor's top bar.
-    int saveAsNewBank();
-    int saveAsNewSubBank(int bank);
-    int saveAsNewPreset(int bank, int subBank);
-
-    // Writes index / count of the position into parameters 120-122.
-    // Wraps the three indexes into the tree's counts, makes them current and
-    // stores them; false when there is no tree.
-    bool placeAt(int bank, int subBank, int preset);
-    void storePositions();
-    void storePosition(int id);
+    // Save-as requests of the editor's top bar. A request lasts until a
+    // write reaches the point where it creates the new entry.
+    Outcome saveAsNewBank();
+    Outcome saveAsNewSubBank(int bank);
+    Outcome saveAsNewPreset(int bank, int subBank);
 
 private:
+    // The current placement, as every operation starts from it.
+    Outcome fromCurrent() const;
+    // Wraps the three indexes into the tree's counts and stores them; false
+    // when there is no tree.
+    bool placeAt(tarn::PresetPosition& at, int bank, int subBank, int preset);
+    // Writes index / count of the position into parameters 120-122.
+    void storePositions(const tarn::PresetPosition& at);
+    void storePosition(int id, const tarn::PresetPosition& at);
+    int load(tarn::PresetPlacement& at);
+    int write(tarn::PresetPlacement& at);
+    int rename(tarn::PresetPlacement& at, Entry entry, const std::string& name);
     // The file position of the entry at (bank, subBank, preset): the entry's
     // source for the aggregate bank. False when the entry does not exist.
     bool resolveSource(int& bank, int& subBank, int& preset) const;
     // The position of the entry with these names; false when there is none.
     bool findByNames(const char* bank, const char* subBank, const char* preset, int& bankIndex, int& subBankIndex,
                      int& presetIndex) const;
-    void wrapPosition();
     int countOf(int value) const { return value < 0 ? 0 : value; }
-    void readNamesAtPosition();
-    void buildCategoryPath();
-    void lookUpBank();
-    void lookUpSubBank();
-    void lookUpPreset();
+    void readNamesAtPosition(tarn::PresetPlacement& at) const;
+    void buildCategoryPath(const tarn::PresetPlacement& at);
+    void lookUpBank(tarn::PresetPlacement& at) const;
+    void lookUpSubBank(tarn::PresetPlacement& at) const;
+    void lookUpPreset(tarn::PresetPlacement& at) const;
     // Notes why a write failed and answers 1.
     int failed(WriteProblem problem);
     // The problem behind a failed edit of the tree.
@@ -146,12 +169,18 @@ private:
     WriteProblem fileProblem() const;
     // What a failing save undoes.
     class SaveUndo;
-    int writeTextPresetLocked(SaveUndo& undo);
+    int writeLocked(tarn::PresetPlacement& at, SaveUndo& undo);
+    // Keeps a working placement on its entries while the library changes.
+    class Following;
 
-    tarn::VstInstPresetInterface& library;
+    const tarn::VstInstPresetInterface& library;
     const tarn::ParamDescriptorTable& table;
-    State state;
+    Sound sound;
     Owner& owner;
     std::unique_ptr<tarn::Preset> attributes;
     WriteProblem lastProblem = WriteProblem::none;
+    // The save-as request of the editor's top bar that the next write carries out.
+    bool newBankPending = false;
+    bool newSubBankPending = false;
+    bool newPresetPending = false;
 };

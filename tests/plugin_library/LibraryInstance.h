@@ -1,9 +1,11 @@
 // A plug-in instance without the VST object: the preset interface base with a
 // record, a descriptor table and the text preset store, counting what the
-// store asks of its owner.
+// store asks of its owner. Like the plug-in object, it makes the position
+// each store operation arrives at current.
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "plugin/host/PluginUi.h"
 #include "plugin/library/VstInstInterface.h"
@@ -16,17 +18,26 @@ namespace tarn::test {
 class LibraryInstance : public VstInstInterface, public TextPresetStore::Owner
 {
 public:
-    LibraryInstance() : VstInstInterface(PluginUi{}), store(*this, table, makeState(), *this)
+    LibraryInstance()
+        : VstInstInterface(PluginUi{}), store(*this, table, TextPresetStore::Sound{record, freqEcout}, *this)
     {
         std::memset(&record, 0, sizeof record);
         initDefaultPreset(record);
         table.build();
     }
 
-    int selectPreset(int b, int s, int p) override { return store.selectPreset(b, s, p); }
-    int selectPresetIndex(int p) override { return store.selectPresetIndex(p); }
-    int selectSubBank(int s) override { return store.selectSubBank(s); }
-    int writeTextPreset() override { return store.writeTextPreset(); }
+    int selectPreset(int b, int s, int p) override { return took(store.selectPreset(b, s, p)); }
+    int selectPresetIndex(int p) override { return took(store.selectPresetIndex(p)); }
+    int selectSubBank(int s) override { return took(store.selectSubBank(s)); }
+    int writeTextPreset() override { return took(store.writeTextPreset()); }
+    int selectBank(int b) { return took(store.selectBank(b)); }
+    int saveAsNewBank() { return took(store.saveAsNewBank()); }
+    int saveAsNewSubBank(int b) { return took(store.saveAsNewSubBank(b)); }
+    int saveAsNewPreset(int b, int s) { return took(store.saveAsNewPreset(b, s)); }
+    int renameCurrent(TextPresetStore::Entry entry, const std::string& name)
+    {
+        return took(store.renameCurrent(entry, name));
+    }
 
     void setParameter(int32_t index, float value) override { table.setValue(index, value, record); }
     void setParameterAutomated(int32_t index, float value) override { setParameter(index, value); }
@@ -65,9 +76,6 @@ public:
     PresetRecord record{};
     ParamDescriptorTable table;
     int32_t freqEcout = 0;
-    int32_t newBankPending = 0;
-    int32_t newSubBankPending = 0;
-    int32_t newPresetPending = 0;
     int engineResets = 0;
     int applied = 0;
     int lockDepth = 0;
@@ -75,15 +83,10 @@ public:
     TextPresetStore store;
 
 private:
-    TextPresetStore::State makeState()
+    int took(const TextPresetStore::Outcome& outcome)
     {
-        TextPresetStore::State s;
-        s.record = &record;
-        s.freqEcout = &freqEcout;
-        s.newBankPending = &newBankPending;
-        s.newSubBankPending = &newSubBankPending;
-        s.newPresetPending = &newPresetPending;
-        return s;
+        takePlacement(outcome.placement);
+        return outcome.result;
     }
 };
 

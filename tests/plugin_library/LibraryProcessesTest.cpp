@@ -229,7 +229,7 @@ TEST(LibraryProcesses, SaveAfterAnotherProcessChangedTheSubBankSucceeds)
             outcome.take(line);
         ASSERT_EQ(other.wait(), 0);
         saveAs(instance, "Mine", 0.5f, [&](const std::string& line) { outcome.take(line); });
-        ASSERT_EQ(instance.store.saveAsNewPreset(0, 0), 0) << static_cast<int>(instance.store.getLastWriteProblem());
+        ASSERT_EQ(instance.saveAsNewPreset(0, 0), 0) << static_cast<int>(instance.store.getLastWriteProblem());
         outcome.saved.push_back({"Default0", 0.5f});
     }
     EXPECT_TRUE(outcome.failed.empty()) << firstOf(outcome.failed);
@@ -271,9 +271,9 @@ TEST(LibraryProcesses, FailedSaveOnAFullDiskLeavesTheLibraryAsItWas)
         std::function<int(LibraryInstance&)> save;
     };
     const Case cases[] = {
-        {"save as new preset", [](LibraryInstance& i) { return i.store.saveAsNewPreset(0, 0); }},
-        {"save as new sub-bank", [](LibraryInstance& i) { return i.store.saveAsNewSubBank(0); }},
-        {"save as new bank", [](LibraryInstance& i) { return i.store.saveAsNewBank(); }},
+        {"save as new preset", [](LibraryInstance& i) { return i.saveAsNewPreset(0, 0); }},
+        {"save as new sub-bank", [](LibraryInstance& i) { return i.saveAsNewSubBank(0); }},
+        {"save as new bank", [](LibraryInstance& i) { return i.saveAsNewBank(); }},
         {"save under a new name",
          [](LibraryInstance& i) {
              i.setCurrentNames("Keys", "Leads", "Fresh");
@@ -326,10 +326,10 @@ TEST(LibraryProcesses, SavesIntoAReadOnlyFolderSayTheFileCouldNotBeWritten)
                     instance.setCurrentNames("Keys", "Leads", "Fresh");
                     return instance.writeTextPreset();
                 },
-                [&] { return instance.store.saveAsNewPreset(0, 0); },
-                [&] { return instance.store.saveAsNewSubBank(0); },
-                [&] { return instance.store.saveAsNewBank(); },
-                [&] { return instance.store.renameCurrent(TextPresetStore::Entry::preset, "Renamed"); },
+                [&] { return instance.saveAsNewPreset(0, 0); },
+                [&] { return instance.saveAsNewSubBank(0); },
+                [&] { return instance.saveAsNewBank(); },
+                [&] { return instance.renameCurrent(TextPresetStore::Entry::preset, "Renamed"); },
             };
             for (const auto& save : saves)
             {

@@ -51,7 +51,7 @@ TEST(PresetSelection, SelectWrapsAroundEachList)
     EXPECT_FLOAT_EQ(i.record.VOLUME, where(0, 0, 0)); // read from its source
     EXPECT_STREQ(i.record.categoryPath, "All/Leads/L0");
 
-    ASSERT_EQ(i.store.selectBank(1), 0); // Synths: sub-bank 0 kept, preset 0
+    ASSERT_EQ(i.selectBank(1), 0); // Synths: sub-bank 0 kept, preset 0
     EXPECT_FLOAT_EQ(i.record.VOLUME, where(1, 0, 0));
     EXPECT_EQ(i.lockDepth, 0);
     EXPECT_EQ(i.lockRaises, 7);
@@ -101,9 +101,9 @@ TEST(PresetSelection, SaveAsNewPresetSubBankAndBankReadBackEqual)
         float volume;
     };
     const Step steps[] = {
-        {"preset", [](LibraryInstance& x) { return x.store.saveAsNewPreset(0, 1); }, 0.123f},
-        {"sub-bank", [](LibraryInstance& x) { return x.store.saveAsNewSubBank(1); }, 0.456f},
-        {"bank", [](LibraryInstance& x) { return x.store.saveAsNewBank(); }, 0.789f},
+        {"preset", [](LibraryInstance& x) { return x.saveAsNewPreset(0, 1); }, 0.123f},
+        {"sub-bank", [](LibraryInstance& x) { return x.saveAsNewSubBank(1); }, 0.456f},
+        {"bank", [](LibraryInstance& x) { return x.saveAsNewBank(); }, 0.789f},
     };
     for (const Step& step : steps)
     {
@@ -146,4 +146,31 @@ TEST(PresetSelection, SavingInTheAggregateBankWritesTheSourcePreset)
     EXPECT_EQ(text.rfind("Nom du fichier      : Keys\n", 0), 0u);
     EXPECT_NE(text.find("VOLUME 3.210000e-01"), std::string::npos);
     EXPECT_EQ(i.countBanks(), 3);
+}
+
+// The store moves no position itself: it hands back where a load arrived (a
+// failed one too: the position it tried, with the names as they were), and
+// the instance's position stays until the instance takes it.
+TEST(PresetSelection, TheStoreHandsBackWhereALoadArrivedAndMovesNoPositionItself)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    LibraryInstance i;
+    ASSERT_EQ(i.selectPreset(0, 0, 1), 0);
+
+    const TextPresetStore::Outcome loaded = i.store.selectPresetIndex(3);
+    EXPECT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.placement.position.preset, 3);
+    EXPECT_STREQ(loaded.placement.presetKey, "L3");
+    EXPECT_STREQ(loaded.placement.loadedPresetName, "L3");
+    EXPECT_FLOAT_EQ(i.record.VOLUME, where(0, 0, 3));
+    EXPECT_EQ(i.getCurrentPresetIndex(), 1);
+    EXPECT_STREQ(i.presetKey, "L1");
+
+    std::remove(data.path("save/P0/B0/I0/Parametres").string().c_str());
+    const TextPresetStore::Outcome failed = i.store.selectPresetIndex(7); // wraps to 0
+    EXPECT_EQ(failed.result, 1);
+    EXPECT_EQ(failed.placement.position.preset, 0);
+    EXPECT_STREQ(failed.placement.presetKey, "L1");
+    EXPECT_EQ(i.getCurrentPresetIndex(), 1);
 }
