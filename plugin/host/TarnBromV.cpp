@@ -109,9 +109,6 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
       programs(new tarn::PresetRecord[kNumPrograms]()), // zeroed: channel and positions 0
       router(engineControl, descriptors, programs[0], *this, curveLoopPoints)
 {
-    TextPresetStore::Owner& storeOwner = *this;
-    presetStore = std::make_unique<TextPresetStore>(
-        *this, descriptors, TextPresetStore::Sound{programs[0], freqEcoutValue}, storeOwner);
 
     engineReady = 0;
     sampleRateChanging = 0;
@@ -323,7 +320,7 @@ bool TarnBromV::matchesStoredPreset(const tarn::PresetRecord& sound)
     CategoryPath::split(sound, bank, subBank, preset, kKeySize);
     // Read over a copy, as a load starts from what the record holds.
     auto stored = std::make_unique<tarn::PresetRecord>(sound);
-    return presetStore->readStoredPreset(bank, subBank, preset, *stored)
+    return navigator.getStore().readStoredPreset(bank, subBank, preset, *stored)
            && tarn::SoundEditRule::sameSound(descriptors, sound, *stored);
 }
 
@@ -416,11 +413,11 @@ void TarnBromV::loadStartPresets()
     const LibraryAllocationScope scope;
     curProgram = 0;
     pendingProgramLoad = 0;
-    const int first = took(presetStore->readTextPresetAt(0, 0, 0));
+    const int first = navigator.loadAt(0, 0, 0);
     freqEcoutValue += 1;
 
     // The start preset: entry 70 of the aggregate bank's second sub-bank.
-    const int start = took(presetStore->readTextPresetAt(countBanks() - 1, kStartSubBank, kStartPreset));
+    const int start = navigator.loadAt(countBanks() - 1, kStartSubBank, kStartPreset);
 
     // Nothing to load (a fresh install): the default sound, on every channel.
     if (first != 0 && start != 0)
@@ -431,99 +428,6 @@ void TarnBromV::loadStartPresets()
         applyRecord(HostNotice::automation);
     }
 }
-
-int TarnBromV::readTextPreset() { return took(presetStore->readTextPreset()); }
-
-int TarnBromV::took(const TextPresetStore::Outcome& outcome)
-{
-    takePlacement(outcome.placement);
-    return outcome.result;
-}
-
-template <typename Select>
-int TarnBromV::selected(Select select)
-{
-    int result = 1;
-    {
-        // The whole selection, making its position current included, keeps
-        // processing and MIDI intake out: a program change must not meet a
-        // half-moved position.
-        const ProcessLockImpl::Hold hold(processLock);
-        result = took(select());
-    }
-    notifyPresetChanged();
-    return result;
-}
-
-template <typename Change>
-int TarnBromV::movedInLibrary(Change change)
-{
-    int result = 1;
-    {
-        // A save or a library change moves the position without muting the
-        // sound; a MIDI program change, which reads the position under the
-        // library's try-lock, waits for it instead.
-        const tarn::LibraryLock::WriteGuard library(tarn::PresetTree::libraryLock());
-        result = took(change());
-    }
-    return result;
-}
-
-template <typename Save>
-int TarnBromV::saved(Save save)
-{
-    const int result = movedInLibrary(save);
-    // A failed save leaves the edited sound unsaved: the editor keeps its mark.
-    if (result == 0)
-        notifyPresetChanged();
-    return result;
-}
-
-int TarnBromV::selectPreset(int bank, int subBank, int preset)
-{
-    return selected([&] { return presetStore->selectPreset(bank, subBank, preset); });
-}
-int TarnBromV::selectPresetIndex(int preset)
-{
-    return selected([&] { return presetStore->selectPresetIndex(preset); });
-}
-int TarnBromV::selectSubBank(int subBank)
-{
-    return selected([&] { return presetStore->selectSubBank(subBank); });
-}
-int TarnBromV::selectBank(int bank)
-{
-    return selected([&] { return presetStore->selectBank(bank); });
-}
-
-int TarnBromV::writeTextPreset()
-{
-    return saved([&] { return presetStore->writeTextPreset(); });
-}
-int TarnBromV::saveAsNewBank()
-{
-    return saved([&] { return presetStore->saveAsNewBank(); });
-}
-int TarnBromV::saveAsNewSubBank(int bank)
-{
-    return saved([&] { return presetStore->saveAsNewSubBank(bank); });
-}
-int TarnBromV::saveAsNewPreset(int bank, int subBank)
-{
-    return saved([&] { return presetStore->saveAsNewPreset(bank, subBank); });
-}
-
-int TarnBromV::movePositionWithoutLoad(int bank, int subBank, int preset)
-{
-    return movedInLibrary([&] { return presetStore->moveTo(bank, subBank, preset); });
-}
-
-int TarnBromV::renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name)
-{
-    return movedInLibrary([&] { return presetStore->renameCurrent(entry, name); });
-}
-
-TextPresetStore::WriteProblem TarnBromV::getLastWriteProblem() const { return presetStore->getLastWriteProblem(); }
 
 void TarnBromV::applyLoadedRecord()
 {
@@ -540,7 +444,7 @@ int32_t TarnBromV::PositionLibrary::presetCount(int32_t bank, int32_t subBank)
 
 void TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset)
 {
-    owner.took(owner.presetStore->readTextPresetAt(bank, subBank, preset));
+    owner.navigator.loadAt(bank, subBank, preset);
 }
 
 const char* TarnBromV::getParameterValueText(int32_t index)

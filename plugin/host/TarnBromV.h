@@ -15,6 +15,7 @@
 #include "engine/CTarn.h"
 #include "engine/EngineCommand.h"
 #include "platform/vst/AudioEffectX.h"
+#include "plugin/host/PresetNavigator.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/IPresetLibraryView.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
@@ -129,25 +130,31 @@ public:
     // ---- Preset library (UI thread) ----
     // Select, wrap each index into its list and load; 0, or 1 when the preset
     // file cannot be read (the sound then stays as it was).
-    int selectPreset(int bank, int subBank, int preset) override;
-    int selectPresetIndex(int preset) override;
-    int selectSubBank(int subBank) override;
-    int selectBank(int bank);
+    int selectPreset(int bank, int subBank, int preset) override
+    {
+        return navigator.selectPreset(bank, subBank, preset);
+    }
+    int selectPresetIndex(int preset) override { return navigator.selectPresetIndex(preset); }
+    int selectSubBank(int subBank) override { return navigator.selectSubBank(subBank); }
+    int selectBank(int bank) { return navigator.selectBank(bank); }
     // Loads the preset at the current position; writes the record there.
     // A successful save tells the editor that the preset changed.
-    int readTextPreset();
-    int writeTextPreset() override;
-    int saveAsNewBank();
-    int saveAsNewSubBank(int bank);
-    int saveAsNewPreset(int bank, int subBank);
+    int readTextPreset() { return navigator.load(); }
+    int writeTextPreset() override { return navigator.writeTextPreset(); }
+    int saveAsNewBank() { return navigator.saveAsNewBank(); }
+    int saveAsNewSubBank(int bank) { return navigator.saveAsNewSubBank(bank); }
+    int saveAsNewPreset(int bank, int subBank) { return navigator.saveAsNewPreset(bank, subBank); }
     // Moves the position (wrapped into the lists) without loading: the next
     // write stores the sound being edited there. 0, or 1 without a library.
-    int movePositionWithoutLoad(int bank, int subBank, int preset);
+    int movePositionWithoutLoad(int bank, int subBank, int preset) { return navigator.moveTo(bank, subBank, preset); }
     // Renames the current bank, sub-bank or preset in place; 0, or 1 with
     // the library as it was.
-    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name);
+    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name)
+    {
+        return navigator.renameCurrent(entry, name);
+    }
     // Why the last failed save or rename failed.
-    TextPresetStore::WriteProblem getLastWriteProblem() const;
+    TextPresetStore::WriteProblem getLastWriteProblem() const { return navigator.getStore().getLastWriteProblem(); }
 
     // ---- Editor bridge (VstInstInterface slots) ----
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
@@ -355,21 +362,6 @@ private:
     // MIDI program and bank requests that met a busy library wait here for the
     // next processing call (audio thread).
     void retryDeferredMidi();
-    // Makes the position that a load, selection or save arrived at current;
-    // answers its result.
-    int took(const TextPresetStore::Outcome& outcome);
-    // A selection under the process lock, then the new position and the
-    // editor's notice.
-    template <typename Select>
-    int selected(Select select);
-    // A change of the library position (a save, a move, a rename) under the
-    // library's exclusive lock, with the new position.
-    template <typename Change>
-    int movedInLibrary(Change change);
-    // movedInLibrary, then the editor's notice.
-    template <typename Save>
-    int saved(Save save);
-
     // The library as the position parameters see it: counts, and the load of
     // a MIDI program change.
     class PositionLibrary : public tarn::IPresetLibraryView
@@ -454,7 +446,10 @@ private:
     MidiIntake midiIntake{noteQueue, *this};
     MidiClock midiClock;
     ITarnBromVEdit* editorObject = nullptr; // owned by the VST base
-    std::unique_ptr<TextPresetStore> presetStore;
+    PresetNavigator navigator{
+        *this, descriptors, TextPresetStore::Sound{programs[0], freqEcoutValue}, *this, processLock, [this] {
+            notifyPresetChanged();
+        }};
     PositionLibrary positionLibrary{*this};
     tarn::IPresetLibraryView* positionLists = &positionLibrary;
     tarn::ParamValueText valueText{descriptors};

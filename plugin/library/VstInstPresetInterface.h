@@ -71,6 +71,10 @@ public:
     const PresetPosition& getPosition() const { return position; }
     // The position with its keys and working names, as a load or save starts from.
     PresetPlacement getPlacement() const;
+    // Makes a placement that a load, selection or save arrived at current,
+    // names included. The caller keeps the audio thread out: the library's
+    // exclusive lock or the process lock.
+    void takePlacement(const PresetPlacement& placement);
     void getCurrentNames(char* bank, char* subBank, char* preset) const;
     // Replaces the three current names (each cut to 31 bytes; null keeps a
     // name): the next write stores them, and the position is found again by
@@ -133,12 +137,9 @@ public:
     char loadedPresetName[kKeySize] = {};
 
 protected:
-    // Makes `p` the current position (the names stay). The caller keeps the
-    // audio thread out: the library's exclusive lock or the process lock.
+    // Makes `p` the current position (the names stay); the same exclusion
+    // as takePlacement.
     void setPosition(const PresetPosition& p) { position = p; }
-    // Makes a placement that a load, selection or save arrived at current,
-    // names included; the same exclusion as setPosition.
-    void takePlacement(const PresetPlacement& placement);
 
 private:
     int exportAt(CCPFileIO* file, int kind);

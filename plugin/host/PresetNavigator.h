@@ -1,0 +1,68 @@
+// The plug-in object's way through the preset library: loads, selections,
+// saves, moves and renames through the text preset store, each under the lock
+// it needs, each making the position it arrived at current in the preset
+// interface (the one owner of the position). A selection and a successful
+// save tell the editor.
+//
+// Threads: the UI thread (editor, sound map), except loadAt, which a MIDI
+// program change calls on the audio thread while it holds
+// LibraryLock::TryReadGuard, and the start loads on the constructing thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "plugin/state/TextPresetStore.h"
+
+class ProcessLockImpl;
+
+class PresetNavigator
+{
+public:
+    // `presetChanged` tells the editor that the preset changed.
+    PresetNavigator(tarn::VstInstPresetInterface& library, const tarn::ParamDescriptorTable& table,
+                    const TextPresetStore::Sound& sound, TextPresetStore::Owner& owner, ProcessLockImpl& processLock,
+                    std::function<void()> presetChanged);
+    PresetNavigator(const PresetNavigator&) = delete;
+    PresetNavigator& operator=(const PresetNavigator&) = delete;
+
+    // Load at the current position, or at the given one (each index wrapped
+    // into its list), under no lock of their own. 0, or 1 when the preset's
+    // file cannot be read (the sound then stays as it was).
+    int load();
+    int loadAt(int bank, int subBank, int preset);
+
+    // Selections hold the process lock for the load and the new position,
+    // then tell the editor.
+    int selectPreset(int bank, int subBank, int preset);
+    int selectPresetIndex(int preset);
+    int selectSubBank(int subBank);
+    int selectBank(int bank);
+
+    // Saves, moves and renames hold the library's exclusive lock, which a
+    // MIDI program change on the audio thread tries: the sound plays on and
+    // the change waits. A successful save tells the editor.
+    int writeTextPreset();
+    int saveAsNewBank();
+    int saveAsNewSubBank(int bank);
+    int saveAsNewPreset(int bank, int subBank);
+    int moveTo(int bank, int subBank, int preset);
+    int renameCurrent(TextPresetStore::Entry entry, const std::string& name);
+
+    const TextPresetStore& getStore() const { return store; }
+
+private:
+    // Makes the outcome's position current; answers its result.
+    int took(const TextPresetStore::Outcome& outcome);
+    template <typename Select>
+    int selected(Select select);
+    template <typename Change>
+    int movedInLibrary(Change change);
+    template <typename Save>
+    int saved(Save save);
+
+    tarn::VstInstPresetInterface& library;
+    TextPresetStore store;
+    ProcessLockImpl& processLock;
+    std::function<void()> presetChanged;
+};
