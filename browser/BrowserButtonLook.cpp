@@ -1,7 +1,7 @@
 #include "browser/BrowserButtonLook.h"
 
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 namespace tarn {
 

@@ -1,7 +1,7 @@
 #include "browser/CInstSelectorComponent.h"
 
 #include "browser/BrowserButtonLook.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 namespace tarn {
 

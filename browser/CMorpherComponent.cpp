@@ -3,7 +3,7 @@
 #include "browser/CMapLookAndFeel.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 #include <charconv>
 #include <cmath>

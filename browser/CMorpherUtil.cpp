@@ -5,7 +5,7 @@
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 #include <algorithm>
 #include <cmath>

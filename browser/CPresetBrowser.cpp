@@ -12,7 +12,7 @@
 #include "soundmap/MapBackground.h"
 #include "soundmap/PresetCache.h"
 #include "soundmap/SoundMapRebuild.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 namespace tarn {
 

@@ -3,7 +3,7 @@
 #include "browser/BrowserAction.h"
 #include "browser/BrowserButtonLook.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 namespace tarn {
 

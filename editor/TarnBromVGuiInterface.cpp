@@ -5,7 +5,7 @@
 #include "editor/panels/GuiResourceTables.h"
 #include "editor/panels/TarnBromVpanel.h"
 #include "plugin/params/SoundEditRule.h"
-#include "uidata/ButtonImageRows.h"
+#include "uidata/rows/ButtonImageRows.h"
 #include "widgets/services/BitmapCache.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // drawing here.
 #pragma once
 
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -5,7 +5,7 @@
 // pixel lower and to the right).
 #pragma once
 
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 #include <juce_graphics/juce_graphics.h>
 

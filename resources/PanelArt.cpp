@@ -5,10 +5,10 @@
 #include "resources/Surfaces.h"
 #include "resources/SwitchArt.h"
 #include "resources/TopBarArt.h"
-#include "uidata/ChoiceListRows.h"
-#include "uidata/KnobImageRows.h"
-#include "uidata/SliderImageRows.h"
-#include "uidata/SwitchImageRows.h"
+#include "uidata/rows/ChoiceListRows.h"
+#include "uidata/rows/KnobImageRows.h"
+#include "uidata/rows/SliderImageRows.h"
+#include "uidata/rows/SwitchImageRows.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "resources/PanelPlan.h"
 
-#include "uidata/ClosedPanelLayout.h"
-#include "uidata/KeyboardPanelLayout.h"
-#include "uidata/KnobImageRows.h"
-#include "uidata/OpenPanelLayout.h"
-#include "uidata/PanelParameters.h"
-#include "uidata/SliderImageRows.h"
-#include "uidata/SwitchImageRows.h"
+#include "uidata/layout/ClosedPanelLayout.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
+#include "uidata/layout/OpenPanelLayout.h"
+#include "uidata/layout/PanelParameters.h"
+#include "uidata/rows/KnobImageRows.h"
+#include "uidata/rows/SliderImageRows.h"
+#include "uidata/rows/SwitchImageRows.h"
 
 namespace tarn::art {
 

@@ -3,7 +3,7 @@
 // carry. Coordinates are those of the panel the rows belong to.
 #pragma once
 
-#include "uidata/PanelControlRow.h"
+#include "uidata/layout/PanelControlRow.h"
 
 #include <juce_graphics/juce_graphics.h>
 

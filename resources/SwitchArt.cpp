@@ -3,10 +3,10 @@
 #include "resources/Lettering.h"
 #include "resources/Palette.h"
 #include "resources/Shapes.h"
-#include "uidata/ClosedPanelLayout.h"
-#include "uidata/KeyboardPanelLayout.h"
-#include "uidata/OpenPanelLayout.h"
-#include "uidata/SwitchImageRows.h"
+#include "uidata/layout/ClosedPanelLayout.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
+#include "uidata/layout/OpenPanelLayout.h"
+#include "uidata/rows/SwitchImageRows.h"
 
 #include <cmath>
 #include <string>

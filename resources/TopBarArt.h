@@ -3,7 +3,7 @@
 // it sits in the bar without a seam.
 #pragma once
 
-#include "uidata/TopBarLayout.h"
+#include "uidata/layout/TopBarLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 

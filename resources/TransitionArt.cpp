@@ -1,7 +1,7 @@
 #include "resources/TransitionArt.h"
 
 #include "resources/Shapes.h"
-#include "uidata/SkinPictures.h"
+#include "uidata/pictures/SkinPictures.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "resources/Lettering.h"
 #include "resources/Shapes.h"
 #include "resources/SwitchArt.h"
-#include "uidata/CurveEditorWindowLayout.h"
-#include "uidata/MidiLearnPictures.h"
-#include "uidata/SkinPictures.h"
+#include "uidata/pictures/CurveEditorWindowLayout.h"
+#include "uidata/pictures/MidiLearnPictures.h"
+#include "uidata/pictures/SkinPictures.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
-#include "uidata/SkinPictures.h"
+#include "uidata/pictures/SkinPictures.h"
 #include "widgets/services/BitmapCache.h"
 
 using tarn::jucePreferencesManagerImplementation;

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "platform/vstgui/fonts/CFontDesc.h"
-#include "uidata/ChoiceListRows.h"
-#include "uidata/KnobImageRows.h"
-#include "uidata/SliderImageRows.h"
-#include "uidata/SwitchImageRows.h"
+#include "uidata/rows/ChoiceListRows.h"
+#include "uidata/rows/KnobImageRows.h"
+#include "uidata/rows/SliderImageRows.h"
+#include "uidata/rows/SwitchImageRows.h"
 #include "widgets/appearance/DescriptorTable.h"
 #include "widgets/components/UiThread.h"
 #include "widgets/services/BitmapCache.h"

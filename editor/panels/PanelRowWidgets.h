@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "uidata/PanelControlRow.h"
+#include "uidata/layout/PanelControlRow.h"
 
 class AButton;
 class AComponent;

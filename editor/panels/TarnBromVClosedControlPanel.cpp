@@ -2,7 +2,7 @@
 
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
-#include "uidata/ClosedPanelLayout.h"
+#include "uidata/layout/ClosedPanelLayout.h"
 #include "widgets/controls/AButton.h"
 #include "widgets/controls/ALamp.h"
 

@@ -7,7 +7,7 @@
 #include "plugin/params/ParamId.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
-#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/controls/AHitZone.h"
 #include "widgets/keyboard/ATarnBromKeyboard.h"

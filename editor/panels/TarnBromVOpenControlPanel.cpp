@@ -9,7 +9,7 @@
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
-#include "uidata/OpenPanelLayout.h"
+#include "uidata/layout/OpenPanelLayout.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/controls/AButton.h"
 #include "widgets/controls/AButtonGroup.h"

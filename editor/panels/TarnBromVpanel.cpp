@@ -7,8 +7,8 @@
 #include "editor/panels/TarnBromVKeyboardPanel.h"
 #include "editor/panels/TarnBromVOpenControlPanel.h"
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "uidata/KeyboardPanelLayout.h"
-#include "uidata/SkinPictures.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
+#include "uidata/pictures/SkinPictures.h"
 #include "widgets/services/BitmapCache.h"
 #include "widgets/services/MillisecondClock.h"
 

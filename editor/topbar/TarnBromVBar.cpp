@@ -22,8 +22,8 @@
 #include "plugin/library/PresetId.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
-#include "uidata/PanelParameters.h"
-#include "uidata/TopBarLayout.h"
+#include "uidata/layout/PanelParameters.h"
+#include "uidata/layout/TopBarLayout.h"
 #include "widgets/services/BitmapCache.h"
 #include "widgets/services/MillisecondClock.h"
 

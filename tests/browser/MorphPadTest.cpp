@@ -9,7 +9,7 @@
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"
 #include "tests/support/ui/TestOutput.h"
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 #include <gtest/gtest.h>
 

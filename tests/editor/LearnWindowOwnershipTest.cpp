@@ -16,7 +16,7 @@
 #include "tests/support/ui/PanelGestures.h"
 #include "tests/support/ui/PanelRig.h"
 #include "tests/support/ui/RecordingLeaf.h"
-#include "uidata/ClosedPanelLayout.h"
+#include "uidata/layout/ClosedPanelLayout.h"
 #include "widgets/components/AComponent.h"
 #include "widgets/controls/AButton.h"
 #include "widgets/knobs/ASlider.h"

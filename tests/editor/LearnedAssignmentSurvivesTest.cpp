@@ -26,7 +26,7 @@
 #include "tools/testhost/EditorThread.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
-#include "uidata/ClosedPanelLayout.h"
+#include "uidata/layout/ClosedPanelLayout.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "tests/support/ui/ArtworkFolder.h"
 #include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
-#include "uidata/ClosedPanelLayout.h"
+#include "uidata/layout/ClosedPanelLayout.h"
 #include "widgets/binding/AParameterReceptor.h"
 #include "widgets/components/AComponent.h"
 #include "widgets/components/AFrame.h"

@@ -17,8 +17,8 @@
 #include "tests/support/ui/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
-#include "uidata/PanelParameters.h"
-#include "uidata/TopBarLayout.h"
+#include "uidata/layout/PanelParameters.h"
+#include "uidata/layout/TopBarLayout.h"
 
 using testhost::EditorWindow;
 using testhost::LoadedPlugin;

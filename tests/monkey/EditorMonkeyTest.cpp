@@ -39,7 +39,7 @@
 #include "tests/support/ui/ArtworkFolder.h"
 #include "tests/support/ui/HostWindowTest.h"
 #include "tools/testhost/ModalAnswerer.h"
-#include "uidata/SkinPictures.h"
+#include "uidata/pictures/SkinPictures.h"
 #include "widgets/popups/AControlPopup.h"
 #include "widgets/popups/AOscFreqPopup.h"
 

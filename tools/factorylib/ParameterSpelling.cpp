@@ -1,7 +1,7 @@
 #include "tools/factorylib/ParameterSpelling.h"
 
 #include "plugin/params/ParamValueCurves.h"
-#include "uidata/ChoiceListRows.h"
+#include "uidata/rows/ChoiceListRows.h"
 
 #include <cctype>
 #include <cmath>

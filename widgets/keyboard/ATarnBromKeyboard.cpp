@@ -1,7 +1,7 @@
 #include "widgets/keyboard/ATarnBromKeyboard.h"
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "uidata/KeyboardPictures.h"
+#include "uidata/pictures/KeyboardPictures.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/APanel.h"
 #include "widgets/services/BitmapCache.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/vstgui/fonts/CFontDesc.h"
-#include "uidata/MidiLearnPictures.h"
+#include "uidata/pictures/MidiLearnPictures.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/controls/ADisplay.h"
 #include "widgets/knobs/ASlider.h"

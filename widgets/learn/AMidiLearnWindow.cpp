@@ -2,7 +2,7 @@
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "platform/vstgui/fonts/CFontDesc.h"
-#include "uidata/MidiLearnPictures.h"
+#include "uidata/pictures/MidiLearnPictures.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/AAssignableComponent.h"
 #include "widgets/learn/AMidiLearnPanel.h"

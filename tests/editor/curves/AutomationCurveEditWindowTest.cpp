@@ -14,7 +14,7 @@
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/TestOutput.h"
 #include "tests/support/ui/WidgetScene.h"
-#include "uidata/CurveEditorWindowLayout.h"
+#include "uidata/pictures/CurveEditorWindowLayout.h"
 #include "widgets/controls/AButton.h"
 #include "widgets/controls/AButtonGroup.h"
 #include "widgets/controls/ACloseButton.h"

@@ -21,7 +21,7 @@
 
 #include "plugin/params/PresetRecord.h"
 #include "tests/support/ui/HostWindowTest.h"
-#include "uidata/CurveEditorWindowLayout.h"
+#include "uidata/pictures/CurveEditorWindowLayout.h"
 
 #include <X11/keysym.h>
 

@@ -1,15 +1,15 @@
 // The editor's resource and layout rows read as their tables: entries across
 // the ranges with their geometry and options, the choice lists' items in
 // display order, and layout rows that only name entries that exist.
-#include "uidata/ButtonImageRows.h"
-#include "uidata/ChoiceListRows.h"
-#include "uidata/ClosedPanelLayout.h"
-#include "uidata/KeyboardPanelLayout.h"
-#include "uidata/KnobImageRows.h"
-#include "uidata/OpenPanelLayout.h"
-#include "uidata/SliderImageRows.h"
-#include "uidata/SwitchImageRows.h"
-#include "uidata/TopBarLayout.h"
+#include "uidata/layout/ClosedPanelLayout.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
+#include "uidata/layout/OpenPanelLayout.h"
+#include "uidata/layout/TopBarLayout.h"
+#include "uidata/rows/ButtonImageRows.h"
+#include "uidata/rows/ChoiceListRows.h"
+#include "uidata/rows/KnobImageRows.h"
+#include "uidata/rows/SliderImageRows.h"
+#include "uidata/rows/SwitchImageRows.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "uidata/ChoiceListRows.h"
-#include "uidata/KnobImageRows.h"
-#include "uidata/SliderImageRows.h"
-#include "uidata/SwitchImageRows.h"
+#include "uidata/rows/ChoiceListRows.h"
+#include "uidata/rows/KnobImageRows.h"
+#include "uidata/rows/SliderImageRows.h"
+#include "uidata/rows/SwitchImageRows.h"
 #include "widgets/services/BitmapCache.h"
 
 namespace tarn {

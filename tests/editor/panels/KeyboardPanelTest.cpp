@@ -16,7 +16,7 @@
 #include "tests/support/ui/PanelRowsCheck.h"
 #include "tests/support/ui/PopupRecorder.h"
 #include "tests/support/ui/WidgetScene.h"
-#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
 #include "widgets/keyboard/ATarnBromKeyboard.h"
 #include "widgets/knobs/AKnob.h"
 

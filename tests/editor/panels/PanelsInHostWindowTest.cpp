@@ -23,7 +23,7 @@
 #include "tests/support/ui/ArtworkFolder.h"
 #include "tests/support/ui/HostWindowTest.h"
 #include "tools/testhost/ScreenUser.h"
-#include "uidata/KeyboardPictures.h"
+#include "uidata/pictures/KeyboardPictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "uidata/ButtonImageRows.h"
+#include "uidata/rows/ButtonImageRows.h"
 #include "widgets/services/BitmapCache.h"
 
 namespace tarn::test {

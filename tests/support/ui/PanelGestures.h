@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/vstgui/base/CRect.h"
-#include "uidata/PanelControlRow.h"
+#include "uidata/layout/PanelControlRow.h"
 
 class AComponent;
 class AFrame;

@@ -4,7 +4,7 @@
 // its picture entry gives, and assignable where MIDI learn may take it.
 #pragma once
 
-#include "uidata/PanelControlRow.h"
+#include "uidata/layout/PanelControlRow.h"
 
 class APanel;
 

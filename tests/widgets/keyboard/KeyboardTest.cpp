@@ -11,7 +11,7 @@
 #include "tests/support/ui/RecordingInstrument.h"
 #include "tests/support/ui/StripPicture.h"
 #include "tests/support/ui/TestOutput.h"
-#include "uidata/KeyboardPictures.h"
+#include "uidata/pictures/KeyboardPictures.h"
 #include "widgets/keyboard/ATarnBromKeyboard.h"
 #include "widgets/services/BitmapCache.h"
 

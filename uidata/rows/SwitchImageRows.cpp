@@ -1,4 +1,4 @@
-#include "uidata/SwitchImageRows.h"
+#include "uidata/rows/SwitchImageRows.h"
 
 namespace tarn {
 

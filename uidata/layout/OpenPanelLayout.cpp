@@ -1,6 +1,6 @@
-#include "uidata/OpenPanelLayout.h"
+#include "uidata/layout/OpenPanelLayout.h"
 
-#include "uidata/PanelParameters.h"
+#include "uidata/layout/PanelParameters.h"
 
 namespace tarn {
 

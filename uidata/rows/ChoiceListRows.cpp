@@ -1,4 +1,4 @@
-#include "uidata/ChoiceListRows.h"
+#include "uidata/rows/ChoiceListRows.h"
 
 namespace tarn {
 

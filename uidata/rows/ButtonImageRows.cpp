@@ -1,4 +1,4 @@
-#include "uidata/ButtonImageRows.h"
+#include "uidata/rows/ButtonImageRows.h"
 
 namespace tarn {
 

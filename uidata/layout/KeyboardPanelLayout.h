@@ -2,7 +2,7 @@
 // Threads: constant data; any thread.
 #pragma once
 
-#include "uidata/PanelControlRow.h"
+#include "uidata/layout/PanelControlRow.h"
 
 namespace tarn {
 

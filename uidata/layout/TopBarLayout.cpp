@@ -1,6 +1,6 @@
-#include "uidata/TopBarLayout.h"
+#include "uidata/layout/TopBarLayout.h"
 
-#include "uidata/PanelParameters.h"
+#include "uidata/layout/PanelParameters.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "uidata/KnobImageRows.h"
+#include "uidata/rows/KnobImageRows.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "uidata/BrowserPictureRows.h"
+#include "uidata/rows/BrowserPictureRows.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
-#include "uidata/KeyboardPanelLayout.h"
+#include "uidata/layout/KeyboardPanelLayout.h"
 
-#include "uidata/PanelParameters.h"
+#include "uidata/layout/PanelParameters.h"
 
 namespace tarn {
 

@@ -1,4 +1,4 @@
-#include "uidata/SliderImageRows.h"
+#include "uidata/rows/SliderImageRows.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
-#include "uidata/ClosedPanelLayout.h"
+#include "uidata/layout/ClosedPanelLayout.h"
 
-#include "uidata/PanelParameters.h"
+#include "uidata/layout/PanelParameters.h"
 
 namespace tarn {
 
