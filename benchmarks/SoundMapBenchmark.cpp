@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchmarkDataFolder.h"
-#include "browser/CMorpherUtil.h"
+#include "browser/morph/CMorpherUtil.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamDescriptorTable.h"

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "browser/CMapLookAndFeel.h"
+#include "browser/look/CMapLookAndFeel.h"
 
 JuceGuiSetup::JuceGuiSetup() = default;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/GuestWindow.h"
+#include "browser/window/GuestWindow.h"
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "presets/prompts/PromptOwner.h"
 

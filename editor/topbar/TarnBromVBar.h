@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/SMToolbarSupport.h"
+#include "browser/window/SMToolbarSupport.h"
 #include "editor/PageChangedListener.h"
 #include "editor/TarnBromVPresetModifListener.h"
 #include "editor/topbar/LearnMenuSupport.h"

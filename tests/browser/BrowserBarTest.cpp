@@ -2,9 +2,9 @@
 // children as built, what each button sends with and without Shift, the
 // states the browser drives, and the selector's mask rules and coalesced
 // change messages.
-#include "browser/CInstSelectorComponent.h"
-#include "browser/CMapLookAndFeel.h"
-#include "browser/CPresetBrowserBar.h"
+#include "browser/look/CMapLookAndFeel.h"
+#include "browser/map/CInstSelectorComponent.h"
+#include "browser/window/CPresetBrowserBar.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"
 #include "tests/support/ui/TestOutput.h"

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "browser/BrowserAction.h"
-#include "browser/BrowserTooltips.h"
-#include "browser/CPresetBrowser.h"
-#include "browser/CPresetBrowserWindow.h"
-#include "browser/CPresetMapComponent.h"
-#include "browser/MapBuilderSettings.h"
-#include "browser/SMToolbarSupport.h"
+#include "browser/map/CPresetMapComponent.h"
+#include "browser/map/MapBuilderSettings.h"
+#include "browser/window/BrowserAction.h"
+#include "browser/window/BrowserTooltips.h"
+#include "browser/window/CPresetBrowser.h"
+#include "browser/window/CPresetBrowserWindow.h"
+#include "browser/window/SMToolbarSupport.h"
 #include "editor/services/UiServices.h"
 #include "platform/vstgui/controls/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"

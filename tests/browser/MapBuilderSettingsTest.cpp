@@ -1,7 +1,7 @@
 // The "Generation settings" dialog: its children as built, the weights by
 // key, and (under a display) the real dialog ended by OK or Escape.
-#include "browser/MapBuilderSettings.h"
-#include "browser/CMapLookAndFeel.h"
+#include "browser/map/MapBuilderSettings.h"
+#include "browser/look/CMapLookAndFeel.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "soundmap/SoundMapWeights.h"
 #include "tests/support/ui/ImageProbe.h"

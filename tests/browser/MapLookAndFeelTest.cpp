@@ -1,7 +1,7 @@
 // The browser's look-and-feel: its colours, the flat tick box of toggle
 // buttons, the dark table header with its sort triangles, and the scroll
 // bars' width.
-#include "browser/CMapLookAndFeel.h"
+#include "browser/look/CMapLookAndFeel.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"
 

@@ -2,9 +2,9 @@
 // over the visible part and its drag with clamping, the thumbnail (its
 // first 500 ms after attaching, and again at every zoom step), the marker
 // of the current preset, and detaching.
-#include "browser/CMapLookAndFeel.h"
-#include "browser/CMapNavigator.h"
-#include "browser/CPresetMapComponent.h"
+#include "browser/look/CMapLookAndFeel.h"
+#include "browser/map/CPresetMapComponent.h"
+#include "browser/navigator/CMapNavigator.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/SoundMapViewRig.h"
 #include "tests/support/ui/TestOutput.h"

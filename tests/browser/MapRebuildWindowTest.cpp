@@ -3,9 +3,9 @@
 // the real progress window running the rebuild on its worker, and the
 // browser closing at the end; and a cancel in the progress window during
 // the walk, which changes no file and leaves the audio playing.
-#include "browser/CMapLookAndFeel.h"
-#include "browser/CPresetMapComponent.h"
-#include "browser/PresetMapBuilder.h"
+#include "browser/look/CMapLookAndFeel.h"
+#include "browser/map/CPresetMapComponent.h"
+#include "browser/map/PresetMapBuilder.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"

@@ -3,8 +3,8 @@
 // nearest presets, the press that morphs between them (and the one blend
 // step it tells the browser of), the right-click question, a rebuild that cannot
 // finish, and the background.
-#include "browser/CPresetMapComponent.h"
-#include "browser/NearestPresets.h"
+#include "browser/map/CPresetMapComponent.h"
+#include "browser/map/NearestPresets.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/PopupRecorder.h"

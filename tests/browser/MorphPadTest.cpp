@@ -2,8 +2,8 @@
 // sound as it is, nothing loaded), the messages of the corner icons, the
 // morph between two corners, the "Compare presets" report, and the pad's
 // own pictures.
-#include "browser/CMapLookAndFeel.h"
-#include "browser/CMorpherComponent.h"
+#include "browser/look/CMapLookAndFeel.h"
+#include "browser/morph/CMorpherComponent.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "tests/support/ui/ImageProbe.h"

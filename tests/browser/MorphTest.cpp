@@ -1,7 +1,7 @@
 // The morph on a surface: the weights of a gesture, the press that replaces
 // the whole preset under the process lock, the drag that pushes only the
 // host-visible parameters, and the drawn gesture.
-#include "browser/CMorpherUtil.h"
+#include "browser/morph/CMorpherUtil.h"
 #include "tests/support/FakeSoundMap.h"
 #include "tests/support/ui/TestOutput.h"
 

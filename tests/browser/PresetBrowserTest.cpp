@@ -1,11 +1,11 @@
 // The preset browser without a window, over a cache of eight presets: the
 // history, the snapshots, zooming, the type filter, the tool menu's items,
 // selection by id, and the browser painted as a whole.
-#include "browser/BrowserAction.h"
-#include "browser/CMapLookAndFeel.h"
-#include "browser/CPresetBrowser.h"
-#include "browser/CPresetMapComponent.h"
-#include "browser/MapBuilderSettings.h"
+#include "browser/look/CMapLookAndFeel.h"
+#include "browser/map/CPresetMapComponent.h"
+#include "browser/map/MapBuilderSettings.h"
+#include "browser/window/BrowserAction.h"
+#include "browser/window/CPresetBrowser.h"
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "soundmap/CMDSScalerEngine.h"

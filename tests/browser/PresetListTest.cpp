@@ -1,10 +1,10 @@
 // The preset list: its columns, the row order of each column (bytes,
 // numbers, snapshot memories), the type mask, the row selection that
 // becomes a preset selection, and the current row drawn inverted.
-#include "browser/CMapLookAndFeel.h"
-#include "browser/CPresetListComponent.h"
-#include "browser/IPresetSelector.h"
-#include "browser/PresetRowOrder.h"
+#include "browser/list/CPresetListComponent.h"
+#include "browser/list/PresetRowOrder.h"
+#include "browser/look/CMapLookAndFeel.h"
+#include "browser/window/IPresetSelector.h"
 #include "tests/support/ui/ImageProbe.h"
 #include "tests/support/ui/RecordingPresetSelector.h"
 #include "tests/support/ui/SoundMapViewRig.h"

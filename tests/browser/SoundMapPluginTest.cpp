@@ -2,8 +2,8 @@
 // from the plug-in's records, a full rebuild that leaves the user's sound in
 // place, the cache read back (damaged too), the morph, and the rebuild
 // behind its progress window when a display is there.
-#include "browser/CMorpherUtil.h"
-#include "browser/PresetMapBuilder.h"
+#include "browser/map/PresetMapBuilder.h"
+#include "browser/morph/CMorpherUtil.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"

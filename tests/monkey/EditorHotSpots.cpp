@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "browser/CPresetBrowser.h"
-#include "browser/CPresetBrowserBar.h"
+#include "browser/window/CPresetBrowser.h"
+#include "browser/window/CPresetBrowserBar.h"
 #include "tests/support/ui/PanelGestures.h"
 #include "uidata/layout/ClosedPanelLayout.h"
 #include "uidata/layout/KeyboardPanelLayout.h"

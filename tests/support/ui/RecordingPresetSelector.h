@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/IPresetSelector.h"
+#include "browser/window/IPresetSelector.h"
 
 #include <functional>
 #include <string>

@@ -1,0 +1,89 @@
+#include "browser/window/SMToolbarSupport.h"
+
+#include "browser/window/CPresetBrowserWindow.h"
+#include "browser/window/GuestWindow.h"
+#include "platform/vstgui/controls/COnOffButton.h"
+#include "plugin/host/JuceEnvironment.h"
+#include "presets/prompts/PromptOwner.h"
+
+namespace tarn {
+
+SMToolbarSupport::SMToolbarSupport() = default;
+
+SMToolbarSupport::~SMToolbarSupport() { closeBrowserWindow(); }
+
+void SMToolbarSupport::toggleBrowserWindow(ISoundMapSupport* soundMap)
+{
+    retired.reset();
+    if (window == nullptr)
+    {
+        if (JuceEnvironment::isHeadless())
+            return;
+        window = std::make_unique<CPresetBrowserWindow>(soundMap);
+        window->addToDesktop(window->getDesktopWindowStyleFlags(), nullptr);
+        window->setTopLeftPosition(kWindowLeft, kWindowTop);
+        // With the editor that opened it: by its corner, above its host.
+        PromptOwner* const owner = PromptOwner::current();
+        window->setPromptOwner(owner);
+        GuestWindow::tie(*window, owner, CPresetBrowserWindow::kTitle, GuestWindow::Place::byEditorCorner);
+        window->addComponentListener(this);
+        window->setVisible(true);
+        return;
+    }
+    window->setVisible(!window->isVisible());
+}
+
+void SMToolbarSupport::closeBrowserWindow()
+{
+    retired.reset();
+    if (window == nullptr)
+        return;
+    window->removeComponentListener(this);
+    window->removeFromDesktop();
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && messages->isThisTheMessageThread())
+        for (int run = 0; run < kCloseDispatchRuns; ++run)
+            messages->runDispatchLoopUntil(1);
+    window.reset();
+    showToggle(false);
+}
+
+void SMToolbarSupport::deleteBrowserWindow()
+{
+    if (window == nullptr)
+        return;
+    window->removeComponentListener(this);
+    window->setVisible(false);
+    retired = std::move(window);
+    showToggle(false);
+}
+
+void SMToolbarSupport::setCurrentPresetId(PresetId id, bool edited)
+{
+    pendingId = id;
+    pendingEdited = edited;
+    pending = true;
+}
+
+void SMToolbarSupport::syncBrowserSelection()
+{
+    retired.reset();
+    if (window == nullptr || !window->isVisible() || !pending)
+        return;
+    pending = false;
+    window->selectPresetById(pendingId, pendingEdited);
+}
+
+void SMToolbarSupport::componentVisibilityChanged(juce::Component& component) { showToggle(component.isVisible()); }
+
+bool SMToolbarSupport::isBrowserWindowVisible() const { return window != nullptr && window->isVisible(); }
+
+void SMToolbarSupport::showToggle(bool on)
+{
+    if (toolbarButton == nullptr)
+        return;
+    toolbarButton->setValue(on ? 1.0f : 0.0f);
+    toolbarButton->invalid();
+}
+
+} // namespace tarn
