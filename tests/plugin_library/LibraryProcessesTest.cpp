@@ -121,6 +121,19 @@ std::vector<std::string> lostSaves(const std::vector<Save>& saves)
     return lost;
 }
 
+// The reported saves that are lost, dropped from the outcome so that each
+// loss counts once over the rounds of a test.
+std::vector<std::string> dropLostSaves(Outcome& outcome)
+{
+    const std::vector<std::string> lost = lostSaves(outcome.saved);
+    outcome.saved.erase(
+        std::remove_if(outcome.saved.begin(),
+                       outcome.saved.end(),
+                       [&lost](const Save& s) { return std::find(lost.begin(), lost.end(), s.name) != lost.end(); }),
+        outcome.saved.end());
+    return lost;
+}
+
 std::string firstOf(const std::vector<std::string>& names) { return names.empty() ? "" : names.front(); }
 
 } // namespace
@@ -151,16 +164,11 @@ TEST(LibraryProcesses, KillDuringSavesLosesNoReportedSave)
                 outcome.take(line);
             saver.wait();
         }
-        const std::vector<std::string> lost = lostSaves(outcome.saved);
-        EXPECT_TRUE(lost.empty()) << "after kill " << kill << ": " << lost.size() << " of " << outcome.saved.size()
-                                  << " reported saves lost, " << firstOf(lost) << " first";
+        const std::vector<std::string> lost = dropLostSaves(outcome);
+        EXPECT_TRUE(lost.empty()) << "after kill " << kill << ": " << lost.size() << " of "
+                                  << outcome.saved.size() + lost.size() << " reported saves lost, " << firstOf(lost)
+                                  << " first";
         lostTotal += lost.size();
-        // Each loss counts once.
-        std::vector<Save> still;
-        for (const Save& s : outcome.saved)
-            if (std::find(lost.begin(), lost.end(), s.name) == lost.end())
-                still.push_back(s);
-        outcome.saved = still;
     }
     EXPECT_TRUE(outcome.failed.empty()) << outcome.failed.size() << " saves failed, " << firstOf(outcome.failed);
     EXPECT_GE(outcome.saved.size() + lostTotal, static_cast<std::size_t>(kKills));
@@ -187,15 +195,11 @@ TEST(LibraryProcesses, TwoProcessesSavingIntoOneSubBankLoseNoReportedSave)
             outcome.take(line);
         EXPECT_EQ(a.wait(), 0);
         EXPECT_EQ(b.wait(), 0);
-        const std::vector<std::string> lost = lostSaves(outcome.saved);
-        EXPECT_TRUE(lost.empty()) << "round " << round << ": " << lost.size() << " of " << outcome.saved.size()
-                                  << " reported saves lost, " << firstOf(lost) << " first";
+        const std::vector<std::string> lost = dropLostSaves(outcome);
+        EXPECT_TRUE(lost.empty()) << "round " << round << ": " << lost.size() << " of "
+                                  << outcome.saved.size() + lost.size() << " reported saves lost, " << firstOf(lost)
+                                  << " first";
         lostTotal += lost.size();
-        std::vector<Save> still;
-        for (const Save& s : outcome.saved)
-            if (std::find(lost.begin(), lost.end(), s.name) == lost.end())
-                still.push_back(s);
-        outcome.saved = still;
     }
     // Serialised, neither process has a reason to refuse a save.
     EXPECT_TRUE(outcome.failed.empty()) << outcome.failed.size() << " saves failed, " << firstOf(outcome.failed);
