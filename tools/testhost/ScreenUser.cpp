@@ -17,28 +17,6 @@ namespace {
 
 constexpr auto kStep = std::chrono::milliseconds(50);
 
-// A mapped window directly below the root with this title, or 0.
-Window findWindow(Display* display, const std::string& title)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && windowTitle(display, children[i]) == title)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
 bool waitUntil(int patienceMs, const std::function<bool()>& done)
 {
     for (int waited = 0; waited <= patienceMs; waited += static_cast<int>(kStep.count()))
@@ -100,11 +78,11 @@ bool ScreenUser::typeAndAnswer(const std::string& title, const std::string& text
     if (display == nullptr)
         return false;
     bool answered = false;
-    if (waitUntil(patienceMs, [&] { return findWindow(display, title) != 0; }))
+    if (waitUntil(patienceMs, [&] { return shownWindowTitled(display, title) != 0; }))
     {
         // Let it draw and take its place before the keys come.
         std::this_thread::sleep_for(4 * kStep);
-        if (const Window window = findWindow(display, title); window != 0)
+        if (const Window window = shownWindowTitled(display, title); window != 0)
         {
             if (!screenshotPath.empty())
                 grabWindow(display, window).writePng(screenshotPath);
@@ -121,8 +99,8 @@ bool ScreenUser::typeAndAnswer(const std::string& title, const std::string& text
             press(display, keysym);
             std::this_thread::sleep_for(2 * kStep);
         }
-        answered = waitUntil(patienceMs, [&] { return findWindow(display, title) == 0; });
-        for (int escape = 0; escape < 5 && findWindow(display, title) != 0; ++escape)
+        answered = waitUntil(patienceMs, [&] { return shownWindowTitled(display, title) == 0; });
+        for (int escape = 0; escape < 5 && shownWindowTitled(display, title) != 0; ++escape)
         {
             press(display, XK_Escape);
             std::this_thread::sleep_for(4 * kStep);
