@@ -172,8 +172,8 @@ int JucePromptService::countOpen() const
         std::count_if(open.begin(), open.end(), [](const auto& o) { return o->window != nullptr; }));
 }
 
-void JucePromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
-                                         const std::string& pattern, FileAnswer answer)
+void JucePromptService::chooseFile(int mode, const std::string& title, const std::string& startFolder,
+                                   const std::string& pattern, FileAnswer answer)
 {
     if (!interactive())
     {
@@ -181,10 +181,8 @@ void JucePromptService::chooseFileToOpen(const std::string& title, const std::st
             answer(false, {});
         return;
     }
-    auto* box = new ChooserBox(utf8(title),
-                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                               juce::File(utf8(startFolder)),
-                               utf8(pattern));
+    auto* box = new ChooserBox(
+        utf8(title), mode | juce::FileBrowserComponent::canSelectFiles, juce::File(utf8(startFolder)), utf8(pattern));
     juce::Component::SafePointer<ChooserBox> shown(box);
     show(box, utf8(title), [shown, answer = std::move(answer)](int result) {
         const bool chosen = result != 0 && shown != nullptr && shown->chosen() != juce::File();
@@ -193,25 +191,16 @@ void JucePromptService::chooseFileToOpen(const std::string& title, const std::st
     });
 }
 
+void JucePromptService::chooseFileToOpen(const std::string& title, const std::string& startFolder,
+                                         const std::string& pattern, FileAnswer answer)
+{
+    chooseFile(juce::FileBrowserComponent::openMode, title, startFolder, pattern, std::move(answer));
+}
+
 void JucePromptService::chooseFileToSave(const std::string& title, const std::string& startFolder,
                                          const std::string& pattern, FileAnswer answer)
 {
-    if (!interactive())
-    {
-        if (answer)
-            answer(false, {});
-        return;
-    }
-    auto* box = new ChooserBox(utf8(title),
-                               juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                               juce::File(utf8(startFolder)),
-                               utf8(pattern));
-    juce::Component::SafePointer<ChooserBox> shown(box);
-    show(box, utf8(title), [shown, answer = std::move(answer)](int result) {
-        const bool chosen = result != 0 && shown != nullptr && shown->chosen() != juce::File();
-        if (answer)
-            answer(chosen, chosen ? shown->chosen().getFullPathName().toStdString() : std::string());
-    });
+    chooseFile(juce::FileBrowserComponent::saveMode, title, startFolder, pattern, std::move(answer));
 }
 
 void JucePromptService::askQuestion(const std::string& title, const std::string& message,

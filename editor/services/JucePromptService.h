@@ -44,6 +44,9 @@ private:
     // the owner closed it first. JUCE deletes the window after its answer.
     void show(juce::Component* window, const juce::String& title, std::function<void(int result)> finished);
     void finish(int id, int result);
+    // A chooser box in `mode` (JUCE's open or save mode) for files.
+    void chooseFile(int mode, const std::string& title, const std::string& startFolder, const std::string& pattern,
+                    FileAnswer answer);
 
     std::vector<std::unique_ptr<Open>> open;
     int lastId = 0;
