@@ -26,8 +26,6 @@ using tarn::test::FactoryPreset;
 
 namespace {
 
-constexpr int kBasses = 2;
-constexpr int kLeads = 3;
 constexpr size_t kMinSounds = 150;
 constexpr size_t kMinPerType = 10;
 constexpr int kMinSeparatedTypes = 9;
@@ -91,7 +89,7 @@ TEST(FactoryLibrary, BassesAreDarkerOnC2ThanLeadsOnC4)
     ASSERT_NE(library.plugin(), nullptr);
     double brightestBass = 0.0;
     std::string bass;
-    for (const FactoryPreset& preset : library.presetsOfType(kBasses))
+    for (const FactoryPreset& preset : library.presetsOfType(FactoryLibrary::kBasses))
     {
         const double c = centroidOfHeldNote(library, preset, 36);
         if (c > brightestBass)
@@ -99,7 +97,7 @@ TEST(FactoryLibrary, BassesAreDarkerOnC2ThanLeadsOnC4)
     }
     double darkestLead = 1e9;
     std::string lead;
-    for (const FactoryPreset& preset : library.presetsOfType(kLeads))
+    for (const FactoryPreset& preset : library.presetsOfType(FactoryLibrary::kLeads))
     {
         const double c = centroidOfHeldNote(library, preset, 60);
         if (c < darkestLead)

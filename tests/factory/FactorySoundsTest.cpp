@@ -17,9 +17,11 @@
 
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/ui/FactoryLibrary.h"
+#include "tests/support/ui/FactoryTypeTest.h"
 
 using tarn::test::FactoryLibrary;
 using tarn::test::FactoryPreset;
+using tarn::test::FactoryTypeTest;
 using tarn::test::ScoreNote;
 using tarn::test::StereoTake;
 
@@ -32,31 +34,8 @@ constexpr double kSilenceDb = -90.0;
 constexpr double kSilenceAfterReleaseSeconds = 5.0;
 constexpr double kSilenceWindowSeconds = 0.1;
 
-const char* const kInputSubBank = "Input";
-
 constexpr int kC3 = 48;
 constexpr int kC5 = 72;
-
-enum Type
-{
-    kPads = 1,
-    kPercussion = 7,
-    kSequences = 8,
-    kKeyboards = 11,
-};
-
-const char* const kTypeNames[FactoryLibrary::kTypeCount] = {"Unnamed",
-                                                            "Pads",
-                                                            "Basses",
-                                                            "Leads",
-                                                            "Effects",
-                                                            "Synth",
-                                                            "Brass",
-                                                            "Percussion",
-                                                            "Sequences",
-                                                            "Corvax",
-                                                            "Guitars",
-                                                            "Keyboards"};
 
 // One way of playing a sound: what is played, and the part of the take in
 // which it sounds.
@@ -74,19 +53,13 @@ std::vector<Playing> playingsOf(int type)
 {
     switch (type)
     {
-    case kPads:
-    case kKeyboards: return {{{{0.0, 1.5, 48}, {0.0, 1.5, 55}, {0.0, 1.5, 60}, {0.0, 1.5, 64}}, 0.05, 1.5, 1.5}};
-    case kSequences: return {{{{0.0, 3.0, 48}, {0.0, 3.0, 52}, {0.0, 3.0, 55}}, 0.25, 3.0, 3.0}};
-    case kPercussion: return {{{{0.0, 0.15, kC3}, {0.8, 0.15, kC5}}, 0.0, 1.05, 0.95}};
+    case FactoryLibrary::kPads:
+    case FactoryLibrary::kKeyboards:
+        return {{{{0.0, 1.5, 48}, {0.0, 1.5, 55}, {0.0, 1.5, 60}, {0.0, 1.5, 64}}, 0.05, 1.5, 1.5}};
+    case FactoryLibrary::kSequences: return {{{{0.0, 3.0, 48}, {0.0, 3.0, 52}, {0.0, 3.0, 55}}, 0.25, 3.0, 3.0}};
+    case FactoryLibrary::kPercussion: return {{{{0.0, 0.15, kC3}, {0.8, 0.15, kC5}}, 0.0, 1.05, 0.95}};
     default: return {heldNote(kC3), heldNote(kC5)};
     }
-}
-
-std::vector<float> slice(const std::vector<float>& x, double from, double to)
-{
-    const size_t begin = std::min(x.size(), static_cast<size_t>(from * kRate));
-    const size_t end = std::min(x.size(), static_cast<size_t>(to * kRate));
-    return std::vector<float>(x.begin() + static_cast<long>(begin), x.begin() + static_cast<long>(end));
 }
 
 double meanOf(const std::vector<float>& x)
@@ -97,15 +70,11 @@ double meanOf(const std::vector<float>& x)
     return x.empty() ? 0.0 : sum / static_cast<double>(x.size());
 }
 
-double peakDb(const StereoTake& take)
-{
-    return audiomeasure::toDb(std::max(audiomeasure::peakLevel(take.left), audiomeasure::peakLevel(take.right)));
-}
-
 // The level of the louder channel over a stretch of the take.
 double rmsDb(const StereoTake& take, double from, double to)
 {
-    return std::max(audiomeasure::rmsDb(slice(take.left, from, to)), audiomeasure::rmsDb(slice(take.right, from, to)));
+    const StereoTake part = take.slice(from, to);
+    return std::max(audiomeasure::rmsDb(part.left), audiomeasure::rmsDb(part.right));
 }
 
 struct Measured
@@ -118,7 +87,7 @@ struct Measured
     double tailDb = audiomeasure::kSilenceDb;
 };
 
-class FactorySounds : public ::testing::TestWithParam<int>
+class FactorySounds : public FactoryTypeTest
 {
 protected:
     // Plays the loaded sound each way of its type, each from a fresh load,
@@ -138,13 +107,11 @@ protected:
             const StereoTake take = library.play(p.notes, last ? silentAt : p.soundingTo);
             const std::vector<float> both = take.both();
             m.finite = m.finite && audiomeasure::allFinite(both.data(), both.size());
-            m.peakDb = std::max(m.peakDb, peakDb(take));
+            m.peakDb = std::max(m.peakDb, take.peakDb());
             m.dc = std::max({m.dc, std::fabs(meanOf(take.left)), std::fabs(meanOf(take.right))});
             energy += std::pow(10.0, rmsDb(take, p.soundingFrom, p.soundingTo) / 10.0);
             if (last)
-                m.tailDb = audiomeasure::toDb(
-                    std::max(audiomeasure::peakLevel(slice(take.left, silentAt - kSilenceWindowSeconds, silentAt)),
-                             audiomeasure::peakLevel(slice(take.right, silentAt - kSilenceWindowSeconds, silentAt))));
+                m.tailDb = take.slice(silentAt - kSilenceWindowSeconds, silentAt).peakDb();
         }
         m.soundingRmsDb = 10.0 * std::log10(energy / static_cast<double>(playings.size()));
         return m;
@@ -165,13 +132,11 @@ protected:
     double onsetsPerSecond(const FactoryPreset& preset)
     {
         library.load(preset.id);
-        const StereoTake take = library.play(playingsOf(kSequences)[0].notes, 3.0);
-        const std::vector<float> held = slice(take.mono(), 0.5, 3.0);
+        const StereoTake take = library.play(playingsOf(FactoryLibrary::kSequences)[0].notes, 3.0);
+        const std::vector<float> held = take.slice(0.5, 3.0).mono();
         const std::vector<double> levels = audiomeasure::frameLevelsDb(held, static_cast<size_t>(0.005 * kRate));
         return audiomeasure::countOnsets(levels, 6.0, 8, 40.0) / 2.5;
     }
-
-    FactoryLibrary library;
 };
 
 std::string table(const std::vector<Measured>& all)
@@ -190,14 +155,8 @@ std::string table(const std::vector<Measured>& all)
 TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
 {
     ASSERT_NE(library.plugin(), nullptr);
-    std::vector<FactoryPreset> presets = library.presetsOfType(GetParam());
-    // The sounds made for the effect edition play its input, which the
-    // instrument has not; their own test plays them there.
-    presets.erase(std::remove_if(presets.begin(),
-                                 presets.end(),
-                                 [](const FactoryPreset& p) { return p.subBank == kInputSubBank; }),
-                  presets.end());
-    ASSERT_GE(presets.size(), 10u) << kTypeNames[GetParam()];
+    const std::vector<FactoryPreset> presets = instrumentSounds();
+    ASSERT_GE(presets.size(), 10u) << typeName(GetParam());
 
     std::vector<Measured> all;
     for (const FactoryPreset& preset : presets)
@@ -208,18 +167,18 @@ TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
         EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
         EXPECT_LE(m.dc, kMaxDc) << m.name;
         EXPECT_LT(m.tailDb, kSilenceDb) << m.name << " still sounds after its release and 5 s";
-        if (GetParam() == kPercussion)
+        if (GetParam() == FactoryLibrary::kPercussion)
         {
             EXPECT_GE(fallWithinOneSecondDb(preset), 20.0) << m.name;
         }
-        if (GetParam() == kSequences)
+        if (GetParam() == FactoryLibrary::kSequences)
         {
             EXPECT_GE(onsetsPerSecond(preset), 4.0) << m.name;
         }
     }
     if (HasFailure())
-        std::cout << kTypeNames[GetParam()] << "\n" << table(all);
+        std::cout << typeName(GetParam()) << "\n" << table(all);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FactorySounds, ::testing::Range(0, FactoryLibrary::kTypeCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kTypeNames[info.param]); });
+                         FactoryTypeTest::entryName);

@@ -28,9 +28,11 @@
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/Loudness.h"
 #include "tests/support/ui/FactoryLibrary.h"
+#include "tests/support/ui/FactoryTypeTest.h"
 
 using tarn::test::FactoryLibrary;
 using tarn::test::FactoryPreset;
+using tarn::test::FactoryTypeTest;
 using tarn::test::Loudness;
 using tarn::test::ScoreNote;
 using tarn::test::StereoTake;
@@ -60,40 +62,10 @@ constexpr int kSecondKey = 63; // D#4
 constexpr size_t kSpectrumSize = 65536;
 constexpr double kSpectrumFrom = 0.8; // seconds into the held note
 
-// The sub-bank of sounds made for the effect edition, and what it plays.
-const char* const kInputSubBank = "Input";
+// What the sounds made for the effect edition play.
 constexpr double kToneHz = 220.0;
 // A track at about the library's loudness.
 constexpr float kTonePeak = 0.21f;
-
-enum Type
-{
-    kUnnamed = 0,
-    kPads = 1,
-    kBasses = 2,
-    kLeads = 3,
-    kEffects = 4,
-    kSynth = 5,
-    kBrass = 6,
-    kPercussion = 7,
-    kSequences = 8,
-    kCorvax = 9,
-    kGuitars = 10,
-    kKeyboards = 11,
-};
-
-const char* const kTypeNames[FactoryLibrary::kTypeCount] = {"Unnamed",
-                                                            "Pads",
-                                                            "Basses",
-                                                            "Leads",
-                                                            "Effects",
-                                                            "Synth",
-                                                            "Brass",
-                                                            "Percussion",
-                                                            "Sequences",
-                                                            "Corvax",
-                                                            "Guitars",
-                                                            "Keyboards"};
 
 // Sounds whose point is a level that comes and goes while a note is held.
 const std::set<std::string> kPulsingByDesign = {"Tremolo_Bows", "Glass_Harmonics", "Reed_Keys"};
@@ -131,42 +103,35 @@ std::vector<ScoreNote> joined(std::vector<ScoreNote> a, const std::vector<ScoreN
 // leads' line: a chord would sound only one of its notes.
 Phrase phraseOf(int type, bool polyphonic)
 {
-    const bool chordal =
-        type != kLeads && type != kBasses && type != kPercussion && type != kSequences && type != kEffects;
+    const bool chordal = type != FactoryLibrary::kLeads && type != FactoryLibrary::kBasses
+                         && type != FactoryLibrary::kPercussion && type != FactoryLibrary::kSequences
+                         && type != FactoryLibrary::kEffects;
     if (chordal && !polyphonic)
-        return phraseOf(kLeads, true);
+        return phraseOf(FactoryLibrary::kLeads, true);
     switch (type)
     {
-    case kPads:
-    case kCorvax: return {chord(0.0, 2.5, {48, 55, 60, 64}), 3.5};
-    case kGuitars:
+    case FactoryLibrary::kPads:
+    case FactoryLibrary::kCorvax: return {chord(0.0, 2.5, {48, 55, 60, 64}), 3.5};
+    case FactoryLibrary::kGuitars:
         return {
             joined(chord(0.0, 1.4, {40, 47, 52, 56, 59, 64}, 0.012), chord(1.6, 1.2, {45, 52, 57, 61, 64, 69}, 0.012)),
             3.4};
-    case kLeads: return {line(0.3, 0.28, {60, 64, 67, 72, 71, 67, 64, 60}), 3.0};
-    case kBasses: return {line(0.3, 0.25, {36, 36, 43, 41, 36, 48, 43, 36}), 3.0};
-    case kPercussion: return {line(0.2, 0.1, {48, 48, 60, 55, 48, 60, 55, 48}), 2.5};
-    case kSequences: return {chord(0.0, 3.0, {48, 52, 55}), 3.5};
-    case kEffects: return {chord(0.0, 2.5, {60}), 3.5};
+    case FactoryLibrary::kLeads: return {line(0.3, 0.28, {60, 64, 67, 72, 71, 67, 64, 60}), 3.0};
+    case FactoryLibrary::kBasses: return {line(0.3, 0.25, {36, 36, 43, 41, 36, 48, 43, 36}), 3.0};
+    case FactoryLibrary::kPercussion: return {line(0.2, 0.1, {48, 48, 60, 55, 48, 60, 55, 48}), 2.5};
+    case FactoryLibrary::kSequences: return {chord(0.0, 3.0, {48, 52, 55}), 3.5};
+    case FactoryLibrary::kEffects: return {chord(0.0, 2.5, {60}), 3.5};
     default: return {joined(chord(0.0, 1.0, {48, 52, 55, 60, 64}), chord(1.2, 1.0, {53, 57, 60, 65, 69})), 3.0};
     }
 }
 
-bool pitched(int type) { return type != kEffects && type != kPercussion && type != kSequences && type != kUnnamed; }
+bool pitched(int type)
+{
+    return type != FactoryLibrary::kEffects && type != FactoryLibrary::kPercussion && type != FactoryLibrary::kSequences
+           && type != FactoryLibrary::kUnnamed;
+}
 
 double hzOf(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
-
-std::vector<float> slice(const std::vector<float>& x, double from, double to)
-{
-    const size_t begin = std::min(x.size(), static_cast<size_t>(from * kRate));
-    const size_t end = std::min(x.size(), static_cast<size_t>(to * kRate));
-    return std::vector<float>(x.begin() + static_cast<long>(begin), x.begin() + static_cast<long>(end));
-}
-
-double peakDb(const StereoTake& take)
-{
-    return audiomeasure::toDb(std::max(audiomeasure::peakLevel(take.left), audiomeasure::peakLevel(take.right)));
-}
 
 double correlation(const StereoTake& take)
 {
@@ -184,9 +149,9 @@ double correlation(const StereoTake& take)
 
 double binHz() { return kRate / static_cast<double>(kSpectrumSize); }
 
-std::vector<double> spectrumOf(const std::vector<float>& mono)
+std::vector<double> spectrumOf(const StereoTake& take)
 {
-    return audiomeasure::powerSpectrum(slice(mono, kSpectrumFrom, kSpectrumFrom + kSpectrumSize / kRate),
+    return audiomeasure::powerSpectrum(take.slice(kSpectrumFrom, kSpectrumFrom + kSpectrumSize / kRate).mono(),
                                        kSpectrumSize);
 }
 
@@ -220,12 +185,12 @@ double pitchCentreCents(const std::vector<double>& power, double noteHz)
 // The deepest notch of the held note's level that recovers: each 50 ms
 // frame against the lower of the loudest frames within a second before and a
 // second after it. A decay does not recover and is no notch.
-double deepestDipDb(const std::vector<float>& mono, double from, double to)
+double deepestDipDb(const StereoTake& take, double from, double to)
 {
     constexpr double kFrameSeconds = 0.05;
     constexpr size_t kReach = 20;
     const std::vector<double> levels =
-        audiomeasure::frameLevelsDb(slice(mono, from, to), static_cast<size_t>(kFrameSeconds * kRate));
+        audiomeasure::frameLevelsDb(take.slice(from, to).mono(), static_cast<size_t>(kFrameSeconds * kRate));
     double deepest = 0.0;
     for (size_t i = 1; i + 1 < levels.size(); ++i)
     {
@@ -372,7 +337,7 @@ std::string table(const std::vector<Measured>& all, bool withPitch)
     return s.str();
 }
 
-class FactoryVoicing : public ::testing::TestWithParam<int>
+class FactoryVoicing : public FactoryTypeTest
 {
 protected:
     Measured measure(const FactoryPreset& preset, int type)
@@ -382,17 +347,16 @@ protected:
         library.load(preset.id);
         const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
         const StereoTake take = library.play(phrase.notes, phrase.seconds);
-        m.peakDb = peakDb(take);
+        m.peakDb = take.peakDb();
         m.lufs = Loudness::integratedLufs(take.left, take.right, kRate);
         m.correlation = correlation(take);
 
         library.load(preset.id);
         const StereoTake held = library.play({{0.0, 3.0, kHeldKey, kStrong}}, 3.0);
-        const std::vector<float> heldMono = held.mono();
-        const std::vector<double> heldPower = spectrumOf(heldMono);
+        const std::vector<double> heldPower = spectrumOf(held);
         library.load(preset.id);
         const StereoTake second = library.play({{0.0, 2.4, kSecondKey, kStrong}}, 2.4);
-        const std::vector<double> secondPower = spectrumOf(second.mono());
+        const std::vector<double> secondPower = spectrumOf(second);
         m.parkedHz = parkedToneHz(heldPower, secondPower);
         if (namedSaw(preset.name))
             m.sawSecondDb = secondHarmonicDb(heldPower, hzOf(kHeldKey));
@@ -400,12 +364,10 @@ protected:
             return m;
 
         m.pitchCents = pitchCentreCents(heldPower, hzOf(kHeldKey));
-        m.dipDb = deepestDipDb(heldMono, 0.3, 3.0);
+        m.dipDb = deepestDipDb(held, 0.3, 3.0);
         m.fixedHz = fixedPartialHz(heldPower, secondPower);
         return m;
     }
-
-    FactoryLibrary library;
 };
 
 } // namespace
@@ -414,12 +376,8 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
 {
     const int type = GetParam();
     ASSERT_NE(library.plugin(), nullptr);
-    std::vector<FactoryPreset> presets = library.presetsOfType(type);
-    presets.erase(std::remove_if(presets.begin(),
-                                 presets.end(),
-                                 [](const FactoryPreset& p) { return p.subBank == kInputSubBank; }),
-                  presets.end());
-    ASSERT_GE(presets.size(), 10u) << kTypeNames[type];
+    const std::vector<FactoryPreset> presets = instrumentSounds();
+    ASSERT_GE(presets.size(), 10u) << typeName(type);
 
     std::vector<Measured> all;
     for (const FactoryPreset& preset : presets)
@@ -433,7 +391,7 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
         {
             EXPECT_GE(m.sawSecondDb, kMinSawSecondHarmonicDb) << m.name << " is named a saw and plays no saw";
         }
-        if (type == kEffects)
+        if (type == FactoryLibrary::kEffects)
         {
             EXPECT_LE(m.correlation, kMaxEffectCorrelation) << m.name << " is mono";
         }
@@ -450,11 +408,11 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
         all.begin(), all.end(), [](const Measured& a, const Measured& b) { return a.lufs < b.lufs; });
     EXPECT_LE(loudest->lufs - quietest->lufs, kTypeSpreadLu) << loudest->name << " against " << quietest->name;
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
-        std::cout << kTypeNames[type] << "\n" << table(all, pitched(type));
+        std::cout << typeName(type) << "\n" << table(all, pitched(type));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FactoryVoicing, ::testing::Range(0, FactoryLibrary::kTypeCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kTypeNames[info.param]); });
+                         FactoryTypeTest::entryName);
 
 // The effect edition on an audio track: its sounds made for it pass the
 // track's audio, here a test tone, while a note is held, at the library's
@@ -463,7 +421,7 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
 {
     FactoryLibrary library;
     ASSERT_NE(library.plugin(), nullptr);
-    const std::vector<FactoryPreset> presets = library.presetsOfSubBank(kInputSubBank);
+    const std::vector<FactoryPreset> presets = library.presetsOfSubBank(FactoryTypeTest::kInputSubBank);
     ASSERT_GE(presets.size(), 6u);
 
     constexpr double kSeconds = 3.5;
@@ -485,12 +443,10 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
     {
         library.loadInEffect(preset.id);
         const StereoTake take = library.play({{kNoteFrom, kNoteTo - kNoteFrom, 60, kStrong}}, kSeconds, &tone);
-        StereoTake held;
-        held.left = slice(take.left, kNoteFrom, kNoteTo);
-        held.right = slice(take.right, kNoteFrom, kNoteTo);
+        const StereoTake held = take.slice(kNoteFrom, kNoteTo);
         Measured m;
         m.name = preset.name;
-        m.peakDb = peakDb(take);
+        m.peakDb = take.peakDb();
         m.lufs = Loudness::integratedLufs(held.left, held.right, kRate);
         m.correlation = correlation(held);
         all.push_back(m);
@@ -498,7 +454,7 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
         EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
         EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name;
         // The tone's harmonics carry a good part of what sounds.
-        const std::vector<double> power = audiomeasure::powerSpectrum(slice(held.mono(), 0.5, 2.5), kSpectrumSize);
+        const std::vector<double> power = audiomeasure::powerSpectrum(held.slice(0.5, 2.5).mono(), kSpectrumSize);
         double toneShare = 0.0;
         double total = 0.0;
         for (size_t k = 1; k < power.size(); ++k)
@@ -510,8 +466,8 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
         }
         EXPECT_GE(toneShare, 0.25 * total) << m.name << " does not pass its input";
         // Before the note the input is gated away.
-        const double beforeDb = std::max(audiomeasure::rmsDb(slice(take.left, 0.1, kNoteFrom - 0.05)),
-                                         audiomeasure::rmsDb(slice(take.right, 0.1, kNoteFrom - 0.05)));
+        const StereoTake before = take.slice(0.1, kNoteFrom - 0.05);
+        const double beforeDb = std::max(audiomeasure::rmsDb(before.left), audiomeasure::rmsDb(before.right));
         EXPECT_LT(beforeDb, -60.0) << m.name;
     }
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)

@@ -13,6 +13,7 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "soundmap/PresetCache.h"
+#include "tests/support/AudioMeasure.h"
 #include "tests/support/LoadedInstrument.h"
 #include "tools/render/PresetCatalogue.h"
 
@@ -47,6 +48,22 @@ std::vector<float> StereoTake::both() const
     std::vector<float> all = left;
     all.insert(all.end(), right.begin(), right.end());
     return all;
+}
+
+StereoTake StereoTake::slice(double from, double to) const
+{
+    const auto cut = [from, to](const std::vector<float>& x) {
+        const size_t begin = std::min(x.size(), static_cast<size_t>(from * FactoryLibrary::kSampleRate));
+        const size_t end = std::min(x.size(), static_cast<size_t>(to * FactoryLibrary::kSampleRate));
+        return std::vector<float>(x.begin() + static_cast<long>(begin),
+                                  x.begin() + static_cast<long>(std::max(begin, end)));
+    };
+    return {cut(left), cut(right)};
+}
+
+double StereoTake::peakDb() const
+{
+    return audiomeasure::toDb(std::max(audiomeasure::peakLevel(left), audiomeasure::peakLevel(right)));
 }
 
 FactoryLibrary::FactoryLibrary()

@@ -44,6 +44,11 @@ struct StereoTake
     std::vector<float> mono() const;
     // Both channels, one after the other: for levels over the whole take.
     std::vector<float> both() const;
+    // Seconds `from` to `to` of the take (at FactoryLibrary::kSampleRate),
+    // cut at its end.
+    StereoTake slice(double from, double to) const;
+    // The louder channel's sample peak, in dB.
+    double peakDb() const;
 };
 
 class FactoryLibrary
@@ -51,6 +56,22 @@ class FactoryLibrary
 public:
     static constexpr double kSampleRate = 44100.0;
     static constexpr int kTypeCount = 12;
+    // The browser's instrument types, as the installed sound map numbers them.
+    enum Type : int
+    {
+        kUnnamed = 0,
+        kPads = 1,
+        kBasses = 2,
+        kLeads = 3,
+        kEffects = 4,
+        kSynth = 5,
+        kBrass = 6,
+        kPercussion = 7,
+        kSequences = 8,
+        kCorvax = 9,
+        kGuitars = 10,
+        kKeyboards = 11,
+    };
 
     // Fails the calling test (and holds no plug-in) when the instrument does
     // not load.
