@@ -66,24 +66,20 @@ menu_area=(600 32 160 90) # where the Mode menu pops up: x y width height
 cutoff_centre=(668 256) # the closed panel's CUTOFF knob (42 x 41 at 647, 31 + 205)
 drawn_colours=64        # fewer distinct colours than this: not drawn
 
-fail() {
-  echo "try_in_ardour: $*" >&2
-  exit 2
-}
+rig_name=try_in_ardour
+# shellcheck source=tools/tryout/rig.sh
+. "$root/tools/tryout/rig.sh"
 
-for tool in ardour:ardour ardour7-lua:ardour xdotool:xdotool import:imagemagick identify:imagemagick \
-  Xvfb:xvfb xwininfo:x11-utils; do
-  command -v "${tool%%:*}" >/dev/null ||
-    fail "${tool%%:*} is missing: sudo apt-get install --no-install-recommends ${tool#*:}"
-done
-[ -x "$scanner" ] || fail "$scanner is missing: sudo apt-get install ardour"
+rig_require ardour:ardour ardour7-lua:ardour xdotool:xdotool import:imagemagick convert:imagemagick \
+  identify:imagemagick Xvfb:xvfb xwininfo:x11-utils
+[ -x "$scanner" ] || rig_fail "$scanner is missing: sudo apt-get install ardour"
 for library in TarnV2 TarnV2Efx; do
   [ -f "$build/plugins/$library.so" ] ||
-    fail "$build/plugins/$library.so is missing: cmake --build $build --target TarnV2 TarnV2Efx"
+    rig_fail "$build/plugins/$library.so is missing: cmake --build $build --target TarnV2 TarnV2Efx"
 done
 
 # Everything Ardour and the plug-ins write goes into a scratch folder.
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarn-ardour.XXXXXX")"
+rig_make_scratch tarn-ardour
 xvfb_pid=""
 ardour_pid=""
 # shellcheck disable=SC2317 # called by the trap
@@ -93,11 +89,7 @@ cleanup() {
   if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-  XDG_DATA_HOME="$scratch/data" TARN_DATA_DIR="$scratch/tarn-data" LXVST_PATH="$scratch/vst"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TARN_DATA_DIR" "$LXVST_PATH"
-rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$XDG_CONFIG_HOME/ardour7"
 ln -s "$build/plugins/TarnV2.so" "$build/plugins/TarnV2Efx.so" "$LXVST_PATH/"
 
 # Ardour's own configuration: an empty .a7 skips the first-run wizard; the
@@ -129,8 +121,8 @@ EOF
 echo "scanning both plug-ins with $scanner"
 for library in TarnV2 TarnV2Efx; do
   LD_LIBRARY_PATH="$ardour_libs" DISPLAY="" "$scanner" -f "$LXVST_PATH/$library.so" >"$out/scan-$library.log" 2>&1 ||
-    fail "the scanner failed on $library.so (see $out/scan-$library.log)"
-  grep -q "Found Plugin" "$out/scan-$library.log" || fail "the scanner found no plug-in in $library.so"
+    rig_fail "the scanner failed on $library.so (see $out/scan-$library.log)"
+  grep -q "Found Plugin" "$out/scan-$library.log" || rig_fail "the scanner found no plug-in in $library.so"
 done
 
 # The session, made headless (the plug-ins are created without a display).
@@ -138,7 +130,7 @@ session_dir="$scratch/session"
 session="$session_dir/$session_name.ardour"
 DISPLAY="" ardour7-lua "$here/make_session.lua" "$session_dir" "$session_name" "$instrument_name" "$effect_name" \
   >"$out/make-session.log" 2>&1 || true
-grep -q 'type="lxvst"' "$session" 2>/dev/null || fail "no session with the plug-ins (see $out/make-session.log)"
+grep -q 'type="lxvst"' "$session" 2>/dev/null || rig_fail "no session with the plug-ins (see $out/make-session.log)"
 cp "$session" "$out/session-before.ardour"
 
 # Session file reading: the lines of the plug-in processor named `name`; the
@@ -161,45 +153,6 @@ running() {
   state="$(ps -o stat= -p "$ardour_pid" || true)"
   [[ -n "$state" && "$state" != Z* ]]
 }
-# The id of the first viewable window whose name matches `pattern`, waiting
-# up to `seconds`; empty when none came.
-wait_for_window() { # pattern seconds
-  local deadline=$((SECONDS + $2)) id
-  while true; do
-    for id in $(xdotool search --name "$1" 2>/dev/null); do
-      xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && { echo "$id"; return; }
-    done
-    if ((SECONDS >= deadline)) || ! running; then return; fi
-    sleep 0.5
-  done
-}
-# Waits up to `seconds` until no window matching `pattern` is viewable.
-wait_until_hidden() { # pattern seconds
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS < deadline)); do
-    [ -z "$(wait_for_window "$1" 0)" ] && return 0
-    sleep 0.5
-  done
-  return 1
-}
-# The plug-in's own window in Ardour's plug-in window: the first window of the
-# editor's width in its tree; its absolute x and y, width and height.
-editor_geometry() { # plug-in window id
-  xwininfo -tree -id "$1" | awk -v w="$editor_width" \
-    '/^ +0x/ && match($0, " " w "x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+") {
-       split(substr($0, RSTART + 1, RLENGTH - 1), parts, " +");
-       split(parts[1], size, "[x+-]"); split(substr(parts[2], 2), place, "[+]");
-       print place[1], place[2], size[1], size[2]; exit }'
-}
-shot() { import -window root "$out/$1.png"; }
-# A digest of the pixels of a screenshot's rectangle.
-area_digest() { # screenshot x y width height
-  convert "$out/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
-}
-# Distinct colours in the editor's region of a screenshot.
-editor_colours() { # screenshot x y
-  identify -format '%k' "$out/$1.png[${editor_width}x${editor_height}+$2+$3]"
-}
 # Whether the screenshot shows a plug-in's entry of a mixer strip (dark red)
 # at x, y.
 shows_plugin_entry() { # screenshot x y
@@ -217,9 +170,6 @@ press_keys() { # window keys...
   xdotool windowfocus "$window"
   sleep 0.3
   xdotool key "$@"
-}
-verdict() { # colours
-  if (($1 >= drawn_colours)); then echo "drawn ($1 colours)"; else echo "NOT drawn ($1 colours)"; fi
 }
 
 # Opens the plug-in window of the strip entry at x, y (a second double click
@@ -259,22 +209,12 @@ open_editor() { # x y pattern label
 
 # Ardour's GUI on a display of its own, its background white so that a black
 # window stands out.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -wr -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
+rig_start_xvfb "$screen" -wr
 
 ardour "$session" >"$out/ardour.log" 2>&1 &
 ardour_pid=$!
 main_window="$(wait_for_window "$session_name - Ardour" 90)"
-[ -n "$main_window" ] || fail "Ardour's main window did not come (see $out/ardour.log)"
+[ -n "$main_window" ] || rig_fail "Ardour's main window did not come (see $out/ardour.log)"
 echo "Ardour is up on $DISPLAY"
 shot 01-session
 
@@ -289,7 +229,7 @@ for _ in 1 2 3; do
   done
   ((mixer_shown)) && break
 done
-((mixer_shown)) || fail "the mixer with the plug-in's entry did not show (see $out/02-mixer.png)"
+((mixer_shown)) || rig_fail "the mixer with the plug-in's entry did not show (see $out/02-mixer.png)"
 
 # The instrument's editor from its strip.
 instrument_colours=0
@@ -431,9 +371,6 @@ echo "instrument editor reopened: $(verdict "$reopened_colours")"
 echo "effect editor opened:       $(verdict "$effect_colours"), $effect_shape"
 echo "X errors in Ardour's log:   $x_errors"
 echo "Ardour's exit code:         $exit_code"
-echo "screenshots and logs in $out:"
-for picture in "$out"/*.png; do echo "  ${picture##*/}"; done
-
 passed=1
 for colours in "$instrument_colours" "$reopened_colours" "$effect_colours"; do
   ((colours >= drawn_colours)) || passed=0
@@ -441,9 +378,4 @@ done
 [ "$value_saved" = yes ] && [ "$map_shown" = yes ] && [ "$map_closed" = yes ] && [ "$menu_shown" = yes ] &&
   [ "$menu_keys" = yes ] && [ "$menu_closed" = yes ] && [ "$closed" = yes ] &&
   [ "$x_errors" = 0 ] && [ "$exit_code" = 0 ] || passed=0
-if ((passed)); then
-  echo "every check passed"
-  exit 0
-fi
-echo "some checks failed"
-exit 1
+rig_finish "$passed"

@@ -72,20 +72,16 @@ map_toggle=(690 12)         # the top bar's Map toggle
 about_zone=(142 496)        # the keyboard panel's logo: shows the about box
 rest_point=(1590 1190)      # an empty place of the screen for the pointer
 
-fail() {
-  echo "try_in_qtractor: $*" >&2
-  exit 2
-}
+rig_name=try_in_qtractor
+# shellcheck source=tools/tryout/rig.sh
+. "$root/tools/tryout/rig.sh"
 
-for tool in qtractor:qtractor jackd:jackd2 jack_wait:jackd2 openbox:openbox xdotool:xdotool import:imagemagick \
-  convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils cc:gcc; do
-  command -v "${tool%%:*}" >/dev/null ||
-    fail "${tool%%:*} is missing: sudo apt-get install --no-install-recommends ${tool#*:}"
-done
+rig_require qtractor:qtractor jackd:jackd2 jack_wait:jackd2 openbox:openbox xdotool:xdotool import:imagemagick \
+  convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils cc:gcc
 [ -f "$build/plugins/TarnV2.so" ] ||
-  fail "$build/plugins/TarnV2.so is missing: cmake --build $build --target TarnV2"
+  rig_fail "$build/plugins/TarnV2.so is missing: cmake --build $build --target TarnV2"
 
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarn-qtractor.XXXXXX")"
+rig_make_scratch tarn-qtractor
 xvfb_pid=""
 wm_pid=""
 jack_pid=""
@@ -108,14 +104,9 @@ cleanup() {
   if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-  XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" TARN_DATA_DIR="$scratch/tarn-data" \
-  LXVST_PATH="$scratch/vst"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/rncbc.org" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" \
-  "$TARN_DATA_DIR" "$LXVST_PATH"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_CONFIG_HOME/rncbc.org" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-rm -rf "$out"
-mkdir -p "$out"
 ln -s "$build/plugins/TarnV2.so" "$LXVST_PATH/"
 
 # The sequencer stand-in, where there is no sequencer.
@@ -124,7 +115,7 @@ if [ ! -e /dev/snd/seq ]; then
   echo 'ALSA_0.9 { global: snd_seq_*; local: *; };' >"$scratch/alsa_seq_standin.map"
   cc -shared -fPIC -O1 -o "$scratch/alsa_seq_standin.so" "$here/alsa_seq_standin.c" \
     -Wl,--version-script="$scratch/alsa_seq_standin.map" -ldl >"$out/standin-build.log" 2>&1 ||
-    fail "the ALSA sequencer stand-in did not build (see $out/standin-build.log)"
+    rig_fail "the ALSA sequencer stand-in did not build (see $out/standin-build.log)"
   preload="$scratch/alsa_seq_standin.so"
   echo "no /dev/snd/seq here: Qtractor runs with the sequencer stand-in"
 fi
@@ -133,7 +124,7 @@ fi
 export JACK_DEFAULT_SERVER="tarn-try-$$"
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$out/jackd.log" 2>&1 &
 jack_pid=$!
-jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not start (see $out/jackd.log)"
+jack_wait -w -t 10 >/dev/null 2>&1 || rig_fail "the JACK server did not start (see $out/jackd.log)"
 
 # Qtractor's own configuration: no auto-save (no crash-recovery question), a
 # double click on a plug-in opens its own editor (not Qtractor's form of
@@ -211,47 +202,9 @@ running() {
   state="$(ps -o stat= -p "$qtractor_pid" || true)"
   [[ -n "$state" && "$state" != Z* ]]
 }
-# The id of the first viewable window whose name matches `pattern`, waiting
-# up to `seconds`; empty when none came.
-wait_for_window() { # pattern seconds
-  local deadline=$((SECONDS + $2)) id
-  while true; do
-    for id in $(xdotool search --name "$1" 2>/dev/null); do
-      xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && { echo "$id"; return; }
-    done
-    if ((SECONDS >= deadline)); then return; fi
-    sleep 0.5
-  done
-}
-wait_until_hidden() { # pattern seconds
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS < deadline)); do
-    [ -z "$(wait_for_window "$1" 0)" ] && return 0
-    sleep 0.5
-  done
-  return 1
-}
 # Absolute x and y of a window's client area.
 origin_of() { # window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
-}
-# The editor in the plug-in window: the first window of the editor's width in
-# its tree; its absolute x and y.
-editor_origin() { # plug-in window
-  xwininfo -tree -id "$1" | awk -v w="$editor_width" \
-    '/^ +0x/ && match($0, " " w "x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+") {
-       split(substr($0, RSTART + 1, RLENGTH - 1), parts, " +");
-       split(substr(parts[2], 2), place, "[+]"); print place[1], place[2]; exit }'
-}
-shot() { import -window root "$out/$1.png"; }
-area_digest() { # screenshot x y width height
-  convert "$out/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1
-}
-editor_colours() { # screenshot x y
-  identify -format '%k' "$out/$1.png[${editor_width}x${editor_height}+$2+$3]"
-}
-verdict() { # colours
-  if (($1 >= drawn_colours)); then echo "drawn ($1 colours)"; else echo "NOT drawn ($1 colours)"; fi
 }
 # The title of a window, as the window list shows it.
 title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
@@ -292,17 +245,7 @@ host_point_outside() { # windows...
 }
 
 # The X server of its own, and the window manager.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
+rig_start_xvfb "$screen"
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 1
@@ -317,7 +260,7 @@ start_qtractor() { # log
   fi
   qtractor_pid=$!
   main_window="$(wait_for_window "$session_name\\.qtr" 60)"
-  [ -n "$main_window" ] || { shot qtractor-did-not-start; fail "Qtractor's main window did not come (see $out/$1)"; }
+  [ -n "$main_window" ] || { shot qtractor-did-not-start; rig_fail "Qtractor's main window did not come (see $out/$1)"; }
   xdotool windowmove --sync "$main_window" 0 0 || true
   sleep 3 # the session's plug-ins are made and restored
   read -r main_x main_y <<<"$(origin_of "$main_window")"
@@ -335,7 +278,7 @@ open_editor() { # label
   xdotool windowmove --sync "$editor_window" "${editor_place[@]}" || true
   xdotool mousemove "${rest_point[@]}"
   sleep 2
-  read -r ex ey <<<"$(editor_origin "$editor_window")"
+  read -r ex ey _ <<<"$(editor_geometry "$editor_window")"
   [ -n "$ex" ] || read -r ex ey <<<"$(origin_of "$editor_window")"
   shot "$1"
 }
@@ -538,9 +481,6 @@ echo "  host answered meanwhile:    $host_answers"
 echo "  prompt gone after Return:   $box_answered"
 echo "Qtractor still running:       $alive"
 echo "X errors in Qtractor's logs:  $x_errors"
-echo "screenshots and logs in $out:"
-for picture in "$out"/*.png; do echo "  ${picture##*/}"; done
-
 passed=1
 ((editor_colours_1 >= drawn_colours && editor_colours_2 >= drawn_colours)) || passed=0
 # Where Space cannot start this Qtractor's transport at all, the keyboard's
@@ -553,9 +493,4 @@ fi
 [ "$saved" = yes ] && [ "$reopened_clean" = yes ] && [ "$map_shown" = yes ] &&
   [ "$map_above_main" = yes ] && [ "$host_answers" = yes ] && [ "$box_answered" = yes ] && [ "$alive" = yes ] &&
   [ "$x_errors" = 0 ] || passed=0
-if ((passed)); then
-  echo "every check passed"
-  exit 0
-fi
-echo "some checks failed"
-exit 1
+rig_finish "$passed"
