@@ -31,6 +31,20 @@ void restoreCurrentSound(ISoundMapSupport& support, const CurrentSound& kept)
     support.setCurrentPreset(kept.record);
 }
 
+// Between the walk's first load and the return of the plug-in's sound, the
+// host's state calls are given the kept sound.
+class KeptForHost
+{
+public:
+    KeptForHost(ISoundMapSupport& s, const PresetRecord& kept) : support(s) { support.walkBegins(kept); }
+    ~KeptForHost() { support.walkEnds(); }
+    KeptForHost(const KeptForHost&) = delete;
+    KeptForHost& operator=(const KeptForHost&) = delete;
+
+private:
+    ISoundMapSupport& support;
+};
+
 void appendScaled(std::vector<float>& features, const std::vector<float>& block, float scale)
 {
     for (float v : block)
@@ -82,6 +96,7 @@ bool buildPresetFeatures(std::vector<PresetMapRecord>& records, ISoundMapSupport
     ProcessLockImpl::Hold hold(*support.getProcessLock());
     records.clear();
     const CurrentSound kept = keepCurrentSound(support);
+    const KeptForHost forHost(support, kept.record);
     bool complete = true;
     bool loadedAny = false;
     try

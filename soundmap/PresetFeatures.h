@@ -6,7 +6,8 @@
 //   3. parameter block: ISoundMapSupport::appendFeatureVector's values x par.
 // The walk holds the process lock (the audio is silent meanwhile), reads the
 // weights once per preset, and afterwards gives the plug-in back the record
-// and position it had before, unsaved edits included.
+// and position it had before, unsaved edits included; meanwhile the host's
+// state calls are given that record (ISoundMapSupport::walkBegins).
 // Threads: the map builder's worker or the message thread, never audio.
 #pragma once
 

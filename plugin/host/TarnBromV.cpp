@@ -332,10 +332,14 @@ vst::VstInt32 TarnBromV::getChunk(void** data, bool)
         return 0;
     const int32_t mapId = getControlManager().getCurrentMapId();
     {
+        // A walk of the map builder may be loading its presets into the
+        // record: the host is given the sound the walk keeps.
+        const std::lock_guard<std::mutex> walk(walkLock);
         ProcessLockImpl::Hold hold(processLock);
+        tarn::PresetRecord& sound = walking ? walkKept : programs[0];
         if (mapId >= 0)
-            programs[0].controlMapId = mapId;
-        StateChunk::capture(programs[0], chunkCopy, mapId);
+            sound.controlMapId = mapId;
+        StateChunk::capture(sound, chunkCopy, mapId);
     }
     *data = &chunkCopy;
     return StateChunk::kChunkSize;

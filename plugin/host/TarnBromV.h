@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "engine/CTarn.h"
@@ -295,6 +296,9 @@ public:
     int getCategoryById(tarn::PresetId id) override;
     // The id of the library position (kNoPresetId when it holds no preset).
     tarn::PresetId getCurrentPresetId() override;
+    // While the map builder's walk runs, getChunk gives the host `kept`.
+    void walkBegins(const tarn::PresetRecord& kept) override;
+    void walkEnds() override;
 
     // The mouse wheel and the maker's test interface (host's UI thread).
     vst::VstIntPtr vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt) override;
@@ -454,6 +458,11 @@ private:
     tarn::IPresetLibraryView* positionLists = &positionLibrary;
     tarn::ParamValueText valueText{descriptors};
     tarn::PresetRecord chunkCopy{};
+    // The sound the map builder's walk keeps for the host, and whether a walk
+    // runs (under walkLock: the walk's thread and the host's state calls).
+    std::mutex walkLock;
+    bool walking = false;
+    tarn::PresetRecord walkKept{};
     int32_t deferredProgram = -1;
     int32_t deferredListSelect[2] = {-1, -1}; // bank select, sub-bank select values
     int32_t glideCredit = 0;                  // samples rendered ahead of the last glide step

@@ -76,6 +76,19 @@ void TarnBromV::markSoundModified()
         editorObject->soundModified();
 }
 
+void TarnBromV::walkBegins(const tarn::PresetRecord& kept)
+{
+    const std::lock_guard<std::mutex> walk(walkLock);
+    walkKept = kept;
+    walking = true;
+}
+
+void TarnBromV::walkEnds()
+{
+    const std::lock_guard<std::mutex> walk(walkLock);
+    walking = false;
+}
+
 void TarnBromV::closeSoundMapWindow()
 {
     if (editorObject != nullptr)

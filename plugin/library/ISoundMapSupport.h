@@ -5,8 +5,9 @@
 //
 // Threads: the browser and the morpher call on the UI thread, the sound-map
 // builder on its worker thread while it holds the process lock. No operation
-// here takes a lock of its own; setCurrentPreset and setParameterValue without
-// a record change the live record and the engine.
+// here but walkBegins and walkEnds takes a lock of its own; setCurrentPreset
+// and setParameterValue without a record change the live record and the
+// engine.
 #pragma once
 
 #include "plugin/library/PresetId.h"
@@ -79,6 +80,13 @@ public:
     // when that position addresses no preset; loading it and then setting
     // the saved record gives back the sound the user had.
     virtual PresetId getCurrentPresetId() = 0;
+
+    // The feature walk loads one preset after another into the plug-in and
+    // then gives it back `kept`, the sound it had: in between, a host that
+    // asks for the plug-in's state (a session saved meanwhile) is given
+    // `kept`, not a preset of the walk. walkEnds comes after the sound is back.
+    virtual void walkBegins(const PresetRecord& kept) { static_cast<void>(kept); }
+    virtual void walkEnds() {}
 
 protected:
     ~ISoundMapSupport() = default;

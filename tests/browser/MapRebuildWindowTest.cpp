@@ -1,14 +1,16 @@
 // "Rebuild map..." as a user runs it under a display: the map view of the
 // real plug-in over a generated library, the menu and the question answered,
 // the real progress window running the rebuild on its worker, and the
-// browser closing at the end; and a cancel in the progress window during
-// the walk, which changes no file and leaves the audio playing.
+// browser closing at the end; a cancel in the progress window during the
+// walk, which changes no file and leaves the audio playing; and the host's
+// state asked during the walk, which is the user's sound.
 #include "browser/look/CMapLookAndFeel.h"
 #include "browser/map/CPresetMapComponent.h"
 #include "browser/map/PresetMapBuilder.h"
 #include "editor/services/UiServices.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/params/ParamId.h"
 #include "soundmap/PresetCache.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/DirectHost.h"
@@ -92,6 +94,15 @@ protected:
         returnedWhileShown = progressWindow() != nullptr && progressWindow()->isVisible();
         for (int wait = 0; wait < 6000 && view != nullptr; ++wait)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+
+    // The state the host saves with its session.
+    std::string hostState()
+    {
+        void* data = nullptr;
+        const int32_t size = plugin->getChunk(&data, false);
+        return data != nullptr && size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+                                           : std::string();
     }
 
     // Loudness of the plug-in's output over 4096 frames with a note held.
@@ -220,4 +231,33 @@ TEST_F(MapRebuildWindow, CancelDuringTheWalkChangesNoFileAndLeavesTheAudioPlayin
     EXPECT_EQ(view, nullptr);
     EXPECT_EQ(plugin->getProcessLock()->getCount(), 0);
     EXPECT_GT(playedLevelDb(), -60.0);
+}
+
+// The host saves its session while the walk loads one preset after another
+// into the plug-in (the host is not held up by the progress window): the
+// state it is given is the sound the user had, an edit not saved included.
+TEST_F(MapRebuildWindow, TheHostsStateDuringTheWalkIsTheUsersSound)
+{
+    makePlugin(2, 6, 25);
+    plugin->setParameter(tarn::param::CUT_OFF, 0.123f);
+    const std::string before = hostState();
+    ASSERT_FALSE(before.empty());
+    openMap();
+    popups.pick({"Rebuild map..."});
+    rig.prompts->setQuestionAnswer(true);
+
+    int asked = 0;
+    int other = 0;
+    Watcher watcher([&] {
+        if (view == nullptr || plugin->getProcessLock()->getCount() == 0)
+            return;
+        ++asked;
+        if (hostState() != before)
+            ++other;
+    });
+    rightClick();
+
+    ASSERT_GT(asked, 0) << "the state was asked during the walk";
+    EXPECT_EQ(other, 0) << other << " of " << asked << " states asked during the walk held another sound";
+    EXPECT_EQ(hostState(), before) << "the walk gave the sound back";
 }
