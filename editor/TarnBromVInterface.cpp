@@ -227,28 +227,31 @@ int TarnBromVInterface::getFormantGridParameter(int handle)
 
 // ---- Preset selection and storage -------------------------------------------------
 
-void TarnBromVInterface::selectPreset(int bank, int subBank, int preset)
+int TarnBromVInterface::selectPreset(int bank, int subBank, int preset)
 {
-    plugin->selectPreset(bank, subBank, preset);
+    const int result = plugin->selectPreset(bank, subBank, preset);
     reportClean();
+    return result;
 }
 
-void TarnBromVInterface::selectPreviousPreset()
+int TarnBromVInterface::selectPreviousPreset()
 {
     const int current = plugin->getCurrentPresetIndex();
     if (current <= 0)
-        return;
-    plugin->selectPresetIndex(current - 1);
+        return 0;
+    const int result = plugin->selectPresetIndex(current - 1);
     reportClean();
+    return result;
 }
 
-void TarnBromVInterface::selectNextPreset()
+int TarnBromVInterface::selectNextPreset()
 {
     const int current = plugin->getCurrentPresetIndex();
     if (current + 1 >= plugin->getPresetCount())
-        return;
-    plugin->selectPresetIndex(current + 1);
+        return 0;
+    const int result = plugin->selectPresetIndex(current + 1);
     reportClean();
+    return result;
 }
 
 int TarnBromVInterface::reportedSave(int result)

@@ -96,11 +96,13 @@ public:
     int getFormantGridParameter(int handle) override;
 
     // ---- Preset selection and storage (the top bar) ----
-    // Virtual so that a test can stand in for the library.
-    virtual void selectPreset(int bank, int subBank, int preset);
+    // Virtual so that a test can stand in for the library. Each answers 0,
+    // or 1 when nothing was loaded (getLastWriteProblem tells why when the
+    // library changed under the lists or was busy).
+    virtual int selectPreset(int bank, int subBank, int preset);
     // Previous and next in the current sub-bank; nothing at either end.
-    virtual void selectPreviousPreset();
-    virtual void selectNextPreset();
+    virtual int selectPreviousPreset();
+    virtual int selectNextPreset();
     // The saves answer 0 or 1 (getLastWriteProblem tells why); only a save
     // that succeeded reports the preset clean. Write the current preset at
     // the current position:

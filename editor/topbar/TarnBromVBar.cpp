@@ -587,7 +587,9 @@ bool TarnBromVBar::presetAction(CControl* control)
                 static_cast<COptionMenu*>(control)->checkEntryAlone(index);
                 return true;
             }
-            library.selectPreset(bank, subBank, index);
+            char picked[kNameBytes] = {};
+            library.getPresetName(picked, index, bank, subBank);
+            sayIfNotLoaded(library.selectPreset(bank, subBank, index), picked);
             menusStale = true;
         }
         else if (index == count + 1)
@@ -641,10 +643,9 @@ bool TarnBromVBar::presetAction(CControl* control)
     case kNextTag:
         if (on(value))
         {
-            if (tag == kPreviousTag)
-                library.selectPreviousPreset();
-            else
-                library.selectNextPreset();
+            char next[kNameBytes] = {};
+            library.getPresetName(next, currentPreset + (tag == kPreviousTag ? -1 : 1), -1, -1);
+            sayIfNotLoaded(tag == kPreviousTag ? library.selectPreviousPreset() : library.selectNextPreset(), next);
             menusStale = true;
         }
         return true;
@@ -711,6 +712,17 @@ void TarnBromVBar::sayIfNotSaved(int result)
     instrument->getCurrentNames(names[0], names[1], names[2]);
     showErrorBox(std::string("The preset \"") + names[2]
                  + "\" was not saved: " + reasonOf(instrument->getLastWriteProblem()));
+}
+
+void TarnBromVBar::sayIfNotLoaded(int result, const char* name)
+{
+    // A file that cannot be read leaves the sound as it was without a word,
+    // as it always did; a library that changed under the list is said.
+    if (result == 0 || instrument == nullptr
+        || instrument->getLastWriteProblem() == TextPresetStore::WriteProblem::none)
+        return;
+    showErrorBox(std::string("The preset \"") + name
+                 + "\" was not loaded: " + reasonOf(instrument->getLastWriteProblem()));
 }
 
 bool TarnBromVBar::validateName(const std::string& name)

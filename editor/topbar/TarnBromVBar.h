@@ -155,6 +155,9 @@ private:
     void rename(int tag, const char* typed);
     // The "Error" box for a save that failed (result not 0), with the reason.
     void sayIfNotSaved(int result);
+    // After a pick from the list: says why `name` was not loaded when the
+    // library changed under the list (or was busy).
+    void sayIfNotLoaded(int result, const char* name);
     void armMotionRecord();
     void serveRequests();
     void setMenuFromParameter(int index, float value);

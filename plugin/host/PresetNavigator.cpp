@@ -56,9 +56,9 @@ int PresetNavigator::saved(Save save)
 
 int PresetNavigator::load() { return took(store.readTextPreset()); }
 
-int PresetNavigator::loadAt(int bank, int subBank, int preset)
+int PresetNavigator::loadAt(int bank, int subBank, int preset, TextPresetStore::Stale stale)
 {
-    return took(store.readTextPresetAt(bank, subBank, preset));
+    return took(store.readTextPresetAt(bank, subBank, preset, stale));
 }
 
 int PresetNavigator::selectPreset(int bank, int subBank, int preset)

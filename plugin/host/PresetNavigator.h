@@ -27,13 +27,19 @@ public:
     PresetNavigator& operator=(const PresetNavigator&) = delete;
 
     // Load at the current position, or at the given one (each index wrapped
-    // into its list), under no lock of their own. 0, or 1 when the preset's
-    // file cannot be read (the sound then stays as it was).
+    // into its list). 0, or 1 when the preset's file cannot be read (the
+    // sound then stays as it was). From lists older than the library on
+    // disk, load follows the preset by its names (taking the library's file
+    // lock to read it again); loadAt does as `stale` says (by default it
+    // takes no lock of its own and loads nothing then, answering
+    // TextPresetStore::kLibraryChanged).
     int load();
-    int loadAt(int bank, int subBank, int preset);
+    int loadAt(int bank, int subBank, int preset, TextPresetStore::Stale stale = TextPresetStore::Stale::refuse);
 
     // Selections hold the process lock for the load and the new position,
-    // then tell the editor.
+    // then tell the editor. Each loads the preset of the name the lists show
+    // at the indices, following it when another process changed the library
+    // (1, with the store's problem noted, when it is gone).
     int selectPreset(int bank, int subBank, int preset);
     int selectPresetIndex(int preset);
     int selectSubBank(int subBank);

@@ -417,11 +417,14 @@ void TarnBromV::loadStartPresets()
     const LibraryAllocationScope scope;
     curProgram = 0;
     pendingProgramLoad = 0;
-    const int first = navigator.loadAt(0, 0, 0);
+    // Another host may be changing the library meanwhile: each start load
+    // follows its preset by name.
+    constexpr auto follow = TextPresetStore::Stale::follow;
+    const int first = navigator.loadAt(0, 0, 0, follow);
     freqEcoutValue += 1;
 
     // The start preset: entry 70 of the aggregate bank's second sub-bank.
-    const int start = navigator.loadAt(countBanks() - 1, kStartSubBank, kStartPreset);
+    const int start = navigator.loadAt(countBanks() - 1, kStartSubBank, kStartPreset, follow);
 
     // Nothing to load (a fresh install): the default sound, on every channel.
     if (first != 0 && start != 0)
@@ -446,9 +449,9 @@ int32_t TarnBromV::PositionLibrary::presetCount(int32_t bank, int32_t subBank)
     return std::max(0, owner.countPresets(bank, subBank));
 }
 
-void TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset)
+bool TarnBromV::PositionLibrary::loadPreset(int32_t bank, int32_t subBank, int32_t preset)
 {
-    owner.navigator.loadAt(bank, subBank, preset);
+    return owner.navigator.loadAt(bank, subBank, preset) != TextPresetStore::kLibraryChanged;
 }
 
 const char* TarnBromV::getParameterValueText(int32_t index)
@@ -479,14 +482,21 @@ bool TarnBromV::startMotionRecord()
 
 void TarnBromV::applyPosition(int32_t id)
 {
-    tarn::PresetPosition moved = getPosition();
+    const tarn::PresetPosition before = getPosition();
+    tarn::PresetPosition moved = before;
     moved.apply(id, programs[0], positionLists);
     setPosition(moved);
     if (pendingProgramLoad == 0)
         return;
     pendingProgramLoad = 0;
-    if (positionLists != nullptr)
-        positionLists->loadPreset(moved.bank, moved.subBank, moved.preset);
+    if (positionLists == nullptr || positionLists->loadPreset(moved.bank, moved.subBank, moved.preset))
+        return;
+    // The list is older than the library on disk (another process changed
+    // it): the sound and the position stay until the editor's poll reads
+    // the library again.
+    setPosition(before);
+    for (int32_t position : {param::BANK_SELECT, param::SUB_BANK_SELECT, param::PRESET_SELECT})
+        descriptors.setValue(position, before.fraction(position), programs[0]);
 }
 
 void TarnBromV::programChange(int32_t program)

@@ -375,7 +375,7 @@ private:
         int32_t bankCount() override;
         int32_t subBankCount(int32_t bank) override;
         int32_t presetCount(int32_t bank, int32_t subBank) override;
-        void loadPreset(int32_t bank, int32_t subBank, int32_t preset) override;
+        bool loadPreset(int32_t bank, int32_t subBank, int32_t preset) override;
 
     private:
         TarnBromV& owner;

@@ -16,8 +16,10 @@ public:
     virtual int32_t bankCount() = 0;
     virtual int32_t subBankCount(int32_t bank) = 0;
     virtual int32_t presetCount(int32_t bank, int32_t subBank) = 0;
-    // Reads the preset at these indices into the current record and applies it.
-    virtual void loadPreset(int32_t bank, int32_t subBank, int32_t preset) = 0;
+    // Reads the preset at these indices into the current record and applies
+    // it: true, or false when nothing was loaded because the lists are older
+    // than the library on disk (the entry there is no longer the one listed).
+    virtual bool loadPreset(int32_t bank, int32_t subBank, int32_t preset) = 0;
 };
 
 } // namespace tarn

@@ -102,7 +102,7 @@ float PresetPosition::fraction(int32_t id) const
         break;
     default: return 0.0f;
     }
-    return count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
+    return count > 0 && index >= 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f;
 }
 
 void PresetPosition::wrapInto(const PresetTree& tree, int32_t toBank, int32_t toSubBank, int32_t toPreset)
@@ -117,18 +117,15 @@ void PresetPosition::wrapInto(const PresetTree& tree, int32_t toBank, int32_t to
 
 void PresetPosition::refind(const PresetTree& tree, const char* bankKey, const char* subBankKey, const char* presetKey)
 {
-    bankCount = tree.getBankCountWithAll();
-    if (const int32_t b = indexNamed(bankCount, bankKey, [&](int32_t i) { return tree.getBankName(i); }); b >= 0)
-        bank = b;
-    subBankCount = tree.getSubBankCount(bank);
-    if (const int32_t s = indexNamed(subBankCount, subBankKey, [&](int32_t i) { return tree.getSubBankName(bank, i); });
-        s >= 0)
-        subBank = s;
-    presetCount = tree.getPresetCount(bank, subBank);
-    if (const int32_t p =
-            indexNamed(presetCount, presetKey, [&](int32_t i) { return tree.getPresetName(bank, subBank, i); });
-        p >= 0)
-        preset = p;
+    bankCount = countOf(tree.getBankCountWithAll());
+    bank = indexNamed(bankCount, bankKey, [&](int32_t i) { return tree.getBankName(i); });
+    subBankCount = bank >= 0 ? countOf(tree.getSubBankCount(bank)) : 0;
+    subBank =
+        bank >= 0 ? indexNamed(subBankCount, subBankKey, [&](int32_t i) { return tree.getSubBankName(bank, i); }) : -1;
+    presetCount = subBank >= 0 ? countOf(tree.getPresetCount(bank, subBank)) : 0;
+    preset = subBank >= 0
+                 ? indexNamed(presetCount, presetKey, [&](int32_t i) { return tree.getPresetName(bank, subBank, i); })
+                 : -1;
 }
 
 int32_t PresetPosition::wrapIndex(int32_t index, int32_t count)

@@ -34,15 +34,18 @@ public:
     // controller value (value 1 is the first entry).
     bool listTarget(int32_t id, int32_t value, IPresetLibraryView* lists, float& position) const;
 
-    // index / count for a position parameter; 0 for an empty list or any other id.
+    // index / count for a position parameter; 0 for an empty list, an
+    // entry that is gone (-1) or any other id.
     float fraction(int32_t id) const;
 
     // Moves to (bank, subBank, preset), each wrapped into the tree's lists,
     // which are counted again on the way.
     void wrapInto(const PresetTree& tree, int32_t toBank, int32_t toSubBank, int32_t toPreset);
     // Follows the entries by name after the library's lists changed: the
-    // first entry of each list whose name equals its key becomes current; an
-    // index whose name is gone stays. The counts are read again.
+    // first entry of each list whose name equals its key becomes current.
+    // An entry whose name is gone leaves -1 there and below (with counts of
+    // 0 below it): the position then names no entry, so nothing acts on
+    // whatever took the old index. The counts are read again.
     void refind(const PresetTree& tree, const char* bankKey, const char* subBankKey, const char* presetKey);
 
     // Wraps an index into 0..count-1: at or past the count 0, negative

@@ -1,6 +1,7 @@
 #include "plugin/library/VstInstPresetInterface.h"
 
 #include <cstring>
+#include <functional>
 
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryLock.h"
@@ -210,12 +211,75 @@ bool VstInstPresetInterface::presetExists(const char* name, int bank, int subBan
 
 // ---- changes ------------------------------------------------------------------------
 
-int VstInstPresetInterface::deleteBank(int bank)
+namespace {
+
+// The names the lists show for an entry (empty below the level deleted).
+struct EntryNames
+{
+    std::string bank;
+    std::string subBank;
+    std::string preset;
+};
+
+int indexNamed(int count, const std::string& name, const std::function<std::string(int)>& nameAt)
+{
+    for (int i = 0; i < count; ++i)
+        if (nameAt(i) == name)
+            return i;
+    return -1;
+}
+
+// The entry of these names in the tree's lists now; false when it is gone.
+bool findEntry(const PresetTree& tree, const EntryNames& names, int& bank, int& subBank, int& preset)
+{
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
+    bank = tree.findBank(names.bank);
+    if (bank < 0)
+        return false;
+    if (!names.subBank.empty())
+    {
+        subBank =
+            indexNamed(tree.getSubBankCount(bank), names.subBank, [&](int s) { return tree.getSubBankName(bank, s); });
+        if (subBank < 0)
+            return false;
+    }
+    if (!names.preset.empty())
+    {
+        preset = indexNamed(tree.getPresetCount(bank, subBank), names.preset, [&](int p) {
+            return tree.getPresetName(bank, subBank, p);
+        });
+        if (preset < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename Delete>
+int VstInstPresetInterface::deleteFollowing(int bank, int subBank, int preset, int level, Delete remove)
 {
     if (tree == nullptr)
         return PresetTree::kErrorResult;
-    const bool wasCurrent = bank == position.bank;
-    const int r = tree->deleteBank(bank); // listeners re-find the position
+    EntryNames names{tree->getBankName(bank),
+                     level >= 1 ? tree->getSubBankName(bank, subBank) : std::string(),
+                     level >= 2 ? tree->getPresetName(bank, subBank, preset) : std::string()};
+    int r = remove(bank, subBank, preset);
+    // The tree refuses indices of lists older than the library on disk and
+    // reads the library again: the entry the user picked is followed by its
+    // names, and nothing is deleted when it is gone.
+    if (r == PresetTree::kErrorResult && findEntry(*tree, names, bank, subBank, preset))
+        r = remove(bank, subBank, preset);
+    return r;
+}
+
+int VstInstPresetInterface::deleteBank(int bank)
+{
+    bool wasCurrent = false;
+    const int r = deleteFollowing(bank, 0, 0, 0, [&](int b, int, int) {
+        wasCurrent = b == position.bank;
+        return tree->deleteBank(b); // listeners re-find the position
+    });
     if (r != 0)
         return r;
     if (wasCurrent)
@@ -228,10 +292,11 @@ int VstInstPresetInterface::deleteBank(int bank)
 
 int VstInstPresetInterface::deleteSubBank(int bank, int subBank)
 {
-    if (tree == nullptr)
-        return PresetTree::kErrorResult;
-    const bool wasCurrent = bank == position.bank && subBank == position.subBank;
-    const int r = tree->deleteSubBank(bank, subBank);
+    bool wasCurrent = false;
+    const int r = deleteFollowing(bank, subBank, 0, 1, [&](int b, int s, int) {
+        wasCurrent = b == position.bank && s == position.subBank;
+        return tree->deleteSubBank(b, s);
+    });
     if (r != 0)
         return r;
     if (wasCurrent)
@@ -245,10 +310,11 @@ int VstInstPresetInterface::deleteSubBank(int bank, int subBank)
 
 int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset)
 {
-    if (tree == nullptr)
-        return PresetTree::kErrorResult;
-    const bool wasCurrent = bank == position.bank && subBank == position.subBank && preset == position.preset;
-    const int r = tree->deletePreset(bank, subBank, preset);
+    bool wasCurrent = false;
+    const int r = deleteFollowing(bank, subBank, preset, 2, [&](int b, int s, int p) {
+        wasCurrent = b == position.bank && s == position.subBank && p == position.preset;
+        return tree->deletePreset(b, s, p);
+    });
     if (r != 0)
         return r;
     if (wasCurrent)

@@ -99,7 +99,10 @@ public:
 
     // Changes; each returns the tree's result (0 success). Whether the entry is
     // the current one is decided before the tree changes: the current entry
-    // deleted loads the first entry, any other keeps the loaded preset.
+    // deleted loads the first entry, any other keeps the loaded preset. When
+    // another process changed the library since the lists were read, the
+    // entry is found again by the names the lists showed, and nothing is
+    // deleted (-1) when it is gone.
     int deleteBank(int bank);
     int deleteSubBank(int bank, int subBank);
     int deletePreset(int bank, int subBank, int preset);
@@ -143,6 +146,11 @@ protected:
 
 private:
     int exportAt(CCPFileIO* file, int kind);
+    // Runs `remove` (bank, sub-bank, preset) at the indices given, and once
+    // more at the entry of the same names (down to `level`: 0 bank, 1
+    // sub-bank, 2 preset) when the tree refused lists that were out of date.
+    template <typename Delete>
+    int deleteFollowing(int bank, int subBank, int preset, int level, Delete remove);
 
     StoragePaths storagePaths;
     PresetTree* tree = nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,36 +154,97 @@ void TextPresetStore::buildCategoryPath(const PresetPlacement& at)
 TextPresetStore::Outcome TextPresetStore::readTextPreset()
 {
     Outcome outcome = fromCurrent();
-    outcome.result = load(outcome.placement);
+    const PresetPosition& at = outcome.placement.position;
+    // A position whose entry went with another process's change names nothing.
+    if (at.bank < 0 || at.subBank < 0 || at.preset < 0)
+    {
+        outcome.result = failed(WriteProblem::libraryChanged);
+        return outcome;
+    }
+    outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
 }
 
-TextPresetStore::Outcome TextPresetStore::readTextPresetAt(int bank, int subBank, int preset)
+TextPresetStore::Outcome TextPresetStore::readTextPresetAt(int bank, int subBank, int preset, Stale stale)
 {
     Outcome outcome = fromCurrent();
     PresetPosition& at = outcome.placement.position;
     at.bank = bank;
     at.subBank = subBank;
     at.preset = preset;
-    outcome.result = load(outcome.placement);
+    outcome.result = load(outcome.placement, stale);
     return outcome;
 }
 
-int TextPresetStore::load(PresetPlacement& at)
+TextPresetStore::ShownNames TextPresetStore::namesAt(const PresetPosition& p) const
+{
+    const tarn::PresetTree* tree = library.getTree();
+    return {tree->getBankName(p.bank),
+            tree->getSubBankName(p.bank, p.subBank),
+            tree->getPresetName(p.bank, p.subBank, p.preset)};
+}
+
+bool TextPresetStore::followByNames(PresetPlacement& at, const ShownNames& names)
+{
+    tarn::PresetTree* tree = library.getTree();
+    tree->syncWithLibrary();
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    if (!findByNames(names.bank.c_str(), names.subBank.c_str(), names.preset.c_str(), bank, subBank, preset))
+        return false;
+    at.position.wrapInto(*tree, bank, subBank, preset);
+    return true;
+}
+
+int TextPresetStore::load(PresetPlacement& at, Stale stale)
 {
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return 1;
+    if (stale == Stale::follow)
+        lastProblem = WriteProblem::none;
     PresetPosition& p = at.position;
     p.wrapInto(*tree, p.bank, p.subBank, p.preset);
     // The position parameters name what is loaded, not the index asked for.
     storePositions(p);
-    int bank = p.bank;
-    int subBank = p.subBank;
-    int preset = p.preset;
-    if (!resolveSource(bank, subBank, preset))
-        return 1;
-    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(bank, subBank, preset);
+    bool changed = false;
+    auto open = [&]() -> std::unique_ptr<tarn::CCPFileIO> {
+        int bank = p.bank;
+        int subBank = p.subBank;
+        int preset = p.preset;
+        if (!resolveSource(bank, subBank, preset))
+            return nullptr;
+        return tree->openPresetParametersForRead(bank, subBank, preset, &changed);
+    };
+    // Nothing is loaded from lists older than the library on disk: the
+    // current placement stays.
+    auto refuse = [&](WriteProblem problem) {
+        at = library.getPlacement();
+        storePositions(at.position);
+        if (stale == Stale::refuse)
+            return kLibraryChanged;
+        return failed(problem);
+    };
+    std::unique_ptr<tarn::CCPFileIO> file = open();
+    // Held from the library's second reading to the end of the file's.
+    std::optional<tarn::LibraryFileLock::Guard> files;
+    if (file == nullptr && changed)
+    {
+        if (stale == Stale::refuse)
+            return refuse(WriteProblem::libraryChanged);
+        // The entry the user picked, by the names the old lists show.
+        const ShownNames names = namesAt(p);
+        files.emplace(tree->getStoragePaths());
+        if (!files->owns())
+            return refuse(WriteProblem::libraryBusy);
+        if (!followByNames(at, names))
+            return refuse(WriteProblem::libraryChanged);
+        storePositions(p);
+        file = open();
+        if (file == nullptr && changed)
+            return refuse(WriteProblem::libraryChanged);
+    }
     if (file == nullptr)
         return 1;
 
@@ -260,7 +322,7 @@ TextPresetStore::Outcome TextPresetStore::selectPreset(int bank, int subBank, in
     ProcessLockHold hold(owner);
     Outcome outcome = fromCurrent();
     if (placeAt(outcome.placement.position, bank, subBank, preset))
-        outcome.result = load(outcome.placement);
+        outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
 }
 
@@ -285,7 +347,7 @@ TextPresetStore::Outcome TextPresetStore::selectPresetIndex(int preset)
     PresetPosition& at = outcome.placement.position;
     at.preset = PresetPosition::wrapIndex(preset, at.presetCount);
     storePositions(at);
-    outcome.result = load(outcome.placement);
+    outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
 }
 
@@ -302,7 +364,7 @@ TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank)
     if (at.preset >= at.presetCount)
         at.preset = 0;
     storePositions(at);
-    outcome.result = load(outcome.placement);
+    outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
 }
 
@@ -322,7 +384,7 @@ TextPresetStore::Outcome TextPresetStore::selectBank(int bank)
     if (at.preset >= at.presetCount)
         at.preset = 0;
     storePositions(at);
-    outcome.result = load(outcome.placement);
+    outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
 }
 
@@ -509,6 +571,16 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
 {
     tarn::PresetTree* tree = library.getTree();
     PresetPosition& p = at.position;
+    // A preset this save creates appears with the sound already in it: a
+    // crash before the save ends never leaves the name with an empty sound.
+    const tarn::PresetTree::PresetContent content = [this](tarn::CCPFileIO& file,
+                                                           const std::string& bankName,
+                                                           const std::string& subBankName,
+                                                           const std::string& presetName) {
+        TextPresetWriter writer(table, sound.record);
+        return writer.write(
+            file, bankName.c_str(), subBankName.c_str(), presetName.c_str(), attributes.get(), sound.freqEcout);
+    };
     auto findIndex = [](int count, auto nameAt, const char* key) {
         for (int i = 0; i < count; ++i)
             if (nameAt(i) == key)
@@ -525,7 +597,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
         {
             std::string name = at.bankKey;
             // Without the entry the save would go to the position's old one.
-            if (const int r = tree->createBank(name, at.subBankKey, at.presetKey); r != 0)
+            if (const int r = tree->createBank(name, at.subBankKey, at.presetKey, content); r != 0)
                 return failed(problemOfEdit(r));
             undo.add(undoCreatedBank(*tree, name));
             setText(at.bankKey, name);
@@ -540,7 +612,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
                 < 0)
             {
                 std::string name = at.subBankKey;
-                if (const int r = tree->createSubBank(name, at.presetKey, b); r != 0)
+                if (const int r = tree->createSubBank(name, at.presetKey, b, content); r != 0)
                     return failed(problemOfEdit(r));
                 undo.add(undoCreatedSubBank(*tree, at.bankKey, name));
                 setText(at.subBankKey, name);
@@ -555,7 +627,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
                     < 0)
                 {
                     std::string name = at.presetKey;
-                    if (const int r = tree->createPreset(name, b, s); r != 0)
+                    if (const int r = tree->createPreset(name, b, s, content); r != 0)
                         return failed(problemOfEdit(r));
                     undo.add(undoCreatedPreset(*tree, at.bankKey, at.subBankKey, name));
                     setText(at.presetKey, name);
@@ -570,7 +642,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
     {
         newBankPending = false;
         std::string name;
-        if (const int r = tree->createBank(name, "", ""); r != 0)
+        if (const int r = tree->createBank(name, "", "", content); r != 0)
             return failed(problemOfEdit(r));
         undo.add(undoCreatedBank(*tree, name));
         setText(at.bankKey, name);
@@ -586,7 +658,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
     {
         newSubBankPending = false;
         std::string name;
-        if (const int r = tree->createSubBank(name, "", p.bank); r != 0)
+        if (const int r = tree->createSubBank(name, "", p.bank, content); r != 0)
             return failed(problemOfEdit(r));
         undo.add(undoCreatedSubBank(*tree, tree->getBankName(p.bank), name));
         setText(at.subBankKey, name);
@@ -599,7 +671,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
     {
         newPresetPending = false;
         std::string name;
-        if (const int r = tree->createPreset(name, p.bank, p.subBank); r != 0)
+        if (const int r = tree->createPreset(name, p.bank, p.subBank, content); r != 0)
             return failed(problemOfEdit(r));
         undo.add(undoCreatedPreset(*tree, tree->getBankName(p.bank), tree->getSubBankName(p.bank, p.subBank), name));
         setText(at.presetKey, name);
@@ -724,7 +796,12 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
         return failed(WriteProblem::libraryBusy);
     tree->syncWithLibrary();
     PresetPosition& p = at.position;
-    if (p.bank >= tree->getBankCount())
+    // Only the entry the keys name is renamed: one that went with another
+    // process's change leaves nothing to rename, never the entry that took
+    // its place.
+    p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
+    const bool named = entry == Entry::bank ? p.bank >= 0 : entry == Entry::subBank ? p.subBank >= 0 : p.preset >= 0;
+    if (!named || p.bank >= tree->getBankCount())
         return failed(WriteProblem::libraryChanged);
     char* key = entry == Entry::bank ? at.bankKey : entry == Entry::subBank ? at.subBankKey : at.presetKey;
     char* shown = entry == Entry::bank      ? at.loadedBankName

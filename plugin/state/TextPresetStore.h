@@ -9,7 +9,13 @@
 // "Parametres" (the source preset's for an entry of the aggregate bank) and
 // only then resets the record to the default sound, reads the file into it,
 // sanitises the values and hands the record to the owner to apply; a file
-// that cannot be opened leaves record, engine and editor as they were. A
+// that cannot be opened leaves record, engine and editor as they were. The
+// file is taken only while the folders on disk hold the entry under the
+// names the lists show there: another process may have changed the library
+// since the lists were read. A load from the editor then reads the library
+// again (under its file lock) and loads the entry of those names, or
+// refuses when it is gone; a load at given indices (a MIDI program change)
+// refuses at once and leaves the sound and the position as they were. A
 // save creates the bank, sub-bank and preset named by the keys when they do
 // not exist (or new ones for a save-as request), renames the entries to the
 // keys and writes the file through the file layer's temporary-file rule. A
@@ -43,7 +49,7 @@ struct PresetRecord;
 class TextPresetStore
 {
 public:
-    // Why the last save or rename failed.
+    // Why the last save, rename or load from the editor failed.
     enum class WriteProblem
     {
         none,
@@ -82,6 +88,10 @@ public:
         int32_t& freqEcout;
     };
 
+    // A load's answer when the lists are older than the library on disk:
+    // nothing loaded, and the placement is the current one.
+    static constexpr int kLibraryChanged = 2;
+
     // What an operation did (0, or 1 as the operation says) and where it
     // left the position: the placement to make current, after a failure too
     // (a load that cannot open its file still moves to the wrapped position).
@@ -98,11 +108,21 @@ public:
     TextPresetStore(const TextPresetStore&) = delete;
     TextPresetStore& operator=(const TextPresetStore&) = delete;
 
+    // How a load meets lists older than the library on disk.
+    enum class Stale
+    {
+        follow, // read the library again (under its file lock) and load the entry of the same names
+        refuse, // load nothing and answer kLibraryChanged (no lock of the library may be taken)
+    };
+
     // Loads the preset at the current position, or at the given one; each
     // index is wrapped into its list. 0, or 1 when the preset's file cannot
-    // be opened (nothing changed then but the wrapped position).
+    // be opened (nothing changed then but the wrapped position). When the
+    // library changed under the lists, the first follows the entry by its
+    // names (1, with the problem noted, when it is gone); the second does
+    // as `stale` says.
     Outcome readTextPreset();
-    Outcome readTextPresetAt(int bank, int subBank, int preset);
+    Outcome readTextPresetAt(int bank, int subBank, int preset, Stale stale = Stale::refuse);
     // Reads the stored preset that the three names name (the aggregate bank's
     // "All" included) into `sound` as a load would, from defaults over what
     // `sound` holds; the position does not move. False, with `sound` as it
@@ -146,7 +166,19 @@ private:
     // Writes index / count of the position into parameters 120-122.
     void storePositions(const tarn::PresetPosition& at);
     void storePosition(int id, const tarn::PresetPosition& at);
-    int load(tarn::PresetPlacement& at);
+    int load(tarn::PresetPlacement& at, Stale stale);
+    // The names the lists show at the position ("All" for the aggregate bank).
+    struct ShownNames
+    {
+        std::string bank;
+        std::string subBank;
+        std::string preset;
+    };
+    ShownNames namesAt(const tarn::PresetPosition& p) const;
+    // Under the library's file lock: reads the library again when another
+    // process changed it and moves `at` to the entry of `names`. False, with
+    // the problem noted, when the lock cannot be had or the entry is gone.
+    bool followByNames(tarn::PresetPlacement& at, const ShownNames& names);
     int write(tarn::PresetPlacement& at);
     int rename(tarn::PresetPlacement& at, Entry entry, const std::string& name);
     // The file position of the entry at (bank, subBank, preset): the entry's

@@ -79,19 +79,11 @@ int Bank::sortSubBanks(const std::string& bankPath)
 int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subBankName, const std::string& bankPath,
                               int b)
 {
-    const std::string folder = FolderStore::subBankFolderPath(bankPath, b);
-    auto io = CCPFileIO::createFileIO(&paths);
-    // Never write into a folder that is already there (see SubBank).
-    if (io->entryExists(folder))
-        return CCPFileIO::kFailed;
-    int result = io->createFolder(bankPath, "B" + std::to_string(b));
-    if (result != 0)
-        return result;
-    result = FolderStore::writeNameFile(
-        paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), subBankName, false);
-    if (result != 0)
-        io->deleteFolder(folder);
-    return result;
+    // Staged: the sub-bank appears with its name file or not at all.
+    return FolderStore::createStaged(paths, bankPath, "B" + std::to_string(b), [&](const std::string& folder) {
+        return FolderStore::writeNameFile(
+            paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), subBankName, false);
+    });
 }
 
 int Bank::deleteSubBankFolder(const std::string& bankPath, int b)
@@ -101,8 +93,9 @@ int Bank::deleteSubBankFolder(const std::string& bankPath, int b)
         known = known || s->index == b;
     if (!known || storagePaths == nullptr)
         return -1;
-    auto io = CCPFileIO::createFileIO(storagePaths);
-    return io->deleteFolder(FolderStore::subBankFolderPath(bankPath, b));
+    // Whole or not at all: a deletion cut short never brings back a
+    // sub-bank with some of its presets.
+    return FolderStore::deleteStaged(*storagePaths, bankPath, "B" + std::to_string(b));
 }
 
 } // namespace tarn

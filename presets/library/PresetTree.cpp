@@ -264,20 +264,14 @@ int PresetTree::addBank(std::unique_ptr<Bank>& bank, bool createFolder)
     const int n = getBankCount();
     if (createFolder)
     {
-        const std::string folder = getBankFolderPath(n);
-        auto io = CCPFileIO::createFileIO(&paths);
-        // Never write into a folder that is already there.
-        if (io->entryExists(folder))
-            return CCPFileIO::kFailed;
-        int r = io->createFolder(paths.getSaveFolder(), "P" + std::to_string(n));
-        if (r == 0)
-            r = FolderStore::writeNameFile(
-                paths, StoragePaths::join(folder, FolderStore::kBankNameFile), bank->getName(), false);
+        const std::string name = bank->getName();
+        const int r = FolderStore::createStaged(
+            paths, paths.getSaveFolder(), "P" + std::to_string(n), [&](const std::string& folder) {
+                return FolderStore::writeNameFile(
+                    paths, StoragePaths::join(folder, FolderStore::kBankNameFile), name, false);
+            });
         if (r != 0)
-        {
-            io->deleteFolder(folder);
             return r;
-        }
     }
     bank->index = n;
     banks.push_back(std::move(bank));
@@ -425,46 +419,72 @@ int PresetTree::underWriteLock(Edit edit)
     return r;
 }
 
-int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName)
+namespace {
+
+// The new preset's "Parametres", as `content` writes it for these names.
+FolderStore::ParametersWriter parametersFor(const PresetTree::PresetContent& content, const std::string& bank,
+                                            const std::string& subBank, const std::string& preset)
 {
-    return underWriteLock([&](Changes& changes) { return createBankLocked(name, subBankName, presetName, changes); });
+    if (!content)
+        return {};
+    return [&content, bank, subBank, preset](CCPFileIO& file) { return content(file, bank, subBank, preset); };
+}
+
+} // namespace
+
+int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName,
+                           const PresetContent& content)
+{
+    return underWriteLock(
+        [&](Changes& changes) { return createBankLocked(name, subBankName, presetName, content, changes); });
 }
 
 int PresetTree::createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
-                                 Changes& changes)
+                                 const PresetContent& content, Changes& changes)
 {
     if (!bankCountMatchesDisk())
         return kErrorResult;
     auto bank = std::make_unique<Bank>(&paths);
     const std::string given = uniqueName(name, bankNames());
     bank->setName(given);
-    const Bank* created = bank.get();
-    int r = addBank(bank, true);
+    auto subBank = std::make_unique<SubBank>(&paths);
+    subBank->setName(uniqueName(subBankName, {}));
+    auto preset = std::make_unique<Preset>();
+    preset->setName(uniqueName(presetName, {}));
+    // The bank is written aside with its sub-bank and preset and moved into
+    // place in one step: a crash never leaves a part of it.
+    const int n = getBankCount();
+    const int r = FolderStore::createStaged(
+        paths, paths.getSaveFolder(), "P" + std::to_string(n), [&](const std::string& folder) {
+            return FolderStore::writeBankFiles(paths,
+                                               folder,
+                                               given,
+                                               subBank->getName(),
+                                               preset->getName(),
+                                               parametersFor(content, given, subBank->getName(), preset->getName()));
+        });
     if (r != 0)
         return fileFailure(r);
     name = given;
+    subBank->addPreset(preset, "", 0, false);
+    bank->addSubBank(subBank, "", false);
+    addBank(bank, false);
     const int sorted = sortBanks();
-    std::string subName = subBankName;
-    Changes nested;
-    r = createSubBankLocked(subName, presetName, positionOf(banks, created), nested);
-    if (r != 0)
-    {
-        deleteBankLocked(positionOf(banks, created));
-        return r;
-    }
-    changes.insert(changes.end(), nested.begin(), nested.end());
-    rebuildAllBank();
+    changes.push_back(Change::presets);
+    changes.push_back(Change::subBanks);
     changes.push_back(Change::banks);
     sync.markOtherInstancesModified();
     return sorted;
 }
 
-int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank)
+int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank, const PresetContent& content)
 {
-    return underWriteLock([&](Changes& changes) { return createSubBankLocked(name, presetName, bank, changes); });
+    return underWriteLock(
+        [&](Changes& changes) { return createSubBankLocked(name, presetName, bank, content, changes); });
 }
 
-int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes)
+int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank,
+                                    const PresetContent& content, Changes& changes)
 {
     if (bank < 0 || bank >= getBankCount() || !bankMatchesDisk(bank))
         return kErrorResult;
@@ -475,41 +495,38 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
     auto subBank = std::make_unique<SubBank>(&paths);
     const std::string given = uniqueName(name, siblings);
     subBank->setName(given);
-    const SubBank* created = subBank.get();
+    auto preset = std::make_unique<Preset>();
+    preset->setName(uniqueName(presetName, {}));
     const std::string bankPath = getBankFolderPath(bank);
-    int r = target.addSubBank(subBank, bankPath, true);
+    // Written aside with its preset and moved into place in one step.
+    const int n = target.getSubBankCount();
+    const int r = FolderStore::createStaged(paths, bankPath, "B" + std::to_string(n), [&](const std::string& folder) {
+        return FolderStore::writeSubBankFiles(paths,
+                                              folder,
+                                              given,
+                                              preset->getName(),
+                                              parametersFor(content, target.getName(), given, preset->getName()));
+    });
     if (r != 0)
         return fileFailure(r);
     name = given;
+    subBank->addPreset(preset, bankPath, n, false);
+    target.addSubBank(subBank, bankPath, false);
     const int sorted = noteRenumbering(target.sortSubBanks(bankPath));
-    int position = -1;
-    for (int i = 0; i < target.getSubBankCount(); ++i)
-        if (target.getSubBank(i) == created)
-            position = i;
-    std::string preset = presetName;
-    Changes nested;
-    r = createPresetLocked(preset, bank, position, nested);
-    if (r != 0)
-    {
-        std::unique_ptr<SubBank> removed;
-        target.removeSubBank(bankPath, position, removed);
-        noteRenumbering(target.sortSubBanks(bankPath));
-        rebuildAllBank();
-        return r;
-    }
-    changes.insert(changes.end(), nested.begin(), nested.end());
     rebuildAllBank();
+    changes.push_back(Change::presets);
     changes.push_back(Change::subBanks);
     sync.markOtherInstancesModified();
     return sorted;
 }
 
-int PresetTree::createPreset(std::string& name, int bank, int subBank)
+int PresetTree::createPreset(std::string& name, int bank, int subBank, const PresetContent& content)
 {
-    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, changes); });
+    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, content, changes); });
 }
 
-int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Changes& changes)
+int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content,
+                                   Changes& changes)
 {
     SubBank* target = subBankOnDisk(bank, subBank);
     if (target == nullptr)
@@ -521,10 +538,23 @@ int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, Cha
     const std::string given = uniqueName(name, siblings);
     preset->setName(given);
     const std::string bankPath = getBankFolderPath(bank);
-    const int r = target->addPreset(preset, bankPath, subBank, true);
+    // Written aside with its sound and moved into place in one step.
+    const int n = target->getPresetCount();
+    const int r = FolderStore::createStaged(
+        paths,
+        FolderStore::subBankFolderPath(bankPath, subBank),
+        "I" + std::to_string(n),
+        [&](const std::string& folder) {
+            return FolderStore::writePresetFiles(
+                paths,
+                folder,
+                given,
+                parametersFor(content, banks[static_cast<std::size_t>(bank)]->getName(), target->getName(), given));
+        });
     if (r != 0)
         return fileFailure(r);
     name = given;
+    target->addPreset(preset, bankPath, subBank, false);
     const int sorted = noteRenumbering(target->sortPresets(bankPath, subBank));
     rebuildAllBank();
     changes.push_back(Change::presets);
@@ -536,8 +566,8 @@ int PresetTree::deleteBankLocked(int bank)
 {
     if (bank < 0 || bank >= getBankCount())
         return kErrorResult;
-    auto io = CCPFileIO::createFileIO(&paths);
-    const int r = io->deleteFolder(getBankFolderPath(bank));
+    // Whole or not at all: a deletion cut short never leaves a part of it.
+    const int r = FolderStore::deleteStaged(paths, paths.getSaveFolder(), "P" + std::to_string(bank));
     if (r != 0)
         return fileFailure(r);
     std::unique_ptr<Bank> removed = std::move(banks[static_cast<std::size_t>(bank)]);
@@ -705,17 +735,47 @@ int PresetTree::exportBank(CCPFileIO* file, int kind, int bank, int subBank, int
     return exported.exportToFile(file, kind, paths.getSaveFolder(), bank, subBank, preset);
 }
 
-std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int subBank, int preset) const
+std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int subBank, int preset,
+                                                                   bool* changed) const
 {
     LibraryLock::ReadGuard guard(libraryLock());
+    if (changed != nullptr)
+        *changed = false;
     if (bank < 0 || bank >= getBankCount())
         return nullptr;
+    const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
+    if (s == nullptr || s->getPreset(preset) == nullptr)
+        return nullptr;
+    auto stale = [&] {
+        if (changed != nullptr)
+            *changed = true;
+        return nullptr;
+    };
+    if (!namedOnDisk(bank, subBank, preset))
+        return stale();
     auto io = CCPFileIO::createFileIO(&paths);
     const std::string file = StoragePaths::join(FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset),
                                                 FolderStore::kParametersFile);
     if (io->open(file, "rt") != 0)
-        return nullptr;
+        return namedOnDisk(bank, subBank, preset) ? nullptr : stale();
+    // The folders did not move between the two looks: the file is this preset's.
+    if (!namedOnDisk(bank, subBank, preset))
+    {
+        io->close();
+        return stale();
+    }
     return io;
+}
+
+bool PresetTree::namedOnDisk(int bank, int subBank, int preset) const
+{
+    const Bank* b = banks[static_cast<std::size_t>(bank)].get();
+    const std::string bankPath = getBankFolderPath(bank);
+    const std::string subBankPath = FolderStore::subBankFolderPath(bankPath, subBank);
+    return FolderStore::nameFileHolds(paths, StoragePaths::join(bankPath, FolderStore::kBankNameFile), b->getName())
+           && FolderStore::nameFileHolds(
+               paths, StoragePaths::join(subBankPath, FolderStore::kSubBankNameFile), b->getSubBank(subBank)->getName())
+           && presetMatchesDisk(bank, subBank, preset);
 }
 
 bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const

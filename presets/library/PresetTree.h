@@ -8,6 +8,7 @@
 #include "presets/storage/StoragePaths.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,10 +83,20 @@ public:
     // process sharing the data folder may have changed the folders).
     bool presetOnDisk(int bank, int subBank, int preset) const;
 
+    // What a save puts into the preset it creates: writes the "Parametres"
+    // of the preset named (bank, subBank, preset) into the open file; true
+    // when it wrote it completely. Empty: the new preset's file is empty.
+    using PresetContent = std::function<bool(CCPFileIO& file, const std::string& bank, const std::string& subBank,
+                                             const std::string& preset)>;
+
     // Edits; 0 on success. `name` of the creates receives the name given.
-    int createBank(std::string& name, const std::string& subBankName, const std::string& presetName);
-    int createSubBank(std::string& name, const std::string& presetName, int bank);
-    int createPreset(std::string& name, int bank, int subBank);
+    // A created bank, sub-bank or preset appears on disk whole, its first
+    // preset holding `content`, or not at all (it is written aside and moved
+    // into place in one step); a deleted one goes whole the same way.
+    int createBank(std::string& name, const std::string& subBankName, const std::string& presetName,
+                   const PresetContent& content = {});
+    int createSubBank(std::string& name, const std::string& presetName, int bank, const PresetContent& content = {});
+    int createPreset(std::string& name, int bank, int subBank, const PresetContent& content = {});
     int deleteBank(int bank);
     int deleteSubBank(int bank, int subBank);
     int deletePreset(int bank, int subBank, int preset);
@@ -102,9 +113,14 @@ public:
     int exportBank(CCPFileIO* file, int kind, int bank, int subBank, int preset);
 
     // The preset's "Parametres", opened "rt" for reading or "wb" for writing
-    // (replacing the file when closed); null when it cannot be opened or, for
-    // writing, when the preset's folder no longer holds this preset.
-    std::unique_ptr<CCPFileIO> openPresetParametersForRead(int bank, int subBank, int preset) const;
+    // (replacing the file when closed); null when it cannot be opened or
+    // when the preset's folder no longer holds this preset. For reading, the
+    // folders must hold the bank, sub-bank and preset under the lists' names
+    // before and after the opening (another process may be moving them, and
+    // this one may not hold the library's file lock); `changed`, when given,
+    // is set when they did not.
+    std::unique_ptr<CCPFileIO> openPresetParametersForRead(int bank, int subBank, int preset,
+                                                           bool* changed = nullptr) const;
     std::unique_ptr<CCPFileIO> openPresetParametersForWrite(int bank, int subBank, int preset) const;
 
     std::string getBankFolderPath(int bank) const;
@@ -163,9 +179,10 @@ private:
     template <typename Edit>
     int underWriteLock(Edit edit);
     int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
-                         Changes& changes);
-    int createSubBankLocked(std::string& name, const std::string& presetName, int bank, Changes& changes);
-    int createPresetLocked(std::string& name, int bank, int subBank, Changes& changes);
+                         const PresetContent& content, Changes& changes);
+    int createSubBankLocked(std::string& name, const std::string& presetName, int bank, const PresetContent& content,
+                            Changes& changes);
+    int createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content, Changes& changes);
     int deleteBankLocked(int bank);
 
     int addBank(std::unique_ptr<Bank>& bank, bool createFolder);
@@ -185,6 +202,9 @@ private:
     bool bankMatchesDisk(int bank) const;
     bool subBankMatchesDisk(int bank, int subBank) const;
     bool presetMatchesDisk(int bank, int subBank, int preset) const;
+    // Whether the name files of the real entry's bank, sub-bank and preset
+    // folders hold the names of the lists; false for an invalid index.
+    bool namedOnDisk(int bank, int subBank, int preset) const;
     bool bankCountMatchesDisk() const;
     // The bank, in range, whose folder and the folder count agree with memory.
     bool bankOnDisk(int bank) const;

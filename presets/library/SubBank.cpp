@@ -89,28 +89,16 @@ int SubBank::sortPresets(const std::string& bankPath, int subBankNumber)
 int SubBank::createPresetFolder(const StoragePaths& paths, const std::string& presetName, const std::string& bankPath,
                                 int b, int c)
 {
-    const std::string folder = FolderStore::presetFolderPath(bankPath, b, c);
-    auto io = CCPFileIO::createFileIO(&paths);
-    // Never write into a folder that is already there: it may hold a preset
-    // this library does not know about.
-    if (io->entryExists(folder))
-        return CCPFileIO::kFailed;
-    int result = io->createFolder(FolderStore::subBankFolderPath(bankPath, b), "I" + std::to_string(c));
-    if (result != 0)
-        return result;
-    result = FolderStore::writeNameFile(paths, StoragePaths::join(folder, FolderStore::kParametersFile), "", false);
-    if (result == 0)
-        result = FolderStore::writeNameFile(
-            paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), presetName, false);
-    if (result != 0)
-        io->deleteFolder(folder);
-    return result;
+    // Staged: the preset appears with both its files or not at all.
+    return FolderStore::createStaged(
+        paths, FolderStore::subBankFolderPath(bankPath, b), "I" + std::to_string(c), [&](const std::string& folder) {
+            return FolderStore::writePresetFiles(paths, folder, presetName, {});
+        });
 }
 
 int SubBank::deletePresetFolder(const StoragePaths& paths, const std::string& bankPath, int b, int c)
 {
-    auto io = CCPFileIO::createFileIO(&paths);
-    return io->deleteFolder(FolderStore::presetFolderPath(bankPath, b, c));
+    return FolderStore::deleteStaged(paths, FolderStore::subBankFolderPath(bankPath, b), "I" + std::to_string(c));
 }
 
 } // namespace tarn

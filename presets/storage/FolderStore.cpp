@@ -191,6 +191,102 @@ int FolderStore::renameTemporaryToBankFolder(const StoragePaths& paths, int a)
     return renameChild(paths, paths.getSaveFolder(), std::to_string(a), "P" + std::to_string(a));
 }
 
+namespace {
+// Staging names start with a dot: no entry's name does, and the repair
+// deletes such folders at every level.
+std::string stagingName(const char* purpose)
+{
+    static std::atomic<unsigned> serial{0};
+    return std::string(".") + purpose + "-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+}
+} // namespace
+
+int FolderStore::createStaged(const StoragePaths& paths, const std::string& parent, const std::string& name,
+                              const FolderFiller& fill)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    // Never write into a folder that is already there: it may hold entries
+    // this library does not know about.
+    if (io->entryExists(StoragePaths::join(parent, name)))
+        return CCPFileIO::kFailed;
+    const std::string staging = stagingName("new");
+    const std::string stagingPath = StoragePaths::join(parent, staging);
+    if (io->entryExists(stagingPath))
+        return CCPFileIO::kFailed;
+    int result = io->createFolder(parent, staging);
+    if (result == 0)
+        result = fill(stagingPath);
+    if (result == 0)
+        result = renameChild(paths, parent, staging, name);
+    if (result != 0)
+        io->deleteFolder(stagingPath);
+    return result;
+}
+
+int FolderStore::deleteStaged(const StoragePaths& paths, const std::string& parent, const std::string& name)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (!io->entryExists(StoragePaths::join(parent, name)))
+        return io->deleteFolder(StoragePaths::join(parent, name));
+    const std::string staging = stagingName("gone");
+    const int moved = renameChild(paths, parent, name, staging);
+    if (moved != 0)
+        return moved;
+    // The entry is gone for every reader now; a folder that cannot be
+    // deleted completely is the repair's to finish.
+    io->deleteFolder(StoragePaths::join(parent, staging));
+    return 0;
+}
+
+int FolderStore::writePresetFiles(const StoragePaths& paths, const std::string& folder, const std::string& presetName,
+                                  const ParametersWriter& parameters)
+{
+    const std::string parametersPath = StoragePaths::join(folder, kParametersFile);
+    int result = 0;
+    if (parameters)
+    {
+        auto io = CCPFileIO::createFileIO(&paths);
+        result = io->open(parametersPath, "wb");
+        if (result == 0 && !parameters(*io))
+        {
+            io->discard();
+            result = CCPFileIO::kWriteFailed;
+        }
+        if (result == 0)
+            result = io->close();
+    }
+    else
+        result = writeNameFile(paths, parametersPath, "", false);
+    if (result == 0)
+        result = writeNameFile(paths, StoragePaths::join(folder, kPresetNameFile), presetName, false);
+    return result;
+}
+
+int FolderStore::writeSubBankFiles(const StoragePaths& paths, const std::string& folder, const std::string& subBankName,
+                                   const std::string& presetName, const ParametersWriter& parameters)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    int result = writeNameFile(paths, StoragePaths::join(folder, kSubBankNameFile), subBankName, false);
+    if (result == 0)
+        result = io->createFolder(folder, "I0");
+    if (result == 0)
+        result = writePresetFiles(paths, StoragePaths::join(folder, "I0"), presetName, parameters);
+    return result;
+}
+
+int FolderStore::writeBankFiles(const StoragePaths& paths, const std::string& folder, const std::string& bankName,
+                                const std::string& subBankName, const std::string& presetName,
+                                const ParametersWriter& parameters)
+{
+    auto io = CCPFileIO::createFileIO(&paths);
+    int result = writeNameFile(paths, StoragePaths::join(folder, kBankNameFile), bankName, false);
+    if (result == 0)
+        result = io->createFolder(folder, "B0");
+    if (result == 0)
+        result = writeSubBankFiles(paths, StoragePaths::join(folder, "B0"), subBankName, presetName, parameters);
+    return result;
+}
+
 bool FolderStore::entryExists(const StoragePaths& paths, const std::string& relativePath)
 {
     auto io = CCPFileIO::createFileIO(&paths);

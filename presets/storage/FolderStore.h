@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tarn {
 
+class CCPFileIO;
 class StoragePaths;
 
 // Paths, counting, name files and renumbering renames of the library's folder
@@ -121,6 +123,37 @@ public:
         std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x->index < y->index; });
         return result;
     }
+
+    // Writes a new preset's "Parametres" into a file open for writing;
+    // true when it wrote it completely. An empty writer leaves the file empty.
+    using ParametersWriter = std::function<bool(CCPFileIO& file)>;
+    // Fills a new entry's folder, which exists; 0 or the file layer's code.
+    using FolderFiller = std::function<int(const std::string& folder)>;
+
+    // A new entry appears whole or not at all: `fill` writes it into a
+    // staging folder of `parent`, whose name no count takes for an entry
+    // (the repair deletes it), and one rename then moves it to `name`.
+    // Never replaces an existing `name`. 0, or the file layer's code with
+    // the staging folder gone.
+    static int createStaged(const StoragePaths& paths, const std::string& parent, const std::string& name,
+                            const FolderFiller& fill);
+    // An entry goes whole or not at all: one rename takes child `name` of
+    // `parent` out of every count, then its contents are deleted (what a
+    // deletion cut short leaves there, the repair deletes). 0, or the
+    // rename's code with nothing deleted.
+    static int deleteStaged(const StoragePaths& paths, const std::string& parent, const std::string& name);
+
+    // The files of a new preset (its name file and "Parametres"), of a new
+    // sub-bank with its one preset I0, and of a new bank with its one
+    // sub-bank B0, written into `folder`, which exists. 0 or the file
+    // layer's code.
+    static int writePresetFiles(const StoragePaths& paths, const std::string& folder, const std::string& presetName,
+                                const ParametersWriter& parameters);
+    static int writeSubBankFiles(const StoragePaths& paths, const std::string& folder, const std::string& subBankName,
+                                 const std::string& presetName, const ParametersWriter& parameters);
+    static int writeBankFiles(const StoragePaths& paths, const std::string& folder, const std::string& bankName,
+                              const std::string& subBankName, const std::string& presetName,
+                              const ParametersWriter& parameters);
 
     static bool entryExists(const StoragePaths& paths, const std::string& relativePath);
 

@@ -39,9 +39,10 @@ public:
     {
         return subBank >= 0 && subBank < subBankCount(bank) ? presets[bank][subBank] : 0;
     }
-    void loadPreset(int32_t bank, int32_t subBank, int32_t preset) override
+    bool loadPreset(int32_t bank, int32_t subBank, int32_t preset) override
     {
         loads.emplace_back(bank, subBank, preset);
+        return true;
     }
 };
 

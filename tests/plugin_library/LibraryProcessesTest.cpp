@@ -1,7 +1,8 @@
 // Processes sharing one data folder, a process killed in the middle of its
-// saves, a data folder deleted under a running process, and saves that fail:
-// no save reported done is lost, and a failed save leaves the library as it
-// was and says why.
+// saves, new banks, new sub-banks and sub-bank deletes, a data folder
+// deleted under a running process, and saves that fail: no save reported
+// done is lost, a change cut short leaves no entry half made, and a failed
+// save leaves the library as it was and says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,67 @@ std::vector<std::string> dropLostSaves(Outcome& outcome)
 }
 
 std::string firstOf(const std::vector<std::string>& names) { return names.empty() ? "" : names.front(); }
+
+// The sub-banks a delete test removes, each full of presets so that a
+// delete takes a while: a bank Trash<k> of kDoomed sub-banks.
+constexpr int kDoomed = 4;
+constexpr int kDoomedPresets = 12;
+
+// Writes the bank Trash<k> into folder P<a>, every preset with a sound, and
+// drops the name index so that the next start reads the folders.
+void writeTrashBank(const TempDataFolder& data, int a, int k)
+{
+    std::vector<TempDataFolder::SubBankOutline> subBanks;
+    for (int b = 0; b < kDoomed; ++b)
+    {
+        std::vector<std::string> presets;
+        for (int c = 0; c < kDoomedPresets; ++c)
+            presets.push_back("T" + std::to_string(c));
+        subBanks.push_back({"Doomed" + std::to_string(b), presets});
+    }
+    data.writeBank(a, "Trash" + std::to_string(k), subBanks);
+    for (int b = 0; b < kDoomed; ++b)
+        for (int c = 0; c < kDoomedPresets; ++c)
+            data.writeFile("save/P" + std::to_string(a) + "/B" + std::to_string(b) + "/I" + std::to_string(c)
+                               + "/Parametres",
+                           "CUT_OFF 5.000000e-01\n");
+    fs::remove(data.path("ambt.dat"));
+    fs::remove(data.path("session.dat"));
+}
+
+// Entries that a change cut short left half made, as the next start lists
+// them: a preset without its sound (an empty "Parametres"), an entry the
+// repair had to name (Default_Bank, Default_SubBank, Default_Preset), or a
+// Trash sub-bank with only some of its presets.
+std::vector<std::string> decoys(const TempDataFolder& data)
+{
+    LibraryInstance checker;
+    tarn::PresetTree* tree = checker.getTree();
+    std::vector<std::string> found;
+    for (int a = 0; a < tree->getBankCount(); ++a)
+    {
+        const std::string bank = tree->getBankName(a);
+        if (bank.rfind("Default_", 0) == 0)
+            found.push_back(bank);
+        for (int b = 0; b < tree->getSubBankCount(a); ++b)
+        {
+            const std::string subBank = bank + "/" + tree->getSubBankName(a, b);
+            const int presets = tree->getPresetCount(a, b);
+            if (subBank.find("/Default_") != std::string::npos
+                || (bank.rfind("Trash", 0) == 0 && presets != kDoomedPresets))
+                found.push_back(subBank + " (" + std::to_string(presets) + " presets)");
+            for (int c = 0; c < presets; ++c)
+            {
+                const std::string name = tree->getPresetName(a, b, c);
+                const std::string file =
+                    "save/P" + std::to_string(a) + "/B" + std::to_string(b) + "/I" + std::to_string(c) + "/Parametres";
+                if (name.rfind("Default_", 0) == 0 || data.readFile(file).empty())
+                    found.push_back(subBank + "/" + name);
+            }
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -303,8 +365,10 @@ TEST(LibraryProcesses, FailedSaveOnAFullDiskLeavesTheLibraryAsItWas)
         EXPECT_EQ(instance.getTree()->getPresetCount(0, 0), 1) << c.what;
         char names[3][32];
         instance.getCurrentNames(names[0], names[1], names[2]);
-        EXPECT_EQ(std::string(names[2]), c.what == std::string("save under a new name") ? "Fresh" : "Start") << c.what;
-        EXPECT_EQ(instance.getCurrentPresetIndex(), 0) << c.what;
+        const bool typedName = c.what == std::string("save under a new name");
+        EXPECT_EQ(std::string(names[2]), typedName ? "Fresh" : "Start") << c.what;
+        // The name typed in names no preset of the library yet.
+        EXPECT_EQ(instance.getCurrentPresetIndex(), typedName ? -1 : 0) << c.what;
     }
 }
 
@@ -333,7 +397,11 @@ TEST(LibraryProcesses, SavesIntoAReadOnlyFolderSayTheFileCouldNotBeWritten)
                 [&] { return instance.saveAsNewPreset(0, 0); },
                 [&] { return instance.saveAsNewSubBank(0); },
                 [&] { return instance.saveAsNewBank(); },
-                [&] { return instance.renameCurrent(TextPresetStore::Entry::preset, "Renamed"); },
+                [&] {
+                    // The name typed in above names no preset: back to the stored one.
+                    instance.selectPreset(0, 0, 0);
+                    return instance.renameCurrent(TextPresetStore::Entry::preset, "Renamed");
+                },
             };
             for (const auto& save : saves)
             {
@@ -349,4 +417,105 @@ TEST(LibraryProcesses, SavesIntoAReadOnlyFolderSayTheFileCouldNotBeWritten)
     const std::string cannotOpen = "1 " + std::to_string(static_cast<int>(Problem::cannotOpen));
     EXPECT_EQ(lines, std::vector<std::string>(6, cannotOpen));
     EXPECT_EQ(data.listing(), before);
+}
+
+// A host killed while it makes new banks, new sub-banks or new presets, or
+// deletes sub-banks: the next start lists each of them whole, with its
+// sound, or not at all.
+TEST(LibraryProcesses, KillDuringNewEntriesAndSubBankDeletesLeavesNoDecoy)
+{
+    constexpr int kKillsPerKind = 10;
+    struct Kind
+    {
+        const char* what;
+        std::function<void(LibraryInstance&, const Report&, int)> work; // until killed
+    };
+    const Kind kinds[] = {
+        {"new banks",
+         [](LibraryInstance& i, const Report& report, int) {
+             for (int n = 0;; ++n)
+             {
+                 i.setParameter(kParameter, 0.2f + 0.001f * static_cast<float>(n % 500));
+                 report(std::to_string(i.saveAsNewBank()));
+             }
+         }},
+        {"new sub-banks",
+         [](LibraryInstance& i, const Report& report, int) {
+             for (int n = 0;; ++n)
+             {
+                 i.setParameter(kParameter, 0.2f + 0.001f * static_cast<float>(n % 500));
+                 report(std::to_string(i.saveAsNewSubBank(0)));
+             }
+         }},
+        {"new presets",
+         [](LibraryInstance& i, const Report& report, int) {
+             for (int n = 0;; ++n)
+             {
+                 i.setParameter(kParameter, 0.2f + 0.001f * static_cast<float>(n % 500));
+                 report(std::to_string(i.saveAsNewPreset(0, 0)));
+             }
+         }},
+        {"sub-bank deletes",
+         [](LibraryInstance& i, const Report& report, int k) {
+             const int bank = i.getTree()->findBank("Trash" + std::to_string(k));
+             report("deleting");
+             // The last sub-bank stays: a bank keeps one.
+             for (int b = 0; bank >= 0 && b < kDoomed - 1; ++b)
+                 report(std::to_string(i.deleteSubBank(bank, 0)));
+             for (;;)
+                 pause();
+         }},
+    };
+    std::mt19937 random(23);
+    std::size_t decoyTotal = 0;
+    for (const Kind& kind : kinds)
+    {
+        TempDataFolder data;
+        data.writeBank(0, "Keys", {{"Leads", {"Start"}}});
+        data.writeFile("save/P0/B0/I0/Parametres", "CUT_OFF 5.000000e-01\n");
+        std::size_t decoysOfKind = 0;
+        for (int kill = 1; kill <= kKillsPerKind; ++kill)
+        {
+            const bool deleting = std::string(kind.what) == "sub-bank deletes";
+            if (deleting)
+            {
+                LibraryInstance counter;
+                const int banks = counter.getTree()->getBankCount();
+                counter.releasePresetLibrary();
+                writeTrashBank(data, banks, kill);
+            }
+            {
+                ChildProcess worker([&](const Report& report) {
+                    LibraryInstance instance;
+                    kind.work(instance, report, kill);
+                });
+                std::string line;
+                const int wanted = deleting ? 1 : 1 + static_cast<int>(random() % 3);
+                for (int seen = 0; seen < wanted && worker.readLine(line); ++seen)
+                {}
+                // Somewhere inside the next change.
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % (deleting ? 3000 : 4000)));
+                worker.kill();
+                while (worker.readLine(line))
+                {}
+                worker.wait();
+            }
+            const std::vector<std::string> found = decoys(data);
+            EXPECT_TRUE(found.empty()) << kind.what << ", kill " << kill << ": " << found.size() << " decoys, "
+                                       << firstOf(found) << " first";
+            decoysOfKind += found.empty() ? 0 : 1;
+            if (!found.empty())
+            {
+                // Start the next round from a library without them.
+                fs::remove_all(data.path("save"));
+                data.writeBank(0, "Keys", {{"Leads", {"Start"}}});
+                data.writeFile("save/P0/B0/I0/Parametres", "CUT_OFF 5.000000e-01\n");
+                fs::remove(data.path("ambt.dat"));
+                fs::remove(data.path("session.dat"));
+            }
+        }
+        std::cout << kind.what << ": kills " << kKillsPerKind << ", kills leaving a decoy " << decoysOfKind << "\n";
+        decoyTotal += decoysOfKind;
+    }
+    EXPECT_EQ(decoyTotal, 0u);
 }

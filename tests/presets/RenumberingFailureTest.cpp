@@ -53,6 +53,9 @@ struct Case
     std::function<int(PresetTree&)> edit;
     // Renames of a successful edit; failing any one of them fails it.
     int renames;
+    // The first of them that move the entry itself into or out of place:
+    // failing one of those fails the edit with nothing changed.
+    int entryRenames;
     // Listing lines the edit itself changes (a rewritten name file or a
     // deleted folder), and what stands there afterwards.
     std::vector<std::string> changedLines;
@@ -74,6 +77,7 @@ const Case kCases[] = {
      },
      [](PresetTree& t) { return t.renameBank("Zulu", 0); },
      6,
+     0,
      {"save/P0/NomPreset ="},
      {"save/P0/NomPreset = Zulu" + kZero},
      "Zulu\n  S\n    P\nBeta\n  S\n    Q\nGamma\n  S\n    R\n",
@@ -84,6 +88,7 @@ const Case kCases[] = {
      },
      [](PresetTree& t) { return t.renameSubBank("Zed", 0, 0); },
      6,
+     0,
      {"save/P0/B0/NomBanque ="},
      {"save/P0/B0/NomBanque = Zed" + kZero},
      "Keys\n  Zed\n    A\n  Bass\n    B\n  Chords\n    C\n",
@@ -94,6 +99,7 @@ const Case kCases[] = {
      },
      [](PresetTree& t) { return t.renamePreset("Zinc", 0, 0, 0); },
      6,
+     0,
      {"save/P0/B0/I0/NomInstrument ="},
      {"save/P0/B0/I0/NomInstrument = Zinc" + kZero},
      "Keys\n  Leads\n    Zinc\n    Blaze\n    Coral\n",
@@ -106,7 +112,8 @@ const Case kCases[] = {
          std::string n = "Amber";
          return t.createPreset(n, 0, 0);
      },
-     6,
+     7,
+     1,
      {},
      {"save/P0/B0/I2/", "save/P0/B0/I2/NomInstrument = Amber", "save/P0/B0/I2/Parametres = "},
      "Keys\n  Leads\n    Blaze\n    Coral\n    Amber\n",
@@ -118,7 +125,8 @@ const Case kCases[] = {
          d.writeBank(0, "Keys", {{"Leads", {"Amber", "Blaze", "Coral"}}});
      },
      [](PresetTree& t) { return t.deletePreset(0, 0, 0); },
-     4,
+     5,
+     1,
      {"save/P0/B0/I0/"},
      {},
      "Keys\n  Leads\n",
@@ -138,9 +146,13 @@ TEST(RenumberingFailure, AFailedRenameLeavesFoldersAndTreeInAgreement)
             auto beside = std::make_unique<tarn::test::LiveMarkers>(data, 1);
             c.library(data);
             std::string expected;
+            // A failed move of the entry itself changes nothing at all.
+            const bool entryMove = failing <= c.entryRenames;
+            std::string before;
             {
                 TreeSession session;
-                expected = saveListing(data, c.changedLines, c.newLines);
+                before = session.outline();
+                expected = entryMove ? saveListing(data) : saveListing(data, c.changedLines, c.newLines);
                 session.listener.calls.clear();
                 int result;
                 {
@@ -149,16 +161,19 @@ TEST(RenumberingFailure, AFailedRenameLeavesFoldersAndTreeInAgreement)
                 }
                 EXPECT_NE(result, 0) << where;
                 EXPECT_EQ(saveListing(data), expected) << where;
-                EXPECT_EQ(session.outline(), c.outlineAfterFailure) << where;
-                EXPECT_EQ(session.listener.calls, (std::vector<std::string>{"banks", "subBanks", "presets"})) << where;
+                EXPECT_EQ(session.outline(), entryMove ? before : c.outlineAfterFailure) << where;
+                EXPECT_EQ(session.listener.calls,
+                          entryMove ? std::vector<std::string>{}
+                                    : (std::vector<std::string>{"banks", "subBanks", "presets"}))
+                    << where;
             }
             // A tree built from the folders alone.
             boost::filesystem::remove(data.path(TempDataFolder::libraryPaths().getCacheFileName()));
             TreeSession fresh;
-            EXPECT_EQ(fresh.outline(), c.outlineAfterFailure) << where;
+            EXPECT_EQ(fresh.outline(), entryMove ? before : c.outlineAfterFailure) << where;
             beside.reset();
             fresh->repairLibraryFolders();
-            EXPECT_EQ(fresh.outline(), c.outlineAfterRepair) << where;
+            EXPECT_EQ(fresh.outline(), entryMove ? before : c.outlineAfterRepair) << where;
         }
 }
 

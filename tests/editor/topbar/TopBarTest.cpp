@@ -77,9 +77,9 @@ public:
     int saveAsNewSubBank(int b) override { return noted("saveAsNewSubBank" + args({b})); }
     int saveAsNewPreset(int b, int s) override { return noted("saveAsNewPreset" + args({b, s})); }
     int saveAsAt(int b, int s, int p) override { return noted("saveAsAt" + args({b, s, p})); }
-    void selectPreset(int b, int s, int p) override { note("selectPreset" + args({b, s, p})); }
-    void selectPreviousPreset() override { note("selectPreviousPreset"); }
-    void selectNextPreset() override { note("selectNextPreset"); }
+    int selectPreset(int b, int s, int p) override { return noted("selectPreset" + args({b, s, p})); }
+    int selectPreviousPreset() override { return noted("selectPreviousPreset"); }
+    int selectNextPreset() override { return noted("selectNextPreset"); }
     void deleteBank(int b) override { note("deleteBank" + args({b})); }
     void deleteSubBank(int b, int s) override { note("deleteSubBank" + args({b, s})); }
     void deletePreset(int b, int s, int p) override { note("deletePreset" + args({b, s, p})); }

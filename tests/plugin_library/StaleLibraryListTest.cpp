@@ -1,0 +1,587 @@
+// Two hosts on one data folder: this one lists a sub-bank, the other one
+// changes it, and this one then loads, program-changes, saves, renames and
+// deletes from its list, which is out of date. Every one of those acts on
+// the preset of the name the list shows, or refuses when it is gone; none
+// touches the preset that took its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "plugin/host/TarnBromV.h"
+#include "plugin/library/PresetId.h"
+#include "plugin/library/VstInstPresetInterface.h"
+#include "plugin/params/ParamId.h"
+#include "presets/library/PresetTree.h"
+#include "tests/plugin_library/LibraryInstance.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DirectHost.h"
+#include "tests/support/MidiEventList.h"
+#include "tests/support/TempDataFolder.h"
+
+using tarn::test::ChildProcess;
+using tarn::test::LibraryInstance;
+using tarn::test::TempDataFolder;
+using Problem = TextPresetStore::WriteProblem;
+using Entry = TextPresetStore::Entry;
+using Report = std::function<void(const std::string&)>;
+using Sounds = std::map<std::string, float>;
+
+namespace {
+
+constexpr int kSound = tarn::param::VOLUME;
+
+// Each name's own sound: a preset holding another name's sound shows up.
+float soundOf(const std::string& name)
+{
+    unsigned h = 0;
+    for (char c : name)
+        h = h * 31u + static_cast<unsigned char>(c);
+    return 0.1f + static_cast<float>(h % 800u) / 1000.0f;
+}
+
+// The user bank Keys with the sub-bank Leads of these presets, each holding
+// its own sound.
+void writeLeads(const TempDataFolder& data, const std::vector<std::string>& names)
+{
+    data.writeBank(0, "Keys", {{"Leads", names}});
+    for (std::size_t c = 0; c < names.size(); ++c)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "VOLUME %e\n", static_cast<double>(soundOf(names[c])));
+        data.writeFile("save/P0/B0/I" + std::to_string(c) + "/Parametres", line);
+    }
+}
+
+int presetIndex(const tarn::PresetTree& tree, const std::string& name)
+{
+    for (int p = 0; p < tree.getPresetCount(0, 0); ++p)
+        if (tree.getPresetName(0, 0, p) == name)
+            return p;
+    return -1;
+}
+
+// Keys/Leads as the next host start finds it: each preset's name and sound.
+Sounds storedLeads()
+{
+    LibraryInstance checker;
+    Sounds sounds;
+    for (int p = 0; p < checker.getTree()->getPresetCount(0, 0); ++p)
+    {
+        const std::string name = checker.getTree()->getPresetName(0, 0, p);
+        sounds[name] = checker.selectPreset(0, 0, p) == 0 ? checker.getParameter(kSound) : -1.0f;
+    }
+    return sounds;
+}
+
+std::string describe(const Sounds& sounds)
+{
+    std::string text;
+    for (const auto& [name, sound] : sounds)
+    {
+        char item[64];
+        std::snprintf(item, sizeof item, "%s%s=%.3f", text.empty() ? "" : " ", name.c_str(), static_cast<double>(sound));
+        text += item;
+    }
+    return text;
+}
+
+void expectStored(const Sounds& expected, const std::string& what)
+{
+    const Sounds stored = storedLeads();
+    bool same = stored.size() == expected.size();
+    for (const auto& [name, sound] : expected)
+        same = same && stored.count(name) == 1 && std::fabs(stored.at(name) - sound) < 1e-4f;
+    EXPECT_TRUE(same) << what << ": stored " << describe(stored) << ", expected " << describe(expected);
+}
+
+// What another host does to the sub-bank: save a new preset, rename or
+// delete one (the first of that name).
+void saveNew(LibraryInstance& other, const std::string& name)
+{
+    other.setParameter(kSound, soundOf(name));
+    other.setCurrentNames("Keys", "Leads", name.c_str());
+    ASSERT_EQ(other.writeTextPreset(), 0);
+}
+
+void renameIn(LibraryInstance& other, const std::string& from, const std::string& to)
+{
+    ASSERT_EQ(other.selectPreset(0, 0, presetIndex(*other.getTree(), from)), 0);
+    ASSERT_EQ(other.renameCurrent(Entry::preset, to), 0);
+}
+
+void deleteIn(LibraryInstance& other, const std::string& name)
+{
+    ASSERT_EQ(other.deletePreset(0, 0, presetIndex(*other.getTree(), name)), 0);
+}
+
+// Another host on the same data folder. It is started before this process
+// reads the library (a fork must not copy a preset tree), makes its change
+// when told to and runs on until the test ends.
+class OtherHost
+{
+public:
+    explicit OtherHost(const std::function<void(LibraryInstance&)>& change)
+    {
+        EXPECT_EQ(::pipe(go), 0);
+        EXPECT_EQ(::pipe(quit), 0);
+        child = std::make_unique<ChildProcess>([this, change](const Report& report) {
+            ::close(go[1]);
+            ::close(quit[1]);
+            char c;
+            while (::read(go[0], &c, 1) > 0)
+            {}
+            LibraryInstance instance;
+            change(instance);
+            report(::testing::Test::HasFailure() ? "failed" : "done");
+            while (::read(quit[0], &c, 1) > 0)
+            {}
+        });
+        ::close(go[0]);
+        ::close(quit[0]);
+    }
+    ~OtherHost()
+    {
+        changeNow();
+        ::close(quit[1]);
+        EXPECT_EQ(child->wait(), 0);
+    }
+
+    void changeNow()
+    {
+        if (changed)
+            return;
+        changed = true;
+        ::close(go[1]);
+        std::string line;
+        EXPECT_TRUE(child->readLine(line) && line == "done") << "the other host's change: " << line;
+    }
+
+private:
+    int go[2] = {-1, -1};
+    int quit[2] = {-1, -1};
+    bool changed = false;
+    std::unique_ptr<ChildProcess> child;
+};
+
+std::string currentPreset(const tarn::VstInstPresetInterface& plugin)
+{
+    char names[3][32];
+    plugin.getCurrentNames(names[0], names[1], names[2]);
+    return names[2];
+}
+
+void programChange(TarnBromV& plugin, uint8_t program)
+{
+    tarn::test::MidiEventList midi;
+    midi.add(0, 0xC0, program);
+    plugin.processEvents(midi.events());
+}
+
+// This host, on the library as written: starts on preset `start` of Leads.
+struct ThisHost
+{
+    explicit ThisHost(int start)
+    {
+        plugin = host.create();
+        EXPECT_EQ(plugin->selectPreset(0, 0, start), 0);
+    }
+
+    // The sound loaded is the one stored under the name shown.
+    void expectSoundOfShownName(const std::string& what)
+    {
+        const std::string shown = currentPreset(*plugin);
+        EXPECT_NEAR(plugin->getParameter(kSound), soundOf(shown), 1e-4f)
+            << what << ": the sound under " << shown << " is another preset's";
+    }
+
+    tarn::test::DirectHost host;
+    std::unique_ptr<TarnBromV> plugin;
+};
+
+} // namespace
+
+// The list shows Bx Dx Fx; the other host saves Ax, which sorts first and
+// moves every folder. Picking Dx from the list, in every way the user can,
+// loads Dx, and a save then keeps every preset's sound.
+TEST(StaleLibraryList, EveryWayOfPickingAPresetLoadsTheOneOfTheNameShown)
+{
+    struct Way
+    {
+        const char* what;
+        int start;
+        std::function<int(TarnBromV&)> pick; // picks the list's second entry, Dx
+    };
+    const Way ways[] = {
+        {"menu", 2, [](TarnBromV& p) { return p.selectPreset(0, 0, 1); }},
+        {"sound map (by id)",
+         2,
+         [](TarnBromV& p) {
+             p.loadPresetById(tarn::makePresetId(0, 0, 1));
+             return 0;
+         }},
+        {"next preset", 0, [](TarnBromV& p) { return p.selectPresetIndex(1); }},
+        {"reload of the current preset", 1, [](TarnBromV& p) { return p.readTextPreset(); }},
+    };
+    for (const Way& way : ways)
+    {
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx"});
+        OtherHost other([](LibraryInstance& i) { saveNew(i, "Ax"); });
+        {
+            ThisHost self(way.start);
+            other.changeNow();
+            EXPECT_EQ(way.pick(*self.plugin), 0) << way.what;
+            EXPECT_EQ(currentPreset(*self.plugin), "Dx") << way.what;
+            self.expectSoundOfShownName(way.what);
+            EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 2) << way.what << ": the position follows Dx";
+            EXPECT_EQ(self.plugin->writeTextPreset(), 0) << way.what;
+        }
+        expectStored({{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Dx", soundOf("Dx")}, {"Fx", soundOf("Fx")}},
+                     way.what);
+    }
+}
+
+// A MIDI program change takes no lock on the audio thread: from a list that
+// is out of date it loads nothing, and once the editor's poll has read the
+// library again it loads the preset now at that number.
+TEST(StaleLibraryList, AProgramChangeLoadsNothingFromAListOutOfDate)
+{
+    TempDataFolder data;
+    writeLeads(data, {"Bx", "Dx", "Fx"});
+    OtherHost other([](LibraryInstance& i) { saveNew(i, "Ax"); });
+    {
+        ThisHost self(2);
+        other.changeNow();
+        programChange(*self.plugin, 1);
+        EXPECT_EQ(currentPreset(*self.plugin), "Fx");
+        self.expectSoundOfShownName("program change from the old list");
+        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 2) << "the position stays on Fx";
+        EXPECT_FLOAT_EQ(self.plugin->getRecord().presetPosition, 2.0f / 3.0f);
+
+        self.plugin->getTree()->pollForChanges();
+        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 3) << "the poll follows Fx";
+        programChange(*self.plugin, 1);
+        EXPECT_EQ(currentPreset(*self.plugin), "Bx");
+        self.expectSoundOfShownName("program change after the poll");
+        EXPECT_EQ(self.plugin->writeTextPreset(), 0);
+    }
+    expectStored({{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Dx", soundOf("Dx")}, {"Fx", soundOf("Fx")}},
+                 "after the program changes and the save");
+}
+
+// The preset the list shows went with the other host's change: nothing is
+// loaded, renamed or deleted in its place, the user is told why, and a save
+// stores the sound under the name shown again.
+TEST(StaleLibraryList, APresetThatWentIsNeitherLoadedNorRenamedNorDeletedInItsPlace)
+{
+    struct Case
+    {
+        const char* what;
+        int start;
+        std::function<void(LibraryInstance&)> other;
+        std::function<int(TarnBromV&)> act; // on the list's second entry, Dx
+        Problem problem;                       // what the user is told (none: the list just updates)
+        Sounds stored;
+    };
+    const Case cases[] = {
+        {"load of a deleted preset",
+         2,
+         [](LibraryInstance& i) { deleteIn(i, "Dx"); },
+         [](TarnBromV& p) { return p.selectPreset(0, 0, 1); },
+         Problem::libraryChanged,
+         {{"Bx", soundOf("Bx")}, {"Fx", soundOf("Fx")}}},
+        {"rename of a preset renamed meanwhile, then a save",
+         1,
+         [](LibraryInstance& i) { renameIn(i, "Dx", "Aa"); },
+         [](TarnBromV& p) {
+             const int renamed = p.renameCurrentEntry(Entry::preset, "Zed");
+             EXPECT_EQ(p.getLastWriteProblem(), Problem::libraryChanged);
+             EXPECT_EQ(p.writeTextPreset(), 0) << "the save after the refused rename";
+             return renamed;
+         },
+         Problem::none,
+         {{"Aa", soundOf("Dx")}, {"Bx", soundOf("Bx")}, {"Dx", soundOf("Dx")}, {"Fx", soundOf("Fx")}}},
+        {"rename of a preset deleted meanwhile",
+         1,
+         [](LibraryInstance& i) { deleteIn(i, "Dx"); },
+         [](TarnBromV& p) { return p.renameCurrentEntry(Entry::preset, "Zed"); },
+         Problem::libraryChanged,
+         {{"Bx", soundOf("Bx")}, {"Fx", soundOf("Fx")}}},
+        {"delete of a preset renamed meanwhile",
+         2,
+         [](LibraryInstance& i) { renameIn(i, "Dx", "Aa"); },
+         [](TarnBromV& p) { return p.deletePreset(0, 0, 1); },
+         Problem::none,
+         {{"Aa", soundOf("Dx")}, {"Bx", soundOf("Bx")}, {"Fx", soundOf("Fx")}}},
+    };
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx"});
+        OtherHost other(c.other);
+        {
+            ThisHost self(c.start);
+            const std::string before = currentPreset(*self.plugin);
+            other.changeNow();
+            EXPECT_NE(c.act(*self.plugin), 0) << c.what;
+            EXPECT_EQ(self.plugin->getLastWriteProblem(), c.problem) << c.what;
+            EXPECT_EQ(currentPreset(*self.plugin), before) << c.what;
+            self.expectSoundOfShownName(c.what);
+        }
+        expectStored(c.stored, c.what);
+    }
+}
+
+// A delete from a list out of date deletes the preset of the name shown.
+TEST(StaleLibraryList, ADeleteFollowsThePresetByName)
+{
+    TempDataFolder data;
+    writeLeads(data, {"Bx", "Dx", "Fx"});
+    OtherHost other([](LibraryInstance& i) { saveNew(i, "Ax"); });
+    {
+        ThisHost self(2);
+        other.changeNow();
+        EXPECT_EQ(self.plugin->deletePreset(0, 0, 1), 0);
+        EXPECT_EQ(currentPreset(*self.plugin), "Fx");
+        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 2);
+    }
+    expectStored({{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Fx", soundOf("Fx")}}, "after the delete");
+}
+
+namespace {
+
+// The stress test's presets: a capital letter, the owner's letter and a
+// number, "Ka17". A rename changes the capital (so the preset moves in the
+// sorted list) and keeps the number, and the sound is the number's: every
+// preset, renamed or not, must hold the sound of its own name.
+constexpr int kBIds = 500; // this host's numbers start at 0, the other's here
+
+float soundOfNumber(int number) { return 0.05f + 0.0009f * static_cast<float>(number); }
+
+int numberOf(const std::string& name)
+{
+    int number = -1;
+    char owner = 0;
+    return name.size() >= 3 && std::sscanf(name.c_str() + 1, "%c%d", &owner, &number) == 2 ? number : -1;
+}
+
+std::string nameFor(char capital, char owner, int number)
+{
+    return std::string(1, capital) + owner + std::to_string(number);
+}
+
+// Which presets each host made and under which names they must be found
+// ("gone" for those deleted): "name <number> <name>" and "gone <number>" lines.
+using Ledger = std::map<int, std::string>;
+
+void take(Ledger& ledger, const std::string& line)
+{
+    char name[64];
+    int number = -1;
+    if (std::sscanf(line.c_str(), "name %d %63s", &number, name) == 2)
+        ledger[number] = name;
+    else if (std::sscanf(line.c_str(), "gone %d", &number) == 1)
+        ledger[number] = "gone";
+}
+
+// The other host: saves new presets, renames and deletes its own, from
+// lists that this host's saves keep putting out of date.
+void changeLeads(const Report& report, const Ledger& own, int firstNumber, unsigned seed, int operations)
+{
+    LibraryInstance other;
+    std::mt19937 random(seed);
+    Ledger live;
+    for (const auto& [number, name] : own)
+        if (name != "gone")
+            live[number] = name;
+    int next = firstNumber;
+    for (int i = 0; i < operations; ++i)
+    {
+        const int kind = static_cast<int>(random() % 3);
+        if (kind == 0 || live.empty())
+        {
+            const int number = next++;
+            const std::string name = nameFor(static_cast<char>('A' + random() % 26), 'b', number);
+            other.setParameter(kSound, soundOfNumber(number));
+            other.setCurrentNames("Keys", "Leads", name.c_str());
+            if (other.writeTextPreset() == 0)
+            {
+                live[number] = name;
+                report("name " + std::to_string(number) + " " + name);
+            }
+            continue;
+        }
+        auto it = live.begin();
+        std::advance(it, static_cast<long>(random() % live.size()));
+        // Picked from this host's list as it stands, which may be out of date.
+        const int index = presetIndex(*other.getTree(), it->second);
+        if (index < 0)
+            continue;
+        if (kind == 1)
+        {
+            const std::string renamed = nameFor(static_cast<char>('A' + random() % 26), 'b', it->first);
+            if (other.selectPreset(0, 0, index) == 0 && currentPreset(other) == it->second
+                && other.renameCurrent(Entry::preset, renamed) == 0)
+            {
+                it->second = renamed;
+                report("name " + std::to_string(it->first) + " " + renamed);
+            }
+        }
+        else if (other.deletePreset(0, 0, index) == 0)
+        {
+            report("gone " + std::to_string(it->first));
+            live.erase(it);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// This host: loads from its list (menu and program change), saves what it
+// loaded, saves new presets and renames its own (then saves, as the top bar
+// does), and now and then lets the editor's poll read the library. After
+// every load it checks that the sound is the one of the name shown.
+void playWithLeads(const Report& report, int firstNumber, unsigned seed, int operations)
+{
+    tarn::test::DirectHost host;
+    std::unique_ptr<TarnBromV> plugin = host.create();
+    plugin->selectPreset(0, 0, presetIndex(*plugin->getTree(), "Gc900"));
+    std::mt19937 random(seed);
+    int next = firstNumber;
+    auto check = [&](const char* what) {
+        const std::string shown = currentPreset(*plugin);
+        const int number = numberOf(shown);
+        const float sound = plugin->getParameter(kSound);
+        if (number < 0 || std::fabs(sound - soundOfNumber(number)) > 1e-4f)
+            report(std::string("bad ") + what + " " + shown + " " + std::to_string(sound));
+    };
+    for (int i = 0; i < operations; ++i)
+    {
+        const int count = std::max(1, plugin->getPresetCount());
+        switch (random() % 6)
+        {
+        case 0:
+            plugin->selectPreset(0, 0, static_cast<int>(random() % static_cast<unsigned>(count)));
+            check("load");
+            break;
+        case 1:
+            programChange(*plugin, static_cast<uint8_t>(random() % static_cast<unsigned>(count)));
+            check("program-change");
+            break;
+        case 2: plugin->writeTextPreset(); break;
+        case 3:
+        {
+            const int number = next++;
+            const std::string name = nameFor(static_cast<char>('A' + random() % 26), 'a', number);
+            plugin->setParameter(kSound, soundOfNumber(number));
+            plugin->setCurrentNames("Keys", "Leads", name.c_str());
+            if (plugin->writeTextPreset() == 0)
+                report("name " + std::to_string(number) + " " + name);
+            break;
+        }
+        case 4:
+        {
+            const std::string shown = currentPreset(*plugin);
+            if (shown.size() < 2 || shown[1] != 'a')
+                break;
+            const std::string renamed = nameFor(static_cast<char>('A' + random() % 26), 'a', numberOf(shown));
+            if (plugin->renameCurrentEntry(Entry::preset, renamed) == 0)
+            {
+                report("name " + std::to_string(numberOf(shown)) + " " + renamed);
+                plugin->writeTextPreset();
+            }
+            break;
+        }
+        default: plugin->getTree()->pollForChanges(); break;
+        }
+    }
+}
+
+// Every preset of Keys/Leads holds the sound of its name, and each host's
+// presets are there under the names it last gave them. What is wrong.
+std::vector<std::string> checkLeads(const Ledger& ours, const Ledger& theirs)
+{
+    std::vector<std::string> wrong;
+    const Sounds stored = storedLeads();
+    for (const auto& [name, sound] : stored)
+    {
+        const int number = numberOf(name);
+        if (number < 0 || std::fabs(sound - soundOfNumber(number)) > 1e-4f)
+            wrong.push_back(name + " holds another preset's sound");
+    }
+    for (const Ledger* ledger : {&ours, &theirs})
+        for (const auto& [number, name] : *ledger)
+            if (name != "gone" && stored.count(name) == 0)
+                wrong.push_back(name + " is missing");
+    return wrong;
+}
+
+} // namespace
+
+// One host renames, inserts and deletes in a sub-bank while another loads,
+// program-changes, saves and renames in it, each from lists the other keeps
+// putting out of date: every preset ends up holding the sound last saved
+// under its name, and no preset goes missing.
+TEST(StaleLibraryList, TwoHostsChangingAndPlayingOneSubBankKeepEverySound)
+{
+    constexpr int kRounds = 10;
+    constexpr int kOperations = 16;
+    TempDataFolder data;
+    const std::vector<std::string> start = {"Gc900", "Pc901", "Wc902"};
+    data.writeBank(0, "Keys", {{"Leads", start}});
+    for (std::size_t c = 0; c < start.size(); ++c)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "VOLUME %e\n", static_cast<double>(soundOfNumber(numberOf(start[c]))));
+        data.writeFile("save/P0/B0/I" + std::to_string(c) + "/Parametres", line);
+    }
+    Ledger ours;
+    Ledger theirs;
+    std::size_t badLoads = 0;
+    std::size_t wrongTotal = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        std::vector<std::string> bad;
+        {
+            const int ourFirst = round * kOperations;
+            const int theirFirst = kBIds + round * kOperations;
+            ChildProcess player([&](const Report& report) {
+                playWithLeads(report, ourFirst, 100u + static_cast<unsigned>(round), kOperations);
+            });
+            ChildProcess changer([&](const Report& report) {
+                changeLeads(report, theirs, theirFirst, 200u + static_cast<unsigned>(round), kOperations);
+            });
+            for (const std::string& line : player.readAll())
+            {
+                if (line.rfind("bad", 0) == 0)
+                    bad.push_back(line);
+                take(ours, line);
+            }
+            for (const std::string& line : changer.readAll())
+                take(theirs, line);
+            EXPECT_EQ(player.wait(), 0);
+            EXPECT_EQ(changer.wait(), 0);
+        }
+        const std::vector<std::string> wrong = checkLeads(ours, theirs);
+        EXPECT_TRUE(bad.empty()) << "round " << round << ": " << bad.size() << " loads gave another preset's sound, "
+                                 << bad.front();
+        EXPECT_TRUE(wrong.empty()) << "round " << round << ": " << wrong.size() << " presets wrong, " << wrong.front();
+        badLoads += bad.size();
+        wrongTotal += wrong.size();
+    }
+    std::cout << "rounds " << kRounds << ", presets made " << ours.size() + theirs.size() << ", loads with another's sound "
+              << badLoads << ", presets wrong " << wrongTotal << "\n";
+}
