@@ -17,9 +17,10 @@
 // refuses when it is gone; a load at given indices (a MIDI program change)
 // refuses at once and leaves the sound and the position as they were. A
 // save creates the bank, sub-bank and preset named by the keys when they do
-// not exist (or new ones for a save-as request), renames the entries to the
-// keys and writes the file through the file layer's temporary-file rule. A
-// rename renames the current entry in place. Saves and renames hold the
+// not exist (or new ones for a save-as request), each appearing with the
+// sound already in it, renames the entries to the keys and writes the file
+// through the file layer's temporary-file rule. A rename renames the current
+// entry in place, and refuses when the entry its keys name is gone. Saves and renames hold the
 // library's file lock and first read the library again when another process
 // changed it; while they change the library, their copy of the position
 // follows its entries by name as the interface's own does. A failed save

@@ -31,6 +31,7 @@ public:
     int selectSubBank(int s) override { return took(store.selectSubBank(s)); }
     int writeTextPreset() override { return took(store.writeTextPreset()); }
     int selectBank(int b) { return took(store.selectBank(b)); }
+    int readTextPreset() { return took(store.readTextPreset()); }
     int saveAsNewBank() { return took(store.saveAsNewBank()); }
     int saveAsNewSubBank(int b) { return took(store.saveAsNewSubBank(b)); }
     int saveAsNewPreset(int b, int s) { return took(store.saveAsNewPreset(b, s)); }

@@ -142,6 +142,27 @@ TEST(PresetInterface, PositionFollowsItsPresetByNameAfterARename)
     EXPECT_EQ(presetName(i, i.getCurrentPresetIndex()), "Sync");
 }
 
+// A preset (or sub-bank) that went names no entry any more: the position
+// does not stay on whatever took its index.
+TEST(PresetInterface, PositionNamesNoEntryOnceItsEntryIsGone)
+{
+    TempDataFolder data;
+    writeTwoBanks(data);
+    LibraryInstance i;
+    ASSERT_EQ(i.selectPreset(0, 0, 0), 0); // Keys / Leads / Solo
+    ASSERT_EQ(i.getTree()->renamePreset("Zest", 0, 0, 0), 0);
+    EXPECT_EQ(i.getCurrentBankIndex(), 0);
+    EXPECT_EQ(i.getCurrentSubBankIndex(), 0);
+    EXPECT_EQ(i.getCurrentPresetIndex(), -1);
+    EXPECT_EQ(i.getPresetCount(), 2);
+    EXPECT_EQ(i.readTextPreset(), 1) << "nothing to reload";
+    ASSERT_EQ(i.getTree()->renameSubBank("Lines", 0, 0), 0);
+    EXPECT_EQ(i.getCurrentBankIndex(), 0);
+    EXPECT_EQ(i.getCurrentSubBankIndex(), -1);
+    EXPECT_EQ(i.getCurrentPresetIndex(), -1);
+    EXPECT_EQ(i.getPresetCount(), 0);
+}
+
 struct DeleteCase
 {
     const char* what;

@@ -90,7 +90,8 @@ std::string describe(const Sounds& sounds)
     for (const auto& [name, sound] : sounds)
     {
         char item[64];
-        std::snprintf(item, sizeof item, "%s%s=%.3f", text.empty() ? "" : " ", name.c_str(), static_cast<double>(sound));
+        std::snprintf(
+            item, sizeof item, "%s%s=%.3f", text.empty() ? "" : " ", name.c_str(), static_cast<double>(sound));
         text += item;
     }
     return text;
@@ -291,7 +292,7 @@ TEST(StaleLibraryList, APresetThatWentIsNeitherLoadedNorRenamedNorDeletedInItsPl
         int start;
         std::function<void(LibraryInstance&)> other;
         std::function<int(TarnBromV&)> act; // on the list's second entry, Dx
-        Problem problem;                       // what the user is told (none: the list just updates)
+        Problem problem;                    // what the user is told (none: the list just updates)
         Sounds stored;
     };
     const Case cases[] = {
@@ -582,6 +583,6 @@ TEST(StaleLibraryList, TwoHostsChangingAndPlayingOneSubBankKeepEverySound)
         badLoads += bad.size();
         wrongTotal += wrong.size();
     }
-    std::cout << "rounds " << kRounds << ", presets made " << ours.size() + theirs.size() << ", loads with another's sound "
-              << badLoads << ", presets wrong " << wrongTotal << "\n";
+    std::cout << "rounds " << kRounds << ", presets made " << ours.size() + theirs.size()
+              << ", loads with another's sound " << badLoads << ", presets wrong " << wrongTotal << "\n";
 }

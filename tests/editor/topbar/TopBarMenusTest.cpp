@@ -170,6 +170,27 @@ TEST_F(TopBarMenus, EveryItemChangesTheLibraryOnDisk)
         << "Delete bank removed one user bank";
 }
 
+// Another program deleted Cold after the menus were made (the folder is
+// gone and the library's change token moved): picking Cold loads nothing in
+// its place and says why.
+TEST_F(TopBarMenus, APickThatWentMeanwhileLoadsNothingAndSaysWhy)
+{
+    open(1);
+    const float before = plugin->getParameter(tarn::param::VOLUME);
+    boost::filesystem::remove_all(data.path("save/P1/B0/I1"));
+    data.writeFile("library.lock", "0123456789abcdef");
+    pick(menus().getShownPresetMenu(), 1);
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{"message: Error / The preset \"Cold\" was not loaded: the library on disk no "
+                                        "longer holds it (another program may have changed the library)."}));
+    char names[3][32];
+    plugin->getCurrentNames(names[0], names[1], names[2]);
+    EXPECT_STREQ(names[2], "Warm");
+    EXPECT_EQ(plugin->getParameter(tarn::param::VOLUME), before);
+    EXPECT_EQ(entriesOf(menus().getShownPresetMenu()), (std::vector<std::string>{"Warm*", "-", "New preset ..."}))
+        << "the menus show the library as it is now";
+}
+
 TEST_F(TopBarMenus, ValidateNameAcceptsOnlyShortPlainNames)
 {
     struct Case
