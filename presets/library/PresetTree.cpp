@@ -46,15 +46,6 @@ bool bankLess(const std::unique_ptr<Bank>& x, const std::unique_ptr<Bank>& y)
 // A failed folder operation, as an edit answers it: never -1, which says
 // that the library changed under the caller.
 int fileFailure(int result) { return result == PresetTree::kErrorResult ? CCPFileIO::kFailed : result; }
-
-template <typename T>
-int positionOf(const std::vector<std::unique_ptr<T>>& list, const T* item)
-{
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == item)
-            return static_cast<int>(i);
-    return -1;
-}
 } // namespace
 
 // ---- Process-wide life -------------------------------------------------------
