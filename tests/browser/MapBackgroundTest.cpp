@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <random>
+#include <thread>
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
@@ -173,6 +177,41 @@ TEST(MapBackground, FailedWriteKeepsTheOldImage)
         tarn::test::FileSizeLimit full(512);
         saved = saveMapBackground({placed(3, 100.0f, 200.0f)}, support);
     }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(data.readFile(kBackgroundFile), "old image");
+}
+
+// Closing the editor while the background of a large library is drawn asks
+// the drawing to stop: it ends within a tenth of a second and keeps the old
+// image.
+TEST(MapBackground, AStopDuringTheDrawingEndsItAtOnceAndKeepsTheOldImage)
+{
+    TempDataFolder data;
+    data.makeFolder("save");
+    data.writeFile(kBackgroundFile, "old image");
+    StoragePaths paths = TempDataFolder::libraryPaths();
+    FakeSoundMap support(&paths);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(0.0f, 1023.0f);
+    std::vector<PresetMapRecord> records;
+    for (int i = 0; i < 7000; ++i)
+        records.push_back(placed(i % 12, position(random), position(random)));
+
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> stop{false};
+    Clock::time_point stopAsked;
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stopAsked = Clock::now();
+        stop = true;
+    });
+    const bool saved = saveMapBackground(records, support, [&] { return stop.load(); });
+    const Clock::time_point ended = Clock::now();
+    closer.join();
+    ASSERT_TRUE(stop.load()) << "the drawing ended before the stop";
+    const double waited = std::chrono::duration<double, std::milli>(ended - stopAsked).count();
+    std::cout << "7000 presets: the drawing ended " << waited << " ms after the stop\n";
+    EXPECT_LT(waited, 100.0);
     EXPECT_FALSE(saved);
     EXPECT_EQ(data.readFile(kBackgroundFile), "old image");
 }
