@@ -1,6 +1,7 @@
 // The map background: the glow of each preset in its type's colour, the
 // normalisation onto 40..255, the table-driven glow against the plain
-// per-pixel formula, and the PNG written through the file layer.
+// per-pixel formula, the PNG written through the file layer, and a stop
+// during the drawing of a large library.
 #include "soundmap/MapBackground.h"
 #include "presets/storage/CCPFileIO.h"
 #include "soundmap/InstrumentTypeColours.h"

@@ -2,8 +2,9 @@
 // real plug-in over a generated library, the menu and the question answered,
 // the real progress window running the rebuild on its worker, and the
 // browser closing at the end; a cancel in the progress window during the
-// walk, which changes no file and leaves the audio playing; and the host's
-// state asked during the walk, which is the user's sound.
+// walk, which changes no file and leaves the audio playing; the host's state
+// asked during the walk, which is the user's sound; and a state the host
+// restores and a parameter it automates during the walk, which stay.
 #include "browser/look/CMapLookAndFeel.h"
 #include "browser/map/CPresetMapComponent.h"
 #include "browser/map/PresetMapBuilder.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace tarn;
 using tarn::test::SoundMapViewRig;
