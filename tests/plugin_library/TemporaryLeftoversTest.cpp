@@ -21,8 +21,9 @@ TEST(TemporaryLeftovers, ThoseOfDeadProcessesGoAtTheNextStart)
 {
     TempDataFolder data;
     data.writeBank(0, "Keys", {{"Leads", {"Start"}}});
-    data.writeFile("control/Live.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Live\" id=\"0\"><map name=\"map\"/></map>\n");
+    data.writeFile(
+        "control/Live.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"Live\" id=\"0\"><map name=\"map\"/></map>\n");
 
     ChildProcess gone([](const Report&) {});
     ASSERT_EQ(gone.wait(), 0);
