@@ -85,8 +85,8 @@ using Accumulator = std::vector<float>;
 // stream the 12 MB accumulator through memory once per preset. Each cell
 // still receives the glows in list order.
 constexpr int kBandRows = 16;
-// A glow's rows in one band take well under a microsecond: the stop request
-// is asked after this many.
+// The stop request is asked after this many glows' rows of a band: every two
+// milliseconds or so of drawing.
 constexpr std::size_t kGlowsBetweenStopChecks = 256;
 
 std::size_t cellIndex(int column, int row)

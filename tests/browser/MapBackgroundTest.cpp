@@ -14,12 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <random>
-#include <thread>
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
@@ -183,8 +182,9 @@ TEST(MapBackground, FailedWriteKeepsTheOldImage)
 }
 
 // Closing the editor while the background of a large library is drawn asks
-// the drawing to stop: it ends within a tenth of a second and keeps the old
-// image.
+// the drawing to stop: it asks for a stop every few milliseconds of its work
+// (time this thread ran, which another load on the machine does not
+// stretch), ends at the first ask that answers yes and keeps the old image.
 TEST(MapBackground, AStopDuringTheDrawingEndsItAtOnceAndKeepsTheOldImage)
 {
     TempDataFolder data;
@@ -198,21 +198,23 @@ TEST(MapBackground, AStopDuringTheDrawingEndsItAtOnceAndKeepsTheOldImage)
     for (int i = 0; i < 7000; ++i)
         records.push_back(placed(i % 12, position(random), position(random)));
 
-    using Clock = std::chrono::steady_clock;
-    std::atomic<bool> stop{false};
-    Clock::time_point stopAsked;
-    std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        stopAsked = Clock::now();
-        stop = true;
+    const auto threadMilliseconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    constexpr int kAsks = 40;
+    std::vector<double> asked;
+    const bool saved = saveMapBackground(records, support, [&] {
+        asked.push_back(threadMilliseconds());
+        return static_cast<int>(asked.size()) >= kAsks;
     });
-    const bool saved = saveMapBackground(records, support, [&] { return stop.load(); });
-    const Clock::time_point ended = Clock::now();
-    closer.join();
-    ASSERT_TRUE(stop.load()) << "the drawing ended before the stop";
-    const double waited = std::chrono::duration<double, std::milli>(ended - stopAsked).count();
-    std::cout << "7000 presets: the drawing ended " << waited << " ms after the stop\n";
-    EXPECT_LT(waited, 100.0);
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kAsks)) << "the drawing ended at the first yes";
+    double longest = 0.0;
+    for (std::size_t i = 1; i < asked.size(); ++i)
+        longest = std::max(longest, asked[i] - asked[i - 1]);
+    std::cout << "7000 presets: the drawing asked for a stop at least every " << longest << " ms of its work\n";
+    EXPECT_LT(longest, 20.0);
     EXPECT_FALSE(saved);
     EXPECT_EQ(data.readFile(kBackgroundFile), "old image");
 }
