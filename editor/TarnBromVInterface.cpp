@@ -1,14 +1,20 @@
 #include "editor/TarnBromVInterface.h"
 
 #include <memory>
+#include <string>
 
 #include "editor/TarnBromVGuiInterface.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/library/BankAutoLoader.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
+#include "presets/library/Bank.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
+#include "presets/prompts/PromptScope.h"
+#include "presets/prompts/PromptService.h"
+#include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/CCPFileIO.h"
 #include "widgets/learn/AMidiLearnWindow.h"
 
@@ -328,6 +334,27 @@ void TarnBromVInterface::deletePreset(int bank, int subBank, int preset)
     reportClean();
 }
 
+namespace {
+
+// What the user is told when an import fails: the bank reader's own words for
+// a file that is no bank file, else why the library did not take it.
+void tellImportFailed(int result, bool readable)
+{
+    if (!readable)
+    {
+        tarn::PromptService::get().showWarning(tarn::BankAutoLoader::kFailureTitle,
+                                               tarn::BankAutoLoader::kFailureMessage);
+        return;
+    }
+    const char* reason = result == tarn::PresetTree::kLibraryBusy
+                             ? "another program kept the library busy; try again."
+                             : "its files could not be written (the library folder may be read-only or the disk full).";
+    tarn::PromptService::get().showMessage(
+        "Error", std::string("The bank could not be imported: ") + reason, "OK", tarn::PromptService::Icon::info);
+}
+
+} // namespace
+
 void TarnBromVInterface::importBank(std::function<void()> imported)
 {
     std::shared_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin->getStoragePaths());
@@ -339,8 +366,24 @@ void TarnBromVInterface::importBank(std::function<void()> imported)
                             [this, file, imported = std::move(imported)](int result) {
                                 if (result != 0)
                                     return;
-                                plugin->importBank(file.get());
+                                int imports = 0;
+                                bool readable = true;
+                                {
+                                    // The bank reader's own box is shown below, once.
+                                    tarn::RecordingPromptService heldBack;
+                                    const tarn::PromptScope hold(heldBack);
+                                    imports = plugin->importBankChecked(file.get());
+                                    // Why it failed: the file read again.
+                                    if (imports != 0 && imports != tarn::PresetTree::kLibraryBusy)
+                                    {
+                                        tarn::Bank probe(plugin->getStoragePaths());
+                                        readable = file->seek(0) == tarn::CCPFileIO::kOk
+                                                   && probe.readBankFile(file.get()) == 0;
+                                    }
+                                }
                                 file->close();
+                                if (imports != 0)
+                                    tellImportFailed(imports, readable);
                                 if (imported)
                                     imported();
                             });

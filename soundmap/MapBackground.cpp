@@ -85,6 +85,9 @@ using Accumulator = std::vector<float>;
 // stream the 12 MB accumulator through memory once per preset. Each cell
 // still receives the glows in list order.
 constexpr int kBandRows = 16;
+// The stop request is asked after this many glows' rows of a band: every two
+// milliseconds or so of drawing.
+constexpr std::size_t kGlowsBetweenStopChecks = 256;
 
 std::size_t cellIndex(int column, int row)
 {
@@ -175,7 +178,7 @@ juce::uint8 toByte(float v, float lowest, float scale)
 
 } // namespace
 
-juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records)
+juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records, const StopRequest& stop)
 {
     static const GlowProfile profile;
     Accumulator cells(static_cast<std::size_t>(kMapImageSize) * kMapImageSize * 3);
@@ -185,14 +188,21 @@ juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records)
     for (const PresetMapRecord& record : records)
         if (std::isfinite(record.x) && std::isfinite(record.y))
             glows.push_back(prepareGlow(profile, record));
+    std::size_t drawn = 0;
     for (int band = 0; band < kMapImageSize; band += kBandRows)
         for (const Glow& glow : glows)
         {
+            // A stop (the editor closing) is seen within a few milliseconds,
+            // however many presets there are.
+            if (++drawn % kGlowsBetweenStopChecks == 0 && stop && stop())
+                return {};
             const int first = std::max(glow.firstRow, band);
             const int last = std::min(glow.lastRow, band + kBandRows - 1);
             if (first <= last)
                 addGlowRows(cells, profile, glow, first, last);
         }
+    if (stop && stop())
+        return {};
 
     float highest = kHighestStart;
     float lowest = kLowestStart;
@@ -218,12 +228,17 @@ juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records)
     return image;
 }
 
-bool saveMapBackground(const std::vector<PresetMapRecord>& records, ISoundMapSupport& support)
+bool saveMapBackground(const std::vector<PresetMapRecord>& records, ISoundMapSupport& support, const StopRequest& stop)
 {
     std::unique_ptr<CCPFileIO> file = CCPFileIO::createFileIO(support.getStoragePaths());
     if (file->open(support.getMapBackgroundPath(false), "wb") != CCPFileIO::kOk)
         return false;
-    const juce::Image image = renderMapBackground(records);
+    const juce::Image image = renderMapBackground(records, stop);
+    if (!image.isValid())
+    {
+        file->discard();
+        return false;
+    }
     VeltrixFileOutputStream stream(file.get());
     juce::PNGImageFormat png;
     if (!png.writeImageToStream(image, stream))

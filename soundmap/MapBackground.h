@@ -9,6 +9,7 @@
 // Threads: any non-audio thread; only the arguments and the file are touched.
 #pragma once
 
+#include "soundmap/PresetFeatures.h"
 #include "soundmap/PresetMapRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -23,13 +24,16 @@ class ISoundMapSupport;
 constexpr int kMapImageSize = 1024;
 
 // A new 1024 x 1024 RGB image; pixel (i, j) is column i, row j. A record
-// whose position is not finite adds no glow.
-juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records);
+// whose position is not finite adds no glow. `stop` is asked every few
+// milliseconds; when it answers true the drawing ends with an invalid image.
+juce::Image renderMapBackground(const std::vector<PresetMapRecord>& records, const StopRequest& stop = {});
 
 // Renders the background and writes it as PNG through the file layer at
 // ISoundMapSupport::getMapBackgroundPath(false). The old image is replaced
 // only when the new one was written completely; false when the file could
-// not be opened (nothing is rendered then) or written.
-bool saveMapBackground(const std::vector<PresetMapRecord>& records, ISoundMapSupport& support);
+// not be opened (nothing is rendered then), the drawing was stopped or the
+// file not written.
+bool saveMapBackground(const std::vector<PresetMapRecord>& records, ISoundMapSupport& support,
+                       const StopRequest& stop = {});
 
 } // namespace tarn

@@ -57,8 +57,8 @@ SoundMapRebuild::Outcome SoundMapRebuild::run(ISoundMapSupport& support, const S
         cacheWritten = true;
         if (!begin(drawing))
             return stopped;
-        if (!saveMapBackground(records, support))
-            return backgroundNotWritten;
+        if (!saveMapBackground(records, support, stop))
+            return stopAsked() ? stopped : backgroundNotWritten;
         begin(completed);
         return rebuilt;
     }

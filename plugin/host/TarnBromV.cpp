@@ -240,6 +240,14 @@ void TarnBromV::holdRecordIfNotHeld(std::optional<ProcessLockImpl::Hold>& writer
 
 void TarnBromV::setParameter(vst::VstInt32 index, float value)
 {
+    // During the map builder's walk, what another thread sets (the host's
+    // automation, a MIDI controller) is set again after it.
+    if (walkRunning.load(std::memory_order_acquire) && index >= 0 && index < param::kHostCount
+        && std::this_thread::get_id() != walkThread.load(std::memory_order_relaxed))
+    {
+        walkValues[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
+        walkValueSet[static_cast<std::size_t>(index)].store(true, std::memory_order_release);
+    }
     // A parameter can mean dozens of engine commands (one per voice and
     // source); where no render can be kept waiting they share one hold.
     EngineHold hold;
@@ -347,26 +355,45 @@ vst::VstInt32 TarnBromV::getChunk(void** data, bool)
 
 vst::VstInt32 TarnBromV::setChunk(void* data, vst::VstInt32 byteSize, bool)
 {
-    tarn::ControlManager& learn = getControlManager();
     tarn::PresetRecord restored;
+    tarn::initDefaultPreset(restored);
+    if (tarn::ControlMap* map = getControlManager().getDefaultMap())
+        restored.controlMapId = map->id;
+    StateChunk::restore(restored, data, byteSize);
+    {
+        // The map builder's walk owns the record until it gives the sound
+        // back: the host's state is applied then (and given back meanwhile),
+        // and replaces what the host set before it.
+        const std::lock_guard<std::mutex> walk(walkLock);
+        if (walking)
+        {
+            walkKept = restored;
+            restoredDuringWalk = true;
+            for (auto& set : walkValueSet)
+                set.store(false, std::memory_order_relaxed);
+            return 0;
+        }
+    }
+    restoreState(restored);
+    return 0;
+}
+
+void TarnBromV::restoreState(const tarn::PresetRecord& restored)
+{
+    tarn::ControlManager& learn = getControlManager();
     {
         ProcessLockImpl::Hold hold(processLock);
         engine.reset();
         tarn::PresetRecord& record = programs[0];
         freqEcoutValue = 0;
-        tarn::initDefaultPreset(record);
-        if (tarn::ControlMap* map = learn.getDefaultMap())
-            record.controlMapId = map->id;
-        StateChunk::restore(record, data, byteSize);
+        record = restored;
         CategoryPath::split(record, loadedBankName, loadedSubBankName, loadedPresetName, kKeySize);
         copyNamesToKeys();
         curProgram = 0;
         applyRecord(HostNotice::none);
         learn.selectMapById(record.controlMapId);
-        restored = record;
     }
     notifyStateRestored(restored);
-    return 0;
 }
 
 void TarnBromV::getProgramName(char* name)

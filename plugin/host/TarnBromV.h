@@ -7,11 +7,13 @@
 // sampleRateChanging); the host checks on the UI thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/CTarn.h"
 #include "engine/EngineCommand.h"
@@ -296,7 +298,11 @@ public:
     int getCategoryById(tarn::PresetId id) override;
     // The id of the library position (kNoPresetId when it holds no preset).
     tarn::PresetId getCurrentPresetId() override;
-    // While the map builder's walk runs, getChunk gives the host `kept`.
+    // While the map builder's walk runs, getChunk gives the host `kept`; a
+    // state the host restores meanwhile (setChunk) and parameters it sets
+    // from other threads than the walk's (automation, MIDI controllers) are
+    // kept aside and applied once the walk has given the sound back, so the
+    // walk never undoes them.
     void walkBegins(const tarn::PresetRecord& kept) override;
     void walkEnds() override;
 
@@ -315,6 +321,9 @@ public:
     void initEngine();
 
 private:
+    // Makes a state the host restored the plug-in's: sound, position names,
+    // control map, editor notice (no automation sent back).
+    void restoreState(const tarn::PresetRecord& restored);
     template <bool accumulate>
     void processBlock(float** inputs, float** outputs, vst::VstInt32 frames);
     // The queued notes, glides, input and engine blocks of one call that renders.
@@ -459,10 +468,18 @@ private:
     tarn::ParamValueText valueText{descriptors};
     tarn::PresetRecord chunkCopy{};
     // The sound the map builder's walk keeps for the host, and whether a walk
-    // runs (under walkLock: the walk's thread and the host's state calls).
+    // runs (under walkLock: the walk's thread and the host's state calls);
+    // whether the host restored a state meanwhile (walkKept is then that).
     std::mutex walkLock;
     bool walking = false;
+    bool restoredDuringWalk = false;
     tarn::PresetRecord walkKept{};
+    // The same for the audio thread, with the walk's own thread, and the host
+    // parameters set by other threads meanwhile (value, then its flag).
+    std::atomic<bool> walkRunning{false};
+    std::atomic<std::thread::id> walkThread{};
+    std::array<std::atomic<float>, tarn::param::kHostCount> walkValues{};
+    std::array<std::atomic<bool>, tarn::param::kHostCount> walkValueSet{};
     int32_t deferredProgram = -1;
     int32_t deferredListSelect[2] = {-1, -1}; // bank select, sub-bank select values
     int32_t glideCredit = 0;                  // samples rendered ahead of the last glide step

@@ -81,12 +81,33 @@ void TarnBromV::walkBegins(const tarn::PresetRecord& kept)
     const std::lock_guard<std::mutex> walk(walkLock);
     walkKept = kept;
     walking = true;
+    restoredDuringWalk = false;
+    for (auto& set : walkValueSet)
+        set.store(false, std::memory_order_relaxed);
+    walkThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    walkRunning.store(true, std::memory_order_release);
 }
 
 void TarnBromV::walkEnds()
 {
-    const std::lock_guard<std::mutex> walk(walkLock);
-    walking = false;
+    // The walk has given the sound back: what the host set meanwhile comes
+    // on top of it, the restored state first, the parameters after.
+    tarn::PresetRecord restored;
+    bool restore = false;
+    {
+        const std::lock_guard<std::mutex> walk(walkLock);
+        walking = false;
+        walkRunning.store(false, std::memory_order_release);
+        restore = restoredDuringWalk;
+        restoredDuringWalk = false;
+        if (restore)
+            restored = walkKept;
+    }
+    if (restore)
+        restoreState(restored);
+    for (std::size_t index = 0; index < walkValueSet.size(); ++index)
+        if (walkValueSet[index].exchange(false, std::memory_order_acquire))
+            setParameter(static_cast<vst::VstInt32>(index), walkValues[index].load(std::memory_order_relaxed));
 }
 
 void TarnBromV::closeSoundMapWindow()

@@ -2,6 +2,8 @@
 
 #include "presets/storage/RegularFileInputStream.h"
 
+#include <sys/stat.h>
+
 namespace tarn {
 
 namespace {
@@ -17,7 +19,6 @@ AutoloadLedger::AutoloadLedger(const juce::File& file) : listFile(file) {}
 void AutoloadLedger::read()
 {
     entries.clear();
-    lines.clear();
     if (!listFile.existsAsFile())
         return;
     juce::StringArray raw;
@@ -25,7 +26,7 @@ void AutoloadLedger::read()
     for (const juce::String& line : raw)
     {
         const juce::String sizeText = line.upToFirstOccurrenceOf(" ", false, false);
-        const juce::String rest = line.fromFirstOccurrenceOf(" ", false, false);
+        juce::String rest = line.fromFirstOccurrenceOf(" ", false, false);
         const juce::String hashText = rest.upToFirstOccurrenceOf(" ", false, false);
         if (!sizeText.containsOnly("0123456789") || sizeText.isEmpty() || hashText.length() != 16
             || !hashText.containsOnly("0123456789abcdef"))
@@ -33,8 +34,16 @@ void AutoloadLedger::read()
         Entry e;
         e.size = sizeText.getLargeIntValue();
         e.fingerprint = static_cast<uint64_t>(hashText.getHexValue64());
+        rest = rest.fromFirstOccurrenceOf(" ", false, false);
+        const juce::String stampText = rest.upToFirstOccurrenceOf(" ", false, false);
+        if (stampText.startsWithChar('@') && stampText.length() > 1
+            && stampText.substring(1).containsOnly("0123456789"))
+        {
+            e.stamp = stampText.substring(1).getLargeIntValue();
+            rest = rest.fromFirstOccurrenceOf(" ", false, false);
+        }
+        e.name = rest;
         entries.push_back(e);
-        lines.add(line);
     }
 }
 
@@ -46,14 +55,32 @@ bool AutoloadLedger::contains(const Entry& entry) const
     return false;
 }
 
-void AutoloadLedger::add(const Entry& entry, const juce::String& fileName)
+bool AutoloadLedger::recognises(const juce::File& file) const
 {
-    if (contains(entry))
-        return;
+    const int64_t stamp = stampOf(file);
+    if (stamp < 0)
+        return false;
+    const int64_t size = file.getSize();
+    for (const Entry& e : entries)
+        if (e.stamp == stamp && e.size == size && e.name == file.getFileName())
+            return true;
+    return false;
+}
+
+void AutoloadLedger::add(const Entry& entry)
+{
+    for (Entry& e : entries)
+        if (e.size == entry.size && e.fingerprint == entry.fingerprint)
+        {
+            if (e.stamp != entry.stamp || e.name != entry.name)
+            {
+                e.stamp = entry.stamp;
+                e.name = entry.name;
+                changed = true;
+            }
+            return;
+        }
     entries.push_back(entry);
-    lines.add(juce::String(entry.size) + " "
-              + juce::String::toHexString(static_cast<juce::int64>(entry.fingerprint)).paddedLeft('0', 16) + " "
-              + fileName);
     changed = true;
 }
 
@@ -61,15 +88,34 @@ bool AutoloadLedger::write()
 {
     if (!changed)
         return true;
+    juce::String text;
+    for (const Entry& e : entries)
+    {
+        text << juce::String(e.size) << " "
+             << juce::String::toHexString(static_cast<juce::int64>(e.fingerprint)).paddedLeft('0', 16) << " ";
+        if (e.stamp >= 0)
+            text << "@" << juce::String(e.stamp) << " ";
+        text << e.name << "\n";
+    }
     // replaceWithText writes a temporary file and moves it over the list.
-    const bool ok = listFile.replaceWithText(lines.joinIntoString("\n") + "\n", false, false, "\n");
+    const bool ok = listFile.replaceWithText(text, false, false, "\n");
     if (ok)
         changed = false;
     return ok;
 }
 
+int64_t AutoloadLedger::stampOf(const juce::File& file)
+{
+    struct stat st
+    {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool AutoloadLedger::describe(const juce::File& file, int64_t maxBytes, Entry& entry)
 {
+    const int64_t stamp = stampOf(file);
     const auto stream = RegularFileInputStream::open(file.getFullPathName().toStdString(), maxBytes);
     if (stream == nullptr)
         return false;
@@ -93,6 +139,9 @@ bool AutoloadLedger::describe(const juce::File& file, int64_t maxBytes, Entry& e
         return false;
     entry.size = size;
     entry.fingerprint = hash;
+    // A file changed while it was read keeps no stamp: it is read again next time.
+    entry.stamp = stampOf(file) == stamp ? stamp : -1;
+    entry.name = file.getFileName();
     return true;
 }
 

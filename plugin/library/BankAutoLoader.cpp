@@ -7,6 +7,8 @@
 #include "plugin/library/AutoloadLedger.h"
 #include "plugin/library/IAutoloaderSupport.h"
 #include "presets/library/Bank.h"
+#include "presets/library/LibraryFileLock.h"
+#include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
@@ -47,6 +49,38 @@ bool BankAutoLoader::isReadableBank(const juce::File& file) const
     return readable;
 }
 
+bool BankAutoLoader::holdsLibraryBank(const juce::File& file) const
+{
+    PresetTree* tree = PresetTree::get();
+    std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(paths);
+    if (tree == nullptr || io->openAbsolute(file.getFullPathName().toStdString(), "rb") != CCPFileIO::kOk)
+        return false;
+    Bank probe(paths);
+    {
+        RecordingPromptService heldBack;
+        const PromptScope hold(heldBack);
+        const bool readable = probe.readBankFile(io.get()) == 0;
+        io->close();
+        if (!readable)
+            return false;
+    }
+    const LibraryLock::ReadGuard guard(PresetTree::libraryLock());
+    const Bank* held = tree->getBank(tree->findBank(file.getFileNameWithoutExtension().toStdString()));
+    if (held == nullptr || held->getSubBankCount() != probe.getSubBankCount())
+        return false;
+    for (int b = 0; b < probe.getSubBankCount(); ++b)
+    {
+        const SubBank* mine = held->getSubBank(b);
+        const SubBank* theirs = probe.getSubBank(b);
+        if (mine->getName() != theirs->getName() || mine->getPresetCount() != theirs->getPresetCount())
+            return false;
+        for (int p = 0; p < theirs->getPresetCount(); ++p)
+            if (mine->getPreset(p)->getName() != theirs->getPreset(p)->getName())
+                return false;
+    }
+    return true;
+}
+
 void BankAutoLoader::run()
 {
     if (support == nullptr || files == nullptr)
@@ -56,13 +90,33 @@ void BankAutoLoader::run()
 
     for (const juce::File& file : *files)
     {
-        if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8()))
+        // Handled before and unchanged since: not even read.
+        if (ledger.recognises(file))
             continue;
         // Only regular files of a bank's size: a FIFO, a device or a huge
         // file would keep the host's constructor from returning.
         AutoloadLedger::Entry entry;
-        if (!AutoloadLedger::describe(file, kMaxBankFileBytes, entry) || ledger.contains(entry))
+        if (!AutoloadLedger::describe(file, kMaxBankFileBytes, entry))
             continue;
+        if (ledger.contains(entry))
+        {
+            ledger.add(entry); // its name and stamp, for the next start
+            continue;
+        }
+        // A file named like a bank of the library that holds that very bank
+        // was imported before: it is not imported again. Any other file is,
+        // under the name the import gives it.
+        if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8()) && holdsLibraryBank(file))
+        {
+            ledger.add(entry);
+            continue;
+        }
+
+        // Another process keeping the library's lock (stopped, or hung) is
+        // not waited for: the files left are tried at the next start.
+        const LibraryFileLock::Guard turn(*paths, LibraryFileLock::kBriefWaitMilliseconds);
+        if (!turn.owns())
+            break;
 
         std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(paths);
         if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != CCPFileIO::kOk)
@@ -78,12 +132,12 @@ void BankAutoLoader::run()
         if (done)
         {
             ++imported;
-            ledger.add(entry, file.getFileName());
+            ledger.add(entry);
         }
         else if (!isReadableBank(file))
         {
             ++failed;
-            ledger.add(entry, file.getFileName());
+            ledger.add(entry);
             reportFailure();
         }
         else

@@ -3,12 +3,16 @@
 // the constructing thread; the thread itself is never started.
 //
 // Only regular files of at most kMaxBankFileBytes are read (a FIFO, a device
-// or a link to one is passed over). Each file is imported once: a file whose name (without extension) names a
-// bank of the library, or whose bytes the ledger lists, is skipped; a file
-// imported, or refused by the bank reader, is listed, so neither a bank renamed
-// on import nor a corrupt file is tried again at the next start, while one
-// that failed for another reason (the library changed on disk by another
-// process, a full disk) is. Prompts raised while a file is read are held
+// or a link to one is passed over). Each file is imported once: a file whose
+// bytes the ledger lists is skipped (one it lists unchanged under its name is
+// not even read), and so is a file named like a bank of the library that
+// holds that bank's sub-banks and presets (imported before); a file named like
+// a bank but holding another one is imported. A file imported, skipped so or
+// refused by the bank reader is listed, so neither a bank renamed on import
+// nor a corrupt file is tried again at the next start, while one that failed
+// for another reason (the library changed on disk by another process, a full
+// disk, another process keeping the library's lock past a brief wait, which
+// ends the run) is tried again at the next start. Prompts raised while a file is read are held
 // back, and one "Import failed" warning per corrupt file is posted to JUCE's
 // message loop, so the constructor never opens a modal box.
 // Threads: the constructing thread, holding processLock().
@@ -53,6 +57,9 @@ private:
     // Whether the bank reader takes the file (read into a scratch bank; true
     // when the file cannot be opened now, which says nothing about its bytes).
     bool isReadableBank(const juce::File& file) const;
+    // Whether the file holds, sub-bank by sub-bank and preset by preset, the
+    // bank of the library named like the file.
+    bool holdsLibraryBank(const juce::File& file) const;
 
     IAutoloaderSupport* support;
     const juce::Array<juce::File>* files;

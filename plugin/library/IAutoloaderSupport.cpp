@@ -25,12 +25,7 @@ void IAutoloaderSupport::runAutoload(const StoragePaths* paths)
     juce::Array<juce::File> files =
         folder.findChildFiles(juce::File::findFiles, false, wildcard, juce::File::FollowSymlinks::no);
     files.sort(); // the same order on every file system
-
-    int candidates = 0;
-    for (const juce::File& f : files)
-        if (!bankExists(f.getFileNameWithoutExtension().toRawUTF8()))
-            ++candidates;
-    if (candidates == 0)
+    if (files.isEmpty())
         return;
 
     BankAutoLoader loader(this, &files, paths, folder.getParentDirectory().getChildFile(AutoloadLedger::kFileName));

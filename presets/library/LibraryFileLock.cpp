@@ -101,7 +101,7 @@ int lockFile(const fs::path& file, Clock::time_point deadline)
 
 } // namespace
 
-LibraryFileLock::Guard::Guard(const StoragePaths& paths)
+LibraryFileLock::Guard::Guard(const StoragePaths& paths, int waitMilliseconds)
 {
     ProcessState& s = state();
     if (holdsLock)
@@ -110,7 +110,7 @@ LibraryFileLock::Guard::Guard(const StoragePaths& paths)
         owned = s.owned;
         return;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, waitMilliseconds));
     // Polled rather than a timed wait, which thread checkers do not follow.
     for (auto pause = std::chrono::microseconds(100); !s.mutex.try_lock();
          pause = std::min(pause * 2, std::chrono::microseconds(5000)))
@@ -155,6 +155,20 @@ std::string LibraryFileLock::readToken()
         return {};
     char buffer[kTokenBytes];
     const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string LibraryFileLock::peekToken(const StoragePaths& paths)
+{
+    const fs::path root = paths.dataFolder(false);
+    if (root.empty())
+        return {};
+    const int fd = ::open((root / kFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    char buffer[kTokenBytes];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    ::close(fd);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 

@@ -20,18 +20,32 @@ namespace tarn {
 // (read-only, or no folder at all) gives a guard that owns without a file:
 // nothing there can be changed anyway.
 //
+// Only a change the user asked for (a save, a rename, a delete, an import)
+// waits the long wait and then says the library is busy. What runs without
+// the user asking (an instance's start and its tidy-up, the autoload, the end
+// of the last instance, the editor's poll) waits briefly or not at all and,
+// when the lock is taken, goes without it: reads without writing, or tries
+// again later. So a process stopped or hung while it holds the lock stalls
+// no other host.
+//
 // Threads: any thread but the audio thread (a guard may wait).
 class LibraryFileLock
 {
 public:
-    // How long a guard waits for another process's change before it gives
-    // up; no single change of the library takes near as long.
+    // How long a guard for a change the user asked for waits for another
+    // process's change before it gives up; no single change of the library
+    // takes near as long.
     static constexpr int kWaitMilliseconds = 10000;
+    // How long work nobody waits for (a start, the end, the autoload) waits:
+    // longer than any change of the library takes, short enough that a host
+    // never notices.
+    static constexpr int kBriefWaitMilliseconds = 250;
 
     class Guard
     {
     public:
-        explicit Guard(const StoragePaths& paths);
+        // Waits up to `waitMilliseconds` (0: one try) for the lock.
+        explicit Guard(const StoragePaths& paths, int waitMilliseconds = kWaitMilliseconds);
         ~Guard();
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
@@ -46,6 +60,9 @@ public:
     // The change token in the file; the calling thread holds a guard. Empty
     // when there is no file or it cannot be read.
     static std::string readToken();
+    // The token as the file holds it now, read without the lock (by a
+    // process that could not take it): only a hint, the holder may change it.
+    static std::string peekToken(const StoragePaths& paths);
     // Before a change of the folders: writes a new token marked "in
     // progress"; after it: a new plain token. Each answers the token now in
     // the file (the old one when the file cannot be written); the calling

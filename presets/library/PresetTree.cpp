@@ -5,6 +5,7 @@
 #include "presets/storage/FactoryInstaller.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/LibraryRepair.h"
+#include "presets/storage/TemporarySiblings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,21 +60,23 @@ LibraryLock& PresetTree::libraryLock()
 PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeListener* listener)
 {
     std::lock_guard<std::mutex> guard(treeMutex());
+    // The folders are read, and tidied, while no other process changes them.
+    // A process that keeps the lock (stopped, or hung) is not waited for:
+    // the instance comes up with the library read without the lock, and the
+    // tidy-up waits for a later start.
+    LibraryFileLock::Guard files(storagePaths, LibraryFileLock::kBriefWaitMilliseconds);
     PresetTree* tree = treeInstance().load();
     if (tree == nullptr)
     {
-        // The folders are read while no other process changes them. A lock
-        // kept too long by another process is not waited for any longer:
-        // the instance comes up with what it can read.
-        LibraryFileLock::Guard files(storagePaths);
         LibraryLock::WriteGuard write(libraryLock());
-        tree = new PresetTree(storagePaths);
+        tree = new PresetTree(storagePaths, files.owns());
         treeInstance().store(tree);
     }
     ++treeUsers();
     if (listener != nullptr)
         tree->addListener(listener);
-    tree->repairLibraryFolders();
+    if (files.owns())
+        tree->repairLibraryFolders();
     return tree;
 }
 
@@ -88,32 +91,46 @@ void PresetTree::release(PresetTreeListener* listener)
     if (--treeUsers() > 0)
         return;
     treeUsers() = 0;
-    // The name index is written from folders no other process is changing.
-    LibraryFileLock::Guard files(tree->paths);
+    // The name index is written from folders no other process is changing;
+    // when another process keeps the lock, it is not written at all.
+    LibraryFileLock::Guard files(tree->paths, LibraryFileLock::kBriefWaitMilliseconds);
     LibraryLock::WriteGuard write(libraryLock());
     {
         std::lock_guard<std::mutex> l(tree->listenerMutex);
         tree->listeners.clear();
     }
+    tree->endsWithLock = files.owns();
     treeInstance().store(nullptr);
     delete tree;
 }
 
 PresetTree* PresetTree::get() { return treeInstance().load(); }
 
-PresetTree::PresetTree(const StoragePaths& storagePaths)
+PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
 {
     sync.registerProcess();
+    if (!locked)
+    {
+        readWithoutLock();
+        rebuildAllBank();
+        return;
+    }
     knownToken = LibraryFileLock::readToken();
+    // What killed processes left half written beside the name index goes.
+    TemporarySiblings::removeLeftovers(paths, "");
+    // A factory install cut short is finished (or done again) first: the
+    // repair would take its staged banks for strays.
+    const bool installFinished = FactoryInstaller::finishInterrupted(paths);
     // A change cut short by a process that died leaves folders that only the
     // repair makes whole: the index is not trusted then either.
     Changes ignored;
-    if (repairInterruptedChange(ignored))
+    if (repairInterruptedChange(ignored) || installFinished)
         rebuildFlag = true;
     // A library without any bank gets the factory banks; the name index is
     // then built anew from the folders.
-    if (FactoryInstaller::installIfNoBank(paths))
+    const bool installed = FactoryInstaller::installIfNoBank(paths);
+    if (installed || installFinished)
     {
         rebuildFlag = true;
         LibraryFileLock::beginChange();
@@ -129,11 +146,41 @@ PresetTree::PresetTree(const StoragePaths& storagePaths)
     rebuildAllBank();
 }
 
+void PresetTree::readWithoutLock()
+{
+    // Another process holds the lock. Nothing is written, deleted or tidied,
+    // and the lists are read again under the lock at the first chance (a
+    // poll, a save). When that process is in the middle of a change, its
+    // folders may be half renumbered: the name index, written under the lock
+    // before that change, lists the library as it was.
+    provisional = true;
+    knownToken.clear();
+    if (LibraryFileLock::interrupted(LibraryFileLock::peekToken(paths)))
+    {
+        auto io = CCPFileIO::createFileIO(&paths);
+        if (!paths.getCacheFileName().empty() && io->open(paths.getCacheFileName(), "rb") == 0)
+        {
+            const int r = nameIndex.readIndexStream(*io, banks, indexValue);
+            io->close();
+            if (r == 0)
+                return;
+        }
+    }
+    std::vector<std::unique_ptr<Bank>> built;
+    nameIndex.readFolders(built);
+    banks = std::move(built);
+}
+
 PresetTree::~PresetTree()
 {
     allBank.clearSubBanks();
-    writeLibraryCache(false);
-    sync.writeSessionMarker();
+    // Only under the lock, and only from lists read under it: the next start
+    // trusts an index that the session marker vouches for.
+    if (endsWithLock && !provisional)
+    {
+        writeLibraryCache(false);
+        sync.writeSessionMarker();
+    }
 }
 
 // ---- Queries -----------------------------------------------------------------
@@ -686,6 +733,12 @@ int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int
 
 int PresetTree::importBank(CCPFileIO* file)
 {
+    // An import names no entry of the lists: another process's changes are
+    // read first, and the import goes on.
+    LibraryFileLock::Guard files(paths);
+    if (!files.owns())
+        return kLibraryBusy;
+    syncWithLibrary();
     return underWriteLock([&](Changes& changes) {
         if (!bankCountMatchesDisk())
             return kErrorResult;
@@ -876,6 +929,7 @@ bool PresetTree::repairInterruptedChange(Changes& changes)
     if (!LibraryFileLock::interrupted(LibraryFileLock::readToken()))
         return false;
     LibraryLock::WriteGuard guard(libraryLock());
+    FactoryInstaller::finishInterrupted(paths);
     LibraryRepair repair(paths);
     repair.repairLibraryFolders();
     knownToken = LibraryFileLock::endChange();
@@ -888,14 +942,17 @@ bool PresetTree::syncWithLibrary()
     Changes changes;
     repairInterruptedChange(changes);
     const std::string token = LibraryFileLock::readToken();
-    if (changes.empty() && token == knownToken)
+    if (changes.empty() && token == knownToken && !provisional)
         return false;
     {
         LibraryLock::WriteGuard guard(libraryLock());
         // Folders that cannot be read leave the lists and the known token as
         // they were: the next edit tries again.
         if (reloadFromFolders())
+        {
             knownToken = token;
+            provisional = false;
+        }
     }
     deliver(kEverything);
     return true;
@@ -903,13 +960,15 @@ bool PresetTree::syncWithLibrary()
 
 void PresetTree::pollForChanges()
 {
-    if (!sync.markedModified())
+    // Lists read without the lock are read again as soon as it is free.
+    if (!provisional && !sync.markedModified())
         return;
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
         return;
     {
-        LibraryFileLock::Guard files(paths);
+        // One try: the editor's idle never waits for another process.
+        LibraryFileLock::Guard files(paths, 0);
         if (files.owns())
         {
             Changes changes;
@@ -919,6 +978,7 @@ void PresetTree::pollForChanges()
                 if (reloadFromFolders())
                 {
                     knownToken = LibraryFileLock::readToken();
+                    provisional = false;
                     sync.deleteModifiedMarker(sync.getOwnInstanceNumber());
                     changes = kEverything;
                 }

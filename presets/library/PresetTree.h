@@ -36,7 +36,11 @@ class PresetTreeListener;
 //
 // Processes sharing the data folder change the library one at a time: every
 // edit, reload and repair holds the library's file lock (LibraryFileLock),
-// and the tree's creation reads the folders under it too. An edit that finds
+// and the tree's creation reads the folders under it too. When another
+// process keeps the lock (stopped, or hung), the creation does not wait: it
+// reads the lists without writing anything (the name index when that
+// process is in the middle of a change), and the lists are read again under
+// the lock at the next poll or save that gets it. An edit that finds
 // the library changed by another process since this one last read it reads
 // it again, tells the listeners and refuses with -1 (the indices it was given
 // named the old lists); a caller that finds its entries by name (a save)
@@ -106,7 +110,9 @@ public:
 
     // Bank files. importBank reads an open bank file, gives the bank a unique
     // name, writes it into a new bank folder and adds it; on any failure
-    // nothing is added or left on disk. exportBank writes bank a (kind 0),
+    // nothing is added or left on disk. Another process's earlier changes
+    // are read first (the import then goes on; kLibraryBusy when that
+    // process keeps the library's lock). exportBank writes bank a (kind 0),
     // its sub-bank s (1) or preset p of it (2) to a file open for writing;
     // on failure the file is discarded.
     int importBank(CCPFileIO* file);
@@ -140,10 +146,11 @@ public:
     bool syncWithLibrary();
 
     // UI thread (the editor's idle). When other instances run and one of
-    // them marked this one modified, reads the library again from the
-    // folders, tells the listeners (banks, sub-banks, presets) and removes
-    // the marker. A reload that cannot read the folders keeps the banks and
-    // the marker for the next poll.
+    // them marked this one modified, or the lists were read without the
+    // lock, reads the library again from the folders, tells the listeners
+    // (banks, sub-banks, presets) and removes the marker. It never waits: a
+    // lock another process holds, or folders that cannot be read, leave it
+    // all for the next poll.
     void pollForChanges();
 
     // Tidies the folder store (see LibraryRepair) and, when that changed
@@ -170,7 +177,10 @@ private:
     // What a reload of the whole library reports.
     static inline const Changes kEverything{Change::banks, Change::subBanks, Change::presets};
 
-    explicit PresetTree(const StoragePaths& paths);
+    // `locked`: this thread holds the library's file lock.
+    PresetTree(const StoragePaths& paths, bool locked);
+    // The lists while another process holds the lock (see the class comment).
+    void readWithoutLock();
 
     // Every edit runs here: `edit(changes)` under the exclusive lock, then,
     // after a failed renumbering, the lists read again from the folders (and
@@ -240,6 +250,10 @@ private:
     std::string knownToken;
     bool rebuildFlag = false;
     bool renumberingFailed = false;
+    // The lists were read without the lock: the next poll reads them again.
+    std::atomic<bool> provisional{false};
+    // The last release held the lock: the name index may be written.
+    bool endsWithLock = false;
     std::atomic<bool> reloadGuard{false};
 };
 

@@ -63,6 +63,15 @@ void ControlManager::forgetMap(const ControlMap* map)
             manager->selectMap(manager->repository->getEmptyMap());
 }
 
+void ControlManager::mapChanged(const ControlMap* map)
+{
+    const juce::ScopedLock sl(controlLock);
+
+    for (auto* manager : liveManagers)
+        if (manager->currentMap.load(std::memory_order_relaxed) == map)
+            manager->glides.resetToMap(map);
+}
+
 ControlManager::ControlManager(MidiNRPNListener* listener)
     : MidiNRPNHandler(listener), repository(RefCountedSingleton<ControlMapRepository>::getInstance())
 {
@@ -78,7 +87,7 @@ ControlManager::~ControlManager()
         currentMap.store(nullptr, std::memory_order_release);
     }
 
-    // The last reference saves every configuration.
+    // The last reference writes what was changed and is not written yet.
     repository.reset();
 }
 

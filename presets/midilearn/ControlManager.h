@@ -48,6 +48,9 @@ public:
     // UI thread: moves every manager whose current map is `map` to the
     // repository's empty map. The repository calls it before it frees a map.
     static void forgetMap(const ControlMap* map);
+    // UI thread: the assignments of `map` changed outside this class (merged
+    // with its file): every manager using it follows them.
+    static void mapChanged(const ControlMap* map);
 
     // `listener` receives the parser's NRPN and pitch-bend-range reports.
     explicit ControlManager(MidiNRPNListener* listener);

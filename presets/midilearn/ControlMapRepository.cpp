@@ -1,11 +1,13 @@
 #include "presets/midilearn/ControlMapRepository.h"
 
+#include "presets/midilearn/ControlFolderLock.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/midilearn/ControlMapAlreadyExists.h"
 #include "presets/midilearn/ControlMapNotFound.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -28,6 +30,64 @@ bool isReadablePropertiesFile(const juce::File& file)
 }
 
 bool isControlCharacter(juce::juce_wchar c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The temporary file ControlMap::writeDocument writes beside a target.
+constexpr const char* kTemporarySuffix = ".tmp";
+
+ControlMapRepository::Assignments assignmentsOf(const ControlMap& map)
+{
+    const juce::ScopedLock sl(ControlMap::getMapLock());
+    ControlMapRepository::Assignments found;
+    for (int parameter : map.getAssignedParameters())
+    {
+        ControlMapRepository::Assignment a;
+        a.type = map.getControllerType(parameter);
+        a.number = map.getControllerNumber(parameter);
+        a.low = map.getLearnMin(a.type, a.number, parameter);
+        a.high = map.getLearnMax(a.type, a.number, parameter);
+        found[parameter] = a;
+    }
+    return found;
+}
+
+void assignAll(ControlMap& map, const ControlMapRepository::Assignments& assignments)
+{
+    const juce::ScopedLock sl(ControlMap::getMapLock());
+    map.clearAssignments();
+    for (const auto& [parameter, a] : assignments)
+        if (map.assign(a.type, a.number, parameter))
+        {
+            map.setLearnMin(a.type, a.number, parameter, a.low);
+            map.setLearnMax(a.type, a.number, parameter, a.high);
+        }
+}
+
+// Three-way merge by parameter (a parameter has one controller): what this
+// process changed since `base` over what the file holds now.
+ControlMapRepository::Assignments merged(const ControlMapRepository::Assignments& base,
+                                         const ControlMapRepository::Assignments& mine,
+                                         const ControlMapRepository::Assignments& theirs)
+{
+    ControlMapRepository::Assignments result = theirs;
+    auto take = [&](int parameter) {
+        const auto b = base.find(parameter);
+        const auto m = mine.find(parameter);
+        const bool inBase = b != base.end();
+        const bool inMine = m != mine.end();
+        if (inBase == inMine && (!inBase || b->second == m->second))
+            return; // unchanged here: the file's stays
+        if (inMine)
+            result[parameter] = m->second;
+        else
+            result.erase(parameter);
+    };
+    for (const auto& entry : base)
+        take(entry.first);
+    for (const auto& entry : mine)
+        if (base.count(entry.first) == 0)
+            take(entry.first);
+    return result;
+}
 
 } // namespace
 
@@ -90,8 +150,24 @@ void ControlMapRepository::loadFolder(const juce::File& controlFolder)
         return;
 
     folder = controlFolder;
+    removeLeftovers();
     loadAll();
     loaded = true;
+}
+
+void ControlMapRepository::removeLeftovers()
+{
+    // Every write of the folder holds its lock: a temporary found under it
+    // belongs to a writer that was killed.
+    const ControlFolderLock folderLock(folder, 0);
+    if (!folderLock.owns())
+        return;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kTemporarySuffix))
+    {
+        const auto target = file.getFileName().dropLastCharacters(static_cast<int>(std::strlen(kTemporarySuffix)));
+        if (target.endsWith(kMapFileExtension) || target == kPropertiesFileName)
+            file.deleteFile();
+    }
 }
 
 juce::File ControlMapRepository::getFolder() const
@@ -117,6 +193,7 @@ void ControlMapRepository::loadAll()
     unreadableFiles.clear();
     unreadableNames.clear();
     keptFiles.clear();
+    stored.clear();
 
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kMapFileExtension))
     {
@@ -149,7 +226,9 @@ void ControlMapRepository::loadAll()
 
         map.setName(name);
         addMap(name, map);
+        stored[name] = assignmentsOf(map);
     }
+    listChanged = false;
 
     juce::String defaultName;
     const auto propertiesFile = folder.getChildFile(kPropertiesFileName);
@@ -173,6 +252,7 @@ void ControlMapRepository::loadAll()
 
 void ControlMapRepository::saveAll()
 {
+    const juce::ScopedLock control(ControlManager::getControlLock());
     const juce::ScopedLock sl(lock);
 
     if (!loaded || folder.getFullPathName().isEmpty())
@@ -181,20 +261,35 @@ void ControlMapRepository::saveAll()
     if (!folder.isDirectory())
         folder.createDirectory();
 
-    deleteRemovedFiles();
+    // Only what this process changed and has not written yet: another
+    // process's configurations (or its assignments in one this process also
+    // uses) are never written over from an old copy.
+    const ControlFolderLock folderLock(folder);
+    if (!folderLock.owns())
+        return;
+
+    if (listChanged)
+        deleteRemovedFiles();
 
     for (auto& [name, map] : maps)
     {
         const auto file = folder.getChildFile(name + kMapFileExtension);
-        if (isSafeName(name) && isInFolder(file) && !keptFiles.contains(name))
-            map.save(file);
+        if (!isSafeName(name) || !isInFolder(file) || keptFiles.contains(name))
+            continue;
+        const auto known = stored.find(name);
+        if (known == stored.end() || known->second != assignmentsOf(map))
+            writeMerged(name, map, file);
     }
 
-    saveProperties();
+    if (listChanged && saveProperties())
+        listChanged = false;
 }
 
 bool ControlMapRepository::saveMap(const juce::String& name)
 {
+    // The merge may bring another process's assignments into a map in use:
+    // the control lock first, as everywhere.
+    const juce::ScopedLock control(ControlManager::getControlLock());
     const juce::ScopedLock sl(lock);
 
     const auto it = maps.find(name);
@@ -208,13 +303,47 @@ bool ControlMapRepository::saveMap(const juce::String& name)
         return false;
 
     const auto file = folder.getChildFile(name + kMapFileExtension);
-    if (!isSafeName(name) || !isInFolder(file) || !it->second.save(file))
+    if (!isSafeName(name) || !isInFolder(file))
+        return false;
+
+    const ControlFolderLock folderLock(folder);
+    if (!folderLock.owns() || !writeMerged(name, it->second, file))
         return false;
 
     // Written anew: a removal of an earlier configuration of that name is
     // no longer pending, and the file holds exactly the configuration.
     removedFiles.removeAllInstancesOf(file);
     keptFiles.removeString(name);
+    return true;
+}
+
+bool ControlMapRepository::writeMerged(const juce::String& name, ControlMap& map, const juce::File& file)
+{
+    const auto known = stored.find(name);
+    const Assignments base = known != stored.end() ? known->second : Assignments{};
+    const Assignments mine = assignmentsOf(map);
+    // A file another process deleted holds no change of its own to keep.
+    Assignments theirs = base;
+    if (file.existsAsFile())
+    {
+        ControlMap onDisk(-1, {});
+        if (!onDisk.load(file))
+            return false; // never written over: it may be someone's
+        theirs = assignmentsOf(onDisk);
+    }
+    const Assignments result = merged(base, mine, theirs);
+    if (result != mine)
+    {
+        // Another process's assignments came in with the file.
+        assignAll(map, result);
+        ControlManager::mapChanged(&map);
+    }
+
+    ControlMap written(map.id, name);
+    assignAll(written, result);
+    if (!written.save(file))
+        return false;
+    stored[name] = result;
     return true;
 }
 
@@ -228,8 +357,14 @@ bool ControlMapRepository::saveList()
     if (!folder.isDirectory() && !folder.createDirectory())
         return false;
 
+    const ControlFolderLock folderLock(folder);
+    if (!folderLock.owns())
+        return false;
     const bool deleted = deleteRemovedFiles();
-    return saveProperties() && deleted;
+    const bool saved = saveProperties() && deleted;
+    if (saved)
+        listChanged = false;
+    return saved;
 }
 
 bool ControlMapRepository::deleteRemovedFiles()
@@ -361,6 +496,7 @@ void ControlMapRepository::addMap(const juce::String& name, const ControlMap& ma
     const auto inserted = maps.emplace(name, map).first;
     inserted->second.setName(name);
     reservedIds.erase(map.id);
+    listChanged = true;
 }
 
 void ControlMapRepository::removeMap(const juce::String& name)
@@ -375,6 +511,8 @@ void ControlMapRepository::removeMap(const juce::String& name)
     if (folder.getFullPathName().isNotEmpty())
         removedFiles.addIfNotAlreadyThere(folder.getChildFile(name + kMapFileExtension));
     keptFiles.removeString(name);
+    stored.erase(name);
+    listChanged = true;
 
     // No instance may go on using the map once it is freed.
     ControlManager::forgetMap(&it->second);

@@ -16,9 +16,18 @@ namespace tarn {
 //
 // It reads the "control" folder once per life: one XML file per configuration
 // plus "configurations.props", whose key "default" names the current one. A
-// configuration is written when it changes (saveMap, saveList), and everything
-// once more when the repository is destroyed (the last reference goes), so a
-// host that ends its process without deleting its plug-ins loses nothing.
+// configuration is written when it changes (saveMap, saveList), and what this
+// process changed without writing it is written when the repository is
+// destroyed (the last reference goes), so a host that ends its process
+// without deleting its plug-ins loses nothing. Other processes may use the
+// same folder: a configuration is written merged with its file on disk,
+// under the folder's lock (ControlFolderLock), parameter by parameter (what
+// this process changed since it last read or wrote the file, over what the
+// file holds now), and the merge comes back into memory; a configuration
+// this process did not change is never written, so no process erases
+// another's learnt controllers. A write that cannot take the lock fails (the
+// change stays to be written at the next one). Temporary files that a killed
+// writer left are removed when the folder is read.
 // A file that cannot be read is skipped and never overwritten or deleted; a
 // file that names parameters which cannot be learnt loads without those
 // entries and is left as it is until its configuration changes.
@@ -98,13 +107,33 @@ public:
     // a file could not be deleted or the properties could not be written.
     bool saveList();
 
-    // Writes every configuration (but those whose files hold entries left out
-    // at load and that have not changed since) and the default key; run by
-    // the destructor.
+    // Writes what this process changed and has not written yet: the
+    // configurations (merged, as saveMap does), the removed files and the
+    // default key; run by the destructor.
     void saveAll();
+
+    // One parameter's assignment, as the merge compares it.
+    struct Assignment
+    {
+        int type = 0;
+        int number = -1;
+        float low = 0.0f;
+        float high = 1.0f;
+        bool operator==(const Assignment& o) const
+        {
+            return type == o.type && number == o.number && low == o.low && high == o.high;
+        }
+        bool operator!=(const Assignment& o) const { return !(*this == o); }
+    };
+    using Assignments = std::map<int, Assignment>;
 
 private:
     void loadAll();
+    void removeLeftovers();
+    // Folder lock held: writes the configuration merged with its file, and
+    // the merge into `map`; false (nothing written) when the file cannot be
+    // read or written.
+    bool writeMerged(const juce::String& name, ControlMap& map, const juce::File& file);
     bool isInFolder(const juce::File& file) const;
     bool deleteRemovedFiles();
     bool saveProperties();
@@ -123,6 +152,11 @@ private:
     // Configurations whose files hold entries that were left out at load:
     // their files are not written over until the configuration changes.
     juce::StringArray keptFiles;
+    // Each configuration's assignments as this process last read or wrote
+    // its file: the base of the merge, and what tells a change.
+    std::map<juce::String, Assignments> stored;
+    // Configurations were added or removed since the list was last written.
+    bool listChanged = false;
 
     JUCE_DECLARE_NON_COPYABLE(ControlMapRepository)
 };

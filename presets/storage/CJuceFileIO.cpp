@@ -4,10 +4,10 @@
 #include "presets/storage/DecimalText.h"
 #include "presets/storage/RegularFileInputStream.h"
 #include "presets/storage/StoragePaths.h"
+#include "presets/storage/TemporarySiblings.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <boost/filesystem/operations.hpp>
 #include <cstring>
 #include <unistd.h>
@@ -23,14 +23,6 @@ constexpr std::size_t kFloatTokenSize = 256;
 bool isTokenByte(int c) { return c >= 0x21 && c <= 0x7A; }
 
 bool hasLetter(const char* mode, char letter) { return mode != nullptr && std::strchr(mode, letter) != nullptr; }
-
-fs::path temporarySibling(const fs::path& target)
-{
-    static std::atomic<unsigned> counter{0};
-    return target.parent_path()
-           / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-"
-              + std::to_string(counter.fetch_add(1)));
-}
 
 // Removes a folder tree without following symbolic links: a link is removed
 // as a link.
@@ -185,7 +177,7 @@ int CJuceFileIO::openAbsolute(const std::string& path, const char* mode)
     {
         if (fs::is_directory(target, ec) || !fs::is_directory(target.parent_path(), ec))
             return kCannotOpen;
-        const fs::path temporary = temporarySibling(target);
+        const fs::path temporary = TemporarySiblings::siblingOf(target);
         std::FILE* f = std::fopen(temporary.c_str(), hasLetter(mode, 'b') ? "wb" : "w");
         if (f == nullptr)
             return kCannotOpen;

@@ -33,6 +33,9 @@ ProvidedLibrary& provided()
 // is no bank folder's, so the library never counts a half-written bank.
 constexpr const char* kStagePrefix = "factory-install-";
 constexpr int kMaxListedFolders = 1024;
+// What the mark says: the banks are being written, or being placed.
+constexpr const char* kStaging = "staging";
+constexpr const char* kPlacing = "placing";
 
 std::vector<std::string> splitPath(const std::string& path)
 {
@@ -69,6 +72,22 @@ int bankNumberOf(const std::string& name)
 
 std::string stageName(int bank) { return kStagePrefix + std::to_string(bank); }
 
+// The bank number of a staged bank's folder name, else -1.
+int stagedNumberOf(const std::string& name)
+{
+    const std::string prefix = kStagePrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    return bankNumberOf("P" + name.substr(prefix.size()));
+}
+
+bool mark(const StoragePaths& paths, const char* state)
+{
+    return FolderStore::writeNameFile(paths, FactoryInstaller::kMarkFile, state, false) == CCPFileIO::kOk;
+}
+
+void unmark(const StoragePaths& paths) { CCPFileIO::createFileIO(&paths)->deleteFile(FactoryInstaller::kMarkFile); }
+
 // Writes one file through the file layer (temporary sibling, then moved
 // over), making the folders below the save folder first (the banks, staged
 // before anything else, make the save folder itself).
@@ -97,14 +116,55 @@ public:
 
     bool run(const std::vector<EmbeddedFileTree::Entry>& entries)
     {
-        if (io == nullptr || anyBankFolder() || !sort(entries) || banks.empty())
+        if (io == nullptr || anyBankFolder() || !sort(entries) || banks.empty() || !mark(paths, kStaging))
             return false;
         for (const auto& [bank, files] : banks)
             io->deleteFolder(StoragePaths::join(saveFolder, stageName(bank)));
-        const bool done = stageBanks() && writeSideFiles() && placeBanks();
+        const bool done = stageBanks() && writeSideFiles() && mark(paths, kPlacing) && placeBanks();
         if (!done)
             undo();
+        unmark(paths);
         return done;
+    }
+
+    // The staged banks of a killed install: each takes its place when that
+    // is free (from the last to the first), any other is removed. True when
+    // a bank was placed.
+    bool placeStaged()
+    {
+        std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
+        const int listed = io->listFolders(saveFolder, kMaxListedFolders, names.data());
+        std::vector<int> staged;
+        for (int i = 0; i < listed; ++i)
+        {
+            const int bank = stagedNumberOf(names[static_cast<std::size_t>(i)]);
+            if (bank >= 0)
+                staged.push_back(bank);
+        }
+        std::sort(staged.rbegin(), staged.rend());
+        bool placedAny = false;
+        for (int bank : staged)
+        {
+            if (!io->entryExists(FolderStore::bankFolderPath(paths, bank))
+                && io->renameEntry(saveFolder, stageName(bank), "P" + std::to_string(bank)) == CCPFileIO::kOk)
+                placedAny = true;
+            else
+                io->deleteFolder(StoragePaths::join(saveFolder, stageName(bank)));
+        }
+        return placedAny;
+    }
+
+    // The staged banks of an install killed before its banks were whole.
+    void removeStaged()
+    {
+        std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
+        const int listed = io->listFolders(saveFolder, kMaxListedFolders, names.data());
+        for (int i = 0; i < listed; ++i)
+        {
+            const std::string name = names[static_cast<std::size_t>(i)];
+            if (stagedNumberOf(name) >= 0)
+                io->deleteFolder(StoragePaths::join(saveFolder, name));
+        }
     }
 
 private:
@@ -219,6 +279,26 @@ void FactoryInstaller::provide(const uint8_t* blob, std::size_t size)
 {
     provided().size = blob != nullptr ? size : 0;
     provided().blob = blob;
+}
+
+bool FactoryInstaller::finishInterrupted(const StoragePaths& paths)
+{
+    char state[16] = {};
+    if (FolderStore::readNameFile(paths, kMarkFile, state, sizeof state) != CCPFileIO::kOk
+        && !FolderStore::entryExists(paths, kMarkFile))
+        return false;
+    Installation installation(paths);
+    if (std::string(state) == kPlacing)
+    {
+        const bool placed = installation.placeStaged();
+        unmark(paths);
+        return placed;
+    }
+    // Cut short while the banks were written: none was placed, so the
+    // library is written again from the start.
+    installation.removeStaged();
+    unmark(paths);
+    return installIfNoBank(paths);
 }
 
 bool FactoryInstaller::installIfNoBank(const StoragePaths& paths)

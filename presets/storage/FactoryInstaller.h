@@ -11,9 +11,17 @@
 // given its place; the banks take their places from the last to the first,
 // so the library sees none of them until all are there.
 //
+// An install in progress is marked by the file "factory-install" in the data
+// folder: "staging" while the banks are written under their temporary
+// names, "placing" while they take their places. A process killed meanwhile
+// leaves the mark, and the next one to open the library (finishInterrupted)
+// gives the staged banks the places still free, or writes the library anew
+// when the staging was cut short: no factory bank is lost.
+//
 // Threads: provide() before the first plug-in instance is made (the plug-in
-// libraries' entry points); installIfNoBank() on the thread that creates the
-// preset tree, under the tree mutex.
+// libraries' entry points); installIfNoBank() and finishInterrupted() on the
+// thread that creates the preset tree or repairs the library, holding the
+// library's file lock.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +44,12 @@ public:
     // provided, the packed tree cannot be read, some bank folder exists or a
     // write failed (what this call wrote is then removed again).
     static bool installIfNoBank(const StoragePaths& paths);
+
+    // Finishes an install that a killed process left marked (see above); true
+    // when the folder store changed. Without a mark it does nothing.
+    static bool finishInterrupted(const StoragePaths& paths);
+
+    static constexpr const char* kMarkFile = "factory-install";
 };
 
 } // namespace tarn

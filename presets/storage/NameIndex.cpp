@@ -175,6 +175,17 @@ int NameIndex::writeLibraryCache(const char indexValue[4], std::vector<std::uniq
     return walked != 0 ? walked : writeError;
 }
 
+int NameIndex::readFolders(std::vector<std::unique_ptr<Bank>>& built)
+{
+    // Without an attached file the chunk writes fail quietly.
+    chunk.detach();
+    std::vector<std::unique_ptr<Bank>> banks;
+    const char value[4] = {'0', '0', '0', '0'};
+    const int r = writeIndexStream(value, &banks);
+    built = std::move(banks);
+    return r;
+}
+
 int NameIndex::writeIndexStream(const char indexValue[4], std::vector<std::unique_ptr<Bank>>* built)
 {
     const char value[5] = {indexValue[0], indexValue[1], indexValue[2], indexValue[3], '\0'};

@@ -33,6 +33,10 @@ public:
     // 0, or the first error.
     int writeLibraryCache(const char indexValue[4], std::vector<std::unique_ptr<Bank>>* built);
 
+    // Builds the banks from the folder store as writeLibraryCache does, but
+    // writes nothing (for a process that does not hold the library's lock).
+    int readFolders(std::vector<std::unique_ptr<Bank>>& built);
+
 private:
     int readIndexBank(std::vector<std::unique_ptr<Bank>>& banks);
     int readIndexSubBank(Bank& bank);

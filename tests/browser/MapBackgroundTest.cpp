@@ -1,6 +1,7 @@
 // The map background: the glow of each preset in its type's colour, the
 // normalisation onto 40..255, the table-driven glow against the plain
-// per-pixel formula, and the PNG written through the file layer.
+// per-pixel formula, the PNG written through the file layer, and a stop
+// during the drawing of a large library.
 #include "soundmap/MapBackground.h"
 #include "presets/storage/CCPFileIO.h"
 #include "soundmap/InstrumentTypeColours.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <iostream>
 #include <random>
 
 using namespace tarn;
@@ -173,6 +177,44 @@ TEST(MapBackground, FailedWriteKeepsTheOldImage)
         tarn::test::FileSizeLimit full(512);
         saved = saveMapBackground({placed(3, 100.0f, 200.0f)}, support);
     }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(data.readFile(kBackgroundFile), "old image");
+}
+
+// Closing the editor while the background of a large library is drawn asks
+// the drawing to stop: it asks for a stop every few milliseconds of its work
+// (time this thread ran, which another load on the machine does not
+// stretch), ends at the first ask that answers yes and keeps the old image.
+TEST(MapBackground, AStopDuringTheDrawingEndsItAtOnceAndKeepsTheOldImage)
+{
+    TempDataFolder data;
+    data.makeFolder("save");
+    data.writeFile(kBackgroundFile, "old image");
+    StoragePaths paths = TempDataFolder::libraryPaths();
+    FakeSoundMap support(&paths);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(0.0f, 1023.0f);
+    std::vector<PresetMapRecord> records;
+    for (int i = 0; i < 7000; ++i)
+        records.push_back(placed(i % 12, position(random), position(random)));
+
+    const auto threadMilliseconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    constexpr int kAsks = 40;
+    std::vector<double> asked;
+    const bool saved = saveMapBackground(records, support, [&] {
+        asked.push_back(threadMilliseconds());
+        return static_cast<int>(asked.size()) >= kAsks;
+    });
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kAsks)) << "the drawing ended at the first yes";
+    double longest = 0.0;
+    for (std::size_t i = 1; i < asked.size(); ++i)
+        longest = std::max(longest, asked[i] - asked[i - 1]);
+    std::cout << "7000 presets: the drawing asked for a stop at least every " << longest << " ms of its work\n";
+    EXPECT_LT(longest, 20.0);
     EXPECT_FALSE(saved);
     EXPECT_EQ(data.readFile(kBackgroundFile), "old image");
 }

@@ -2,8 +2,9 @@
 // real plug-in over a generated library, the menu and the question answered,
 // the real progress window running the rebuild on its worker, and the
 // browser closing at the end; a cancel in the progress window during the
-// walk, which changes no file and leaves the audio playing; and the host's
-// state asked during the walk, which is the user's sound.
+// walk, which changes no file and leaves the audio playing; the host's state
+// asked during the walk, which is the user's sound; and a state the host
+// restores and a parameter it automates during the walk, which stay.
 #include "browser/look/CMapLookAndFeel.h"
 #include "browser/map/CPresetMapComponent.h"
 #include "browser/map/PresetMapBuilder.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace tarn;
 using tarn::test::SoundMapViewRig;
@@ -260,4 +262,40 @@ TEST_F(MapRebuildWindow, TheHostsStateDuringTheWalkIsTheUsersSound)
     ASSERT_GT(asked, 0) << "the state was asked during the walk";
     EXPECT_EQ(other, 0) << other << " of " << asked << " states asked during the walk held another sound";
     EXPECT_EQ(hostState(), before) << "the walk gave the sound back";
+}
+
+// The host restores a state (a session reopened, an undo) and then automates
+// a parameter while the walk loads one preset after another: when the walk
+// ends the plug-in plays what the host set last, not the sound it had before
+// the walk, and the host's state says so.
+TEST_F(MapRebuildWindow, AHostRestoreAndAutomationDuringTheWalkStayAfterIt)
+{
+    makePlugin(2, 6, 25);
+    plugin->setParameter(tarn::param::CUT_OFF, 0.777f);
+    const std::string restored = hostState();
+    plugin->setParameter(tarn::param::CUT_OFF, 0.123f); // the user's sound before the walk
+    openMap();
+    popups.pick({"Rebuild map..."});
+    rig.prompts->setQuestionAnswer(true);
+
+    bool setDuringTheWalk = false;
+    Watcher watcher([&] {
+        if (setDuringTheWalk || view == nullptr || plugin->getProcessLock()->getCount() == 0)
+            return;
+        setDuringTheWalk = true;
+        std::vector<char> chunk(restored.begin(), restored.end());
+        plugin->setChunk(chunk.data(), static_cast<int32_t>(chunk.size()), false);
+        plugin->setParameter(tarn::param::VOLUME, 0.42f);
+    });
+    rightClick();
+
+    ASSERT_TRUE(setDuringTheWalk);
+    EXPECT_NEAR(plugin->getParameter(tarn::param::CUT_OFF), 0.777f, 1e-6f) << "the host's restore stays";
+    EXPECT_NEAR(plugin->getParameter(tarn::param::VOLUME), 0.42f, 1e-6f) << "the host's automation stays";
+    // The same restore and automation without a walk give the same state.
+    const std::string after = hostState();
+    std::vector<char> chunk(restored.begin(), restored.end());
+    plugin->setChunk(chunk.data(), static_cast<int32_t>(chunk.size()), false);
+    plugin->setParameter(tarn::param::VOLUME, 0.42f);
+    EXPECT_TRUE(after == hostState()) << "the host's state after the walk is the state it set";
 }

@@ -21,6 +21,7 @@
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/DirectHost.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestLibrary.h"
 
@@ -386,6 +387,53 @@ TEST(TarnBromVInterface, AnExportedBankComesBackAsANewBank)
     EXPECT_EQ(t.face.countBanks(), banks + 1);
     EXPECT_GE(t.bankNamed("Keys0"), 0);
     EXPECT_EQ(t.clean.clean, 1) << "the selection only: an import leaves the edited sound's mark alone";
+}
+
+// An import that fails says why, as a failed save does: a full disk, and a
+// file that is no bank file (the bank reader's own box, once).
+TEST(TarnBromVInterface, AFailedImportSaysWhy)
+{
+    InterfaceOnLibrary t;
+    auto prompts = std::make_shared<tarn::RecordingPromptService>();
+    const tarn::PromptScope scope(*prompts);
+    t.face.selectPreset(t.bankNamed("Keys"), 0, 0);
+    const std::string file = t.data.path("keys.tarnbank").string();
+    prompts->setSaveChoice(file);
+    t.face.exportBank();
+    t.data.writeFile("junk.tarnbank", "this is no bank file");
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        rlim_t fileSizeLimit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a full disk",
+         file,
+         16,
+         "The bank could not be imported: its files could not be written (the library folder may be read-only or "
+         "the disk full)."},
+        {"no bank file", t.data.path("junk.tarnbank").string(), RLIM_INFINITY, "Your file seems to be corrupted !"},
+    };
+    for (const Case& c : cases)
+    {
+        const int banks = t.face.countBanks();
+        const std::string before = t.data.storeListing();
+        prompts->clear();
+        prompts->setOpenChoice(c.file);
+        {
+            const tarn::test::FileSizeLimit limit(c.fileSizeLimit);
+            t.face.importBank();
+        }
+        EXPECT_EQ(t.face.countBanks(), banks) << c.what;
+        EXPECT_EQ(t.data.storeListing(), before) << c.what;
+        std::vector<std::string> said;
+        for (const auto& prompt : prompts->prompts())
+            if (prompt.kind != "open")
+                said.push_back(prompt.message);
+        EXPECT_EQ(said, std::vector<std::string>{c.expected}) << c.what;
+    }
 }
 
 TEST(TarnBromVInterface, LoopPointsStayThePluginsOwn)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,18 @@ void moveBankToAutoload(TarnBromV& plugin, const TempDataFolder& data, const cha
     ASSERT_EQ(out->close(), 0);
     bank = plugin.getTree()->findBank(name);
     ASSERT_EQ(plugin.deleteBank(bank), 0);
+}
+
+// Bytes this process has read from files and pipes so far.
+long long bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
 }
 
 int banksNamed(TarnBromV& plugin, const std::string& prefix)
@@ -118,4 +132,72 @@ TEST(Autoload, ACorruptFileIsReportedOnceLaterAndNeverTriedAgain)
             JuceEnvironment::dispatchPendingMessages();
         EXPECT_TRUE(prompts->prompts().empty());
     }
+}
+
+// A file named like a bank of the library: when it holds another bank it is
+// imported like any other file (under the name inside it); when it holds the
+// bank of that name as the library has it (imported before), nothing is
+// imported again.
+TEST(Autoload, AFileNamedLikeABankImportsUnlessTheLibraryHoldsItsBank)
+{
+    struct Case
+    {
+        const char* holds;
+        bool moved; // the bank left the library when its file was made
+        int synths;
+        int keys;
+    };
+    const Case cases[] = {{"Synths", true, 1, 1}, {"Keys", false, 1, 1}};
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        tarn::test::writeTestLibrary(data);
+        tarn::test::DirectHost host;
+        {
+            auto plugin = host.create();
+            if (c.moved)
+            {
+                moveBankToAutoload(*plugin, data, c.holds, "Keys.tarnbank");
+            }
+            else
+            {
+                ASSERT_EQ(plugin->selectPreset(plugin->getTree()->findBank(c.holds), 0, 0), 0);
+                data.makeFolder("autoload");
+                auto out = tarn::CCPFileIO::createFileIO(plugin->getStoragePaths());
+                ASSERT_EQ(out->openAbsolute(data.path("autoload/Keys.tarnbank").string(), "wb"), 0);
+                ASSERT_EQ(plugin->exportBank(out.get()), 0);
+                ASSERT_EQ(out->close(), 0);
+            }
+        }
+        for (int start = 0; start < 2; ++start)
+        {
+            auto plugin = host.create();
+            EXPECT_EQ(banksNamed(*plugin, "Synths"), c.synths) << c.holds << ", start " << start;
+            EXPECT_EQ(banksNamed(*plugin, "Keys"), c.keys) << c.holds << ", start " << start;
+        }
+    }
+}
+
+// A large file that is no bank file is read once: it is reported, and later
+// starts pass over it without reading it again.
+TEST(Autoload, ALargeJunkFileIsReadOnlyOnce)
+{
+    TempDataFolder data;
+    const tarn::test::LiveMarkers beside(data, 1);
+    data.writeFile("autoload/Huge.tarnbank", "TARN0004" + std::string(std::size_t{32} << 20, 'x'));
+    auto prompts = std::make_shared<tarn::RecordingPromptService>();
+    const tarn::PromptScope scope(*prompts);
+    tarn::test::DirectHost host;
+    {
+        auto plugin = host.create();
+        for (int i = 0; i < 10 && prompts->prompts().empty(); ++i)
+            JuceEnvironment::dispatchPendingMessages();
+        ASSERT_EQ(prompts->prompts().size(), 1u);
+    }
+    const long long before = bytesReadSoFar();
+    {
+        auto plugin = host.create();
+    }
+    const long long read = bytesReadSoFar() - before;
+    EXPECT_LT(read, 8ll << 20) << "a start read " << read << " bytes";
 }

@@ -1,8 +1,9 @@
 // Processes sharing one data folder, a process killed in the middle of its
-// saves, new banks, new sub-banks and sub-bank deletes, a data folder
-// deleted under a running process, and saves that fail: no save reported
-// done is lost, a change cut short leaves no entry half made, and a failed
-// save leaves the library as it was and says why.
+// saves, new banks, new sub-banks, sub-bank deletes or the first start's
+// factory install, a data folder deleted under a running process, and saves
+// that fail: no save reported done is lost, a change cut short leaves no
+// entry half made, no factory bank is lost, and a failed save leaves the
+// library as it was and says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,16 +24,47 @@
 
 #include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"
+#include "presets/storage/FactoryInstaller.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PackedFileTree.h"
 #include "tests/support/TempDataFolder.h"
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/syscall.h>
 
 using tarn::test::ChildProcess;
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;
 using Problem = TextPresetStore::WriteProblem;
 using Report = std::function<void(const std::string&)>;
+
+namespace {
+
+// A crash at an exact step of a change of the folders: once armed, the
+// process kills itself (SIGKILL) at its n-th rename from then on, before the
+// rename happens. Every file the library writes ends in a rename (a
+// temporary sibling moved over the target) and so does every move of a
+// folder, so counting renames walks a change step by step. Arm it only in a
+// forked child.
+std::atomic<int> renames{0};
+std::atomic<int> killAtRename{0};
+
+void armKillAtRename(int n) { killAtRename = n > 0 ? renames.load() + n : 0; }
+
+} // namespace
+
+// The C library's rename, defined by this test executable and exported from
+// it: every caller in the process (Boost.Filesystem, JUCE) comes here.
+extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) noexcept
+{
+    if (renames.fetch_add(1) + 1 == killAtRename.load())
+        ::kill(::getpid(), SIGKILL);
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 namespace {
 
@@ -327,6 +359,55 @@ TEST(LibraryProcesses, SavesAfterTheDataFolderWentAreListedAtTheNextStart)
     EXPECT_TRUE(data.exists("save/P0/NomPreset"));
 }
 
+// The user put back a copy of the data folder (a backup, a sync tool) while
+// a host was running, the old folder deleted or moved aside, the copy with or
+// without the library's lock file: the saves that follow succeed in the
+// folder as it now is, and the next start lists them.
+TEST(LibraryProcesses, SavesAfterTheDataFolderWasReplacedByACopySucceed)
+{
+    struct Case
+    {
+        const char* what;
+        bool keepOld;
+        bool withLockFile;
+    };
+    const Case cases[] = {{"old folder deleted", false, true},
+                          {"old folder moved aside", true, true},
+                          {"copy without the lock file", false, false}};
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        writeLibrary(data);
+        Outcome before;
+        Outcome after;
+        const fs::path copy = data.root().string() + ".copy";
+        const fs::path old = data.root().string() + ".old";
+        {
+            LibraryInstance instance;
+            saveAs(instance, "Early", 0.3f, [&](const std::string& line) { before.take(line); });
+            ASSERT_EQ(std::system(("cp -a '" + data.root().string() + "' '" + copy.string() + "'").c_str()), 0);
+            if (!c.withLockFile)
+                fs::remove(copy / "library.lock");
+            if (c.keepOld)
+                fs::rename(data.root(), old);
+            else
+                fs::remove_all(data.root());
+            fs::rename(copy, data.root());
+            for (int i = 0; i < 3; ++i)
+                saveAs(instance, "Late" + std::to_string(i), 0.2f + 0.1f * i, [&](const std::string& line) {
+                    after.take(line);
+                });
+        }
+        fs::remove_all(old);
+        EXPECT_EQ(before.saved.size(), 1u) << c.what;
+        EXPECT_TRUE(after.failed.empty())
+            << c.what << ": " << after.failed.size() << " saves failed, " << firstOf(after.failed);
+        EXPECT_EQ(after.saved.size(), 3u) << c.what;
+        EXPECT_TRUE(lostSaves(after.saved).empty()) << c.what << ": " << firstOf(lostSaves(after.saved));
+        EXPECT_TRUE(lostSaves(before.saved).empty()) << c.what << ": " << firstOf(lostSaves(before.saved));
+    }
+}
+
 // A full disk: a save that cannot write its preset leaves no entry behind
 // (no Default<n> with an empty file) and says why.
 TEST(LibraryProcesses, FailedSaveOnAFullDiskLeavesTheLibraryAsItWas)
@@ -518,4 +599,109 @@ TEST(LibraryProcesses, KillDuringNewEntriesAndSubBankDeletesLeavesNoDecoy)
         decoyTotal += decoysOfKind;
     }
     EXPECT_EQ(decoyTotal, 0u);
+}
+
+namespace {
+
+// A factory library of four banks, as the plug-in libraries carry theirs.
+std::map<std::string, std::string> factoryFiles()
+{
+    std::map<std::string, std::string> files;
+    const char* const banks[] = {"Harmony", "Lines", "Rhythm", "Studio"};
+    for (int a = 0; a < 4; ++a)
+    {
+        const std::string bank = "save/P" + std::to_string(a);
+        files[bank + "/NomPreset"] = std::string(banks[a]) + " FACTORY" + '\0';
+        for (int b = 0; b < 2; ++b)
+        {
+            const std::string subBank = bank + "/B" + std::to_string(b);
+            files[subBank + "/NomBanque"] = b == 0 ? "Pads" : "Leads";
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::string preset = subBank + "/I" + std::to_string(c);
+                files[preset + "/NomInstrument"] = std::string(banks[a]) + std::to_string(b) + std::to_string(c);
+                files[preset + "/Parametres"] = "VOLUME " + std::to_string(0.1 * (a + 1) + 0.01 * c) + "\n";
+            }
+        }
+    }
+    files["save/presetCache.dat"] = "1001001,1,1.0e+00,2.0e+00,0,0,Harmony000,Harmony\n";
+    files["save/mapBackground.png"] = "picture";
+    return files;
+}
+
+// The factory banks a start finds missing or changed: checked file by file.
+std::vector<std::string> damagedFactoryFiles(const TempDataFolder& data,
+                                             const std::map<std::string, std::string>& files)
+{
+    std::vector<std::string> damaged;
+    for (const auto& [path, content] : files)
+        if (!data.exists(path) || data.readFile(path) != content)
+            damaged.push_back(path);
+    return damaged;
+}
+
+} // namespace
+
+// The first start of a host writes the factory library into an empty data
+// folder; the host is killed at each step of it in turn (every rename the
+// start makes). The next start always finds every factory bank whole.
+TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
+{
+    const std::map<std::string, std::string> files = factoryFiles();
+    const tarn::test::PackedFileTree packed(files);
+    tarn::FactoryInstaller::provide(packed.data(), packed.size());
+
+    // How many renames a whole first start makes.
+    int steps = 0;
+    {
+        TempDataFolder data;
+        ChildProcess start([](const Report& report) {
+            const int before = renames.load();
+            {
+                LibraryInstance instance;
+            }
+            report(std::to_string(renames.load() - before));
+        });
+        std::string line;
+        ASSERT_TRUE(start.readLine(line));
+        steps = std::stoi(line);
+        ASSERT_EQ(start.wait(), 0);
+        EXPECT_TRUE(damagedFactoryFiles(data, files).empty());
+    }
+    ASSERT_GT(steps, 4);
+
+    // Every step of the banks taking their places (the last renames) and
+    // every seventh of the staging before them.
+    int kills = 0;
+    int rounds = 0;
+    std::vector<int> lostAt;
+    for (int step = 1; step <= steps; ++step)
+    {
+        if (step < steps - 10 && step % 7 != 1)
+            continue;
+        ++rounds;
+        TempDataFolder data;
+        {
+            ChildProcess start([step](const Report&) {
+                armKillAtRename(step);
+                LibraryInstance instance;
+            });
+            if (start.wait() == -1)
+                ++kills;
+        }
+        {
+            LibraryInstance next; // the next start
+            EXPECT_EQ(next.getTree()->getBankCount(), 4) << "killed at rename " << step;
+        }
+        const std::vector<std::string> damaged = damagedFactoryFiles(data, files);
+        EXPECT_TRUE(damaged.empty()) << "killed at rename " << step << ": " << damaged.size() << " factory files lost, "
+                                     << firstOf(damaged) << " first";
+        EXPECT_FALSE(data.listing().find("factory-install") != std::string::npos) << "killed at rename " << step;
+        if (!damaged.empty())
+            lostAt.push_back(step);
+    }
+    tarn::FactoryInstaller::provide(nullptr, 0);
+    EXPECT_EQ(kills, rounds);
+    std::cout << "first-start renames " << steps << ", kills " << kills << ", starts that lost factory files "
+              << lostAt.size() << "\n";
 }

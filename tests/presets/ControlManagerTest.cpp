@@ -413,7 +413,7 @@ TEST_F(ControlManagerTest, AnotherInstanceDeletingOurMapLeavesUsOnTheEmptyMap)
     EXPECT_EQ(second.manager.findMap({})->getAssignmentCount(), 0) << "the unnamed map stays empty";
 }
 
-TEST_F(ControlManagerTest, TheLastInstanceSavesEveryConfigurationToo)
+TEST_F(ControlManagerTest, TheLastInstanceSavesWhatWasNotWrittenYet)
 {
     auto first = std::make_unique<FakeInstrument>(folder.control());
     auto second = std::make_unique<FakeInstrument>(folder.control());
@@ -422,10 +422,16 @@ TEST_F(ControlManagerTest, TheLastInstanceSavesEveryConfigurationToo)
     // Written at once, not only when the last instance goes.
     EXPECT_EQ(onDisk("Keys"), first->manager.getCurrentMap()->createXml()->toString());
 
-    folder.control().getChildFile("Keys.xml").deleteFile();
+    // A change that could not be written at once (a full disk)...
+    {
+        const tarn::test::FileSizeLimit fullDisk(16);
+        first->manager.assignController(kCC, 75, 21);
+    }
+    EXPECT_EQ(onDisk("Keys").indexOf("\"75\""), -1) << onDisk("Keys");
     first.reset();
     second.reset();
-    ASSERT_TRUE(folder.control().getChildFile("Keys.xml").existsAsFile()) << "the last release writes too";
+    // ...is written when the last instance goes.
+    EXPECT_NE(onDisk("Keys").indexOf("\"75\""), -1) << onDisk("Keys");
 
     FakeInstrument third(folder.control());
     EXPECT_EQ(third.manager.getCurrentMap()->getName(), "Keys");

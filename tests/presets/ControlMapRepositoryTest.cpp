@@ -114,8 +114,10 @@ TEST_F(ControlMapRepositoryTest, ConfigurationsSurviveANewLife)
         EXPECT_EQ(repository->getNameOfId(9), "");
     }
 
+    // The second life changed nothing: the default key stays as the first
+    // life's list left it (no current configuration, no key).
     juce::PropertiesFile props(folder.control().getChildFile("configurations.props"), {});
-    EXPECT_EQ(props.getValue("default"), "Bass");
+    EXPECT_FALSE(props.containsKey("default"));
 }
 
 TEST_F(ControlMapRepositoryTest, DefaultKeyChoosesTheCurrentConfiguration)
@@ -142,7 +144,9 @@ TEST_F(ControlMapRepositoryTest, DefaultKeyChoosesTheCurrentConfiguration)
     }
 }
 
-TEST_F(ControlMapRepositoryTest, EmptyFolderSavesOnlyAnEmptyPropertiesFile)
+// Nothing changed, nothing written: the end of a life writes only what this
+// process changed (another process may have changed the files meanwhile).
+TEST_F(ControlMapRepositoryTest, AnUnchangedFolderIsNotWrittenAtTheEnd)
 {
     {
         auto repository = open();
@@ -151,10 +155,20 @@ TEST_F(ControlMapRepositoryTest, EmptyFolderSavesOnlyAnEmptyPropertiesFile)
         EXPECT_EQ(repository->findMap("Any"), repository->getEmptyMap());
         EXPECT_EQ(repository->getEmptyMap()->id, -1);
     }
-    EXPECT_EQ(folder.listAll(),
-              ControlMapTestFolder::sorted({"data", "data/control", "data/control/configurations.props"}));
-    juce::PropertiesFile props(folder.control().getChildFile("configurations.props"), {});
-    EXPECT_EQ(props.getAllProperties().size(), 0);
+    EXPECT_EQ(folder.listAll(), ControlMapTestFolder::sorted({"data", "data/control"}));
+
+    folder.write(
+        "Pads.xml",
+        mapFile("Pads", 3, "<control type=\"cc\" id=\"7\"><entry param=\"1\" min=\"0\" max=\"1\"/></control>"));
+    juce::String changed;
+    {
+        auto repository = open();
+        ASSERT_EQ(repository->getMapCount(), 1);
+        // Another process changes the file while this one runs.
+        changed = folder.write("Pads.xml", mapFile("Pads", 3, "")).loadFileAsString();
+    }
+    EXPECT_EQ(folder.control().getChildFile("Pads.xml").loadFileAsString(), changed);
+    EXPECT_FALSE(folder.control().getChildFile("configurations.props").exists());
 }
 
 TEST_F(ControlMapRepositoryTest, IdsThatCollideOrAreMissingGetFreshOnes)
@@ -183,6 +197,13 @@ TEST_F(ControlMapRepositoryTest, FileNameNamesTheConfiguration)
         auto repository = open();
         EXPECT_EQ(repository->getMapNames(), juce::StringArray{"Pads"});
         EXPECT_EQ(repository->findMap("Pads")->getName(), "Pads");
+    }
+    // Unchanged, the file stays as it was; written (after a change), it
+    // carries the configuration's name.
+    EXPECT_EQ(juce::parseXML(folder.control().getChildFile("Pads.xml"))->getStringAttribute("name"), "Leads");
+    {
+        auto repository = open();
+        EXPECT_TRUE(repository->saveMap("Pads"));
     }
     EXPECT_EQ(juce::parseXML(folder.control().getChildFile("Pads.xml"))->getStringAttribute("name"), "Pads");
 }
@@ -215,6 +236,9 @@ TEST_F(ControlMapRepositoryTest, FileContentsFollowTheirDefaults)
         EXPECT_EQ(odd->getLearnMax(kCC, 10, 1), 0.0f);
         EXPECT_TRUE(odd->isAssignedTo(kNRPN, 200, 2));
         EXPECT_EQ(odd->getControllerType(3), ControlMap::kTypeNone);
+        // Written as a change writes them: in the standard form.
+        EXPECT_TRUE(repository->saveMap("Other"));
+        EXPECT_TRUE(repository->saveMap("Odd"));
     }
 
     const auto other = juce::parseXML(folder.control().getChildFile("Other.xml"));

@@ -126,6 +126,21 @@ TEST_F(MapBuilder, StopDuringThePlacementKeepsTheNewCacheAndTheOldBackground)
     EXPECT_EQ(records.size(), static_cast<std::size_t>(kPresets));
 }
 
+TEST_F(MapBuilder, StopDuringTheDrawingKeepsTheNewCacheAndTheOldBackground)
+{
+    writeOldFiles();
+    bool drawing = false;
+    const auto stopOnceDrawing = [&](SoundMapRebuild::Step s) {
+        steps.push_back(s);
+        drawing = s == SoundMapRebuild::drawing;
+    };
+    EXPECT_EQ(SoundMapRebuild::run(
+                  support, [&] { return drawing; }, stopOnceDrawing),
+              SoundMapRebuild::stopped);
+    EXPECT_NE(data.readFile(kCacheFile), "old cache");
+    EXPECT_EQ(data.readFile(kBackgroundFile), "old background");
+}
+
 TEST_F(MapBuilder, AFailureEndsTheRunAndSaysWhichFileKeptItsOldVersion)
 {
     using S = SoundMapRebuild::Step;

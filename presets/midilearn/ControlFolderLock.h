@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tarn {
+
+// Serialises the writes of one control folder between the processes that
+// share it: an advisory lock (flock) on the folder itself, held while a
+// configuration is merged with its file and written, and while the leftovers
+// of killed writers are cleared. It waits briefly: a process that keeps the
+// lock (stopped, or hung) costs a write, never the host's thread. A folder
+// that cannot be opened gives a lock that owns without one (nothing can be
+// written there anyway).
+//
+// Threads: any thread but the audio thread; the callers hold the repository's
+// lock, which serialises the threads of this process.
+class ControlFolderLock
+{
+public:
+    static constexpr int kWaitMilliseconds = 250;
+
+    explicit ControlFolderLock(const juce::File& folder, int waitMilliseconds = kWaitMilliseconds);
+    ~ControlFolderLock();
+    ControlFolderLock(const ControlFolderLock&) = delete;
+    ControlFolderLock& operator=(const ControlFolderLock&) = delete;
+
+    // False when another process kept the lock past the wait.
+    bool owns() const { return owned; }
+
+private:
+    int fd = -1;
+    bool owned = false;
+};
+
+} // namespace tarn
