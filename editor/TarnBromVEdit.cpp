@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "browser/window/GuestWindow.h"
 #include "editor/TarnBromVGuiInterface.h"
 #include "editor/TarnBromVInterface.h"
 #include "editor/panels/TarnBromVpanel.h"
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/frame/CFrame.h"
-#include "platform/vstgui/x11/HostWindowTie.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/PseudoParamId.h"
@@ -52,6 +52,8 @@ bool TarnBromVEdit::screenArea(Area& area) const
     area = {static_cast<int>(x), static_cast<int>(y), kWidth, kHeight};
     return true;
 }
+
+unsigned long TarnBromVEdit::transientParent() const { return frame != nullptr ? frame->hostTopLevel() : 0; }
 
 tarn::PromptOwner* TarnBromVEdit::promptOwnerOf(const VSTGUI::CFrame* frame)
 {
@@ -105,7 +107,7 @@ bool TarnBromVEdit::open(void* parentWindow)
         releaseWindowAndInterfaces();
         return false;
     }
-    hostTopLevel = VSTGUI::HostWindowTie::topLevelOf(reinterpret_cast<unsigned long>(parentWindow));
+    hostShows = true;
     buildContent(x, y);
     if (toolkitFrame != nullptr)
         frame->addView(toolkitFrame);
@@ -154,7 +156,10 @@ void TarnBromVEdit::close()
     // Before anything a prompt's answer could reach goes. A closed editor has
     // none open: its last close closed them.
     if (onUiThread)
+    {
         tarn::PromptService::closeAllOf(*this);
+        tarn::GuestWindow::forget(*this);
+    }
     AEffGUIEditor::close();
     if (toolkitFrame != nullptr)
     {
@@ -228,6 +233,7 @@ void TarnBromVEdit::idle()
         JuceEnvironment::dispatchPendingMessages();
     }
     applyHandOver();
+    followHostWindows();
     // A learn window that closed itself during those events goes now.
     if (instrumentInterface != nullptr)
         instrumentInterface->deleteClosedLearnWindows();
@@ -248,6 +254,19 @@ void TarnBromVEdit::idle()
     // audio thread's ring of requests is small.
     if (plugin != nullptr)
         plugin->getControlManager().processLearnQueue();
+}
+
+void TarnBromVEdit::followHostWindows()
+{
+    if (frame == nullptr)
+        return;
+    const bool rebuilt = frame->takeHostWindowChange();
+    if (rebuilt)
+        hostShows = frame->isHostWindowShown();
+    // While the host hides the editor, at every idle: a window of ours that
+    // shows meanwhile hides too.
+    if (rebuilt || !hostShows)
+        tarn::GuestWindow::followHost(*this, hostShows, rebuilt);
 }
 
 void TarnBromVEdit::pollLibrary()

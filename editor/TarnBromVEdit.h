@@ -103,8 +103,10 @@ public:
     virtual int reservedQuery() { return 0; }
 
     // tarn::PromptOwner: the host's top-level window that holds the editor's
-    // window (found at open), and the frame's place on the screen.
-    unsigned long transientParent() const override { return hostTopLevel; }
+    // window now (hosts rebuild their window trees after the editor opened,
+    // so it is looked up each time: a few round trips), and the frame's place
+    // on the screen.
+    unsigned long transientParent() const override;
     bool screenArea(Area& area) const override;
     // The editor of a frame's widgets as their prompts' owner (null for a
     // frame without one).
@@ -136,6 +138,9 @@ private:
     // Applies, on the UI thread, what other threads left.
     void applyHandOver();
     void pollLibrary();
+    // Our own top-level windows follow what the host did with its windows
+    // that hold the editor's (rebuilt them, hid or showed them).
+    void followHostWindows();
 
     TarnBromV* plugin;
     AFrame* toolkitFrame = nullptr;
@@ -147,7 +152,8 @@ private:
     // Counted among the bitmap cache's open windows (from open to close).
     bool showsPictures = false;
     int idleCountdown = 0;
-    unsigned long hostTopLevel = 0;
+    // Whether the host's windows show the editor, as last seen.
+    bool hostShows = true;
     int libraryPolls = 0;
 
     // Left by other threads for the next idle; they live as long as the editor.

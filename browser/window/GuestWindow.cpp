@@ -1,13 +1,30 @@
 #include "browser/window/GuestWindow.h"
 
+#include <algorithm>
+
 #include "platform/vstgui/x11/HostWindowTie.h"
 #include "presets/prompts/PromptOwner.h"
 
 namespace tarn {
 
+std::vector<GuestWindow::Tied>& GuestWindow::tied()
+{
+    static std::vector<Tied> windows;
+    return windows;
+}
+
 void GuestWindow::tie(juce::Component& window, const PromptOwner* owner, const juce::String& title, Place place)
 {
     VSTGUI::HostWindowTie::tie(window, owner != nullptr ? owner->transientParent() : 0, title.toStdString());
+    if (owner != nullptr)
+    {
+        std::vector<Tied>& windows = tied();
+        windows.erase(std::remove_if(windows.begin(),
+                                     windows.end(),
+                                     [&window](const Tied& t) { return t.window == nullptr || t.window == &window; }),
+                      windows.end());
+        windows.push_back({&window, owner, title.toStdString(), false});
+    }
     PromptOwner::Area editor;
     if (owner == nullptr || place == Place::keep || !owner->screenArea(editor))
         return;
@@ -21,6 +38,56 @@ void GuestWindow::tie(juce::Component& window, const PromptOwner* owner, const j
             juce::Desktop::getInstance().getDisplays().getDisplayForRect(editorArea))
         bounds = bounds.constrainedWithin(display->userArea);
     window.setTopLeftPosition(bounds.getPosition());
+}
+
+void GuestWindow::followHost(const PromptOwner& owner, bool shown, bool rebuilt)
+{
+    std::vector<Tied>& windows = tied();
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](const Tied& t) { return t.window == nullptr; }),
+                  windows.end());
+    unsigned long parent = 0;
+    bool parentKnown = false;
+    const auto tieAgain = [&](Tied& t) {
+        if (!parentKnown)
+        {
+            parent = owner.transientParent();
+            parentKnown = true;
+        }
+        VSTGUI::HostWindowTie::tie(*t.window, parent, t.title);
+    };
+    for (Tied& t : windows)
+    {
+        if (t.owner != &owner)
+            continue;
+        juce::ComponentPeer* peer = t.window->getPeer();
+        if (!shown)
+        {
+            // Again at every call: code that shows a window maps it anew.
+            if (peer != nullptr && t.window->isVisible())
+            {
+                peer->setVisible(false);
+                t.hiddenWithHost = true;
+            }
+            continue;
+        }
+        const bool showAgain = t.hiddenWithHost;
+        t.hiddenWithHost = false;
+        if (peer == nullptr || !t.window->isVisible())
+            continue;
+        if (rebuilt || showAgain)
+            tieAgain(t);
+        if (showAgain)
+            peer->setVisible(true);
+    }
+}
+
+void GuestWindow::forget(const PromptOwner& owner)
+{
+    std::vector<Tied>& windows = tied();
+    windows.erase(std::remove_if(windows.begin(),
+                                 windows.end(),
+                                 [&owner](const Tied& t) { return t.window == nullptr || t.owner == &owner; }),
+                  windows.end());
 }
 
 } // namespace tarn

@@ -30,7 +30,15 @@ void SMToolbarSupport::toggleBrowserWindow(ISoundMapSupport* soundMap)
         window->setVisible(true);
         return;
     }
-    window->setVisible(!window->isVisible());
+    if (window->isVisible())
+    {
+        window->setVisible(false);
+        return;
+    }
+    // The host may have rebuilt its windows since the window last showed.
+    GuestWindow::tie(
+        *window, CPresetBrowserWindow::promptOwnerOf(*window), CPresetBrowserWindow::kTitle, GuestWindow::Place::keep);
+    window->setVisible(true);
 }
 
 void SMToolbarSupport::closeBrowserWindow()

@@ -90,5 +90,7 @@ void TarnBromVKeyboardPanel::hitZoneClicked(int zoneId)
     AFrame* const toolkitFrame = getFrame();
     const tarn::PromptOwner::Scope prompts(
         TarnBromVEdit::promptOwnerOf(toolkitFrame != nullptr ? toolkitFrame->getCFrame() : nullptr));
-    tarn::PromptService::get().showWarning(aboutTitle(PluginIdentity::isEffectBuild()), aboutText());
+    // Information about the build, not a warning.
+    tarn::PromptService::get().showMessage(
+        aboutTitle(PluginIdentity::isEffectBuild()), aboutText(), kAboutButton, tarn::PromptService::Icon::info);
 }

@@ -32,6 +32,8 @@ public:
     void showKeyDown(int note);
     void showKeyUp(int note);
 
+    // The about box's button (JUCE's default for a message box).
+    static constexpr const char* kAboutButton = "OK";
     // The about box's title and text for the instrument or the effect build.
     static std::string aboutTitle(bool effectBuild);
     static std::string aboutText();

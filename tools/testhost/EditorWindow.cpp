@@ -178,25 +178,83 @@ ManagedWindowFacts managedWindowFacts(Display* display, unsigned long window)
     return facts;
 }
 
-unsigned long shownWindowTitled(Display* display, const std::string& title)
+namespace {
+
+// The windows a user sees as top-level windows, bottom first: the children
+// of the root and, under a window manager, the windows in its frames (the
+// children of the root's children).
+std::vector<Window> topLevelWindows(Display* display)
 {
+    std::vector<Window> found;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
     {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && windowTitle(display, children[i]) == title)
-            found = children[i];
+        found.push_back(children[i]);
+        Window* inner = nullptr;
+        unsigned int innerCount = 0;
+        if (XQueryTree(display, children[i], &root, &parent, &inner, &innerCount) != 0)
+        {
+            found.insert(found.end(), inner, inner + innerCount);
+            if (inner != nullptr)
+                XFree(inner);
+        }
     }
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+bool viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+} // namespace
+
+unsigned long shownWindowTitled(Display* display, const std::string& title)
+{
+    for (Window window : topLevelWindows(display))
+        if (viewable(display, window) && windowTitle(display, window) == title)
+            return window;
+    return 0;
+}
+
+int stackingIndex(Display* display, unsigned long window)
+{
+    // The child of the root that holds the window, and its place among them.
+    Window at = window;
+    for (;;)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, at, &root, &parent, &children, &count) == 0)
+            return -1;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        at = parent;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int index = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
+        for (unsigned int i = 0; i < count; ++i)
+            if (children[i] == at)
+                index = static_cast<int>(i);
+    if (children != nullptr)
+        XFree(children);
+    return index;
 }
 
 namespace {
@@ -307,6 +365,10 @@ EditorWindow::~EditorWindow()
     EditorThread::on(thread, [this] {
         if (hostWindow != 0)
             XDestroyWindow(display, hostWindow);
+        if (holder != 0)
+            XDestroyWindow(display, holder);
+        if (hostMainWindow != 0)
+            XDestroyWindow(display, hostMainWindow);
         XCloseDisplay(display);
     });
 }
@@ -608,6 +670,153 @@ void EditorWindow::destroyWindow()
     });
 }
 
+unsigned long EditorWindow::topLevel() const
+{
+    return EditorThread::answer(thread, [&] { return holder != 0 ? holder : hostWindow; });
+}
+
+void EditorWindow::waitForMapState(unsigned long window, bool mapped) const
+{
+    for (int tries = 0; tries < 300; ++tries)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window, &attributes) == 0)
+            return;
+        if ((attributes.map_state != IsUnmapped) == mapped)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void EditorWindow::waitForParent(unsigned long window, unsigned long parent) const
+{
+    for (int tries = 0; tries < 300; ++tries)
+    {
+        Window at = 0;
+        std::vector<Window> children;
+        if (!queryTree(display, window, at, children) || at == parent)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void EditorWindow::tieToMainWindow()
+{
+    if (hostMainWindow != 0)
+        XSetTransientForHint(display, holder != 0 ? holder : hostWindow, hostMainWindow);
+}
+
+void EditorWindow::moveIntoNewTopLevel(bool destroyPrevious)
+{
+    return EditorThread::answer(thread, [&] {
+        if (hostWindow == 0)
+            return;
+        const int screen = DefaultScreen(display);
+        const Window root = RootWindow(display, screen);
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        XTranslateCoordinates(display, hostWindow, root, 0, 0, &x, &y, &child);
+        if (holder == 0)
+        {
+            // A top-level window leaves the window manager first (which then
+            // gives it back to the root).
+            XWithdrawWindow(display, hostWindow, screen);
+            sync();
+            waitForMapState(hostWindow, false);
+            waitForParent(hostWindow, root);
+        }
+        const Window made = XCreateSimpleWindow(display,
+                                                root,
+                                                x,
+                                                y,
+                                                static_cast<unsigned>(windowWidth),
+                                                static_cast<unsigned>(windowHeight),
+                                                0,
+                                                BlackPixel(display, screen),
+                                                BlackPixel(display, screen));
+        XStoreName(display, made, "Tarn test host");
+        // Where the user asked for it: a window manager keeps the place.
+        XSizeHints hints{};
+        hints.flags = USPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints(display, made, &hints);
+        XSelectInput(display, made, KeyPressMask);
+        const Window previous = holder;
+        holder = made;
+        tieToMainWindow();
+        XMapWindow(display, made);
+        sync();
+        waitForMapState(made, true);
+        XReparentWindow(display, hostWindow, made, 0, 0);
+        XMapWindow(display, hostWindow);
+        sync();
+        waitForMapState(hostWindow, true);
+        if (previous != 0)
+        {
+            if (destroyPrevious)
+                XDestroyWindow(display, previous);
+            else
+                XUnmapWindow(display, previous);
+        }
+        sync();
+    });
+}
+
+void EditorWindow::hideTopLevel()
+{
+    return EditorThread::answer(thread, [&] {
+        const Window top = holder != 0 ? holder : hostWindow;
+        XUnmapWindow(display, top);
+        sync();
+        waitForMapState(top, false);
+    });
+}
+
+void EditorWindow::showTopLevel()
+{
+    return EditorThread::answer(thread, [&] {
+        const Window top = holder != 0 ? holder : hostWindow;
+        XMapWindow(display, top);
+        sync();
+        waitForMapState(top, true);
+    });
+}
+
+unsigned long EditorWindow::makeMainWindow(int x, int y, int width, int height)
+{
+    return EditorThread::answer(thread, [&] {
+        if (hostMainWindow != 0)
+            return hostMainWindow;
+        const int screen = DefaultScreen(display);
+        // A light grey, unlike anything of the plug-in's windows.
+        hostMainWindow = XCreateSimpleWindow(display,
+                                             RootWindow(display, screen),
+                                             x,
+                                             y,
+                                             static_cast<unsigned>(width),
+                                             static_cast<unsigned>(height),
+                                             0,
+                                             BlackPixel(display, screen),
+                                             0xc8c8c8);
+        XStoreName(display, hostMainWindow, "Tarn test host main");
+        XSizeHints hints{};
+        hints.flags = USPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints(display, hostMainWindow, &hints);
+        XMapWindow(display, hostMainWindow);
+        sync();
+        waitForMapState(hostMainWindow, true);
+        tieToMainWindow();
+        // The editor's window above it (a window manager keeps it there).
+        XRaiseWindow(display, holder != 0 ? holder : hostWindow);
+        sync();
+        return hostMainWindow;
+    });
+}
+
 ScreenLook::ScreenLook() : display(XOpenDisplay(nullptr)) {}
 
 ScreenLook::~ScreenLook()
@@ -626,10 +835,23 @@ std::vector<unsigned long> ScreenLook::windowsTitled(const std::string& title) c
     std::vector<unsigned long> found;
     if (display == nullptr)
         return found;
-    for (const ScreenWindow& shown : windowsBelow(display, DefaultRootWindow(display)))
-        if (shown.mapped && shown.name == title)
-            found.push_back(shown.id);
+    for (Window window : topLevelWindows(display))
+        if (viewable(display, window) && windowTitle(display, window) == title)
+            found.push_back(window);
     return found;
+}
+
+void ScreenLook::move(unsigned long window, int x, int y) const
+{
+    if (display == nullptr || window == 0)
+        return;
+    XMoveWindow(display, window, x, y);
+    XSync(display, False);
+}
+
+int ScreenLook::stackingIndex(unsigned long window) const
+{
+    return display != nullptr && window != 0 ? testhost::stackingIndex(display, window) : -1;
 }
 
 ManagedWindowFacts ScreenLook::facts(unsigned long window) const

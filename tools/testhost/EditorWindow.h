@@ -62,8 +62,13 @@ struct ManagedWindowFacts
     int x = 0, y = 0, width = 0, height = 0;
 };
 ManagedWindowFacts managedWindowFacts(_XDisplay* display, unsigned long window);
-// The first mapped window directly below the root titled `title`, or 0.
+// The first viewable top-level window titled `title` (directly below the
+// root, or in a window manager's frame there), or 0.
 unsigned long shownWindowTitled(_XDisplay* display, const std::string& title);
+// Where the top-level window that holds `window` is in the screen's
+// stacking order (0 at the bottom; a window manager's frame counts for the
+// window in it); -1 for none.
+int stackingIndex(_XDisplay* display, unsigned long window);
 
 // Looks at the screen's top-level windows on an X connection of its own.
 // Threads: the one that made it.
@@ -76,8 +81,13 @@ public:
     ScreenLook& operator=(const ScreenLook&) = delete;
 
     unsigned long windowTitled(const std::string& title) const;
-    // Every mapped top-level window titled `title`, bottom first.
+    // Every viewable top-level window titled `title`, bottom first.
     std::vector<unsigned long> windowsTitled(const std::string& title) const;
+    // See stackingIndex.
+    int stackingIndex(unsigned long window) const;
+    // Moves a top-level window's corner to (x, y) of the screen, as a user
+    // drags it (a window manager moves its frame).
+    void move(unsigned long window, int x, int y) const;
     ManagedWindowFacts facts(unsigned long window) const;
 
 private:
@@ -165,6 +175,25 @@ public:
     // The host throws its window away (as some do before effEditClose).
     void destroyWindow();
 
+    // The host rebuilds its window tree after the editor opened, as hosts
+    // do: the window the editor was opened in goes into a new top-level
+    // window of the same size (a toolkit embedding it in its own, as Ardour
+    // does), and the top-level window that held it before is destroyed when
+    // `destroyPrevious` (one replaced by another, as Qtractor's).
+    void moveIntoNewTopLevel(bool destroyPrevious);
+    // The top-level window that holds the editor's window now (the window
+    // itself until moveIntoNewTopLevel).
+    unsigned long topLevel() const;
+    // The host hides that top-level window without closing the editor (as
+    // Ardour does when the user closes a plug-in window), and shows it again.
+    void hideTopLevel();
+    void showTopLevel();
+    // A main window of the host's at (x, y) of the screen, for the editor's
+    // top-level window to be transient for (as hosts keep plug-in windows
+    // above their main window); made once, lives as long as this.
+    unsigned long makeMainWindow(int x, int y, int width, int height);
+    unsigned long mainWindow() const { return hostMainWindow; }
+
 private:
     EditorWindow() = default;
     static std::unique_ptr<EditorWindow> createHere(int width, int height, int x, int y, std::string* error);
@@ -176,8 +205,18 @@ private:
     EditorThread* thread = nullptr; // not owned
     std::function<bool(int32_t, int32_t, int32_t)> passKey;
     std::vector<unsigned long> keptKeys;
+    // Waits until `window` is mapped (or unmapped), up to a few seconds: a
+    // window manager maps a top-level window when it has framed it.
+    void waitForMapState(unsigned long window, bool mapped) const;
+    // Waits until `window` is a child of `parent`, up to a few seconds.
+    void waitForParent(unsigned long window, unsigned long parent) const;
+    // The editor's top-level window becomes transient for the main window.
+    void tieToMainWindow();
+
     ::_XDisplay* display = nullptr;
     unsigned long hostWindow = 0;
+    unsigned long holder = 0; // the top-level window holding hostWindow, when not itself
+    unsigned long hostMainWindow = 0;
     int windowWidth = 0;
     int windowHeight = 0;
 };

@@ -7,6 +7,8 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/components/APanel.h"
+#include "widgets/components/AWindow.h"
+#include "widgets/services/MillisecondClock.h"
 
 using VSTGUI::CDrawContext;
 using VSTGUI::CPoint;
@@ -216,7 +218,10 @@ bool AFrame::idleTree(int pointerX, int pointerY)
         hoverX = pointerX;
         hoverY = pointerY;
     }
+    const AWindow* popupBefore = root->getPopup();
     root->idle();
+    if (root != nullptr)
+        lookForPointer(root->getPopup() != popupBefore);
     // A tree found up to date stays so until a change is counted.
     const uint32_t changes = AComponent::treeChangeCount();
     if (treeUpToDate && changes == upToDateAt)
@@ -266,6 +271,11 @@ VSTGUI::CMouseEventResult AFrame::onMouseDown(const CPoint& where, int32_t butto
         pressScroll = scroll;
         pressY = where.v;
     }
+    // A press into a window of the tree's own gives it the keyboard, as a
+    // click into any window does, before the press may run a menu.
+    if (AWindow* shown = root->getPopup();
+        shown != nullptr && !shown->isTransient() && shown->hitTest(rootX(where), rootY(where)) && cframe != nullptr)
+        cframe->keyboardForOwnWindow();
     rootTookDown = root->mouseDown(rootX(where), rootY(where), buttons);
     if (!pressed)
         return VSTGUI::kMouseDownEventHandledButDontNeedMovedOrUpEvents; // a menu took the rest of the press
@@ -294,6 +304,35 @@ VSTGUI::CMouseEventResult AFrame::onMouseMoved(const CPoint& where, int32_t butt
             setScrollOffset(scroll + kAutoScrollStep);
     }
     return VSTGUI::kMouseEventHandled;
+}
+
+VSTGUI::CMouseEventResult AFrame::onMouseExited(const CPoint&, int32_t)
+{
+    if (!pressed)
+        pointerLeft();
+    return VSTGUI::kMouseEventHandled;
+}
+
+void AFrame::pointerLeft()
+{
+    // Out of every component, and where the idle's hover does not go back in.
+    lastPointerX = hoverX = -1;
+    lastPointerY = hoverY = -1;
+    if (root != nullptr)
+        root->mouseExited();
+}
+
+void AFrame::lookForPointer(bool justShown)
+{
+    AWindow* shown = root->getPopup();
+    if (pressed || cframe == nullptr || shown == nullptr || !shown->isTransient())
+        return;
+    const int64_t now = millisecondClock();
+    if (!justShown && now - lastPointerLook < kPointerLookMs)
+        return;
+    lastPointerLook = now;
+    if (!cframe->isPointerInWindow())
+        pointerLeft();
 }
 
 VSTGUI::CMouseEventResult AFrame::onMouseUp(const CPoint& where, int32_t buttons)
@@ -431,6 +470,12 @@ void AFrame::forgetOptionMenu(VSTGUI::COptionMenu* menu)
 {
     if (menu != nullptr && menu == shownMenu)
         removeOptionMenu(false);
+}
+
+void AFrame::ownWindowClosed()
+{
+    if (cframe != nullptr)
+        cframe->giveKeyboardToHost();
 }
 
 void AFrame::detach()

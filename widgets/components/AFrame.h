@@ -19,7 +19,10 @@
 // popup is shown), so VSTGUI draws it at its next update.
 //
 // Hover is produced at idle only (the editor passes back the pointer the
-// frame last saw), never while a button is held on the frame.
+// frame last saw), never while a button is held on the frame. It ends when
+// the pointer leaves the frame's control (the window told so) and, since a
+// window is not always told (not while the host held the pointer), when a
+// hover popup shows and the display says the pointer is out of the window.
 //
 // Ownership: the frame owns the root panel and the buffer. Option menus are
 // the widgets' (see showOptionMenu). Overlay views are not owned.
@@ -53,6 +56,9 @@ public:
     static constexpr int kAutoScrollStep = 10;
     // Pixels one wheel notch scrolls.
     static constexpr int kWheelStep = 30;
+    // While a hover popup shows, the display is asked this often whether the
+    // pointer is still in the window (a round trip).
+    static constexpr int64_t kPointerLookMs = 200;
 
     // `origin` is subtracted from the control's rectangle where the root is
     // placed in the window (the editor passes (0, 0)).
@@ -73,6 +79,9 @@ public:
     VSTGUI::CMouseEventResult onMouseDown(const VSTGUI::CPoint& where, int32_t buttons) override;
     VSTGUI::CMouseEventResult onMouseUp(const VSTGUI::CPoint& where, int32_t buttons) override;
     VSTGUI::CMouseEventResult onMouseMoved(const VSTGUI::CPoint& where, int32_t buttons) override;
+    // The pointer left the control (out of the window, or onto another view):
+    // hover ends, unless a button is held on the frame.
+    VSTGUI::CMouseEventResult onMouseExited(const VSTGUI::CPoint& where, int32_t buttons) override;
     bool onWheel(const VSTGUI::CPoint& where, float distance, int32_t buttons) override;
 
     // CControlListener: the frame ignores its controls' values.
@@ -133,6 +142,11 @@ public:
     // it: a widget calls this before it deletes its menu.
     void forgetOptionMenu(VSTGUI::COptionMenu* menu);
     VSTGUI::COptionMenu* getShownMenu() const { return shownMenu; }
+
+    // A window of the tree's own (a popup that is not transient: the curve
+    // editor, the learn window) that the user clicked into has the
+    // keyboard; when it closes the keyboard goes back to the host.
+    void ownWindowClosed();
 
     // Before the editor takes the frame out of the CFrame: takes the shown
     // menu off, hides the root's children and frees the buffer.
@@ -195,6 +209,12 @@ private:
     bool showBuffer(VSTGUI::CDrawContext* context);
     // Hover and the tree's idle; true when the tree wants a repaint.
     bool idleTree(int pointerX, int pointerY);
+    // Ends hover: the tree hears that the pointer left, and the idle's
+    // pointer stays out until the next move.
+    void pointerLeft();
+    // While a hover popup shows (`justShown`: it showed in this idle), asks
+    // the display now and then whether the pointer left the window.
+    void lookForPointer(bool justShown);
 
     int scroll = 0;
     // The root's corner as last told to the tree (notifyFramePosition).
@@ -228,6 +248,7 @@ private:
     int dragY = 0;
     int lastPointerX = 0;
     int lastPointerY = 0;
+    int64_t lastPointerLook = 0;
     int pressButtons = 0;
     int pressScroll = 0;
     int pressY = 0;

@@ -423,7 +423,11 @@ void APanel::hidePopup(AComponent* which)
     if (captured == hidden)
         captured = nullptr;
     if (frame != nullptr)
+    {
         frame->setDirty(true);
+        if (!hidden->isTransient())
+            frame->ownWindowClosed();
+    }
     addPendingDirty(hidden->getBounds());
 }
 

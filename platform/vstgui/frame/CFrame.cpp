@@ -137,11 +137,52 @@ void CFrame::takeKeyboard()
 
 void CFrame::giveKeyboardBack()
 {
-    if (component != nullptr && focusView == nullptr)
+    if (component != nullptr && focusView == nullptr && !ownWindowKeys)
         component->giveKeyboardBack();
 }
 
-void CFrame::onKeyboardLost() { setFocusView(nullptr); }
+void CFrame::onKeyboardLost()
+{
+    const bool ownWindow = ownWindowKeys;
+    ownWindowKeys = false;
+    if (focusView != nullptr)
+        setFocusView(nullptr);
+    else if (ownWindow && component != nullptr)
+        component->giveKeyboardBack(); // only notes that the window holds it no more
+}
+
+void CFrame::keyboardForOwnWindow()
+{
+    ownWindowKeys = true;
+    ownWindowClaimed = true;
+    takeKeyboard();
+}
+
+void CFrame::giveKeyboardToHost()
+{
+    if (!ownWindowKeys)
+        return;
+    ownWindowKeys = false;
+    giveKeyboardBack();
+}
+
+bool CFrame::takeHostWindowChange()
+{
+    HostWindowWatch* watch = component != nullptr ? component->hostWindows() : nullptr;
+    return watch != nullptr && watch->takeChange();
+}
+
+bool CFrame::isHostWindowShown() const
+{
+    HostWindowWatch* watch = component != nullptr ? component->hostWindows() : nullptr;
+    return watch != nullptr && watch->isShown();
+}
+
+unsigned long CFrame::hostTopLevel() const
+{
+    HostWindowWatch* watch = component != nullptr ? component->hostWindows() : nullptr;
+    return watch != nullptr ? watch->topLevel() : 0;
+}
 
 bool CFrame::setSize(CCoord width, CCoord height)
 {
@@ -222,7 +263,14 @@ CMouseEventResult CFrame::onMouseDown(const CPoint& where, int32_t buttons)
         if (!focusView->getViewSize().pointInside(focusView->frameToLocal(local)))
             setFocusView(nullptr); // a press elsewhere ends a text edit
     }
-    return CViewContainer::onMouseDown(where, buttons);
+    // A window of the editor's own keeps the keyboard only for presses that
+    // land in it (its view claims the keyboard again as it takes the press).
+    const bool heldForOwnWindow = ownWindowKeys;
+    ownWindowClaimed = false;
+    const CMouseEventResult result = CViewContainer::onMouseDown(where, buttons);
+    if (heldForOwnWindow && !ownWindowClaimed)
+        giveKeyboardToHost();
+    return result;
 }
 
 CMouseEventResult CFrame::onMouseUp(const CPoint& where, int32_t buttons)

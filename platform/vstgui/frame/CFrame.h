@@ -66,8 +66,26 @@ public:
     void takeKeyboard();
     void giveKeyboardBack();
     // The window lost the keyboard to something else: a focus view loses its
-    // focus (a text edit ends).
+    // focus (a text edit ends), and a window of the editor's own gives it up.
     void onKeyboardLost();
+    // A window of the editor's own that the user clicked into (drawn in the
+    // frame, as the curve editor is) takes the keyboard like any window,
+    // until it closes (giveKeyboardToHost), the user clicks elsewhere in
+    // the frame, or the host takes the keyboard back. Without a window,
+    // nothing.
+    void keyboardForOwnWindow();
+    void giveKeyboardToHost();
+    bool isKeyboardForOwnWindow() const { return ownWindowKeys; }
+
+    // The host's windows that hold the frame's window. Hosts rebuild their
+    // window trees after the editor opened, and hide the editor's window
+    // without closing the editor. Whether they changed since the last call
+    // (cheap unless they did); whether the window shows now and the
+    // top-level window that holds it now (round trips to the display).
+    // Without a window: no change, not shown, 0.
+    bool takeHostWindowChange();
+    bool isHostWindowShown() const;
+    unsigned long hostTopLevel() const;
     // Gives the frame (and its window) this size, keeping its top-left corner;
     // everything is repainted at the next idle.
     bool setSize(CCoord width, CCoord height);
@@ -131,6 +149,8 @@ private:
     int32_t mouseButtons = 0;
     bool inIdle = false;
     bool refreshAll = false;
+    bool ownWindowKeys = false;
+    bool ownWindowClaimed = false; // by the press being handed out
     // The views' change count when the views were last drawn.
     uint32_t drawnChanges = 0;
     bool drawnOnce = false;

@@ -54,6 +54,7 @@ FrameComponent::FrameComponent(CFrame& owner) : frame(owner)
 
 FrameComponent::~FrameComponent()
 {
+    watch.reset();
     KeyboardFocus::frameWindowGoing(windowId());
     FrameOrder::frameGone(*this);
     if (isOnDesktop())
@@ -76,6 +77,7 @@ bool FrameComponent::attachTo(void* hostWindow)
     directDepth = X11Bridge::argbPixelDepth(windowId());
     KeyboardFocus::frameWindowMade(windowId());
     FrameOrder::frameMade(*this, windowId());
+    watch = std::make_unique<HostWindowWatch>(windowId());
     if (directDepth != 0)
         setCachedComponentImage(new ShownImage(*this));
     setVisible(true);
@@ -181,8 +183,9 @@ void FrameComponent::giveKeyboardBack() { KeyboardFocus::giveBack(windowId()); }
 
 void FrameComponent::focusLost(FocusChangeType)
 {
-    // Something else has the keyboard now (the user clicked the host, say).
-    if (KeyboardFocus::holds(windowId()))
+    // Something else has the keyboard now (the user clicked the host, say);
+    // a popup menu of the process's own that took it leaves it with us.
+    if (KeyboardFocus::holds(windowId()) && KeyboardFocus::takenElsewhere(windowId()))
         frame.onKeyboardLost();
 }
 

@@ -5,9 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/vstgui/base/CRect.h"
+#include "platform/vstgui/x11/HostWindowWatch.h"
 
 namespace VSTGUI {
 
@@ -55,6 +57,10 @@ public:
     void takeKeyboard();
     void giveKeyboardBack();
 
+    // What the host does with its windows around this one (null before the
+    // window exists).
+    HostWindowWatch* hostWindows() const { return watch.get(); }
+
     // VSTGUI's button and modifier bits for JUCE's.
     static int32_t buttonsOf(const juce::ModifierKeys& mods);
 
@@ -71,6 +77,7 @@ private:
     std::vector<CRect> toShow;
     // Set by takeExposures, before JUCE's dispatch; cleared by present.
     bool dispatchFollows = false;
+    std::unique_ptr<HostWindowWatch> watch;
 };
 
 } // namespace VSTGUI

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/vstgui/x11/EventTap.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -21,8 +23,6 @@ struct ShownFrame
 struct OrderState
 {
     std::vector<ShownFrame> frames;
-    // Xlib's own XNextEvent, which JUCE's table of X calls held.
-    juce::X11Symbols::XNextEvent nextEvent = nullptr;
 };
 
 OrderState& state()
@@ -63,14 +63,11 @@ void bringForward(::Window window)
     }
 }
 
-// Stands in for XNextEvent in JUCE's table: JUCE's loop takes each event
-// through it just before handling it.
-int nextEventWithFramesInOrder(::Display* display, XEvent* event)
+// Each event JUCE's loop takes, just before JUCE handles it.
+void lookAt(const XEvent& event)
 {
-    const int result = state().nextEvent(display, event);
-    if (event->type == EnterNotify || event->type == MotionNotify || event->type == ButtonPress)
-        bringForward(event->xany.window);
-    return result;
+    if (event.type == EnterNotify || event.type == MotionNotify || event.type == ButtonPress)
+        bringForward(event.xany.window);
 }
 
 } // namespace
@@ -79,13 +76,7 @@ void FrameOrder::frameMade(juce::Component& component, unsigned long window)
 {
     if (window == 0 || isFrame(&component))
         return;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    // Again after JUCE made a new table (it does when it starts anew).
-    if (x11.xNextEvent != &nextEventWithFramesInOrder)
-    {
-        state().nextEvent = x11.xNextEvent;
-        x11.xNextEvent = &nextEventWithFramesInOrder;
-    }
+    EventTap::listen(&lookAt);
     state().frames.push_back({&component, window});
 }
 

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 
 #include "platform/vstgui/x11/X11Bridge.h"
+#include "platform/vstgui/x11/XErrorTrap.h"
 
 namespace VSTGUI {
 
@@ -44,6 +45,8 @@ unsigned long HostWindowTie::topLevelOf(unsigned long window)
     if (display == nullptr || window == 0)
         return 0;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    // The host may have destroyed a window on the way.
+    XErrorTrap trap(display);
     const Atom wmState = x11.xInternAtom(display, "WM_STATE", False);
     ::Window managed = 0;
     ::Window below = static_cast<::Window>(window);

@@ -19,12 +19,15 @@ public:
     static constexpr const char* kInstanceName = "tarnv2";
     static constexpr const char* kClassName = "TarnV2";
 
-    // The top-level window that holds `window` (an X11 id): walking up from
-    // it, the last window a window manager manages (which carries WM_STATE),
-    // else the child of the root on the way; 0 for none.
+    // The top-level window that holds `window` (an X11 id) now: walking up
+    // from it, the last window a window manager manages (which carries
+    // WM_STATE), else the child of the root on the way; 0 for none. A round
+    // trip per window on the way: ask when a window of ours shows, since
+    // hosts rebuild their window trees.
     static unsigned long topLevelOf(unsigned long window);
     // Ties `component`'s window (on the desktop; best before it shows) to
-    // `parent` (when not 0) and names it `title`.
+    // `parent` (when not 0) and names it `title`. Again for a shown window
+    // whose parent changed: the window manager reads the new one.
     static void tie(juce::Component& component, unsigned long parent, const std::string& title);
 };
 

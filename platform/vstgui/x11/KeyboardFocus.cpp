@@ -173,6 +173,17 @@ void KeyboardFocus::giveBack(unsigned long window)
     X11Bridge::wakeForQueuedEvents(window);
 }
 
+bool KeyboardFocus::takenElsewhere(unsigned long window)
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr)
+        return false;
+    ::Window focus = 0;
+    int revert = RevertToParent;
+    juce::X11Symbols::getInstance()->xGetInputFocus(display, &focus, &revert);
+    return !stillOurs(display, focus, static_cast<::Window>(window));
+}
+
 bool KeyboardFocus::holds(unsigned long window)
 {
     const FrameWindow* frame = find(window);

@@ -28,6 +28,10 @@ public:
     static void giveBack(unsigned long window);
     // Whether `window` holds the keyboard through take.
     static bool holds(unsigned long window);
+    // Whether something other than `window` and this process's popups has
+    // the keyboard now (the host, a window manager, a window of ours that
+    // is no popup): a round trip.
+    static bool takenElsewhere(unsigned long window);
 };
 
 } // namespace VSTGUI

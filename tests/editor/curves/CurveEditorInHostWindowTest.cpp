@@ -7,7 +7,10 @@
 // editor is shown, the close box hides the window; and a whole motion recording
 // (the bar's record button, a held note, the host moving the cutoff, the
 // release) ends with the track reading, its destination set and its loop end
-// marked in the editor. Needs a display (Xvfb); skipped without.
+// marked in the editor. A host that keeps those keys for itself: the curve
+// editor takes the keyboard when clicked into and gives it back when it
+// closes, without and with a window manager. Needs a display (Xvfb);
+// skipped without.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,6 +248,68 @@ TEST_P(CurveEditorInHostWindow, ARecordingEndsReadingWithItsDestinationAndItsLoo
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, CurveEditorInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
+
+// A host that keeps Ctrl+Z and Ctrl+Y for its own undo and passes the editor
+// no key, without and with a window manager.
+class CurveEditorKeys : public CurveEditorInHostWindow
+{
+protected:
+    void SetUp() override
+    {
+        CurveEditorInHostWindow::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            window->passKeysTo(nullptr);
+    }
+    bool hostGot(unsigned long keysym) const
+    {
+        const std::vector<unsigned long> keys = window->hostKeys();
+        return std::find(keys.begin(), keys.end(), keysym) != keys.end();
+    }
+};
+
+TEST_P(CurveEditorKeys, TheWindowClickedIntoTakesTheKeyboardAndGivesItBackWhenItCloses)
+{
+    showCurveEditor();
+    const std::vector<unsigned char> before = chunk();
+    // The stroke is a click into the curve editor.
+    drag(240, 240, 580, 380);
+    const std::vector<unsigned char> drawn = chunk();
+    ASSERT_NE(drawn, before) << "the stroke is in the chunk";
+
+    window->typeKey(XK_z, true);
+    idles(3);
+    EXPECT_TRUE(chunk() == before) << "Ctrl+Z reached the curve editor";
+    window->typeKey(XK_y, true);
+    idles(3);
+    EXPECT_TRUE(chunk() == drawn) << "Ctrl+Y reached the curve editor";
+    EXPECT_FALSE(hostGot(XK_z)) << "the host's undo stayed out of it";
+
+    // The user clicks the host: the keys are the host's again, until a
+    // click into the curve editor (a tool button) takes them back.
+    window->takeKeyboard();
+    idles(3);
+    window->typeKey(XK_z, true);
+    idles(3);
+    EXPECT_TRUE(chunk() == drawn);
+    EXPECT_TRUE(hostGot(XK_z)) << "Ctrl+Z went to the host";
+    window->click(kWindowLeft + L::kToolX[0] + 10, kWindowTop + L::kToolY + 10);
+    idles(3);
+    window->typeKey(XK_z, true);
+    idles(3);
+    EXPECT_TRUE(chunk() == before) << "Ctrl+Z after a click on a tool button";
+
+    // The close box gives the keyboard back to the host's window.
+    window->click(kCloseX, kCloseY);
+    idles(3);
+    EXPECT_TRUE(window->keyboardFocusInside()) << "the host's window has the keyboard";
+    window->typeKey(XK_space);
+    idles(3);
+    EXPECT_TRUE(hostGot(XK_space)) << "Space went to the host";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, CurveEditorKeys,
+                         ::testing::ValuesIn(tarn::test::hostSetupsWithAndWithoutWindowManager()),
                          tarn::test::hostSetupName);
 
 } // namespace

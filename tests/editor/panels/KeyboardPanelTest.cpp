@@ -112,7 +112,9 @@ TEST_F(KeyboardPanel, TheKeyboardPlaysAndTheAboutZoneShowsTheAboutBox)
     PanelGestures::click(*scene.frame, 79 + 63, 5 + 27);
     const auto shown = prompts->prompts();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, "warning");
+    EXPECT_EQ(shown[0].kind, "message");
+    EXPECT_EQ(shown[0].icon, tarn::PromptService::Icon::info) << "information, not a warning";
+    EXPECT_EQ(shown[0].buttons, "OK");
     EXPECT_EQ(shown[0].title, "Tarn V2");
     EXPECT_EQ(shown[0].message, TarnBromVKeyboardPanel::aboutText());
 }

@@ -3,8 +3,9 @@
 // between them and a skin on screen; a knob dragged with the host's linear
 // knob mode, a knob and a key following the host and its MIDI, and the
 // keyboard and the reference-tone switch heard in the output, a knob's hover
-// popup still showing after a drop-down menu was used, and the about box
-// shown and answered inside the host's editor call. Needs a display (Xvfb);
+// popup still showing after a drop-down menu was used and going when the
+// pointer jumps off the window, and the about box (information) shown and
+// answered inside the host's editor call. Needs a display (Xvfb);
 // skipped without.
 #include <gtest/gtest.h>
 
@@ -255,6 +256,27 @@ TEST_P(PanelsEditorInHostWindow, AKnobsHoverPopupStillShowsAfterADropDownMenu)
     EXPECT_GT(popupFacePixels(after), 1000) << "hover popups came back without another click";
 }
 
+TEST_P(PanelsEditorInHostWindow, AKnobsValueBoxGoesWhenThePointerJumpsOffTheWindow)
+{
+    open();
+    // Off the host's window (40, 40, 1016 x 743), in one jump.
+    constexpr int kOffX = 1200;
+    constexpr int kOffY = 900;
+    ASSERT_GT(popupFacePixels(restOn(kCutOffX + 21, kCutOffY + 20)), 1000) << "the box shows";
+    window->movePointerOnScreen(kOffX, kOffY);
+    idles(5);
+    const testhost::Screenshot left = window->grab();
+    save(left, "value-box-pointer-left");
+    EXPECT_EQ(popupFacePixels(left), 0) << "the box went with the pointer";
+
+    // Off before the box would show.
+    window->movePointer(kCutOffX + 21, kCutOffY + 20);
+    idles(10);
+    window->movePointerOnScreen(kOffX, kOffY);
+    idles(80);
+    EXPECT_EQ(popupFacePixels(window->grab()), 0) << "no box for a pointer that left";
+}
+
 TEST_P(PanelsEditorInHostWindow, TheAboutBoxShowsBetweenEditorCallsWithTheHostAndReturnAnswersIt)
 {
     open();
@@ -268,6 +290,24 @@ TEST_P(PanelsEditorInHostWindow, TheAboutBoxShowsBetweenEditorCallsWithTheHostAn
     EXPECT_LT(seen.longestCallSeconds, 0.5);
     EXPECT_LT(seen.openingCallSeconds, 5.0) << "the call that opened it";
     expectWithTheEditor(seen, title);
+    // Information, not a warning: the blue circle of JUCE's information
+    // icon, none of the red of its warning triangle.
+    const juce::Image box = juce::ImageFileFormat::loadFrom(juce::File(shotPath("about")));
+    ASSERT_TRUE(box.isValid());
+    int reddish = 0;
+    int bluish = 0;
+    for (int y = 0; y < box.getHeight(); ++y)
+        for (int x = 0; x < box.getWidth(); ++x)
+        {
+            const juce::Colour c = box.getPixelAt(x, y);
+            const int r = c.getRed();
+            const int g = c.getGreen();
+            const int b = c.getBlue();
+            reddish += r - b > 40 && r - g > 40 ? 1 : 0;
+            bluish += b - r > 40 && b - g > 40 ? 1 : 0;
+        }
+    EXPECT_EQ(reddish, 0) << "no warning icon";
+    EXPECT_GT(bluish, 500) << "the information icon";
     // The press that opened the box ended with its click: hover popups show
     // without another click.
     const testhost::Screenshot resting = restOn(kCutOffX + 21, kCutOffY + 20);

@@ -4,7 +4,8 @@
 // the end-to-end editor tests. Skipped without a display. The parameter also
 // says how the host drives the editor: on the test's thread, or, as Ardour
 // does, on an editor thread of its own that holds the host's window and X
-// connection while the plug-in is made, fed and deleted on the test's.
+// connection while the plug-in is made, fed and deleted on the test's; and
+// whether a window manager runs on the screen.
 // Header only: only the tests that link the host's window code include it.
 // Threads: the test's (the host's instance, parameter and audio thread, and
 // its editor thread too unless the editor has a thread of its own).
@@ -26,6 +27,7 @@
 #include "tests/support/PluginPaths.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/ui/TestOutput.h"
+#include "tests/support/ui/WindowManager.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 #include "tools/testhost/PopupAnswer.h"
@@ -44,6 +46,8 @@ struct HostSetup
 {
     PluginBuild build;
     EditorCalls editorCalls;
+    // A window manager runs on the screen (WindowManager), as on a desktop.
+    bool windowManager = false;
 };
 
 // Both builds, each driven both ways.
@@ -56,10 +60,24 @@ inline std::vector<HostSetup> hostSetups()
     return setups;
 }
 
+// The same, each without and with a window manager.
+inline std::vector<HostSetup> hostSetupsWithAndWithoutWindowManager()
+{
+    std::vector<HostSetup> setups;
+    for (HostSetup setup : hostSetups())
+        for (bool manager : {false, true})
+        {
+            setup.windowManager = manager;
+            setups.push_back(setup);
+        }
+    return setups;
+}
+
 inline std::string hostSetupName(const ::testing::TestParamInfo<HostSetup>& info)
 {
     return std::string(info.param.build.name)
-           + (info.param.editorCalls == EditorCalls::onAnEditorThread ? "_editorThread" : "");
+           + (info.param.editorCalls == EditorCalls::onAnEditorThread ? "_editorThread" : "")
+           + (info.param.windowManager ? "_windowManager" : "");
 }
 
 // What the host saw while the plug-in asked its user something.
@@ -88,9 +106,15 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || display[0] == '\0')
             GTEST_SKIP() << "no display";
+        std::string error;
+        if (GetParam().windowManager)
+        {
+            if (!WindowManager::installed())
+                GTEST_SKIP() << "no window manager: sudo apt-get install openbox";
+            ASSERT_TRUE(windowManager.start(error)) << error;
+        }
         if (GetParam().editorCalls == EditorCalls::onAnEditorThread)
             editorThread = std::make_unique<testhost::EditorThread>();
-        std::string error;
         plugin = load(&error);
         ASSERT_NE(plugin, nullptr) << error;
         window = testhost::EditorWindow::create(kWidth, kHeight, kLeft, kTop, &error, editorThread.get());
@@ -275,7 +299,8 @@ protected:
         // with "-editor-thread" after it when the host has an editor thread.
         const bool ownThread = GetParam().editorCalls == EditorCalls::onAnEditorThread;
         return tarn::test::TestOutput::pathOf(std::string(build().isEffect ? "effect-" : "") + name
-                                              + (ownThread ? "-editor-thread" : "") + ".png");
+                                              + (ownThread ? "-editor-thread" : "")
+                                              + (GetParam().windowManager ? "-window-manager" : "") + ".png");
     }
     void save(const testhost::Screenshot& shot, const std::string& name)
     {
@@ -283,6 +308,8 @@ protected:
     }
 
     tarn::test::TempDataFolder data;
+    // Before everything else on the screen, and gone after it.
+    WindowManager windowManager;
     // Before the window and the plug-in, which use it until they go.
     std::unique_ptr<testhost::EditorThread> editorThread;
     std::unique_ptr<testhost::LoadedPlugin> plugin;

@@ -1,0 +1,150 @@
+// Our own top-level windows (the Sound MAP, a box) with a host that does
+// what Ardour and Qtractor do with their windows after the editor opened,
+// through the test host in a real X11 window with XTest input, without and
+// with a window manager: the host embeds the window it gave the editor in a
+// new top-level window, then replaces that one with another; our windows
+// stay transient for whichever holds the editor now, and above the host's
+// main window after a click on it. The host hides the editor's window
+// without closing the editor: ours hide with it, show again with it, and a
+// box still answers. Needs a display (Xvfb); skipped without.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/ui/HostWindowTest.h"
+
+namespace {
+
+constexpr const char* kMapTitle = "Sound MAP";
+// The top bar's Sound Map toggle, and the keyboard panel's logo (the about
+// zone), in the editor's window.
+constexpr int kMapToggleX = 690;
+constexpr int kMapToggleY = 12;
+constexpr int kAboutX = 142;
+constexpr int kAboutY = 31 + 433 + 32;
+// Where the user moves the map, aside from the logo.
+constexpr int kMapAsideX = 400;
+constexpr int kMapAsideY = 300;
+// The host's main window covers the screen; a point of it that none of the
+// other windows covers.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+constexpr int kMainClickX = 1250;
+constexpr int kMainClickY = 1000;
+
+class OwnWindowsFollowTheHost : public tarn::test::HostWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        HostWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The host's main window, with the editor's window kept above it.
+        window->makeMainWindow(0, 0, kScreenWidth, kScreenHeight);
+        open();
+    }
+    std::string aboutTitle() const { return build().isEffect ? "Tarn V2 EFX" : "Tarn V2"; }
+    bool shows(const std::string& title) { return screen.windowTitled(title) != 0; }
+    // Opens the map and moves it off the keyboard panel's logo.
+    void openMap()
+    {
+        window->click(kMapToggleX, kMapToggleY);
+        ASSERT_TRUE(idleUntil([&] { return shows(kMapTitle); })) << "the toggle opens the map";
+        screen.move(screen.windowTitled(kMapTitle), kMapAsideX, kMapAsideY);
+        idles(5);
+    }
+    void openAbout()
+    {
+        window->click(kAboutX, kAboutY);
+        ASSERT_TRUE(idleUntil([&] { return shows(aboutTitle()); })) << "the logo opens the about box";
+        idles(5);
+    }
+    // The window manager's (or the X server's) idea of what `title` stays with.
+    unsigned long transientFor(const std::string& title)
+    {
+        return screen.facts(screen.windowTitled(title)).transientFor;
+    }
+    void expectAboveTheMainWindow(const std::string& title)
+    {
+        EXPECT_GT(screen.stackingIndex(screen.windowTitled(title)), screen.stackingIndex(window->mainWindow()))
+            << title << " above the host's main window";
+    }
+    void saveScreen(const std::string& name) { save(window->grabScreen(0, 0, kScreenWidth, kScreenHeight), name); }
+
+    testhost::ScreenLook screen;
+};
+
+TEST_P(OwnWindowsFollowTheHost, StayWithTheTopLevelWindowThatHoldsTheEditorAsTheHostRebuildsIt)
+{
+    // The host embeds the editor's window in a window of its own after the
+    // editor opened.
+    window->moveIntoNewTopLevel(false);
+    idles(5);
+    openMap();
+    EXPECT_EQ(transientFor(kMapTitle), window->topLevel()) << "shown after the host rebuilt its windows";
+    openAbout();
+    EXPECT_EQ(transientFor(aboutTitle()), window->topLevel());
+
+    // Then replaces that window with another, and destroys it.
+    window->moveIntoNewTopLevel(true);
+    idles(10);
+    EXPECT_EQ(transientFor(kMapTitle), window->topLevel()) << "shown while the host rebuilt its windows";
+    EXPECT_EQ(transientFor(aboutTitle()), window->topLevel());
+
+    // The user clicks the host's main window.
+    window->clickOnScreen(kMainClickX, kMainClickY);
+    idles(10);
+    saveScreen("own-windows-after-main-click");
+    expectAboveTheMainWindow(kMapTitle);
+    expectAboveTheMainWindow(aboutTitle());
+
+    // The box still takes its answer.
+    const tarn::test::PromptSeen seen = answerPrompt([] {}, aboutTitle(), {}, {XK_Return});
+    EXPECT_TRUE(seen.answered);
+}
+
+TEST_P(OwnWindowsFollowTheHost, HideWhileTheHostHidesTheEditorAndShowAgainWithIt)
+{
+    openMap();
+    openAbout();
+    saveScreen("own-windows-shown");
+
+    window->hideTopLevel();
+    idles(10);
+    saveScreen("own-windows-editor-hidden");
+    EXPECT_FALSE(shows(kMapTitle)) << "the map hides with the editor";
+    EXPECT_FALSE(shows(aboutTitle())) << "the box hides with the editor";
+
+    window->showTopLevel();
+    idles(10);
+    saveScreen("own-windows-editor-shown-again");
+    EXPECT_TRUE(shows(kMapTitle)) << "the map shows again";
+    EXPECT_TRUE(shows(aboutTitle())) << "the box shows again";
+    EXPECT_EQ(transientFor(kMapTitle), window->topLevel());
+
+    // The box waited for its answer all along.
+    const tarn::test::PromptSeen seen = answerPrompt([] {}, aboutTitle(), {}, {XK_Return});
+    EXPECT_TRUE(seen.answered);
+    EXPECT_TRUE(shows(kMapTitle));
+
+    // A map shown again by its toggle after the host hid and showed the
+    // editor with the map hidden.
+    window->click(kMapToggleX, kMapToggleY);
+    ASSERT_TRUE(idleUntil([&] { return !shows(kMapTitle); })) << "the toggle hides the map";
+    window->hideTopLevel();
+    idles(5);
+    window->showTopLevel();
+    idles(5);
+    EXPECT_FALSE(shows(kMapTitle)) << "a map the user hid stays hidden";
+    openMap();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, OwnWindowsFollowTheHost,
+                         ::testing::ValuesIn(tarn::test::hostSetupsWithAndWithoutWindowManager()),
+                         tarn::test::hostSetupName);
+
+} // namespace
