@@ -47,7 +47,9 @@ bool TarnBromVEdit::screenArea(Area& area) const
 {
     VSTGUI::CCoord x = 0;
     VSTGUI::CCoord y = 0;
-    if (frame == nullptr || !frame->getPosition(x, y))
+    // Measured now: the host may have moved its window since the editor
+    // opened (a window manager places it, a host embeds it in another).
+    if (frame == nullptr || !frame->updatePosition() || !frame->getPosition(x, y))
         return false;
     area = {static_cast<int>(x), static_cast<int>(y), kWidth, kHeight};
     return true;

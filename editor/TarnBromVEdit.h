@@ -105,7 +105,7 @@ public:
     // tarn::PromptOwner: the host's top-level window that holds the editor's
     // window now (hosts rebuild their window trees after the editor opened,
     // so it is looked up each time: a few round trips), and the frame's place
-    // on the screen.
+    // on the screen now (a round trip).
     unsigned long transientParent() const override;
     bool screenArea(Area& area) const override;
     // The editor of a frame's widgets as their prompts' owner (null for a

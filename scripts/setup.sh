@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
   libeigen3-dev libboost-filesystem-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth openbox
   fonts-dejavu-core
 )
 case "${1:-}" in

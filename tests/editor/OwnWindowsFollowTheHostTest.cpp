@@ -6,7 +6,8 @@
 // stay transient for whichever holds the editor now, and above the host's
 // main window after a click on it. The host hides the editor's window
 // without closing the editor: ours hide with it, show again with it, and a
-// box still answers. Needs a display (Xvfb); skipped without.
+// box still answers. The map opens beside its editor wherever the host moved
+// the editor's window. Needs a display (Xvfb); skipped without.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -141,6 +142,25 @@ TEST_P(OwnWindowsFollowTheHost, HideWhileTheHostHidesTheEditorAndShowAgainWithIt
     idles(5);
     EXPECT_FALSE(shows(kMapTitle)) << "a map the user hid stays hidden";
     openMap();
+}
+
+TEST_P(OwnWindowsFollowTheHost, TheMapOpensBesideItsEditorWhereverTheHostMovedIt)
+{
+    // The host (or the user) moves the editor's window after it opened.
+    constexpr int kMovedX = 220;
+    constexpr int kMovedY = 180;
+    screen.move(window->topLevel(), kMovedX, kMovedY);
+    idles(10);
+    const testhost::ManagedWindowFacts editor = screen.facts(window->window());
+    window->click(kMapToggleX, kMapToggleY);
+    ASSERT_TRUE(idleUntil([&] { return shows(kMapTitle); })) << "the toggle opens the map";
+    idles(5);
+    const testhost::ManagedWindowFacts map = screen.facts(screen.windowTitled(kMapTitle));
+    saveScreen("map-beside-moved-editor");
+    // By the editor's corner (a window manager may shift it by its frame).
+    const int tolerance = GetParam().windowManager ? 30 : 0;
+    EXPECT_NEAR(map.x, editor.x + 20, tolerance);
+    EXPECT_NEAR(map.y, editor.y + 50, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, OwnWindowsFollowTheHost,

@@ -52,7 +52,8 @@ struct HostWindowWatchEvents
             return;
         const ::Window about = event.xany.window;
         for (HostWindowWatch* watch : get().watches)
-            if (about == watch->window || std::find(watch->above.begin(), watch->above.end(), about) != watch->above.end())
+            if (about == watch->window
+                || std::find(watch->above.begin(), watch->above.end(), about) != watch->above.end())
                 watch->changed = true;
     }
 };

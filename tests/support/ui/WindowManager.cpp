@@ -36,20 +36,11 @@ bool managerRuns(Display* display)
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool set = XGetWindowProperty(display,
-                                        DefaultRootWindow(display),
-                                        check,
-                                        0,
-                                        1,
-                                        False,
-                                        XA_WINDOW,
-                                        &type,
-                                        &format,
-                                        &items,
-                                        &after,
-                                        &data)
-                         == Success
-                     && items == 1;
+    const bool set =
+        XGetWindowProperty(
+            display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
+            == Success
+        && items == 1;
     if (data != nullptr)
         XFree(data);
     return set;
