@@ -23,10 +23,12 @@ constexpr int32_t idFromLetters(const char (&letters)[4]) { return letters[0] * 
 constexpr bool kEffect = true;
 constexpr const char* kName = "Tarn V2 Efx 64";
 constexpr int32_t kUniqueId = idFromLetters("WQX");
+constexpr PluginIdentity::SubBankName kStartSubBank = {"Studio", "Input"};
 #else
 constexpr bool kEffect = false;
 constexpr const char* kName = "Tarn V2 64";
 constexpr int32_t kUniqueId = idFromLetters("JWX");
+constexpr PluginIdentity::SubBankName kStartSubBank = {nullptr, nullptr};
 #endif
 
 } // namespace
@@ -38,6 +40,7 @@ const char* effectName() { return kName; }
 const char* productString() { return kName; }
 int32_t uniqueId() { return kUniqueId; }
 bool isSynth() { return !kEffect; }
+SubBankName startSubBank() { return kStartSubBank; }
 
 const char* version() { return TARN_VERSION; }
 const char* buildNumber() { return TARN_BUILD_NUMBER; }

@@ -20,6 +20,18 @@ int32_t uniqueId();
 // Whether the plug-in declares itself a synthesizer.
 bool isSynth();
 
+// A sub-bank by its bank's and its own name; null names name none.
+struct SubBankName
+{
+    const char* bank;
+    const char* subBank;
+};
+// The sub-bank whose first sound a new instance starts on when the library
+// holds it: the effect edition's is Studio/Input, whose sounds play the
+// track's audio. The instrument names none; it, and the effect edition in a
+// library without that sub-bank, start on the aggregate bank's start preset.
+SubBankName startSubBank();
+
 // The product's version ("2.6.3").
 const char* version();
 // The commits of the source the library was built from ("0" when unknown).

@@ -195,6 +195,11 @@ void TarnBromV::initEngine()
 
 void TarnBromV::resume() { wantEvents(1); }
 
+vst::VstPlugCategory TarnBromV::getPlugCategory()
+{
+    return PluginIdentity::isSynth() ? vst::kPlugCategSynth : vst::kPlugCategEffect;
+}
+
 void TarnBromV::suspend() {}
 
 void TarnBromV::setBlockSize(vst::VstInt32 size) { AudioEffectX::setBlockSize(size); }
@@ -450,8 +455,15 @@ void TarnBromV::loadStartPresets()
     const int first = navigator.loadAt(0, 0, 0, follow);
     freqEcoutValue += 1;
 
-    // The start preset: entry 70 of the aggregate bank's second sub-bank.
-    const int start = navigator.loadAt(countBanks() - 1, kStartSubBank, kStartPreset, follow);
+    // The start preset: the first sound of the edition's own sub-bank where
+    // the library holds it, else entry 70 of the aggregate bank's second
+    // sub-bank.
+    int bank = countBanks() - 1;
+    int subBank = kStartSubBank;
+    int preset = kStartPreset;
+    if (findEditionStartSubBank(bank, subBank))
+        preset = 0;
+    const int start = navigator.loadAt(bank, subBank, preset, follow);
 
     // Nothing to load (a fresh install): the default sound, on every channel.
     if (first != 0 && start != 0)
@@ -461,6 +473,29 @@ void TarnBromV::loadStartPresets()
         tarn::fixLegacyLfoWave(programs[0]);
         applyRecord(HostNotice::automation);
     }
+}
+
+bool TarnBromV::findEditionStartSubBank(int& bank, int& subBank) const
+{
+    const PluginIdentity::SubBankName start = PluginIdentity::startSubBank();
+    if (start.bank == nullptr || start.subBank == nullptr)
+        return false;
+    // The aggregate bank, last in the list, is not searched.
+    for (int b = 0; b + 1 < countBanks(); ++b)
+    {
+        if (std::strcmp(bankNameOf(b), start.bank) != 0)
+            continue;
+        for (int sub = 0; sub < countSubBanks(b); ++sub)
+        {
+            if (std::strcmp(subBankNameOf(b, sub), start.subBank) == 0 && countPresets(b, sub) > 0)
+            {
+                bank = b;
+                subBank = sub;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void TarnBromV::applyLoadedRecord()

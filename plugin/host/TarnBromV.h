@@ -65,6 +65,8 @@ public:
     void resume() override;
     void suspend() override;
     void setBlockSize(vst::VstInt32 size) override;
+    // The instrument is a synthesizer, the effect edition an effect.
+    vst::VstPlugCategory getPlugCategory() override;
     // Any id: host parameters 0-47, internal ones 100-234; others read 0.
     float getParameter(vst::VstInt32 index) override;
     // The parameter road (ParameterRouter): any id, from any thread that
@@ -348,6 +350,10 @@ private:
     // change of the clock met then (audio thread, lock lowered).
     void takeHeldMidi();
     bool readHostVendorEquals(const char* expected);
+
+    // The bank and sub-bank of the edition's own start sub-bank, when the
+    // library holds it with a sound in it (PluginIdentity::startSubBank).
+    bool findEditionStartSubBank(int& bank, int& subBank) const;
 
     void runBankAutoloader(); // synchronous import of the autoload folder
     void buildDescriptorTable() { descriptors.build(); }

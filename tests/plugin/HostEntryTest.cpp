@@ -116,7 +116,7 @@ TEST_P(BuildTest, DispatcherAnswers)
         {vst::effGetVendorVersion, 0, 0, nullptr, 2630, 2630},
         {vst::effGetVstVersion, 0, 0, nullptr, 2400, 2400},
         {vst::effGetVu, 0, 0, nullptr, 16383, 16383}, // 0.5 scaled by 32767
-        {vst::effGetPlugCategory, 0, 0, nullptr, vst::kPlugCategSynth, vst::kPlugCategUnknown},
+        {vst::effGetPlugCategory, 0, 0, nullptr, vst::kPlugCategSynth, vst::kPlugCategEffect},
         {vst::effGetMidiProgramName, 0, 0, buffer, -1, -1},
         {vst::effGetCurrentMidiProgram, 0, 0, buffer, -1, -1},
         {vst::effGetMidiProgramCategory, 0, 0, buffer, 0, 0},
