@@ -5,7 +5,9 @@
 // after the release; the library's loudness policy, measured on each type's
 // own phrase, is FactoryVoicingTest's. Percussion falls by 20 dB
 // within a second of a held note's start; sequences play at least four
-// onsets a second.
+// onsets a second. A sound saved in the host's state and restored in a
+// fresh instance, as a reopened session restores it, plays its phrase at the
+// level it had before the save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +180,28 @@ TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
     }
     if (HasFailure())
         std::cout << typeName(GetParam()) << "\n" << table(all);
+}
+
+// The state a host saves and a reopened session restores (sample rate and
+// block size first, then the chunk, as Ardour does) carries the whole sound:
+// the phrase of its type sounds at the same level before and after. Neither
+// the oscillators' phases nor the random pan of each note is part of any
+// state: the two instances here have the same history, so their phases
+// agree, and the level is that of the channels' sum, which a note's pan does
+// not change (the pans are drawn anew in every process).
+TEST_P(FactorySounds, KeepTheirLevelThroughASavedAndRestoredState)
+{
+    constexpr double kLevelToleranceDb = 0.25;
+    ASSERT_NE(library.plugin(), nullptr);
+    for (const FactoryPreset& preset : instrumentSounds())
+    {
+        const Playing playing = playingsOf(preset.type)[0];
+        library.load(preset.id);
+        const double before = audiomeasure::rmsDb(library.play(playing.notes, playing.soundingTo).mono());
+        library.restore(library.loadedRecord());
+        const double after = audiomeasure::rmsDb(library.play(playing.notes, playing.soundingTo).mono());
+        EXPECT_NEAR(after, before, kLevelToleranceDb) << preset.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FactorySounds, ::testing::Range(0, FactoryLibrary::kTypeCount),

@@ -109,22 +109,42 @@ std::vector<FactoryPreset> FactoryLibrary::presetsOfSubBank(const std::string& s
 
 void FactoryLibrary::loadInEffect(int32_t id)
 {
-    std::string error;
-    player = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
-    EXPECT_NE(player, nullptr) << error;
-    if (player == nullptr)
-        return;
-    player->start(static_cast<float>(kSampleRate), kBlock);
-    vendorCall(*player, kLoadPresetCode, id);
+    startPlayer(true);
+    if (player != nullptr)
+        vendorCall(*player, kLoadPresetCode, id);
 }
 
 void FactoryLibrary::load(int32_t id)
 {
-    player = loadInstrument();
+    startPlayer(false);
+    if (player != nullptr)
+        vendorCall(*player, kLoadPresetCode, id);
+}
+
+void FactoryLibrary::restore(const tarn::PresetRecord& state)
+{
+    startPlayer(playerIsEffect);
     if (player == nullptr)
         return;
-    player->start(static_cast<float>(kSampleRate), kBlock);
-    vendorCall(*player, kLoadPresetCode, id);
+    tarn::PresetRecord chunk = state;
+    player->dispatch(vst::effSetChunk, 0, static_cast<intptr_t>(sizeof chunk), &chunk);
+}
+
+void FactoryLibrary::startPlayer(bool effect)
+{
+    playerIsEffect = effect;
+    if (effect)
+    {
+        std::string error;
+        player = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
+        EXPECT_NE(player, nullptr) << error;
+    }
+    else
+    {
+        player = loadInstrument();
+    }
+    if (player != nullptr)
+        player->start(static_cast<float>(kSampleRate), kBlock);
 }
 
 tarn::PresetRecord FactoryLibrary::loadedRecord() const

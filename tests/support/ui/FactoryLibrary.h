@@ -92,6 +92,11 @@ public:
     // The loaded preset's record, as the host's state chunk gives it (zeros
     // when nothing is loaded).
     tarn::PresetRecord loadedRecord() const;
+    // A fresh instance of the edition last loaded that restores `state` the
+    // way a host reopening a session does: started (sample rate, block size,
+    // resumed), then given the chunk. One that does not load fails the
+    // calling test and plays nothing.
+    void restore(const tarn::PresetRecord& state);
     // The amplifier envelope's release of the loaded preset, in seconds: the
     // decay time with the release switch on, else the short release.
     double releaseSeconds() const;
@@ -101,8 +106,12 @@ public:
                     const std::vector<float>* input = nullptr) const;
 
 private:
+    // A fresh, started instance of the instrument or the effect edition.
+    void startPlayer(bool effect);
+
     std::unique_ptr<testhost::LoadedPlugin> instrument;
     std::unique_ptr<testhost::LoadedPlugin> player;
+    bool playerIsEffect = false;
     std::vector<FactoryPreset> all;
 };
 
