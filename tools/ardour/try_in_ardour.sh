@@ -3,7 +3,9 @@
 # a private Ardour set-up, a session made by Ardour's headless Lua tool
 # (make_session.lua: the instrument on a MIDI track, the effect on an audio
 # track, Dummy audio backend), then Ardour's GUI on an Xvfb display of its own
-# (no window manager), driven with xdotool as a user does:
+# under a window manager (openbox: it raises a clicked window and keeps
+# transient windows above their owners, as a desktop does), driven with
+# xdotool as a user does:
 #   1. the mixer; the instrument's own editor opened by a double click on it in
 #      its strip: drawn or black (distinct colours in the editor's region)?
 #   2. the CUTOFF knob dragged along its arc (Ardour never sets a knob mode,
@@ -12,10 +14,15 @@
 #   3. the top bar's Map toggle: does the "Sound MAP" window show, and go
 #      with a second click? The Mode field's menu: does it pop up, take the
 #      keys (Down, Down, Return choose its second entry) and go?
-#   4. the plug-in window closed and opened again from the strip (Ardour hides
-#      and shows it; the editor stays open meanwhile); the effect's editor
-#      opened from its strip;
-#   5. Ardour quit (Ctrl+Q): its exit code.
+#   4. our windows and Ardour's (tools/tryout/rig.sh): with the Sound MAP and
+#      the about box open, a click on Ardour's main window, which keeps the
+#      plug-in window above it: do both stay above the plug-in window, and
+#      above both once a click raises the plug-in window again? The plug-in
+#      window closed (Alt+F4, as its close button: Ardour hides it and keeps
+#      the editor open): is no window of ours left on screen, and do they
+#      come back when the window is opened again from the strip? Drawn again?
+#   5. the effect's editor opened from its strip;
+#   6. Ardour quit (Ctrl+Q): its exit code.
 # Screenshots (PNG), Ardour's log and the session before and after go to
 # $TARN_TEST_OUTPUT/ardour (default build/test-output/ardour); a summary ends
 # the run. Not part of the suite: it needs Ardour and takes one or two minutes.
@@ -45,33 +52,31 @@ effect_name="Tarn V2 Efx 64"
 instrument_window="^Tarn: $instrument_name \\(by"
 effect_window="^TarnEfx: $effect_name \\(by"
 
-# Where Ardour 7.3's default layout puts things on the 1600 x 1200 screen
-# (the main window at 0, 0): a point in the plug-in's entry of the first and
-# of the second mixer strip, away from the entry's text.
+# Where Ardour 7.3's default layout puts things in its main window (1348 x
+# 713 under openbox, its client area's top left corner at main_x, main_y):
+# a point in the plug-in's entry of the first and of the second mixer strip,
+# and places of the mixer where a click changes nothing.
 screen=1600x1200x24
-instrument_slot=(375 195)
-effect_slot=(485 215)
-# Where the plug-in window is moved, so that it covers neither strip, and an
-# empty place for the pointer to rest.
-editor_place=(560 0)
-rest_point=(300 1000)
+instrument_slot=(360 194)
+effect_slot=(470 214)
+host_empty_places=("800 150" "900 250" "700 300" "1000 200")
+# Where the plug-in window is moved, so that it covers neither strip nor the
+# mixer's empty places, and an empty place for the pointer to rest.
+editor_place=(580 400)
+rest_point=(300 1100)
 
-# The editor: 1016 x 743, its top bar 31 rows high. Positions are relative
-# to the editor's top left corner.
-editor_width=1016
-editor_height=743
-map_toggle=(690 12)     # the top bar's Map toggle
-mode_field=(642 12)     # the top bar's Mode field (its text 620-664, 2-22)
+# Places in the editor (tools/tryout/rig.sh has the others), relative to its
+# top left corner: its top bar is 31 rows high.
+mode_field=(642 12)       # the top bar's Mode field (its text 620-664, 2-22)
 menu_area=(600 32 160 90) # where the Mode menu pops up: x y width height
-cutoff_centre=(668 256) # the closed panel's CUTOFF knob (42 x 41 at 647, 31 + 205)
-drawn_colours=64        # fewer distinct colours than this: not drawn
+drawn_colours=64          # fewer distinct colours than this: not drawn
 
 rig_name=try_in_ardour
 # shellcheck source=tools/tryout/rig.sh
 . "$root/tools/tryout/rig.sh"
 
-rig_require ardour:ardour ardour7-lua:ardour xdotool:xdotool import:imagemagick convert:imagemagick \
-  identify:imagemagick Xvfb:xvfb xwininfo:x11-utils
+rig_require ardour:ardour ardour7-lua:ardour openbox:openbox xdotool:xdotool import:imagemagick \
+  convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils
 [ -x "$scanner" ] || rig_fail "$scanner is missing: sudo apt-get install ardour"
 for library in TarnV2 TarnV2Efx; do
   [ -f "$build/plugins/$library.so" ] ||
@@ -81,11 +86,13 @@ done
 # Everything Ardour and the plug-ins write goes into a scratch folder.
 rig_make_scratch tarn-ardour
 xvfb_pid=""
+wm_pid=""
 ardour_pid=""
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
-  if [ -n "$ardour_pid" ]; then kill "$ardour_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  for pid in "$ardour_pid" "$wm_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
   if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
 }
 trap cleanup EXIT
@@ -161,21 +168,24 @@ shows_plugin_entry() { # screenshot x y
   read -r red green <<<"${rgb:-0 0}"
   ((red > green + 30))
 }
-# A double click at x, y; the pointer then rests away from it, so that no
-# tooltip covers the editor.
-double_click() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1 mousemove "${rest_point[@]}"; }
+# A double click at x, y of the main window's client area; the pointer then
+# rests away from it, so that no tooltip covers the editor.
+double_click() {
+  xdotool mousemove $((main_x + $1)) $((main_y + $2)) click --repeat 2 --delay 80 1 mousemove "${rest_point[@]}"
+}
 press_keys() { # window keys...
   local window="$1"
   shift
-  xdotool windowfocus "$window"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   sleep 0.3
   xdotool key "$@"
 }
 
 # Opens the plug-in window of the strip entry at x, y (a second double click
 # when the first brought nothing in 10 s) and moves it to its place. Sets
-# plugin_window, origin_x, origin_y and editor_shape ("<w> x <h>"), waits up
-# to 10 s for the editor to be drawn; screenshot `label` shows the last look.
+# plugin_window, origin_x, origin_y and editor_shape ("<w> x <h>"), and for
+# the rig's checks editor_window, ex and ey; waits up to 10 s for the editor
+# to be drawn; screenshot `label` shows the last look.
 open_editor() { # x y pattern label
   plugin_window=""
   for _ in 1 2; do
@@ -199,6 +209,9 @@ open_editor() { # x y pattern label
     /^ *(Width|Height)/ { printf "%s ", $NF }')"
   read -r origin_x origin_y width height <<<"$geometry"
   editor_shape="$width x $height"
+  editor_window="$plugin_window"
+  ex="$origin_x"
+  ey="$origin_y"
   local deadline=$((SECONDS + 10))
   while true; do
     shot "$4"
@@ -207,14 +220,27 @@ open_editor() { # x y pattern label
   done
 }
 
+# Ardour's ways with the plug-in window: Alt+F4 (what its close button does)
+# hides it and leaves the editor open; a double click on its strip entry
+# shows it again.
+hide_editor() {
+  press_keys "$plugin_window" alt+F4
+  wait_until_hidden "$instrument_window" 10 && closed="yes"
+}
+show_editor() { open_editor "${instrument_slot[@]}" "$instrument_window" "$1-editor" || true; }
+
 # Ardour's GUI on a display of its own, its background white so that a black
 # window stands out.
 rig_start_xvfb "$screen" -wr
+rig_start_wm
 
 ardour "$session" >"$out/ardour.log" 2>&1 &
 ardour_pid=$!
 main_window="$(wait_for_window "$session_name - Ardour" 90)"
 [ -n "$main_window" ] || rig_fail "Ardour's main window did not come (see $out/ardour.log)"
+xdotool windowmove --sync "$main_window" 0 0 || true
+sleep 1
+read -r main_x main_y <<<"$(origin_of "$main_window")"
 echo "Ardour is up on $DISPLAY"
 shot 01-session
 
@@ -225,7 +251,8 @@ for _ in 1 2 3; do
   for _ in $(seq 6); do
     sleep 0.5
     shot 02-mixer
-    shows_plugin_entry 02-mixer "${instrument_slot[@]}" && mixer_shown=1 && break
+    shows_plugin_entry 02-mixer $((main_x + instrument_slot[0])) $((main_y + instrument_slot[1])) &&
+      mixer_shown=1 && break
   done
   ((mixer_shown)) && break
 done
@@ -312,17 +339,29 @@ if [ -n "$plugin_window" ]; then
   [ "$(area_digest 05d-mode-chosen "$field_x" "$((origin_y + 2))" 44 20)" != "$field_before" ] && menu_keys="yes"
 fi
 
-# Closed (a double click on the strip's entry again) and opened again.
+# Our windows and Ardour's: above the plug-in window after a click on the
+# main window; none left on screen while Ardour hides the plug-in window, and
+# back with it; the editor drawn again.
+above_host="no: no editor"
+above_again="$above_host"
+left_on_screen="(not tried)"
+back_with_editor="(not tried)"
 closed="no"
 reopened_colours=0
-double_click "${instrument_slot[@]}"
-if wait_until_hidden "$instrument_window" 10; then
-  closed="yes"
-  shot 06-instrument-closed
-  if open_editor "${instrument_slot[@]}" "$instrument_window" 07-instrument-reopened; then
-    reopened_colours="$(editor_colours 07-instrument-reopened "$origin_x" "$origin_y")"
+if [ -n "$plugin_window" ]; then
+  rig_check_above_host 06-our-windows
+  rig_check_hidden_with_editor 07-plugin-window-hidden
+  [ -n "$plugin_window" ] && reopened_colours="$(editor_colours 07-plugin-window-hidden-shown "$origin_x" "$origin_y")"
+  # What came back goes: the box answered, the map toggled off.
+  for id in $(our_windows); do
+    [ "$(title_of "$id")" = "Sound MAP" ] && continue
+    press_keys "$id" Return
+  done
+  if [ -n "$(wait_for_window "^Sound MAP$" 0)" ]; then
+    xdotool mousemove $((origin_x + map_toggle[0])) $((origin_y + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
   fi
-  double_click "${instrument_slot[@]}"
+  sleep 1
+  press_keys "$plugin_window" alt+F4
   wait_until_hidden "$instrument_window" 10 || true
 fi
 
@@ -332,7 +371,7 @@ effect_shape="no window"
 if open_editor "${effect_slot[@]}" "$effect_window" 08-effect-editor; then
   effect_colours="$(editor_colours 08-effect-editor "$origin_x" "$origin_y")"
   effect_shape="$editor_shape"
-  double_click "${effect_slot[@]}"
+  press_keys "$plugin_window" alt+F4
   wait_until_hidden "$effect_window" 10 || true
 fi
 
@@ -366,7 +405,12 @@ echo "CUTOFF (parameter 26):      before $cutoff_before, saved ${cutoff_after:-(
 echo "state chunk changed:        $chunk_changed"
 echo "Sound MAP shown, closed:    $map_shown, $map_closed"
 echo "Mode menu shown, keys, gone: $menu_shown, $menu_keys, $menu_closed"
+echo "Sound MAP and about box after a click on Ardour's main window,"
+echo "  above the plug-in window:   $above_host"
+echo "  above both once the plug-in window is raised again: $above_again"
 echo "plug-in window hidden:      $closed"
+echo "  our windows left on screen: $left_on_screen"
+echo "  back with it:             $back_with_editor"
 echo "instrument editor reopened: $(verdict "$reopened_colours")"
 echo "effect editor opened:       $(verdict "$effect_colours"), $effect_shape"
 echo "X errors in Ardour's log:   $x_errors"
@@ -378,4 +422,6 @@ done
 [ "$value_saved" = yes ] && [ "$map_shown" = yes ] && [ "$map_closed" = yes ] && [ "$menu_shown" = yes ] &&
   [ "$menu_keys" = yes ] && [ "$menu_closed" = yes ] && [ "$closed" = yes ] &&
   [ "$x_errors" = 0 ] && [ "$exit_code" = 0 ] || passed=0
+[ "$above_host" = yes ] && [ "$above_again" = yes ] && [ "$left_on_screen" = none ] &&
+  [ "$back_with_editor" = yes ] || passed=0
 rig_finish "$passed"

@@ -193,12 +193,16 @@ int snd_seq_get_any_port_info(void* seq, int client, int port, void* info)
     (void)info;
     return -ENOENT;
 }
+/* Qtractor reads back each port it made, to set its time stamping, and gives
+ * up its whole engine (JACK included) when that fails: its own ports answer
+ * with a cleared record. */
 int snd_seq_get_port_info(void* seq, int port, void* info)
 {
     (void)seq;
-    (void)port;
-    (void)info;
-    return -ENOENT;
+    if (port < 0 || port >= the_seq.ports)
+        return -ENOENT;
+    memset(info, 0, alsa_size("snd_seq_port_info_sizeof"));
+    return 0;
 }
 int snd_seq_set_port_info(void* seq, int port, void* info)
 {

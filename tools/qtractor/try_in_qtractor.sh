@@ -2,32 +2,47 @@
 # Tries the built instrument in Qtractor (Debian's `qtractor`), a host that
 # makes every editor call on its own GUI thread, repeatably: a private
 # Qtractor set-up, a JACK server of its own (`jackd -d dummy`), a session with
-# the instrument on a MIDI track, Qtractor's GUI on an Xvfb display of its own
-# under a window manager (openbox: it raises a clicked window and keeps
-# transient windows above their owners, as a desktop does), driven with
-# xdotool as a user does:
-#   1. the session opened and the instrument's editor opened by a double click
-#      on the plug-in in the track's list: drawn?
-#   2. the CUTOFF knob turned a little and clicked, then Space: does the
-#      transport start (the keyboard stays with the host)? Which window has
-#      the keyboard after the click? (Space in Qtractor's main window is
-#      tried first: where Qtractor's transport cannot start at all, as with
-#      JACK's dummy driver here, the keyboard's place is the verdict.)
-#   3. the session saved (Ctrl+S), Qtractor quit and started again on it: is
+# the instrument on a MIDI track that holds a clip (A3 held 1.5 s every 2 s
+# and controller 20 rising over each 2 s, for a minute), Qtractor's GUI on an
+# Xvfb display of its own under a window manager (openbox: it raises a
+# clicked window and keeps transient windows above their owners, as a desktop
+# does), driven with xdotool as a user does:
+#   1. the sound of a note: Space in Qtractor's main window starts the
+#      transport (Qtractor is on the JACK server) while jack_rec records
+#      Qtractor's master output: silent before, sounding after the start?
+#   2. the instrument's editor opened by a double click on the plug-in in the
+#      track's list: drawn? The CUTOFF knob turned a little and clicked, then
+#      Space: which window has the keyboard after the click, and does Space
+#      start the transport? Qtractor starts it from its main window only, not
+#      from any plug-in window (its own parameter form and other plug-ins'
+#      editors alike): the same Space after a click on the plug-in window's
+#      title bar is the control; then a click on the main window and Space
+#      again.
+#   3. MIDI learn: the Learn button, the CUTOFF knob, the transport played
+#      (the clip's controller 20), Learn off: is the assignment written to the
+#      control map, and does the knob follow the controller when the
+#      transport plays again?
+#   4. the session saved (Ctrl+S), Qtractor quit and started again on it: is
 #      the reopened session's title free of "[modified]"? The editor opened
-#      again: does the preset field show the edited sound's mark?
-#   4. the top bar's Map toggle, then a click on Qtractor's main window: does
-#      the "Sound MAP" window stay above the host's windows?
-#   5. a prompt of the editor (the about box): does Qtractor keep repainting
+#      again: does the preset field show the edited sound's mark? Does the
+#      knob still follow the controller?
+#   5. our windows and the host's (tools/tryout/rig.sh): with the Sound MAP
+#      and the about box open, a click on Qtractor's main window, which goes
+#      above its plug-in window: do both stay above the plug-in window, and
+#      above both once a click raises the plug-in window again? The plug-in
+#      window closed (Alt+F4, as its close button): is no window of ours left
+#      on screen? (Closing it closes the editor, and with it our windows.)
+#   6. a prompt of the editor (the about box): does Qtractor keep repainting
 #      and answering while it shows (its File menu opens)? Answered with
 #      Return: does it go?
 # Where the machine has no ALSA sequencer (/dev/snd/seq), a small stand-in
 # (alsa_seq_standin.c, built here with cc) is preloaded into Qtractor, which
-# gives up its whole engine without a sequencer; its MIDI tracks feed their
-# plug-ins from Qtractor's own queue all the same. Screenshots (PNG), the logs
-# and the sessions go to $TARN_TEST_OUTPUT/qtractor (default
-# build/test-output/qtractor); a summary ends the run. Not part of the suite:
-# it needs Qtractor and takes a minute or two.
+# gives up its whole engine, JACK included, without a sequencer; its MIDI
+# tracks feed their plug-ins from Qtractor's own queue all the same.
+# Screenshots (PNG), the logs, the recording and the sessions go to
+# $TARN_TEST_OUTPUT/qtractor (default build/test-output/qtractor); a summary
+# ends the run. Not part of the suite: it needs Qtractor and takes two
+# minutes.
 #
 #   tools/qtractor/try_in_qtractor.sh [--keep]
 #
@@ -63,21 +78,18 @@ file_menu=(20 8)
 file_menu_area=(0 20 260 300) # where the File menu drops down: x y width height
 track_view=(420 420)
 host_empty_places=("950 250" "420 300" "80 400" "300 700")
-# The editor (1016 x 743) and places in it, relative to its top left corner.
-editor_width=1016
-editor_height=743
-editor_place=(580 430)      # where the editor window is moved
-cutoff_centre=(668 256)     # the closed panel's CUTOFF knob
-map_toggle=(690 12)         # the top bar's Map toggle
-about_zone=(142 496)        # the keyboard panel's logo: shows the about box
-rest_point=(1590 1190)      # an empty place of the screen for the pointer
+editor_place=(580 430)   # where the editor window is moved
+rest_point=(1590 1190)   # an empty place of the screen for the pointer
+learnt_controller=20     # the controller of the clip
+cutoff_parameter=26      # CUTOFF's host parameter
 
 rig_name=try_in_qtractor
 # shellcheck source=tools/tryout/rig.sh
 . "$root/tools/tryout/rig.sh"
 
-rig_require qtractor:qtractor jackd:jackd2 jack_wait:jackd2 openbox:openbox xdotool:xdotool import:imagemagick \
-  convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils cc:gcc
+rig_require qtractor:qtractor jackd:jackd2 jack_wait:jackd2 jack_rec:jackd2 openbox:openbox xdotool:xdotool \
+  import:imagemagick convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils cc:gcc \
+  python3:python3-minimal
 [ -f "$build/plugins/TarnV2.so" ] ||
   rig_fail "$build/plugins/TarnV2.so is missing: cmake --build $build --target TarnV2"
 
@@ -145,7 +157,47 @@ Display\ConfirmRemove=false
 Display\StdoutCapture=false
 EOF
 
-# The session: one MIDI track with the instrument, made fresh (no state chunk).
+# The clip's notes, a Standard MIDI File of one track: 60 s at 120 beats a
+# minute, A3 held 1.5 s every 2 s, and the controller rising from 0 to 127
+# over each 2 s in 16 steps.
+write_clip() { # file controller
+  python3 - "$1" "$2" <<'EOF'
+import struct
+import sys
+
+ticks = 960  # a beat, 0.5 s
+events = []
+for bar in range(30):
+    start = bar * 4 * ticks
+    events.append((start, 1, bytes([0x90, 57, 100])))
+    events.append((start + 3 * ticks, 0, bytes([0x80, 57, 0])))
+    for step in range(16):
+        events.append((start + step * ticks // 4, 2, bytes([0xB0, int(sys.argv[2]), step * 127 // 15])))
+events.sort(key=lambda event: event[:2])
+
+
+def length(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append(0x80 | (n & 0x7F))
+        n >>= 7
+    return bytes(reversed(out))
+
+
+track = length(0) + b"\xff\x51\x03" + (500000).to_bytes(3, "big")
+last = 0
+for tick, _, data in events:
+    track += length(tick - last) + data
+    last = tick
+track += length(0) + b"\xff\x2f\x00"
+with open(sys.argv[1], "wb") as f:
+    f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks) + b"MTrk" + struct.pack(">I", len(track)) + track)
+EOF
+}
+
+# The session: one MIDI track with the instrument and the clip, made fresh
+# (no state chunk).
 session_dir="$scratch/session"
 session="$session_dir/$session_name.qtr"
 mkdir -p "$session_dir"
@@ -179,6 +231,24 @@ cat >"$session" <<EOF
     <midi-omni>1</midi-omni>
     <midi-channel>0</midi-channel>
    </properties>
+   <clips>
+    <clip name="Notes">
+     <properties>
+      <name>Notes</name>
+      <start>0</start>
+      <offset>0</offset>
+      <length>2880000</length>
+      <gain>1</gain>
+      <fade-in type="Linear">0</fade-in>
+      <fade-out type="Linear">0</fade-out>
+     </properties>
+     <midi-clip>
+      <filename>$session_name.mid</filename>
+      <track-channel>0</track-channel>
+      <revision>1</revision>
+     </midi-clip>
+    </clip>
+   </clips>
    <plugins>
     <plugin type="VST2">
      <filename>$LXVST_PATH/TarnV2.so</filename>
@@ -194,6 +264,7 @@ cat >"$session" <<EOF
 </session>
 EOF
 cp "$session" "$out/session-made.qtr"
+write_clip "$session_dir/$session_name.mid" "$learnt_controller"
 
 # Windows and pictures.
 running() {
@@ -202,53 +273,9 @@ running() {
   state="$(ps -o stat= -p "$qtractor_pid" || true)"
   [[ -n "$state" && "$state" != Z* ]]
 }
-# Absolute x and y of a window's client area.
-origin_of() { # window
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
-}
-# The title of a window, as the window list shows it.
-title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
-# Bottom-to-top stacking order of the managed windows, as the window manager
-# publishes it.
-stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
-# Position of window `id` in the stacking order (higher is above); -1 when absent.
-stack_rank() { # id
-  local rank=0 entry
-  for entry in $(stacking); do
-    if (($(printf '%d' "$entry") == $1)); then echo "$rank"; return; fi
-    rank=$((rank + 1))
-  done
-  echo -1
-}
-
-# Absolute x, y, width and height of a window's client area.
-geometry_of() { # window
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }'
-}
-# A point of Qtractor's main window that none of the given windows covers
-# (with a margin for their frames): its x and y.
-host_point_outside() { # windows...
-  local candidate px py covered window wx wy ww wh
-  for candidate in "${host_empty_places[@]}"; do
-    read -r px py <<<"$candidate"
-    px=$((main_x + px))
-    py=$((main_y + py))
-    covered=0
-    for window in "$@"; do
-      read -r wx wy ww wh <<<"$(geometry_of "$window")"
-      ((px >= wx - 30 && px < wx + ww + 30 && py >= wy - 40 && py < wy + wh + 30)) && covered=1
-    done
-    ((covered)) || { echo "$px $py"; return; }
-  done
-  echo "$((main_x + track_view[0])) $((main_y + track_view[1]))"
-}
-
 # The X server of its own, and the window manager.
 rig_start_xvfb "$screen"
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+rig_start_wm
 
 # Starts Qtractor on the session and waits for its main window; sets
 # main_window, main_x and main_y.
@@ -308,24 +335,99 @@ space_starts_transport() { # label
   return 1
 }
 
+# Plays the transport from Qtractor's main window for `seconds` and stops it.
+play_for() { # seconds
+  xdotool windowactivate --sync "$main_window" 2>/dev/null || true
+  xdotool mousemove $((main_x + track_view[0])) $((main_y + track_view[1])) click 1 mousemove "${rest_point[@]}"
+  sleep 0.3
+  xdotool key space
+  sleep "$1"
+  xdotool key space
+  sleep 0.5
+}
+# Whether the CUTOFF knob moves while the transport plays (the clip's
+# controller, once learnt, turns it): two pictures of it, 0.75 s apart.
+# Pictures `label`-a and `label`-b.
+knob_follows() { # label
+  local first second
+  xdotool windowactivate --sync "$main_window" 2>/dev/null || true
+  xdotool mousemove $((main_x + track_view[0])) $((main_y + track_view[1])) click 1 mousemove "${rest_point[@]}"
+  sleep 0.3
+  xdotool key space
+  sleep 1
+  shot "$1-a"
+  sleep 0.75
+  shot "$1-b"
+  xdotool key space
+  sleep 0.5
+  first="$(area_digest "$1-a" $((ex + cutoff_centre[0] - 21)) $((ey + cutoff_centre[1] - 20)) 42 41)"
+  second="$(area_digest "$1-b" $((ex + cutoff_centre[0] - 21)) $((ey + cutoff_centre[1] - 20)) 42 41)"
+  [ "$first" != "$second" ]
+}
+# The level of a stretch of a recording, in dBFS ("-inf" for silence).
+level_of() { # wav from-seconds to-seconds
+  python3 - "$@" <<'EOF'
+import array
+import math
+import sys
+import wave
+
+with wave.open(sys.argv[1]) as w:
+    rate, channels = w.getframerate(), w.getnchannels()
+    w.setpos(int(float(sys.argv[2]) * rate))
+    frames = w.readframes(int((float(sys.argv[3]) - float(sys.argv[2])) * rate))
+samples = array.array("h", frames)
+power = sum(x * x for x in samples) / max(1, len(samples))
+print("%.1f" % (10 * math.log10(power / 32768.0**2)) if power > 0 else "-inf")
+EOF
+}
+# Qtractor's ways with the editor's window: Alt+F4 (what its close button
+# does) closes the editor; a double click on the plug-in's entry opens it.
+hide_editor() {
+  xdotool windowactivate --sync "$editor_window" 2>/dev/null || true
+  sleep 0.3
+  xdotool key alt+F4
+}
+show_editor() { open_editor "$1-editor" || true; }
+
 start_qtractor qtractor-1.log
 echo "Qtractor is up on $DISPLAY"
 first_title="$(title_of "$main_window")"
 shot 01-session
-# The control: Space in Qtractor's own main window.
+# 1. The sound of a note: Qtractor's output recorded while the transport
+# plays from its main window, before anything else has sounded.
+recording="$out/04-master-output.wav"
+jack_rec -f "$recording" -d 5 Qtractor:Master/out_1 Qtractor:Master/out_2 >"$out/jack_rec.log" 2>&1 &
+rec_pid=$!
+sleep 1
+play_for 3
+wait "$rec_pid" 2>/dev/null || true
+level_before="-inf"
+level_playing="-inf"
+if [ -s "$recording" ]; then
+  level_before="$(level_of "$recording" 0 0.8)"
+  level_playing="$(level_of "$recording" 1.5 4)"
+fi
+note_sounds="no"
+[ "$level_before" = "-inf" ] && [ "$level_playing" != "-inf" ] &&
+  python3 -c "import sys; sys.exit(0 if float('$level_playing') > -50 else 1)" && note_sounds="yes"
+
+# Space in Qtractor's main window, watched on its time display.
 xdotool windowactivate --sync "$main_window" 2>/dev/null || true
 xdotool mousemove $((main_x + track_view[0])) $((main_y + track_view[1])) click 1 mousemove "${rest_point[@]}"
 sleep 0.5
 space_in_main="no"
 space_starts_transport 01b-space-in-main && space_in_main="yes"
 
-# 1. The editor.
+# 2. The editor.
 editor_colours_1=0
 open_editor 02-editor && editor_colours_1="$(editor_colours 02-editor "$ex" "$ey")"
 echo "editor: $(verdict "$editor_colours_1")"
 
-# 2. The knob, then Space.
+# The knob, then Space.
 space_started="no"
+space_from_title="no"
+space_back_in_main="no"
 focus_after_click="(no editor)"
 keyboard_with_host="no"
 if [ -n "$editor_window" ]; then
@@ -359,9 +461,39 @@ if [ -n "$editor_window" ]; then
     focus_after_click="window $(printf '0x%x' "$focus") \"$(title_of "$focus")\""
   fi
   space_starts_transport 03-space-after-knob && space_started="yes"
+  # The control: the plug-in window given the keyboard by its title bar,
+  # which no window of ours is part of.
+  read -r wx wy ww _ <<<"$(geometry_of "$editor_window")"
+  xdotool mousemove $((wx + ww / 2)) $((wy - 10)) click 1 mousemove "${rest_point[@]}"
+  sleep 0.5
+  space_starts_transport 03b-space-after-title-click && space_from_title="yes"
+  # Back in the main window.
+  xdotool mousemove $((main_x + track_view[0])) $((main_y + track_view[1])) click 1 mousemove "${rest_point[@]}"
+  sleep 0.5
+  space_starts_transport 03c-space-back-in-main && space_back_in_main="yes"
 fi
 
-# 3. Saved, quit, started again.
+# 3. MIDI learn: the Learn button, the knob, the clip's controller.
+learnt="no"
+knob_followed="no"
+if [ -n "$editor_window" ]; then
+  xdotool windowactivate --sync "$editor_window" 2>/dev/null || true
+  xdotool mousemove $((ex + learn_button[0])) $((ey + learn_button[1])) click 1
+  sleep 0.5
+  xdotool mousemove $((ex + cutoff_centre[0])) $((ey + cutoff_centre[1])) click 1 mousemove "${rest_point[@]}"
+  sleep 1.5
+  shot 05-learn-window
+  play_for 2.5
+  shot 05b-learnt
+  xdotool windowactivate --sync "$editor_window" 2>/dev/null || true
+  xdotool mousemove $((ex + learn_button[0])) $((ey + learn_button[1])) click 1 mousemove "${rest_point[@]}"
+  sleep 1
+  grep -lq "type=\"cc\" id=\"$learnt_controller\"" "$TARN_DATA_DIR"/control/*.xml 2>/dev/null &&
+    grep -q "param=\"$cutoff_parameter\"" "$TARN_DATA_DIR"/control/*.xml && learnt="yes"
+  knob_follows 05c-knob-follows && knob_followed="yes"
+fi
+
+# 4. Saved, quit, started again.
 saved="no"
 xdotool windowactivate --sync "$main_window" 2>/dev/null || true
 before_save="$(stat -c '%Y %s' "$session")"
@@ -377,45 +509,39 @@ chunk_saved="no"
 grep -q '<config key="chunk">' "$session" && chunk_saved="yes"
 stop_qtractor
 start_qtractor qtractor-2.log
-shot 05-reopened
+shot 06-reopened
 reopened_title="$(title_of "$main_window")"
 reopened_clean="no"
 [[ "$reopened_title" != *"[modified]"* ]] && reopened_clean="yes"
 editor_colours_2=0
-open_editor 06-editor-reopened && editor_colours_2="$(editor_colours 06-editor-reopened "$ex" "$ey")"
+open_editor 07-editor-reopened && editor_colours_2="$(editor_colours 07-editor-reopened "$ex" "$ey")"
 later_title="$(title_of "$main_window")"
+knob_followed_again="no"
+[ -n "$editor_window" ] && knob_follows 07b-knob-follows-reopened && knob_followed_again="yes"
 
-# 4. The map, and a click on the host.
-map_shown="no"
-map_above_main="no"
-map_above_editor="no"
+# 5. Our windows and the host's: above it after a click on its main window;
+# none left on screen when the plug-in window goes.
+above_host="no: no editor"
+above_again="$above_host"
+left_on_screen="(not tried)"
+back_with_editor="(not tried)"
 if [ -n "$editor_window" ]; then
-  xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1
-  map_window="$(wait_for_window "^Sound MAP$" 20)"
-  if [ -n "$map_window" ]; then
-    map_shown="yes"
+  rig_check_above_host 08-our-windows
+  rig_check_hidden_with_editor 09-editor-closed
+  # Whatever came back goes: the box answered, the map toggled off.
+  if [ -n "$(our_windows)" ] && [ -n "$editor_window" ]; then
+    for id in $(our_windows); do
+      [ "$(title_of "$id")" = "Sound MAP" ] && continue
+      xdotool windowactivate --sync "$id" 2>/dev/null || true
+      xdotool key Return
+    done
+    [ -n "$(wait_for_window "^Sound MAP$" 0)" ] &&
+      xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
     sleep 1
-    shot 07-sound-map
-    read -r hx hy <<<"$(host_point_outside "$map_window" "$editor_window")"
-    xdotool mousemove "$hx" "$hy" click 1
-    sleep 1.5
-    xdotool mousemove "${rest_point[@]}"
-    shot 08-host-clicked
-    map_rank="$(stack_rank "$map_window")"
-    main_rank="$(stack_rank "$main_window")"
-    editor_rank="$(stack_rank "$editor_window")"
-    ((map_rank > main_rank)) && map_above_main="yes"
-    ((map_rank > editor_rank)) && map_above_editor="yes"
-    # Closed again with the toggle.
-    xdotool windowactivate --sync "$editor_window" 2>/dev/null || true
-    xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1
-    wait_until_hidden "^Sound MAP$" 10 || true
-  else
-    shot 07-sound-map
   fi
 fi
 
-# 5. A prompt: the about box, while the host is used.
+# 6. A prompt: the about box, while the host is used.
 box_shown="no"
 host_answers="no"
 box_answered="no"
@@ -430,15 +556,15 @@ if [ -n "$editor_window" ]; then
     case "$(title_of "$id")" in *Qtractor*) continue ;; esac
     box="$id"
   done
-  shot 09-prompt
+  shot 10-prompt
   if [ -n "$box" ]; then
     box_shown="yes ($(title_of "$box"))"
-    menu_before="$(area_digest 09-prompt $((main_x + file_menu_area[0])) $((main_y + file_menu_area[1])) \
+    menu_before="$(area_digest 10-prompt $((main_x + file_menu_area[0])) $((main_y + file_menu_area[1])) \
       "${file_menu_area[2]}" "${file_menu_area[3]}")"
     xdotool mousemove $((main_x + file_menu[0])) $((main_y + file_menu[1])) click 1
     sleep 2
-    shot 10-host-menu-while-prompt
-    menu_after="$(area_digest 10-host-menu-while-prompt $((main_x + file_menu_area[0])) \
+    shot 11-host-menu-while-prompt
+    menu_after="$(area_digest 11-host-menu-while-prompt $((main_x + file_menu_area[0])) \
       $((main_y + file_menu_area[1])) "${file_menu_area[2]}" "${file_menu_area[3]}")"
     [ "$menu_after" != "$menu_before" ] && host_answers="yes"
     xdotool key Escape
@@ -448,7 +574,7 @@ if [ -n "$editor_window" ]; then
     xdotool key Return
     sleep 2
     xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || box_answered="yes"
-    shot 11-prompt-answered
+    shot 12-prompt-answered
   fi
 fi
 
@@ -460,22 +586,24 @@ stop_qtractor
 echo
 echo "Qtractor $(dpkg-query -W -f '${Version}' qtractor 2>/dev/null || echo '(version unknown)'), display $DISPLAY"
 echo "first title:                  $first_title"
+echo "a note's sound (jack_rec):    before the start $level_before dBFS, playing $level_playing dBFS: $note_sounds"
+echo "Space in the main window started the transport: $space_in_main"
 echo "instrument editor opened:     $(verdict "$editor_colours_1")"
 echo "keyboard after a knob click:  $focus_after_click"
-if [ "$space_in_main" = yes ]; then
-  echo "Space then started the transport: $space_started"
-else
-  echo "Space then started the transport: $space_started (not a verdict: Space in Qtractor's own main window"
-  echo "                              did not start it here either, see 01b-space-in-main-*.png)"
-fi
+echo "Space then started the transport: $space_started; after a click on the plug-in window's title bar"
+echo "                              (the control, no window of ours): $space_from_title; back in the main window: $space_back_in_main"
+echo "MIDI learn: controller $learnt_controller written for CUTOFF: $learnt; the knob follows it: $knob_followed"
 echo "session saved, with a chunk:  $saved, $chunk_saved"
 echo "reopened title:               $reopened_title"
 echo "  ... without [modified]:     $reopened_clean"
-echo "editor opened again:          $(verdict "$editor_colours_2") (see 06-editor-reopened.png for the preset field)"
+echo "editor opened again:          $(verdict "$editor_colours_2") (see 07-editor-reopened.png for the preset field)"
 echo "title after the editor opened: $later_title"
-echo "Sound MAP shown:              $map_shown"
-echo "  above the main window after a click on it: $map_above_main"
-echo "  above its editor's window:  $map_above_editor"
+echo "  the knob follows the learnt controller: $knob_followed_again"
+echo "Sound MAP and about box after a click on Qtractor's main window,"
+echo "  above the plug-in window:   $above_host"
+echo "  above both once the plug-in window is raised again: $above_again"
+echo "our windows left on screen with the plug-in window closed: $left_on_screen"
+echo "  with the editor again:      $back_with_editor"
 echo "prompt shown:                 $box_shown"
 echo "  host answered meanwhile:    $host_answers"
 echo "  prompt gone after Return:   $box_answered"
@@ -483,14 +611,15 @@ echo "Qtractor still running:       $alive"
 echo "X errors in Qtractor's logs:  $x_errors"
 passed=1
 ((editor_colours_1 >= drawn_colours && editor_colours_2 >= drawn_colours)) || passed=0
-# Where Space cannot start this Qtractor's transport at all, the keyboard's
-# place after the click stands in for it.
-if [ "$space_in_main" = yes ]; then
-  [ "$space_started" = yes ] || passed=0
-else
-  [ "$keyboard_with_host" = yes ] || passed=0
-fi
-[ "$saved" = yes ] && [ "$reopened_clean" = yes ] && [ "$map_shown" = yes ] &&
-  [ "$map_above_main" = yes ] && [ "$host_answers" = yes ] && [ "$box_answered" = yes ] && [ "$alive" = yes ] &&
-  [ "$x_errors" = 0 ] || passed=0
+# Space after a click in the editor: the keyboard with Qtractor's window, and
+# the transport started by Space, or not started from the plug-in window
+# whatever holds it (the control), and started again from the main window.
+[ "$space_in_main" = yes ] && [ "$keyboard_with_host" = yes ] && [ "$space_back_in_main" = yes ] || passed=0
+[ "$space_started" = yes ] || [ "$space_from_title" = no ] || passed=0
+[ "$note_sounds" = yes ] && [ "$learnt" = yes ] && [ "$knob_followed" = yes ] &&
+  [ "$knob_followed_again" = yes ] || passed=0
+[ "$saved" = yes ] && [ "$reopened_clean" = yes ] || passed=0
+[ "$above_host" = yes ] && [ "$above_again" = yes ] && [ "$left_on_screen" = none ] || passed=0
+[ "$back_with_editor" = yes ] || [ "$back_with_editor" = "closed with it" ] || passed=0
+[ "$host_answers" = yes ] && [ "$box_answered" = yes ] && [ "$alive" = yes ] && [ "$x_errors" = 0 ] || passed=0
 rig_finish "$passed"

@@ -2,11 +2,26 @@
 # tools/qtractor/try_in_qtractor.sh) share: sourced by both, after they set
 #   rig_name        the script's name, for its messages
 #   out             the folder for screenshots and logs
-#   editor_width, editor_height   the editor's size
 #   drawn_colours   fewer distinct colours than this in the editor: not drawn
-# and a function `running` that says whether the host still runs.
+#   rest_point      an empty place of the screen for the pointer
+# and a function `running` that says whether the host still runs. The checks
+# of our windows against the host's (rig_check_above_host,
+# rig_check_hidden_with_editor) also read
+#   main_window, main_x, main_y    the host's main window and its client area's corner
+#   host_empty_places              places of that client area where a click changes nothing ("x y")
+#   editor_window, ex, ey          the host's window that holds the editor, and the editor's corner
+# and call the script's `hide_editor` and `show_editor`.
 # shellcheck shell=bash
 # shellcheck disable=SC2034,SC2154 # the sourcing script sets and reads these names
+
+# The editor: its size, and places in it relative to its top left corner,
+# the same in every host.
+editor_width=1016
+editor_height=743
+cutoff_centre=(668 256) # the closed panel's CUTOFF knob (42 x 41 at 647, 31 + 205)
+map_toggle=(690 12)     # the top bar's Map toggle
+learn_button=(944 12)   # the top bar's Learn button
+about_zone=(142 496)    # the keyboard panel's logo: shows the about box
 
 # Stops the try-out: the rig could not run.
 rig_fail() {
@@ -88,6 +103,157 @@ editor_geometry() { # plug-in window id
        split(substr($0, RSTART + 1, RLENGTH - 1), parts, " +");
        split(parts[1], size, "[x+-]"); split(substr(parts[2], 2), place, "[+]");
        print place[1], place[2], size[1], size[2]; exit }'
+}
+
+# The window manager (openbox: it raises a clicked window and keeps transient
+# windows above their owners, as a desktop does); its process in `wm_pid`.
+rig_start_wm() {
+  openbox --sm-disable >"$out/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 1
+}
+
+# Absolute x and y of a window's client area.
+origin_of() { # window
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+# Absolute x, y, width and height of a window's client area.
+geometry_of() { # window
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }'
+}
+# The title of a window, as the window list shows it.
+title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
+# Bottom-to-top stacking order of the managed windows, as the window manager
+# publishes it.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+# Position of window `id` in the stacking order (higher is above); -1 when absent.
+stack_rank() { # id
+  local rank=0 entry
+  for entry in $(stacking); do
+    if (($(printf '%d' "$entry") == $1)); then
+      echo "$rank"
+      return
+    fi
+    rank=$((rank + 1))
+  done
+  echo -1
+}
+# The viewable windows of ours (WM_CLASS TarnV2: the Sound MAP, boxes,
+# choosers, the learn window), one id a line.
+our_windows() { xdotool search --onlyvisible --class '^TarnV2$' 2>/dev/null || true; }
+# Their titles in quotes, sorted, on one line; "none" without any.
+our_window_titles() {
+  local id titles
+  titles="$(for id in $(our_windows); do echo "\"$(title_of "$id")\""; done | sort | paste -sd ' ')"
+  echo "${titles:-none}"
+}
+
+# A point of the host's main window (from host_empty_places) that none of the
+# given windows covers, with a margin for their frames: its absolute x and y.
+host_point_outside() { # windows...
+  local candidate px py covered window wx wy ww wh
+  for candidate in "${host_empty_places[@]}"; do
+    read -r px py <<<"$candidate"
+    px=$((main_x + px))
+    py=$((main_y + py))
+    covered=0
+    for window in "$@"; do
+      read -r wx wy ww wh <<<"$(geometry_of "$window")"
+      ((px >= wx - 30 && px < wx + ww + 30 && py >= wy - 40 && py < wy + wh + 30)) && covered=1
+    done
+    ((covered)) || {
+      echo "$px $py"
+      return
+    }
+  done
+  read -r px py <<<"${host_empty_places[0]}"
+  echo "$((main_x + px)) $((main_y + py))"
+}
+
+# Our windows against the host's: with the Sound MAP and the about box open,
+# a click on an empty place of the host's main window, which the window
+# manager raises; then a click on the title bar of the host's window that
+# holds the editor, which raises that again. Our windows go with the
+# editor's window: after the first click each is above it (and so above the
+# main window where the host keeps the editor's window above its main
+# window, as Ardour does), after the second above both. Sets map_window and
+# box_window (empty when one did not come), above_host after the first click
+# and above_again after the second: "yes", or "no" with the titles of our
+# windows that are not above. Pictures <label>-open, <label>-host-clicked
+# and <label>-editor-raised.
+rig_check_above_host() { # label
+  local id hx hy wx wy ww
+  map_window=""
+  box_window=""
+  above_host="no: the Sound MAP or the about box did not show"
+  above_again="$above_host"
+  if [ -z "$(wait_for_window "^Sound MAP$" 0)" ]; then
+    xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
+  fi
+  map_window="$(wait_for_window "^Sound MAP$" 20)"
+  sleep 1
+  xdotool mousemove $((ex + about_zone[0])) $((ey + about_zone[1])) click 1 mousemove "${rest_point[@]}"
+  for _ in $(seq 20); do
+    for id in $(our_windows); do ((id != ${map_window:-0})) && box_window="$id"; done
+    [ -n "$box_window" ] && break
+    sleep 0.5
+  done
+  sleep 1
+  shot "$1-open"
+  [ -n "$map_window" ] && [ -n "$box_window" ] || return 0
+  read -r hx hy <<<"$(host_point_outside "$map_window" "$box_window" "$editor_window")"
+  xdotool mousemove "$hx" "$hy" click 1 mousemove "${rest_point[@]}"
+  sleep 1.5
+  shot "$1-host-clicked"
+  above_host="$(ours_above "$editor_window")"
+  read -r wx wy ww _ <<<"$(geometry_of "$editor_window")"
+  xdotool mousemove $((wx + ww / 2)) $((wy - 10)) click 1 mousemove "${rest_point[@]}"
+  sleep 1.5
+  shot "$1-editor-raised"
+  above_again="$(ours_above "$editor_window" "$main_window")"
+}
+# "yes" when the map and the box are above each of the given windows in the
+# stacking order, else "no" with the titles of those that are not.
+ours_above() { # windows...
+  local id window below=""
+  for id in "$map_window" "$box_window"; do
+    for window in "$@"; do
+      if (($(stack_rank "$id") <= $(stack_rank "$window"))); then
+        below+="\"$(title_of "$id")\" "
+        break
+      fi
+    done
+  done
+  if [ -z "$below" ]; then echo yes; else echo "no: ${below}not above"; fi
+}
+
+# Our windows while the host hides the editor, with the Sound MAP and the
+# about box open (rig_check_above_host): the script's `hide_editor` hides or
+# closes the host's window, `show_editor` shows the editor again (and sets
+# editor_window, ex and ey); both are given the label. Sets left_on_screen: "none", or the titles of
+# our windows still viewable; and back_with_editor: whether the map and the
+# box show again with the editor ("yes", "no", or "closed with it" where the
+# host closed the editor, which closes its windows). Pictures <label>-hidden
+# and <label>-shown.
+rig_check_hidden_with_editor() { # label
+  local open shown
+  open="$(our_window_titles)"
+  hide_editor "$1"
+  sleep 2
+  shot "$1-hidden"
+  left_on_screen="$(our_window_titles)"
+  show_editor "$1"
+  sleep 2
+  shot "$1-shown"
+  shown="$(our_window_titles)"
+  if [ "$shown" = "$open" ]; then
+    back_with_editor="yes"
+  elif [ "$shown" = none ] && ! xwininfo -id "${map_window:-0}" >/dev/null 2>&1; then
+    back_with_editor="closed with it"
+  else
+    back_with_editor="no ($shown)"
+  fi
 }
 
 # The whole screen as `out`/<name>.png.
