@@ -51,22 +51,35 @@ rig_make_scratch() { # prefix
   mkdir -p "$out"
 }
 
-# An X server of its own on a free display, exported as DISPLAY; its process
-# in `xvfb_pid`.
+# An X server of its own, exported as DISPLAY; its process in `xvfb_pid`.
+# Its number is drawn at random from 100-899 rather than the first free one:
+# servers of other users of the machine need not share this /tmp, where the
+# lock files that make a number taken lie, while the abstract sockets clients
+# reach first are shared; a number another server holds shows in the log as
+# "server already running", and the next number is tried.
 rig_start_xvfb() { # screen [Xvfb options...]
-  local screen="$1"
+  local screen="$1" number
   shift
-  exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 "$screen" "$@" -nolisten tcp >"$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
+  for _ in $(seq 10); do
+    number=$((100 + RANDOM % 800))
+    exec 3>"$scratch/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" "$@" -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 50); do
+      [ -s "$scratch/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$scratch/display" ] && ! grep -q "already running" "$out/xvfb.log"; then
+      DISPLAY=":$(cat "$scratch/display")"
+      export DISPLAY
+      return
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   done
-  [ -s "$scratch/display" ] || rig_fail "Xvfb did not start (see $out/xvfb.log)"
-  DISPLAY=":$(cat "$scratch/display")"
-  export DISPLAY
+  rig_fail "Xvfb did not start (see $out/xvfb.log)"
 }
 
 # The id of the first viewable window whose name matches `pattern`, waiting
