@@ -15,12 +15,13 @@
 #      with a second click? The Mode field's menu: does it pop up, take the
 #      keys (Down, Down, Return choose its second entry) and go?
 #   4. our windows and Ardour's (tools/tryout/rig.sh): with the Sound MAP and
-#      the about box open, a click on Ardour's main window, which keeps the
-#      plug-in window above it: do both stay above the plug-in window, and
-#      above both once a click raises the plug-in window again? The plug-in
-#      window closed (Alt+F4, as its close button: Ardour hides it and keeps
-#      the editor open): is no window of ours left on screen, and do they
-#      come back when the window is opened again from the strip? Drawn again?
+#      a box (the Import file chooser) open, a click on Ardour's main window,
+#      which keeps the plug-in window above it: do both stay above the plug-in
+#      window, and above both once a click raises the plug-in window again?
+#      The plug-in window closed (Alt+F4, as its close button: Ardour hides it
+#      and keeps the editor open): is no window of ours left on screen, and
+#      do they come back when the window is opened again from the strip?
+#      Drawn again?
 #   5. the effect's editor opened from its strip;
 #   6. Ardour quit (Ctrl+Q): its exit code.
 # Screenshots (PNG), Ardour's log and the session before and after go to
@@ -352,10 +353,10 @@ if [ -n "$plugin_window" ]; then
   rig_check_above_host 06-our-windows
   rig_check_hidden_with_editor 07-plugin-window-hidden
   [ -n "$plugin_window" ] && reopened_colours="$(editor_colours 07-plugin-window-hidden-shown "$origin_x" "$origin_y")"
-  # What came back goes: the box answered, the map toggled off.
+  # What came back goes: the chooser cancelled, the map toggled off.
   for id in $(our_windows); do
     [ "$(title_of "$id")" = "Sound MAP" ] && continue
-    press_keys "$id" Return
+    press_keys "$id" Escape
   done
   if [ -n "$(wait_for_window "^Sound MAP$" 0)" ]; then
     xdotool mousemove $((origin_x + map_toggle[0])) $((origin_y + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
@@ -405,7 +406,7 @@ echo "CUTOFF (parameter 26):      before $cutoff_before, saved ${cutoff_after:-(
 echo "state chunk changed:        $chunk_changed"
 echo "Sound MAP shown, closed:    $map_shown, $map_closed"
 echo "Mode menu shown, keys, gone: $menu_shown, $menu_keys, $menu_closed"
-echo "Sound MAP and about box after a click on Ardour's main window,"
+echo "Sound MAP and file chooser after a click on Ardour's main window,"
 echo "  above the plug-in window:   $above_host"
 echo "  above both once the plug-in window is raised again: $above_again"
 echo "plug-in window hidden:      $closed"

@@ -27,11 +27,12 @@
 #      again: does the preset field show the edited sound's mark? Does the
 #      knob still follow the controller?
 #   5. our windows and the host's (tools/tryout/rig.sh): with the Sound MAP
-#      and the about box open, a click on Qtractor's main window, which goes
-#      above its plug-in window: do both stay above the plug-in window, and
-#      above both once a click raises the plug-in window again? The plug-in
-#      window closed (Alt+F4, as its close button): is no window of ours left
-#      on screen? (Closing it closes the editor, and with it our windows.)
+#      and a box (the Import file chooser) open, a click on Qtractor's main
+#      window, which goes above its plug-in window: do both stay above the
+#      plug-in window, and above both once a click raises the plug-in window
+#      again? The plug-in window closed (Alt+F4, as its close button): is no
+#      window of ours left on screen? (Closing it closes the editor, and with
+#      it our windows.)
 #   6. a prompt of the editor (the about box): does Qtractor keep repainting
 #      and answering while it shows (its File menu opens)? Answered with
 #      Return: does it go?
@@ -528,12 +529,12 @@ back_with_editor="(not tried)"
 if [ -n "$editor_window" ]; then
   rig_check_above_host 08-our-windows
   rig_check_hidden_with_editor 09-editor-closed
-  # Whatever came back goes: the box answered, the map toggled off.
+  # Whatever came back goes: the chooser cancelled, the map toggled off.
   if [ -n "$(our_windows)" ] && [ -n "$editor_window" ]; then
     for id in $(our_windows); do
       [ "$(title_of "$id")" = "Sound MAP" ] && continue
       xdotool windowactivate --sync "$id" 2>/dev/null || true
-      xdotool key Return
+      xdotool key Escape
     done
     [ -n "$(wait_for_window "^Sound MAP$" 0)" ] &&
       xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
@@ -599,7 +600,7 @@ echo "  ... without [modified]:     $reopened_clean"
 echo "editor opened again:          $(verdict "$editor_colours_2") (see 07-editor-reopened.png for the preset field)"
 echo "title after the editor opened: $later_title"
 echo "  the knob follows the learnt controller: $knob_followed_again"
-echo "Sound MAP and about box after a click on Qtractor's main window,"
+echo "Sound MAP and file chooser after a click on Qtractor's main window,"
 echo "  above the plug-in window:   $above_host"
 echo "  above both once the plug-in window is raised again: $above_again"
 echo "our windows left on screen with the plug-in window closed: $left_on_screen"

@@ -21,6 +21,7 @@ editor_height=743
 cutoff_centre=(668 256) # the closed panel's CUTOFF knob (42 x 41 at 647, 31 + 205)
 map_toggle=(690 12)     # the top bar's Map toggle
 learn_button=(944 12)   # the top bar's Learn button
+import_button=(436 12)  # the top bar's Import button: opens a file chooser
 about_zone=(142 496)    # the keyboard panel's logo: shows the about box
 
 # Stops the try-out: the rig could not run.
@@ -184,7 +185,8 @@ host_point_outside() { # windows...
   echo "$((main_x + px)) $((main_y + py))"
 }
 
-# Our windows against the host's: with the Sound MAP and the about box open,
+# Our windows against the host's: with the Sound MAP and a box (the Import
+# file chooser) open,
 # a click on an empty place of the host's main window, which the window
 # manager raises; then a click on the title bar of the host's window that
 # holds the editor, which raises that again. Our windows go with the
@@ -196,19 +198,22 @@ host_point_outside() { # windows...
 # windows that are not above. Pictures <label>-open, <label>-host-clicked
 # and <label>-editor-raised.
 rig_check_above_host() { # label
-  local id hx hy wx wy ww
+  local id hx hy wx wy ww before
   map_window=""
   box_window=""
-  above_host="no: the Sound MAP or the about box did not show"
+  above_host="no: the Sound MAP or the file chooser did not show"
   above_again="$above_host"
   if [ -z "$(wait_for_window "^Sound MAP$" 0)" ]; then
     xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
   fi
   map_window="$(wait_for_window "^Sound MAP$" 20)"
   sleep 1
-  xdotool mousemove $((ex + about_zone[0])) $((ey + about_zone[1])) click 1 mousemove "${rest_point[@]}"
+  # Then the chooser, from the top bar, which the map (by the editor's
+  # corner) leaves free; while it shows the editor takes no click.
+  before="$(our_windows)"
+  xdotool mousemove $((ex + import_button[0])) $((ey + import_button[1])) click 1 mousemove "${rest_point[@]}"
   for _ in $(seq 20); do
-    for id in $(our_windows); do ((id != ${map_window:-0})) && box_window="$id"; done
+    for id in $(our_windows); do grep -qx "$id" <<<"$before" || box_window="$id"; done
     [ -n "$box_window" ] && break
     sleep 0.5
   done
@@ -226,7 +231,7 @@ rig_check_above_host() { # label
   shot "$1-editor-raised"
   above_again="$(ours_above "$editor_window" "$main_window")"
 }
-# "yes" when the map and the box are above each of the given windows in the
+# "yes" when the map and the chooser are above each of the given windows in the
 # stacking order, else "no" with the titles of those that are not.
 ours_above() { # windows...
   local id window below=""
@@ -242,11 +247,11 @@ ours_above() { # windows...
 }
 
 # Our windows while the host hides the editor, with the Sound MAP and the
-# about box open (rig_check_above_host): the script's `hide_editor` hides or
+# file chooser open (rig_check_above_host): the script's `hide_editor` hides or
 # closes the host's window, `show_editor` shows the editor again (and sets
 # editor_window, ex and ey); both are given the label. Sets left_on_screen: "none", or the titles of
 # our windows still viewable; and back_with_editor: whether the map and the
-# box show again with the editor ("yes", "no", or "closed with it" where the
+# chooser show again with the editor ("yes", "no", or "closed with it" where the
 # host closed the editor, which closes its windows). Pictures <label>-hidden
 # and <label>-shown.
 rig_check_hidden_with_editor() { # label
