@@ -74,7 +74,7 @@ rows=(
   "second_open_ms|second instance's effEditOpen (ms)|<= 10"
   "first_editor_kb|memory added by the first open editor (kB)|<= 25600"
   "editor_kb|each further open editor (kB)|<= 3072"
-  "instance_kb|each further instance, editor closed (kB)|<= 4096"
+  "instance_kb|each further instance, editor closed (kB)|<= 1536"
   "idle_us|effEditIdle, nothing changing, mean (us)|<= 30"
   "idle_max_us|  the same, max (us)|"
   "param_idle_us|effEditIdle, a parameter changed, mean (us)|<= 500"

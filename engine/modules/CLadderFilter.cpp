@@ -412,6 +412,36 @@ namespace {
 constexpr int32_t kStateRows = 10;
 constexpr int32_t kLanes = CLadderFilter::kGroup;
 
+// The feedback's arctangent in parts, atan(y) = base + v p(v^2): v = y and
+// base = 0 where |y| <= 1, v = -1/y and base = +-pi/2 beyond. The reduction
+// and polynomial are those of fastAtanLanes; the reciprocal is taken only when
+// some lane lies beyond 1.
+template <typename V>
+__attribute__((always_inline)) inline void atanParts(const V& y, V& v, V& base, V& p)
+{
+    using namespace fastatan;
+    v = y;
+    base = V{};
+    const V ay = y < 0.0 ? -y : y;
+    if (anyLaneSet(ay > 1.0))
+    {
+        const V reciprocal = -1.0 / y;
+        const V quarter = y < 0.0 ? V{} - M_PI_2 : V{} + M_PI_2;
+        v = ay > 1.0 ? reciprocal : y;
+        base = ay > 1.0 ? quarter : V{};
+    }
+    const V u = v * v;
+    const V u2 = u * u;
+    const V u4 = u2 * u2;
+    const V q01 = 1.0 + kA1 * u;
+    const V q23 = kA2 + kA3 * u;
+    const V q45 = kA4 + kA5 * u;
+    const V q67 = kA6 + kA7 * u;
+    const V r0 = q01 + q23 * u2;
+    const V r1 = q45 + q67 * u2;
+    p = r0 + (r1 + kA8 * u4) * u4;
+}
+
 // The four oversampled ladder steps of every sample of a block for all lanes
 // of kGroups groups, as independent vectors of V (two, four or eight lanes) so
 // the feedback chains of several voices overlap in the pipeline. Per group,
@@ -430,13 +460,15 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     constexpr int32_t chunks = kGroups * kLanes / width;
     constexpr int32_t stateRow = kGroups * kLanes;
     const size_t plane = static_cast<size_t>(kLanes) * n;
-    V in1[chunks], in2[chunks], in3[chunks], in4[chunks];
-    V y1[chunks], y2[chunks], y3[chunks], y4[chunks];
-    V p1[chunks], p2[chunks];
-    V* rows[kStateRows] = {in1, in2, in3, in4, y1, y2, y3, y4, p1, p2};
+    // The stage inputs after a sub-step are x and the first three outputs, so
+    // the loop keeps x and the outputs; the input rows are written back from them.
+    V x[chunks], y1[chunks], y2[chunks], y3[chunks], y4[chunks];
+    V p1[chunks], p2[chunks], unused[chunks];
+    V* rows[kStateRows] = {x, unused, unused, unused, y1, y2, y3, y4, p1, p2};
     for (int32_t r = 0; r < kStateRows; ++r)
-        for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(&rows[r][c], state + r * stateRow + c * width, sizeof(V));
+        if (rows[r] != unused)
+            for (int32_t c = 0; c < chunks; ++c)
+                std::memcpy(&rows[r][c], state + r * stateRow + c * width, sizeof(V));
     // Where each chunk's lanes lie in its group's coefficient and sum stores.
     const double* chunkCoef[chunks];
     double* chunkSums[chunks];
@@ -452,20 +484,27 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     {
         for (int32_t d = 0; d < draws; ++d)
             *out++ = value = logisticStep(value, rate);
-        V k[chunks], g[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
+        V k[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
+        V gh[chunks], hm[chunks], h2m[chunks], h3m[chunks], kh4[chunks];
         V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
         {
             const double* at = chunkCoef[c] + static_cast<size_t>(i) * kLanes;
-            V e, u;
+            V e, g, u;
             std::memcpy(&e, at, sizeof(V));
             std::memcpy(&k[c], at + plane, sizeof(V));
-            std::memcpy(&g[c], at + 2 * plane, sizeof(V));
+            std::memcpy(&g, at + 2 * plane, sizeof(V));
             std::memcpy(&h[c], at + 3 * plane, sizeof(V));
             std::memcpy(&u, at + 4 * plane, sizeof(V));
             h2[c] = h[c] * h[c];
             h3[c] = h2[c] * h[c];
             h4[c] = h2[c] * h2[c];
+            gh[c] = g * h[c];
+            const V m = 1.0 - gh[c];
+            hm[c] = h[c] * m;
+            h2m[c] = h2[c] * m;
+            h3m[c] = h3[c] * m;
+            kh4[c] = k[c] * h4[c];
             sub[0][c] = (0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e;
             sub[1][c] = (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e;
             sub[2][c] = (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e;
@@ -481,33 +520,40 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
 #pragma GCC unroll 4
             for (int32_t c = 0; c < chunks; ++c)
             {
-                // Each stage is y' = (x + in - g y) h: the parts from the previous
-                // state are summed first, so only the last stage's output, its
-                // arctangent and one multiply-add lie on the feedback path.
-                const V a1 = (in1[c] - g[c] * y1[c]) * h[c];
-                const V a2 = (in2[c] - g[c] * y2[c]) * h[c];
-                const V a3 = (in3[c] - g[c] * y3[c]) * h[c];
-                const V a4 = (in4[c] - g[c] * y4[c]) * h[c];
-                const V rest = ((a1 * h[c] + a2) * h[c] + a3) * h[c] + a4;
-                V feedback;
-                fastAtanLanes(y4[c], feedback);
-                const V x = sub[step][c] - feedback * k[c];
-                y4[c] = x * h4[c] + rest;
-                y1[c] = x * h[c] + a1;
-                y2[c] = x * h2[c] + a1 * h[c] + a2;
-                y3[c] = x * h3[c] + (a1 * h[c] + a2) * h[c] + a3;
-                in1[c] = x;
-                in2[c] = y1[c];
-                in3[c] = y2[c];
-                in4[c] = y3[c];
-                sum[c] += y4[c];
+                // Each stage is y' = (x' + in - g y) h with in the stage's previous
+                // input; the cascade written out over the stages' previous state,
+                // with m = 1 - g h:
+                //   y1' = h (x' + x) - g h y1
+                //   y2' = h^2 (x' + x) + h m y1 - g h y2
+                //   y3' = h^3 (x' + x) + h^2 m y1 + h m y2 - g h y3
+                //   y4' = h^4 (x' + x) + h^3 m y1 + h^2 m y2 + h m y3 - g h y4
+                // and x' = sub - k atan(y4). The last output is taken as
+                // C - (k h^4 v) p, so between one sub-step's y4 and the next lie
+                // only the arctangent's polynomial and one multiply-add.
+                V v, base, p;
+                atanParts(y4[c], v, base, p);
+                const V feedback = v * p + base;
+                const V xNew = sub[step][c] - feedback * k[c];
+                const V rest = (h4[c] * x[c] - gh[c] * y4[c]) + (h3m[c] * y1[c] + (h2m[c] * y2[c] + hm[c] * y3[c]));
+                const V lead = sub[step][c] * h4[c] + rest - kh4[c] * base;
+                const V s = xNew + x[c];
+                const V y4New = lead - (kh4[c] * v) * p;
+                const V y3New = h3[c] * s + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
+                const V y2New = h2[c] * s + (hm[c] * y1[c] - gh[c] * y2[c]);
+                y1[c] = h[c] * s - gh[c] * y1[c];
+                y2[c] = y2New;
+                y3[c] = y3New;
+                y4[c] = y4New;
+                x[c] = xNew;
+                sum[c] += y4New;
             }
         for (int32_t c = 0; c < chunks; ++c)
             std::memcpy(chunkSums[c] + static_cast<size_t>(i) * kLanes, &sum[c], sizeof(V));
     }
+    V* written[kStateRows] = {x, y1, y2, y3, y1, y2, y3, y4, p1, p2};
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(state + r * stateRow + c * width, &rows[r][c], sizeof(V));
+            std::memcpy(state + r * stateRow + c * width, &written[r][c], sizeof(V));
     noise.value = value;
 }
 
@@ -791,8 +837,11 @@ void CLadderFilter::process()
             previousState[v] = VOICE_IDLE;
         }
     }
-    if (full == 1)
+    // A full group left without a partner runs alone rather than beside an empty one.
+    if (full == 1 && count > 0)
         renderPair(groups[0], groups[1], count);
+    else if (full == 1)
+        renderGroup(groups[0], kGroup);
     else if (count > 0)
         renderGroup(groups[0], count);
 }

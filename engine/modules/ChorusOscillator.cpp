@@ -71,29 +71,3 @@ void ChorusOscillator::setSampleRate(float r)
     samplePeriod = 1.0f / r;
     step = static_cast<float>(blockLength) / r;
 }
-
-float ChorusOscillator::advance()
-{
-    if (table == nullptr)
-        return 0.0f;
-    phase += static_cast<float>(tableSize) * step * rate;
-    if (phase > static_cast<float>(tableMask))
-        phase -= static_cast<float>(tableSize) * std::floor(phase / static_cast<float>(tableSize));
-    if (!(phase >= 0.0f && phase < static_cast<float>(tableSize)))
-        phase = 0.0f;
-    const int32_t i = static_cast<int32_t>(phase);
-    const float f = phase - static_cast<float>(i);
-    value = (1.0f - f) * table[i] + f * table[i + 1];
-    return value;
-}
-
-float ChorusOscillator::shaped(float depth) const
-{
-    if (shape == nullptr)
-        return 1.0f;
-    const float d = std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f;
-    const float x = std::clamp(value * d * shapeScale + shapeOffset, 0.0f, static_cast<float>(shapeLast));
-    const int32_t i = static_cast<int32_t>(x);
-    const float f = x - static_cast<float>(i);
-    return (1.0f - f) * shape[i] + f * shape[i + 1];
-}

@@ -5,6 +5,8 @@
 // samples a read takes are always contiguous and a read wraps with one test.
 // Reads are nearest-sample or a quadratic B-spline with inverted polarity.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
@@ -59,3 +61,38 @@ private:
     float samplesPerMs = 44.1f;
     int32_t readKind = DELAY_READ_QUADRATIC;
 };
+
+// Inline: the effects call these once or more per sample.
+inline void DelayLine::push(float x)
+{
+    if (samples == nullptr)
+        return;
+    if (!std::isfinite(x))
+        x = 0.0f;
+    samples[writeIndex] = x;
+    if (writeIndex < kGuard)
+        samples[length + writeIndex] = x;
+    newest = writeIndex;
+    if (++writeIndex == length)
+        writeIndex = 0;
+}
+
+inline float DelayLine::read(float ms) const
+{
+    if (samples == nullptr)
+        return 0.0f;
+    float d = ms * samplesPerMs;
+    if (!(d > 0.0f)) // also catches NaN
+        d = 0.0f;
+    d = std::min(d, static_cast<float>(maxDelaySamples()));
+    const int32_t i = static_cast<int32_t>(d);
+    const float f = d - static_cast<float>(i);
+    int32_t k = newest - i;
+    if (k < kGuard)
+        k += length; // the guard entries repeat the ring's first two
+
+    if (readKind == DELAY_READ_NEAREST)
+        return samples[k];
+    const float g = 1.0f - f;
+    return -(0.5f * g * g * samples[k] + (0.5f + f - f * f) * samples[k - 1] + 0.5f * f * f * samples[k - 2]);
+}

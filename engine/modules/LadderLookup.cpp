@@ -71,12 +71,20 @@ struct LaneRows
     __m256i high;
 };
 
-// (1 - f) table[row + k] + f table[row + k + 1], lane by lane.
+// (1 - f) table[row + k] + f table[row + k + 1], lane by lane. Each lane's
+// two neighbours come in one 64-bit read (gathers cost by the element).
 __attribute__((target("avx2"))) inline __m256 interpolate(const float* table, __m256i row, __m256i k, __m256 f)
 {
     const __m256i at = _mm256_add_epi32(row, k);
-    const __m256 a = _mm256_i32gather_ps(table, at, 4);
-    const __m256 b = _mm256_i32gather_ps(table, _mm256_add_epi32(at, _mm256_set1_epi32(1)), 4);
+    const auto* pairs = reinterpret_cast<const long long*>(table);
+    // Lanes 0-3 and 4-7 as (entry, next) pairs.
+    const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(at), 4));
+    const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(at, 1), 4));
+    // Entries and neighbours apart: the shuffles leave lanes 0 1 4 5 2 3 6 7, the permutes put them in order.
+    const __m256 entriesMixed = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 nextMixed = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 a = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(entriesMixed), _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m256 b = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(nextMixed), _MM_SHUFFLE(3, 1, 2, 0)));
     return _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), a), _mm256_mul_ps(f, b));
 }
 
