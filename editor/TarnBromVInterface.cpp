@@ -470,6 +470,8 @@ void TarnBromVInterface::getCurrentNames(char* bank, char* subBank, char* preset
 {
     plugin->getCurrentNames(bank, subBank, preset);
 }
+
+tarn::PresetId TarnBromVInterface::getCurrentMapPresetId() { return plugin->getCurrentMapPresetId(); }
 bool TarnBromVInterface::bankExists(const char* name) { return plugin->VstInstPresetInterface::bankExists(name); }
 bool TarnBromVInterface::subBankExists(const char* name, int bank) { return plugin->subBankExists(name, bank); }
 bool TarnBromVInterface::presetExists(const char* name, int bank, int subBank)

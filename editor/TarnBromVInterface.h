@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/library/PresetId.h"
 #include "plugin/state/TextPresetStore.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/keyboard/ADragableFormantGridClient.h"
@@ -159,6 +160,9 @@ public:
     void getSubBankName(char* buffer, int subBank, int bank);
     void getPresetName(char* buffer, int preset, int bank, int subBank);
     void getCurrentNames(char* bank, char* subBank, char* preset);
+    // The current preset as the sound map knows it (the plug-in's
+    // getCurrentMapPresetId).
+    tarn::PresetId getCurrentMapPresetId();
     bool bankExists(const char* name);
     bool subBankExists(const char* name, int bank);
     bool presetExists(const char* name, int bank, int subBank);

@@ -99,6 +99,14 @@ void CMorpherUtil::computeMorphWeights(juce::Point<float> point)
 
 void CMorpherUtil::applyMorph()
 {
+    // Where a preset lies in the library is no part of its sound: a blend of
+    // the slots' places would name some other preset. The blend stays where
+    // the plug-in is (after the map's loads, at the preset whose names it
+    // carries).
+    const PresetRecord current = support->getCurrentPreset();
+    morphedImage.bankPosition = current.bankPosition;
+    morphedImage.subBankPosition = current.subBankPosition;
+    morphedImage.presetPosition = current.presetPosition;
     {
         ProcessLockImpl::Hold hold(*support->getProcessLock());
         support->setCurrentPreset(morphedImage);

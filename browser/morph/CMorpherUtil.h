@@ -55,7 +55,8 @@ public:
     // Weights at `point`, the lowest filled slot's image as the base, then
     // the blend into morphedImage.
     void computeMorphWeights(juce::Point<float> point);
-    // morphedImage becomes the plug-in's whole preset, under the process lock.
+    // morphedImage becomes the plug-in's whole preset, under the process
+    // lock, at the plug-in's place in the library.
     void applyMorph();
     // The host-visible parameters of morphedImage go to the plug-in live.
     void pushMorphedParameters();

@@ -222,10 +222,13 @@ void CPresetBrowser::selectBlend()
     leaveCurrent();
     current = nullptr;
     blendSource = support != nullptr ? support->getCurrentPresetId() : kNoPresetId;
-    // The map shows the blend's sources itself.
+    // The map shows the blend's sources itself. The name is the one the
+    // blend carries, the preset the editor shows it as an edit of.
     navigator->showRecord(nullptr);
     list->selectRecord(nullptr);
-    bar->setPresetName({});
+    CPresetMapComponent* map = getMap();
+    const PresetMapRecord* named = map != nullptr ? map->findRecord(blendSource) : nullptr;
+    bar->setPresetName(named != nullptr ? juce::String::fromUTF8(named->name) : juce::String());
 }
 
 void CPresetBrowser::selectPreset(PresetMapRecord* record) { stepTo(record, false); }

@@ -86,7 +86,9 @@ public:
     // IPresetSelector: a history step to `record`, loaded.
     void selectPreset(PresetMapRecord* record) override;
     // A history step to the blend a press on the map made: nothing is
-    // current, named or highlighted; "<" goes back to the preset before it.
+    // current or highlighted, the name is that of the preset the blend
+    // carries (the plug-in's after the press's loads); "<" goes back to the
+    // preset before it.
     void selectBlend() override;
     // Asks the plug-in to close the window, which deletes this browser
     // before the call returns.

@@ -17,7 +17,8 @@ public:
     // A row or a map button was chosen by the user.
     virtual void selectPreset(PresetMapRecord* record) = 0;
     // A press on the map's ground replaced the sound by a blend of presets
-    // (already loaded): no preset of the map is what sounds now.
+    // (already loaded): no preset of the map is what sounds now; the blend
+    // carries the names of the plug-in's preset.
     virtual void selectBlend() {}
     // A map rebuild has ended: the browser window (and the caller with it) is
     // deleted before this returns, so the caller touches nothing of itself

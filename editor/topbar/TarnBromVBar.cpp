@@ -19,7 +19,6 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/CTooltipSupport.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/PresetId.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/layout/PanelParameters.h"
@@ -426,10 +425,8 @@ void TarnBromVBar::updateTitle()
     // The mark is shown, not edited: an edit starts from the name.
     if (presetField != nullptr)
         presetField->setText(modified ? (std::string(kModifiedMark) + presetName).c_str() : presetName, presetName);
-    setCurrentPresetId(tarn::makePresetId(instrument->getCurrentBankIndex(),
-                                          instrument->getCurrentSubBankIndex(),
-                                          instrument->getCurrentPresetIndex()),
-                       modified);
+    // The map knows a preset of the aggregate bank by where it lies.
+    setCurrentPresetId(instrument->getCurrentMapPresetId(), modified);
 }
 
 void TarnBromVBar::markPresetsChanged()

@@ -300,6 +300,10 @@ public:
     int getCategoryById(tarn::PresetId id) override;
     // The id of the library position (kNoPresetId when it holds no preset).
     tarn::PresetId getCurrentPresetId() override;
+    // The id the sound map knows the current preset by: where it lies, an
+    // entry of the aggregate bank "All" by the place it stands for
+    // (kNoPresetId when the position holds no preset).
+    tarn::PresetId getCurrentMapPresetId();
     // While the map builder's walk runs, getChunk gives the host `kept`; a
     // state the host restores meanwhile (setChunk) and parameters it sets
     // from other threads than the walk's (automation, MIDI controllers) are

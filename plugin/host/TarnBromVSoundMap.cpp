@@ -153,6 +153,12 @@ tarn::PresetId TarnBromV::getCurrentPresetId()
     return tarn::makePresetId(at.bank, at.subBank, at.preset);
 }
 
+tarn::PresetId TarnBromV::getCurrentMapPresetId()
+{
+    const tarn::PresetPosition& at = getPosition();
+    return tarn::SoundMapLibrary::placeOf(getTree(), at.bank, at.subBank, at.preset);
+}
+
 // ---- vendor-specific call -------------------------------------------------------
 
 vst::VstIntPtr TarnBromV::vendorSpecific(vst::VstInt32 selector, vst::VstIntPtr value, void* ptr, float opt)

@@ -46,6 +46,21 @@ PresetId SoundMapLibrary::nextPresetId(const PresetTree* tree, PresetId id)
     return kNoPresetId;
 }
 
+PresetId SoundMapLibrary::placeOf(const PresetTree* tree, int bank, int subBank, int preset)
+{
+    if (tree == nullptr)
+        return kNoPresetId;
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
+    const Bank* b = tree->getBank(bank);
+    const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
+    const Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
+    if (p == nullptr)
+        return kNoPresetId;
+    if (bank == tree->getBankCount())
+        return makePresetId(p->sourceBank, p->sourceSubBank, p->sourcePreset);
+    return makePresetId(bank, subBank, preset);
+}
+
 std::string SoundMapLibrary::presetName(const PresetTree* tree, PresetId id)
 {
     const PresetAddress at = splitPresetId(id);

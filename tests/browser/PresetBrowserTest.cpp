@@ -198,13 +198,16 @@ TEST_F(PresetBrowser, APressOnEmptyGroundIsOneStepWithOneLoadPerNeighbour)
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(buttonOf(i).getToggleState(), i == 3 || i >= 6) << "P" << i << " is one of the blend's sources";
 
-    // One step back to P1; what sounds is no preset of the map, and nothing
-    // names one.
+    // One step back to P1; what sounds is no preset of the map: none is
+    // current, and the name is the one the blend carries, that of the
+    // preset the last load left (the nearest), as the editor names it.
     EXPECT_EQ(browser->getBackHistory(), std::vector<PresetMapRecord*>{record(1)});
     EXPECT_TRUE(browser->getForwardHistory().empty());
     EXPECT_EQ(browser->getCurrent(), nullptr);
     EXPECT_EQ(browser->getList().getCurrent(), nullptr);
-    EXPECT_EQ(browser->getBar().getNameField().getText(), "");
+    const PresetMapRecord* carried = map.findRecord(rig.support.getCurrentPresetId());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(browser->getBar().getNameField().getText(), juce::String(carried->name));
     EXPECT_TRUE(enabled(CPresetBrowserBar::previous));
 
     // The editor hands over the position its last load left, the sound

@@ -178,6 +178,37 @@ TEST_F(SoundMapPlugin, MorphReachesThePlugin)
     surface.endMorph();
 }
 
+// Where a preset lies is no part of its sound: a press that blends presets
+// from far apart in the library leaves the plug-in at the preset it stood on
+// (on the map, the nearest, loaded last), whose names the blend carries.
+TEST_F(SoundMapPlugin, APressKeepsThePluginsPlaceInTheLibrary)
+{
+    ASSERT_EQ(SoundMapRebuild::run(*plugin, {}), SoundMapRebuild::rebuilt);
+    std::vector<PresetMapRecord> records = readCache();
+    ASSERT_GE(records.size(), 2u);
+
+    Surface surface(*plugin);
+    PresetMapRecord* const slots[] = {&records.front(), &records.back()};
+    for (int k = 1; k >= 0; --k)
+    {
+        plugin->loadPresetById(slots[k]->presetId);
+        surface.snapshotRecords[std::size_t(k)] = slots[k];
+        surface.snapshotImages[std::size_t(k)] = plugin->getCurrentPreset();
+        surface.snapshotPositions[std::size_t(k)] = {100.0f + 300.0f * k, 200.0f};
+    }
+    const PresetRecord standing = plugin->getCurrentPreset();
+
+    // Nearer the far preset, in another bank.
+    surface.beginMorph(juce::Point<float>(350.0f, 200.0f));
+    EXPECT_EQ(plugin->getCurrentPresetId(), records.front().presetId);
+    const PresetRecord blend = plugin->getCurrentPreset();
+    EXPECT_EQ(blend.bankPosition, standing.bankPosition);
+    EXPECT_EQ(blend.subBankPosition, standing.subBankPosition);
+    EXPECT_EQ(blend.presetPosition, standing.presetPosition);
+    EXPECT_STREQ(blend.categoryPath, standing.categoryPath);
+    surface.endMorph();
+}
+
 namespace {
 
 // Starts the rebuild as the map view does and lets JUCE's dispatch run (as

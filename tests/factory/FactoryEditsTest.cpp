@@ -15,15 +15,11 @@
 
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/host/TarnBromV.h"
-#include "presets/storage/FactoryInstaller.h"
+#include "tests/factory/ProvidedFactoryLibrary.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/ui/TopBarRig.h"
 
 using namespace VSTGUI;
-
-// The factory library the plug-in libraries embed (tools/factorylib).
-extern "C" const uint8_t tarn_factory_blob_begin[];
-extern "C" const uint8_t tarn_factory_blob_end[];
 
 namespace {
 
@@ -31,23 +27,11 @@ constexpr int kSaveTag = 5000;
 constexpr int kNameFieldTags[] = {5001, 5002, 5003};
 constexpr const char* kRefusal = "warning: Unable to rename / You cannot rename factory presets";
 
-// Installs the embedded library into the test's fresh data folder with the
-// first plug-in the rig makes.
-struct ProvidedFactoryLibrary
-{
-    ProvidedFactoryLibrary()
-    {
-        tarn::FactoryInstaller::provide(tarn_factory_blob_begin,
-                                        static_cast<std::size_t>(tarn_factory_blob_end - tarn_factory_blob_begin));
-    }
-    ~ProvidedFactoryLibrary() { tarn::FactoryInstaller::provide(nullptr, 0); }
-};
-
 class FactoryEdits : public ::testing::Test
 {
 protected:
     tarn::test::TempDataFolder data;
-    ProvidedFactoryLibrary provided;
+    tarn::test::ProvidedFactoryLibrary provided;
     tarn::test::TopBarRig rig;
 };
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -188,6 +189,57 @@ TEST(SoundMapWalk, PresetWalkSkipsEmptySubBanksAndBanks)
     for (const Case& c : cases)
         EXPECT_EQ(SoundMapLibrary::nextPresetId(tree, c.from), c.next) << c.from;
     EXPECT_EQ(SoundMapLibrary::nextPresetId(nullptr, -1), kNoPresetId);
+}
+
+// The map knows each preset by where it lies: a position gives the id the
+// walk gives its preset, an entry of the aggregate bank the id of the place
+// it stands for, and a position without a preset no id.
+TEST(SoundMapWalk, APositionGivesTheIdOfItsPresetInTheWalk)
+{
+    TempDataFolder data;
+    const tarn::test::LiveMarkers beside(data, 1);
+    writeLibraryWithGaps(data);
+    TreeSession session;
+    const PresetTree* tree = &session.tree();
+
+    std::vector<PresetId> walked;
+    for (PresetId id = SoundMapLibrary::nextPresetId(tree, kNoPresetId); id != kNoPresetId;
+         id = SoundMapLibrary::nextPresetId(tree, id))
+    {
+        walked.push_back(id);
+        const PresetAddress at = splitPresetId(id);
+        EXPECT_EQ(SoundMapLibrary::placeOf(tree, at.bank, at.subBank, at.preset), id);
+    }
+
+    const int all = session->getBankCount();
+    ASSERT_EQ(session->getBankName(all), "All");
+    int entries = 0;
+    for (int subBank = 0; subBank < session->getSubBankCount(all); ++subBank)
+        for (int preset = 0; preset < session->getPresetCount(all, subBank); ++preset, ++entries)
+        {
+            const PresetId id = SoundMapLibrary::placeOf(tree, all, subBank, preset);
+            EXPECT_NE(std::find(walked.begin(), walked.end(), id), walked.end()) << subBank << "/" << preset;
+            EXPECT_EQ(SoundMapLibrary::presetName(tree, id), session->getPresetName(all, subBank, preset));
+            EXPECT_EQ(SoundMapLibrary::subBankName(tree, id), session->getSubBankName(all, subBank));
+        }
+    EXPECT_EQ(entries, static_cast<int>(walked.size())) << "every preset once in the aggregate bank";
+
+    struct Case
+    {
+        int bank, subBank, preset;
+    };
+    const Case nowhere[] = {
+        {0, 1, 0},       // an empty sub-bank
+        {0, 0, 2},       // past the end of a sub-bank
+        {3, 0, 0},       // a bank without sub-banks
+        {all, 0, 99},    // past the end of an entry list of the aggregate bank
+        {all + 1, 0, 0}, // no bank
+        {-1, 0, 0},
+    };
+    for (const Case& c : nowhere)
+        EXPECT_EQ(SoundMapLibrary::placeOf(tree, c.bank, c.subBank, c.preset), kNoPresetId)
+            << c.bank << "/" << c.subBank << "/" << c.preset;
+    EXPECT_EQ(SoundMapLibrary::placeOf(nullptr, 0, 0, 0), kNoPresetId);
 }
 
 TEST(SoundMapWalk, EmptyLibraryHasNoPresets)
