@@ -431,15 +431,75 @@ bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
 
 // ---- Edits -----------------------------------------------------------------------
 
+PresetTree::TargetNames PresetTree::namesOf(const EditTarget& target) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    TargetNames names;
+    if (target.bank == nullptr)
+        return names;
+    const Bank* b = *target.bank >= 0 && *target.bank < getBankCount() ? getBank(*target.bank) : nullptr;
+    const SubBank* s = b != nullptr && target.subBank != nullptr ? b->getSubBank(*target.subBank) : nullptr;
+    const Preset* p = s != nullptr && target.preset != nullptr ? s->getPreset(*target.preset) : nullptr;
+    names.valid =
+        b != nullptr && (target.subBank == nullptr || s != nullptr) && (target.preset == nullptr || p != nullptr);
+    if (!names.valid)
+        return names;
+    names.bank = b->getName();
+    names.subBank = s != nullptr ? s->getName() : std::string();
+    names.preset = p != nullptr ? p->getName() : std::string();
+    return names;
+}
+
+bool PresetTree::refind(const EditTarget& target, const TargetNames& names) const
+{
+    if (target.bank == nullptr)
+        return true;
+    if (!names.valid)
+        return false;
+    LibraryLock::ReadGuard guard(libraryLock());
+    const int b = findBank(names.bank);
+    const Bank* bank = getBank(b);
+    if (b < 0 || bank == nullptr)
+        return false;
+    int s = -1;
+    if (target.subBank != nullptr)
+    {
+        for (int i = 0; i < bank->getSubBankCount() && s < 0; ++i)
+            if (bank->getSubBank(i)->getName() == names.subBank)
+                s = i;
+        if (s < 0)
+            return false;
+    }
+    int p = -1;
+    if (target.preset != nullptr)
+    {
+        const SubBank* subBank = bank->getSubBank(s);
+        for (int i = 0; i < subBank->getPresetCount() && p < 0; ++i)
+            if (subBank->getPreset(i)->getName() == names.preset)
+                p = i;
+        if (p < 0)
+            return false;
+    }
+    *target.bank = b;
+    if (target.subBank != nullptr)
+        *target.subBank = s;
+    if (target.preset != nullptr)
+        *target.preset = p;
+    return true;
+}
+
 template <typename Edit>
-int PresetTree::underWriteLock(Edit edit)
+int PresetTree::underWriteLock(const EditTarget& target, Edit edit)
 {
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
         return kLibraryBusy;
-    // The caller's indices name the lists as they were before another
-    // process changed the library.
-    if (syncWithLibrary())
+    // The caller's indices name the lists as it saw them: when the library
+    // is read again (another process changed it, or the lists were read
+    // without the lock), the edit goes on with the entry of the names they
+    // showed, and refuses only when that entry is gone.
+    const TargetNames names = namesOf(target);
+    if (syncWithLibrary() && !refind(target, names))
         return kErrorResult;
     Changes changes;
     int r;
@@ -474,7 +534,7 @@ int PresetTree::createBank(std::string& name, const std::string& subBankName, co
                            const PresetContent& content)
 {
     return underWriteLock(
-        [&](Changes& changes) { return createBankLocked(name, subBankName, presetName, content, changes); });
+        {}, [&](Changes& changes) { return createBankLocked(name, subBankName, presetName, content, changes); });
 }
 
 int PresetTree::createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
@@ -518,7 +578,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
 int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank, const PresetContent& content)
 {
     return underWriteLock(
-        [&](Changes& changes) { return createSubBankLocked(name, presetName, bank, content, changes); });
+        {&bank}, [&](Changes& changes) { return createSubBankLocked(name, presetName, bank, content, changes); });
 }
 
 int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank,
@@ -560,7 +620,8 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
 
 int PresetTree::createPreset(std::string& name, int bank, int subBank, const PresetContent& content)
 {
-    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, content, changes); });
+    return underWriteLock({&bank, &subBank},
+                          [&](Changes& changes) { return createPresetLocked(name, bank, subBank, content, changes); });
 }
 
 int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content,
@@ -617,7 +678,7 @@ int PresetTree::deleteBankLocked(int bank)
 
 int PresetTree::deleteBank(int bank)
 {
-    return underWriteLock([&](Changes& changes) {
+    return underWriteLock({&bank}, [&](Changes& changes) {
         if (!bankOnDisk(bank))
             return kErrorResult;
         // The listeners hear of it even when the folder could not go.
@@ -631,7 +692,7 @@ int PresetTree::deleteBank(int bank)
 
 int PresetTree::renameBank(const std::string& name, int bank)
 {
-    return underWriteLock([&](Changes& changes) {
+    return underWriteLock({&bank}, [&](Changes& changes) {
         if (!bankOnDisk(bank))
             return kErrorResult;
         const int written = writeBankNameFile(name, bank);
@@ -648,12 +709,12 @@ int PresetTree::renameBank(const std::string& name, int bank)
 template <typename Edit>
 int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
-    return underWriteLock([&](Changes& changes) {
+    return underWriteLock({&bank, &subBank}, [&](Changes& changes) {
         if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
             return kErrorResult;
         Bank& owner = *banks[static_cast<std::size_t>(bank)];
         const std::string bankPath = getBankFolderPath(bank);
-        const int edited = edit(owner, bankPath);
+        const int edited = edit(owner, bankPath, subBank);
         if (edited != 0)
             return fileFailure(edited);
         const int sorted = noteRenumbering(owner.sortSubBanks(bankPath));
@@ -667,12 +728,12 @@ int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 template <typename Edit>
 int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
-    return underWriteLock([&](Changes& changes) {
+    return underWriteLock({&bank, &subBank, &preset}, [&](Changes& changes) {
         SubBank* owner = subBankOnDisk(bank, subBank);
         if (owner == nullptr || owner->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
             return kErrorResult;
         const std::string bankPath = getBankFolderPath(bank);
-        const int edited = edit(*owner, bankPath);
+        const int edited = edit(*owner, bankPath, subBank, preset);
         if (edited != 0)
             return fileFailure(edited);
         const int sorted = noteRenumbering(owner->sortPresets(bankPath, subBank));
@@ -687,8 +748,8 @@ int PresetTree::deleteSubBank(int bank, int subBank)
 {
     // Outlives the rebuild of "All", which still lists its presets until then.
     std::unique_ptr<SubBank> removed;
-    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
-        return owner.removeSubBank(bankPath, subBank, removed);
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath, int s) {
+        return owner.removeSubBank(bankPath, s, removed);
     });
 }
 
@@ -696,35 +757,35 @@ int PresetTree::deletePreset(int bank, int subBank, int preset)
 {
     // Outlives the rebuild of "All", which still lists it until then.
     std::unique_ptr<Preset> removed;
-    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
-        return owner.removePreset(bankPath, subBank, preset, removed);
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath, int s, int p) {
+        return owner.removePreset(bankPath, s, p, removed);
     });
 }
 
 int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
 {
-    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath, int s) {
         const int r = FolderStore::writeNameFile(
             paths,
-            StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank), FolderStore::kSubBankNameFile),
+            StoragePaths::join(FolderStore::subBankFolderPath(bankPath, s), FolderStore::kSubBankNameFile),
             name,
             true);
         if (r == 0)
-            owner.getSubBank(subBank)->setName(name);
+            owner.getSubBank(s)->setName(name);
         return r;
     });
 }
 
 int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset)
 {
-    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath, int s, int p) {
         const int r = FolderStore::writeNameFile(
             paths,
-            StoragePaths::join(FolderStore::presetFolderPath(bankPath, subBank, preset), FolderStore::kPresetNameFile),
+            StoragePaths::join(FolderStore::presetFolderPath(bankPath, s, p), FolderStore::kPresetNameFile),
             name,
             true);
         if (r == 0)
-            owner.getPreset(preset)->setName(name);
+            owner.getPreset(p)->setName(name);
         return r;
     });
 }
@@ -739,7 +800,7 @@ int PresetTree::importBank(CCPFileIO* file)
     if (!files.owns())
         return kLibraryBusy;
     syncWithLibrary();
-    return underWriteLock([&](Changes& changes) {
+    return underWriteLock({}, [&](Changes& changes) {
         if (!bankCountMatchesDisk())
             return kErrorResult;
         auto bank = std::make_unique<Bank>(&paths);
@@ -958,10 +1019,19 @@ bool PresetTree::syncWithLibrary()
     return true;
 }
 
+bool PresetTree::tokenMoved() const
+{
+    const std::string token = LibraryFileLock::peekToken(paths);
+    LibraryLock::ReadGuard guard(libraryLock());
+    return token != knownToken;
+}
+
 void PresetTree::pollForChanges()
 {
-    // Lists read without the lock are read again as soon as it is free.
-    if (!provisional && !sync.markedModified())
+    // Lists read without the lock are read again as soon as it is free; so
+    // are lists another process changed, whether it still runs (its marker)
+    // or has ended since (the change token).
+    if (!provisional && !sync.markedModified() && !tokenMoved())
         return;
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
