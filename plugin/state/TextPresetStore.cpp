@@ -573,10 +573,26 @@ int TextPresetStore::write(PresetPlacement& at)
     if (!files.owns())
         return failed(WriteProblem::libraryBusy);
     tree->syncWithLibrary();
-    SaveUndo undo(*tree, at);
-    const int r = writeLocked(at, undo);
-    if (r != 0)
+    const bool pending[] = {newBankPending, newSubBankPending, newPresetPending};
+    int r = 1;
+    for (int attempt = 0;; ++attempt)
+    {
+        SaveUndo undo(*tree, at);
+        r = writeLocked(at, undo);
+        if (r == 0)
+            break;
         undo.undo();
+        // The folders were found other than the lists say, though no other
+        // process said it changed them (a program that takes no lock did,
+        // say a backup put back): once read again, the save is tried once
+        // more on the lists as they now are.
+        if (attempt > 0 || lastProblem != WriteProblem::libraryChanged || !tree->syncWithLibrary())
+            break;
+        newBankPending = pending[0];
+        newSubBankPending = pending[1];
+        newPresetPending = pending[2];
+        lastProblem = WriteProblem::none;
+    }
     return r;
 }
 

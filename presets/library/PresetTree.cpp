@@ -498,23 +498,38 @@ int PresetTree::underWriteLock(const EditTarget& target, Edit edit)
     // is read again (another process changed it, or the lists were read
     // without the lock), the edit goes on with the entry of the names they
     // showed, and refuses only when that entry is gone.
+    // So it does once more when the edit found the folders other than the
+    // lists say (a program that takes no lock changed them, say a backup put
+    // back without touching the lock file): they are read again first.
     const TargetNames names = namesOf(target);
-    if (syncWithLibrary() && !refind(target, names))
-        return kErrorResult;
-    Changes changes;
-    int r;
+    for (int attempt = 0;; ++attempt)
     {
-        LibraryLock::WriteGuard guard(libraryLock());
-        // Others read the library again after this, even when this process
-        // dies before the edit ends.
-        LibraryFileLock::beginChange();
-        r = edit(changes);
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-        knownToken = LibraryFileLock::endChange();
+        if (syncWithLibrary() && !refind(target, names))
+            return kErrorResult;
+        Changes changes;
+        int r;
+        {
+            LibraryLock::WriteGuard guard(libraryLock());
+            refusedByFolders = false;
+            // Others read the library again after this, even when this
+            // process dies before the edit ends.
+            LibraryFileLock::beginChange();
+            r = edit(changes);
+            if (resyncAfterFailedRenumbering())
+                changes = kEverything;
+            knownToken = LibraryFileLock::endChange();
+        }
+        deliver(changes);
+        if (!refusedByFolders || attempt > 0)
+            return r;
     }
-    deliver(changes);
-    return r;
+}
+
+int PresetTree::refuseForFolders()
+{
+    refusedByFolders = true;
+    foldersMoved = true;
+    return kErrorResult;
 }
 
 namespace {
@@ -541,7 +556,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
                                  const PresetContent& content, Changes& changes)
 {
     if (!bankCountMatchesDisk())
-        return kErrorResult;
+        return refuseForFolders();
     auto bank = std::make_unique<Bank>(&paths);
     const std::string given = uniqueName(name, bankNames());
     bank->setName(given);
@@ -584,8 +599,10 @@ int PresetTree::createSubBank(std::string& name, const std::string& presetName, 
 int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank,
                                     const PresetContent& content, Changes& changes)
 {
-    if (bank < 0 || bank >= getBankCount() || !bankMatchesDisk(bank))
+    if (bank < 0 || bank >= getBankCount())
         return kErrorResult;
+    if (!bankMatchesDisk(bank))
+        return refuseForFolders();
     Bank& target = *banks[static_cast<std::size_t>(bank)];
     std::vector<std::string> siblings;
     for (int i = 0; i < target.getSubBankCount(); ++i)
@@ -627,9 +644,11 @@ int PresetTree::createPreset(std::string& name, int bank, int subBank, const Pre
 int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content,
                                    Changes& changes)
 {
+    if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
+        return kErrorResult;
     SubBank* target = subBankOnDisk(bank, subBank);
     if (target == nullptr)
-        return kErrorResult;
+        return refuseForFolders();
     std::vector<std::string> siblings;
     for (int i = 0; i < target->getPresetCount(); ++i)
         siblings.push_back(target->getPreset(i)->getName());
@@ -679,8 +698,10 @@ int PresetTree::deleteBankLocked(int bank)
 int PresetTree::deleteBank(int bank)
 {
     return underWriteLock({&bank}, [&](Changes& changes) {
-        if (!bankOnDisk(bank))
+        if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
+        if (!bankOnDisk(bank))
+            return refuseForFolders();
         // The listeners hear of it even when the folder could not go.
         changes.push_back(Change::banks);
         const int r = deleteBankLocked(bank);
@@ -693,8 +714,10 @@ int PresetTree::deleteBank(int bank)
 int PresetTree::renameBank(const std::string& name, int bank)
 {
     return underWriteLock({&bank}, [&](Changes& changes) {
-        if (!bankOnDisk(bank))
+        if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
+        if (!bankOnDisk(bank))
+            return refuseForFolders();
         const int written = writeBankNameFile(name, bank);
         if (written != 0)
             return fileFailure(written);
@@ -710,8 +733,10 @@ template <typename Edit>
 int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
     return underWriteLock({&bank, &subBank}, [&](Changes& changes) {
-        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
+        if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
             return kErrorResult;
+        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
+            return refuseForFolders();
         Bank& owner = *banks[static_cast<std::size_t>(bank)];
         const std::string bankPath = getBankFolderPath(bank);
         const int edited = edit(owner, bankPath, subBank);
@@ -729,9 +754,13 @@ template <typename Edit>
 int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
     return underWriteLock({&bank, &subBank, &preset}, [&](Changes& changes) {
-        SubBank* owner = subBankOnDisk(bank, subBank);
-        if (owner == nullptr || owner->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
+        const SubBank* listed =
+            bank >= 0 && bank < getBankCount() ? banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) : nullptr;
+        if (listed == nullptr || listed->getPreset(preset) == nullptr)
             return kErrorResult;
+        SubBank* owner = subBankOnDisk(bank, subBank);
+        if (owner == nullptr || !presetMatchesDisk(bank, subBank, preset))
+            return refuseForFolders();
         const std::string bankPath = getBankFolderPath(bank);
         const int edited = edit(*owner, bankPath, subBank, preset);
         if (edited != 0)
@@ -802,7 +831,7 @@ int PresetTree::importBank(CCPFileIO* file)
     syncWithLibrary();
     return underWriteLock({}, [&](Changes& changes) {
         if (!bankCountMatchesDisk())
-            return kErrorResult;
+            return refuseForFolders();
         auto bank = std::make_unique<Bank>(&paths);
         int r = bank->readBankFile(file);
         if (r != 0)
@@ -817,7 +846,7 @@ int PresetTree::importBank(CCPFileIO* file)
         {
             auto io = CCPFileIO::createFileIO(&paths);
             io->deleteFolder(getBankFolderPath(number));
-            return kErrorResult;
+            return refuseForFolders();
         }
         addBank(bank, false);
         const int sorted = sortBanks();
@@ -852,6 +881,7 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     if (s == nullptr || s->getPreset(preset) == nullptr)
         return nullptr;
     auto stale = [&] {
+        foldersMoved = true;
         if (changed != nullptr)
             *changed = true;
         return nullptr;
@@ -889,7 +919,12 @@ bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const
     if (bank < 0 || bank >= getBankCount())
         return false;
     const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    return s != nullptr && s->getPreset(preset) != nullptr && presetMatchesDisk(bank, subBank, preset);
+    if (s == nullptr || s->getPreset(preset) == nullptr)
+        return false;
+    if (presetMatchesDisk(bank, subBank, preset))
+        return true;
+    foldersMoved = true;
+    return false;
 }
 
 std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
@@ -915,6 +950,8 @@ void PresetTree::addListener(PresetTreeListener* listener)
 
 void PresetTree::removeListener(PresetTreeListener* listener)
 {
+    // Not while a delivery that may call it runs: the caller may delete it next.
+    std::lock_guard<std::recursive_mutex> delivering(deliveryMutex);
     std::lock_guard<std::mutex> l(listenerMutex);
     auto it = std::find(listeners.begin(), listeners.end(), listener);
     if (it != listeners.end())
@@ -925,6 +962,7 @@ void PresetTree::deliver(const Changes& changes)
 {
     if (changes.empty())
         return;
+    std::lock_guard<std::recursive_mutex> delivering(deliveryMutex);
     std::vector<PresetTreeListener*> targets;
     {
         std::lock_guard<std::mutex> l(listenerMutex);
@@ -982,6 +1020,7 @@ bool PresetTree::reloadFromFolders()
     std::vector<std::unique_ptr<Bank>> old = std::move(banks);
     banks = std::move(built);
     rebuildAllBank();
+    foldersMoved = false;
     return true;
 }
 
@@ -1003,7 +1042,7 @@ bool PresetTree::syncWithLibrary()
     Changes changes;
     repairInterruptedChange(changes);
     const std::string token = LibraryFileLock::readToken();
-    if (changes.empty() && token == knownToken && !provisional)
+    if (changes.empty() && token == knownToken && !provisional && !foldersMoved)
         return false;
     {
         LibraryLock::WriteGuard guard(libraryLock());
@@ -1030,8 +1069,9 @@ void PresetTree::pollForChanges()
 {
     // Lists read without the lock are read again as soon as it is free; so
     // are lists another process changed, whether it still runs (its marker)
-    // or has ended since (the change token).
-    if (!provisional && !sync.markedModified() && !tokenMoved())
+    // or has ended since (the change token), and lists found to disagree
+    // with the folders.
+    if (!provisional && !foldersMoved && !sync.markedModified() && !tokenMoved())
         return;
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
@@ -1043,11 +1083,16 @@ void PresetTree::pollForChanges()
         {
             Changes changes;
             repairInterruptedChange(changes);
+            // Under the lock the token is what it is: one looked at while a
+            // thread of this process was changing the library is no change.
+            const bool marked = sync.markedModified();
+            const std::string token = LibraryFileLock::readToken();
             {
                 LibraryLock::WriteGuard guard(libraryLock());
-                if (reloadFromFolders())
+                const bool stale = !changes.empty() || provisional || foldersMoved || marked || token != knownToken;
+                if (stale && reloadFromFolders())
                 {
-                    knownToken = LibraryFileLock::readToken();
+                    knownToken = token;
                     provisional = false;
                     sync.deleteModifiedMarker(sync.getOwnInstanceNumber());
                     changes = kEverything;

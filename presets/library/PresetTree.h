@@ -222,6 +222,9 @@ private:
                             Changes& changes);
     int createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content, Changes& changes);
     int deleteBankLocked(int bank);
+    // An edit's refusal for folders that disagree with the lists: -1, and
+    // the lists are read again before the edit is tried once more.
+    int refuseForFolders();
 
     int addBank(std::unique_ptr<Bank>& bank, bool createFolder);
     int writeBankNameFile(const std::string& name, int bank) const;
@@ -274,6 +277,12 @@ private:
     std::vector<std::unique_ptr<Bank>> banks;
     std::vector<PresetTreeListener*> listeners;
     std::mutex listenerMutex;
+    // Held while the listeners are told, and by a removal: a listener removed
+    // (and then deleted) on another thread is never called after. Every
+    // delivery runs under the library's file lock and no removal waits for
+    // it while holding the library lock outside that lock, so this waits for
+    // nothing that waits for it.
+    std::recursive_mutex deliveryMutex;
     Bank allBank;
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
@@ -284,6 +293,14 @@ private:
     bool renumberingFailed = false;
     // The lists were read without the lock: the next poll reads them again.
     std::atomic<bool> provisional{false};
+    // The folders were found other than the lists say, by a look that had no
+    // new change token to tell it (a program that takes no lock changed
+    // them, say a backup put back without the lock file): the next sync or
+    // poll reads them again.
+    mutable std::atomic<bool> foldersMoved{false};
+    // The edit under way refused because the folders disagreed with the
+    // lists (written under the exclusive lock).
+    bool refusedByFolders = false;
     // The last release held the lock: the name index may be written.
     bool endsWithLock = false;
     std::atomic<bool> reloadGuard{false};
