@@ -391,20 +391,37 @@ void TarnBromVInterface::importBank(std::function<void()> imported)
 
 namespace {
 
-// Exports what `write` writes into a file the user picks; `name` is the
-// suggested file name.
-template <typename Write>
-void exportThroughChooser(TarnBromV& plugin, const char* name, Write write)
+// What the user is told when an export wrote nothing because of another
+// program; `what` names the entry ("bank", "sub-bank", "preset").
+void tellExportFailed(int result, const char* what)
+{
+    const char* reason = result == VstInstPresetInterface::kEntryGone ? "another program renamed or deleted it."
+                         : result == tarn::PresetTree::kLibraryBusy
+                             ? "another program kept the library busy; try again."
+                             : nullptr;
+    if (reason == nullptr)
+        return;
+    tarn::PromptService::get().showMessage("Error",
+                                           std::string("The ") + what + " could not be exported: " + reason,
+                                           "OK",
+                                           tarn::PromptService::Icon::info);
+}
+
+// Exports the current entry of `kind` into a file the user picks; `name` is
+// the suggested file name, `what` names the entry for the user.
+void exportThroughChooser(TarnBromV& plugin, const char* name, int kind, const char* what)
 {
     std::shared_ptr<tarn::CCPFileIO> file = tarn::CCPFileIO::createFileIO(plugin.getStoragePaths());
     if (file == nullptr)
         return;
     tarn::CCPFileIO* const chooser = file.get();
-    chooser->openExportFile(name, plugin.getStoragePaths()->getBankExtension().c_str(), [file, write](int result) {
-        if (result == 0)
-            write(file.get());
-        file->close();
-    });
+    chooser->openExportFile(
+        name, plugin.getStoragePaths()->getBankExtension().c_str(), [&plugin, file, kind, what](int result) {
+            const int exported = result == 0 ? plugin.exportChecked(file.get(), kind) : 0;
+            file->close();
+            if (exported != 0)
+                tellExportFailed(exported, what);
+        });
 }
 
 } // namespace
@@ -413,14 +430,14 @@ void TarnBromVInterface::exportBank()
 {
     char name[VstInstPresetInterface::kNameBufferSize] = {};
     plugin->getBankName(name, plugin->getCurrentBankIndex());
-    exportThroughChooser(*plugin, name, [this](tarn::CCPFileIO* file) { plugin->exportBank(file); });
+    exportThroughChooser(*plugin, name, tarn::Bank::kExportBank, "bank");
 }
 
 void TarnBromVInterface::exportSubBank()
 {
     char name[VstInstPresetInterface::kNameBufferSize] = {};
     plugin->getSubBankName(name, plugin->getCurrentSubBankIndex(), plugin->getCurrentBankIndex());
-    exportThroughChooser(*plugin, name, [this](tarn::CCPFileIO* file) { plugin->exportSubBank(file); });
+    exportThroughChooser(*plugin, name, tarn::Bank::kExportSubBank, "sub-bank");
 }
 
 void TarnBromVInterface::exportPreset()
@@ -428,7 +445,7 @@ void TarnBromVInterface::exportPreset()
     char name[VstInstPresetInterface::kNameBufferSize] = {};
     plugin->getPresetName(
         name, plugin->getCurrentPresetIndex(), plugin->getCurrentBankIndex(), plugin->getCurrentSubBankIndex());
-    exportThroughChooser(*plugin, name, [this](tarn::CCPFileIO* file) { plugin->exportPreset(file); });
+    exportThroughChooser(*plugin, name, tarn::Bank::kExportPreset, "preset");
 }
 
 void TarnBromVInterface::storeAsNewBank() { plugin->saveAsNewBank(); }

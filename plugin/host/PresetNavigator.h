@@ -39,7 +39,9 @@ public:
     // Selections hold the process lock for the load and the new position,
     // then tell the editor. Each loads the preset of the name the lists show
     // at the indices, following it when another process changed the library
-    // (1, with the store's problem noted, when it is gone).
+    // (1, with the store's problem noted, when it is gone, or when another
+    // process keeps the library's file lock past the brief wait, which runs
+    // with the process lock lowered).
     int selectPreset(int bank, int subBank, int preset);
     int selectPresetIndex(int preset);
     int selectSubBank(int subBank);
@@ -47,7 +49,9 @@ public:
 
     // Saves, moves and renames hold the library's exclusive lock, which a
     // MIDI program change on the audio thread tries: the sound plays on and
-    // the change waits. A successful save tells the editor.
+    // the change waits. Saves and renames take the library's file lock first
+    // (the long wait; 1, the library busy, when it runs out). A successful
+    // save tells the editor.
     int writeTextPreset();
     int saveAsNewBank();
     int saveAsNewSubBank(int bank);
@@ -62,8 +66,9 @@ private:
     int took(const TextPresetStore::Outcome& outcome);
     template <typename Select>
     int selected(Select select);
+    // `changesLibrary`: a save or rename, which takes the library's file lock.
     template <typename Change>
-    int movedInLibrary(Change change);
+    int movedInLibrary(Change change, bool changesLibrary);
     template <typename Save>
     int saved(Save save);
 

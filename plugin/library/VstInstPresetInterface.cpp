@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "presets/library/Bank.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/storage/CCPFileIO.h"
@@ -325,35 +326,79 @@ int VstInstPresetInterface::deletePreset(int bank, int subBank, int preset)
     return 0;
 }
 
-int VstInstPresetInterface::exportAt(CCPFileIO* file, int kind)
+namespace {
+
+// The names the lists show for the entry an export of `kind` writes at the
+// position (a preset of the aggregate bank: those of the preset it lists);
+// false when the position names no entry of a real bank.
+bool exportedNames(const PresetTree& tree, const PresetPosition& position, int kind, EntryNames& names)
 {
-    if (file == nullptr || tree == nullptr)
-        return 1;
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
     int bank = position.bank;
-    int subBank = kind >= Bank::kExportSubBank ? position.subBank : -1;
-    int preset = kind == Bank::kExportPreset ? position.preset : -1;
+    int subBank = position.subBank;
+    const Bank* b = tree.getBank(bank);
+    const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
+    const Preset* p = s != nullptr ? s->getPreset(position.preset) : nullptr;
+    if (kind == Bank::kExportPreset && bank == tree.getBankCount() && p != nullptr)
     {
-        // A preset of the aggregate bank is exported from where it lives.
-        LibraryLock::ReadGuard guard(PresetTree::libraryLock());
-        if (kind == Bank::kExportPreset && bank == tree->getBankCount())
-        {
-            const Bank* all = tree->getBank(bank);
-            const SubBank* s = all != nullptr ? all->getSubBank(subBank) : nullptr;
-            const Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
-            if (p != nullptr)
-            {
-                bank = p->sourceBank;
-                subBank = p->sourceSubBank;
-                preset = p->sourcePreset;
-            }
-        }
+        bank = p->sourceBank;
+        subBank = p->sourceSubBank;
     }
-    return tree->exportBank(file, kind, bank, subBank, preset) != 0 ? 1 : 0;
+    if (bank < 0 || bank >= tree.getBankCount() || (kind >= Bank::kExportSubBank && s == nullptr)
+        || (kind == Bank::kExportPreset && p == nullptr))
+        return false;
+    names.bank = tree.getBankName(bank);
+    if (kind >= Bank::kExportSubBank)
+        names.subBank = tree.getSubBankName(bank, subBank);
+    if (kind == Bank::kExportPreset)
+        names.preset = p->getName();
+    return true;
 }
 
-int VstInstPresetInterface::exportBank(CCPFileIO* file) { return exportAt(file, Bank::kExportBank); }
-int VstInstPresetInterface::exportSubBank(CCPFileIO* file) { return exportAt(file, Bank::kExportSubBank); }
-int VstInstPresetInterface::exportPreset(CCPFileIO* file) { return exportAt(file, Bank::kExportPreset); }
+} // namespace
+
+int VstInstPresetInterface::exportChecked(CCPFileIO* file, int kind)
+{
+    if (file == nullptr)
+        return PresetTree::kErrorResult;
+    EntryNames names;
+    if (tree == nullptr || !exportedNames(*tree, position, kind, names))
+    {
+        file->discard();
+        return PresetTree::kErrorResult;
+    }
+    // The folders are read under the library's file lock, waited for only
+    // briefly (an export is no save), after another process's changes are
+    // read: the entry is then found again by its names.
+    const LibraryFileLock::Guard files(tree->getStoragePaths(), LibraryFileLock::kBriefWaitMilliseconds);
+    if (!files.owns())
+    {
+        file->discard();
+        return PresetTree::kLibraryBusy;
+    }
+    tree->syncWithLibrary();
+    int bank = 0;
+    int subBank = -1;
+    int preset = -1;
+    if (!findEntry(*tree, names, bank, subBank, preset))
+    {
+        file->discard();
+        return kEntryGone;
+    }
+    return tree->exportBank(file, kind, bank, subBank, preset);
+}
+
+int VstInstPresetInterface::exportBank(CCPFileIO* file) { return exportChecked(file, Bank::kExportBank) != 0 ? 1 : 0; }
+
+int VstInstPresetInterface::exportSubBank(CCPFileIO* file)
+{
+    return exportChecked(file, Bank::kExportSubBank) != 0 ? 1 : 0;
+}
+
+int VstInstPresetInterface::exportPreset(CCPFileIO* file)
+{
+    return exportChecked(file, Bank::kExportPreset) != 0 ? 1 : 0;
+}
 
 int VstInstPresetInterface::importBankChecked(CCPFileIO* file)
 {

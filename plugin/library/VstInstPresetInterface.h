@@ -108,9 +108,20 @@ public:
     int deletePreset(int bank, int subBank, int preset);
     // Write the current bank, sub-bank or preset to a file open for writing:
     // 0, or 1 for a null file or a failed export. The caller closes the file.
+    // The entry is the one of the names the lists show at the position: when
+    // another process changed the library since they were read, it is found
+    // again by those names, and nothing is exported when it is gone.
+    // exportChecked (kind: Bank::kExportBank, kExportSubBank, kExportPreset)
+    // answers why: 0, kEntryGone, PresetTree::kLibraryBusy when another
+    // process kept the library's file lock past the brief wait, or the
+    // export's failure (PresetTree::kErrorResult when the position names no
+    // entry of a real bank). A failed export discards what it wrote.
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
+    int exportChecked(CCPFileIO* file, int kind);
+    // The entry the lists showed went with another process's change.
+    static constexpr int kEntryGone = -31;
     // Imports a bank file under a unique bank name; always 0 (a failure leaves
     // the library as it was). importBankChecked answers the tree's result.
     int importBank(CCPFileIO* file);
@@ -145,7 +156,6 @@ protected:
     void setPosition(const PresetPosition& p) { position = p; }
 
 private:
-    int exportAt(CCPFileIO* file, int kind);
     // Runs `remove` (bank, sub-bank, preset) at the indices given, and once
     // more at the entry of the same names (down to `level`: 0 bank, 1
     // sub-bank, 2 preset) when the tree refused lists that were out of date.

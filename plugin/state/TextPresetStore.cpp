@@ -71,12 +71,25 @@ private:
 
 TextPresetStore::TextPresetStore(const VstInstPresetInterface& l, const tarn::ParamDescriptorTable& t, const Sound& s,
                                  Owner& o)
-    : library(l), table(t), sound(s), owner(o)
+    : library(l), table(t), sound(s), owner(o), libraryWait(tarn::LibraryFileLock::kBriefWaitMilliseconds)
 {}
 
 TextPresetStore::~TextPresetStore() = default;
 
 TextPresetStore::Outcome TextPresetStore::fromCurrent() const { return Outcome{1, library.getPlacement()}; }
+
+TextPresetStore::Outcome TextPresetStore::startSelection()
+{
+    lastProblem = WriteProblem::none;
+    return fromCurrent();
+}
+
+TextPresetStore::Outcome TextPresetStore::refusedBusy()
+{
+    Outcome outcome = fromCurrent();
+    outcome.result = failed(WriteProblem::libraryBusy);
+    return outcome;
+}
 
 // ---- positions ------------------------------------------------------------------
 
@@ -235,7 +248,7 @@ int TextPresetStore::load(PresetPlacement& at, Stale stale)
             return refuse(WriteProblem::libraryChanged);
         // The entry the user picked, by the names the old lists show.
         const ShownNames names = namesAt(p);
-        files.emplace(tree->getStoragePaths());
+        files.emplace(tree->getStoragePaths(), libraryWait);
         if (!files->owns())
             return refuse(WriteProblem::libraryBusy);
         if (!followByNames(at, names))
@@ -320,7 +333,7 @@ bool TextPresetStore::placeAt(PresetPosition& at, int bank, int subBank, int pre
 TextPresetStore::Outcome TextPresetStore::selectPreset(int bank, int subBank, int preset)
 {
     ProcessLockHold hold(owner);
-    Outcome outcome = fromCurrent();
+    Outcome outcome = startSelection();
     if (placeAt(outcome.placement.position, bank, subBank, preset))
         outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
@@ -341,7 +354,7 @@ TextPresetStore::Outcome TextPresetStore::moveTo(int bank, int subBank, int pres
 TextPresetStore::Outcome TextPresetStore::selectPresetIndex(int preset)
 {
     ProcessLockHold hold(owner);
-    Outcome outcome = fromCurrent();
+    Outcome outcome = startSelection();
     if (library.getTree() == nullptr)
         return outcome;
     PresetPosition& at = outcome.placement.position;
@@ -354,7 +367,7 @@ TextPresetStore::Outcome TextPresetStore::selectPresetIndex(int preset)
 TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank)
 {
     ProcessLockHold hold(owner);
-    Outcome outcome = fromCurrent();
+    Outcome outcome = startSelection();
     const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return outcome;
@@ -371,7 +384,7 @@ TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank)
 TextPresetStore::Outcome TextPresetStore::selectBank(int bank)
 {
     ProcessLockHold hold(owner);
-    Outcome outcome = fromCurrent();
+    Outcome outcome = startSelection();
     const tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return outcome;
@@ -560,10 +573,26 @@ int TextPresetStore::write(PresetPlacement& at)
     if (!files.owns())
         return failed(WriteProblem::libraryBusy);
     tree->syncWithLibrary();
-    SaveUndo undo(*tree, at);
-    const int r = writeLocked(at, undo);
-    if (r != 0)
+    const bool pending[] = {newBankPending, newSubBankPending, newPresetPending};
+    int r = 1;
+    for (int attempt = 0;; ++attempt)
+    {
+        SaveUndo undo(*tree, at);
+        r = writeLocked(at, undo);
+        if (r == 0)
+            break;
         undo.undo();
+        // The folders were found other than the lists say, though no other
+        // process said it changed them (a program that takes no lock did,
+        // say a backup put back): once read again, the save is tried once
+        // more on the lists as they now are.
+        if (attempt > 0 || lastProblem != WriteProblem::libraryChanged || !tree->syncWithLibrary())
+            break;
+        newBankPending = pending[0];
+        newSubBankPending = pending[1];
+        newPresetPending = pending[2];
+        lastProblem = WriteProblem::none;
+    }
     return r;
 }
 

@@ -13,8 +13,9 @@
 // file is taken only while the folders on disk hold the entry under the
 // names the lists show there: another process may have changed the library
 // since the lists were read. A load from the editor then reads the library
-// again (under its file lock) and loads the entry of those names, or
-// refuses when it is gone; a load at given indices (a MIDI program change)
+// again (under its file lock, waited for only briefly: a load is no save)
+// and loads the entry of those names, or refuses when it is gone or the
+// lock stays busy; a load at given indices (a MIDI program change)
 // refuses at once and leaves the sound and the position as they were. A
 // save creates the bank, sub-bank and preset named by the keys when they do
 // not exist (or new ones for a save-as request), each appearing with the
@@ -115,6 +116,11 @@ public:
         follow, // read the library again (under its file lock) and load the entry of the same names
         refuse, // load nothing and answer kLibraryChanged (no lock of the library may be taken)
     };
+    // How long a load that follows its preset by name waits for the library's
+    // file lock before it refuses with the library busy: briefly by default;
+    // 0 (one try) while the caller keeps the sound muted and, when the lock
+    // is busy, waits for it itself with the sound playing.
+    void setLibraryWait(int milliseconds) { libraryWait = milliseconds; }
 
     // Loads the preset at the current position, or at the given one; each
     // index is wrapped into its list. 0, or 1 when the preset's file cannot
@@ -139,6 +145,9 @@ public:
     // the library and the keys as they were.
     Outcome renameCurrent(Entry entry, const std::string& name);
     WriteProblem getLastWriteProblem() const { return lastProblem; }
+    // A save or rename whose caller could not have the library's file lock:
+    // nothing changed, and the library is noted busy.
+    Outcome refusedBusy();
 
     // Each holds the process lock, wraps the indices it is given, stores the
     // three positions and loads.
@@ -161,6 +170,8 @@ public:
 private:
     // The current placement, as every operation starts from it.
     Outcome fromCurrent() const;
+    // The same for a selection, which starts with no problem noted.
+    Outcome startSelection();
     // Wraps the three indexes into the tree's counts and stores them; false
     // when there is no tree.
     bool placeAt(tarn::PresetPosition& at, int bank, int subBank, int preset);
@@ -212,6 +223,7 @@ private:
     Owner& owner;
     std::unique_ptr<tarn::Preset> attributes;
     WriteProblem lastProblem = WriteProblem::none;
+    int libraryWait;
     // The save-as request of the editor's top bar that the next write carries out.
     bool newBankPending = false;
     bool newSubBankPending = false;

@@ -1,7 +1,10 @@
 #include "presets/library/LibraryFileLock.h"
 
+#include "presets/library/LibraryLock.h"
+
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -110,6 +113,8 @@ LibraryFileLock::Guard::Guard(const StoragePaths& paths, int waitMilliseconds)
         owned = s.owned;
         return;
     }
+    // The lock order: a thread holding the library lock must not wait here.
+    assert(waitMilliseconds <= 0 || !LibraryLock::anyHeldHere());
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, waitMilliseconds));
     // Polled rather than a timed wait, which thread checkers do not follow.
     for (auto pause = std::chrono::microseconds(100); !s.mutex.try_lock();

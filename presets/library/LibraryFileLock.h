@@ -28,6 +28,12 @@ namespace tarn {
 // again later. So a process stopped or hung while it holds the lock stalls
 // no other host.
 //
+// Lock order: this lock first, then the library lock (LibraryLock); a guard
+// that may wait is never made while the thread holds the library lock. A
+// selection that must wait for it does so before it raises the instance's
+// process lock, so the sound is never muted while another process is waited
+// for.
+//
 // Threads: any thread but the audio thread (a guard may wait).
 class LibraryFileLock
 {

@@ -9,6 +9,14 @@ namespace tarn {
 // reads take it shared; the audio thread only tries it shared and, when it
 // is busy, defers its work to the next processing call.
 //
+// Lock order: a thread that needs the library's file lock (LibraryFileLock)
+// takes it first and this lock inside it, never the other way round. A
+// thread holding this lock therefore never waits for another process (nor
+// for a thread of this one that waits for another process), and two threads
+// of one process, one saving and one editing or loading, cannot stall each
+// other. (An instance's process lock is no mutual exclusion: raising it
+// waits only for the processing call, which never waits for either lock.)
+//
 // Guards nest per thread and per lock: a thread that already holds this lock
 // (shared or exclusive) passes further guards of it without locking again,
 // so the tree's queries can guard themselves and still be called inside an
@@ -75,6 +83,9 @@ public:
         bool locked;
         Hold hold;
     };
+
+    // Whether this thread holds a library lock at all (the lock order's check).
+    static bool anyHeldHere() { return innermost != nullptr; }
 
 private:
     // Whether this thread holds this lock at all, or exclusively.

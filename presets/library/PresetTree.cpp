@@ -431,30 +431,105 @@ bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
 
 // ---- Edits -----------------------------------------------------------------------
 
+PresetTree::TargetNames PresetTree::namesOf(const EditTarget& target) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    TargetNames names;
+    if (target.bank == nullptr)
+        return names;
+    const Bank* b = *target.bank >= 0 && *target.bank < getBankCount() ? getBank(*target.bank) : nullptr;
+    const SubBank* s = b != nullptr && target.subBank != nullptr ? b->getSubBank(*target.subBank) : nullptr;
+    const Preset* p = s != nullptr && target.preset != nullptr ? s->getPreset(*target.preset) : nullptr;
+    names.valid =
+        b != nullptr && (target.subBank == nullptr || s != nullptr) && (target.preset == nullptr || p != nullptr);
+    if (!names.valid)
+        return names;
+    names.bank = b->getName();
+    names.subBank = s != nullptr ? s->getName() : std::string();
+    names.preset = p != nullptr ? p->getName() : std::string();
+    return names;
+}
+
+bool PresetTree::refind(const EditTarget& target, const TargetNames& names) const
+{
+    if (target.bank == nullptr)
+        return true;
+    if (!names.valid)
+        return false;
+    LibraryLock::ReadGuard guard(libraryLock());
+    const int b = findBank(names.bank);
+    const Bank* bank = getBank(b);
+    if (b < 0 || bank == nullptr)
+        return false;
+    int s = -1;
+    if (target.subBank != nullptr)
+    {
+        for (int i = 0; i < bank->getSubBankCount() && s < 0; ++i)
+            if (bank->getSubBank(i)->getName() == names.subBank)
+                s = i;
+        if (s < 0)
+            return false;
+    }
+    int p = -1;
+    if (target.preset != nullptr)
+    {
+        const SubBank* subBank = bank->getSubBank(s);
+        for (int i = 0; i < subBank->getPresetCount() && p < 0; ++i)
+            if (subBank->getPreset(i)->getName() == names.preset)
+                p = i;
+        if (p < 0)
+            return false;
+    }
+    *target.bank = b;
+    if (target.subBank != nullptr)
+        *target.subBank = s;
+    if (target.preset != nullptr)
+        *target.preset = p;
+    return true;
+}
+
 template <typename Edit>
-int PresetTree::underWriteLock(Edit edit)
+int PresetTree::underWriteLock(const EditTarget& target, Edit edit)
 {
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
         return kLibraryBusy;
-    // The caller's indices name the lists as they were before another
-    // process changed the library.
-    if (syncWithLibrary())
-        return kErrorResult;
-    Changes changes;
-    int r;
+    // The caller's indices name the lists as it saw them: when the library
+    // is read again (another process changed it, or the lists were read
+    // without the lock), the edit goes on with the entry of the names they
+    // showed, and refuses only when that entry is gone.
+    // So it does once more when the edit found the folders other than the
+    // lists say (a program that takes no lock changed them, say a backup put
+    // back without touching the lock file): they are read again first.
+    const TargetNames names = namesOf(target);
+    for (int attempt = 0;; ++attempt)
     {
-        LibraryLock::WriteGuard guard(libraryLock());
-        // Others read the library again after this, even when this process
-        // dies before the edit ends.
-        LibraryFileLock::beginChange();
-        r = edit(changes);
-        if (resyncAfterFailedRenumbering())
-            changes = kEverything;
-        knownToken = LibraryFileLock::endChange();
+        if (syncWithLibrary() && !refind(target, names))
+            return kErrorResult;
+        Changes changes;
+        int r;
+        {
+            LibraryLock::WriteGuard guard(libraryLock());
+            refusedByFolders = false;
+            // Others read the library again after this, even when this
+            // process dies before the edit ends.
+            LibraryFileLock::beginChange();
+            r = edit(changes);
+            if (resyncAfterFailedRenumbering())
+                changes = kEverything;
+            knownToken = LibraryFileLock::endChange();
+        }
+        deliver(changes);
+        if (!refusedByFolders || attempt > 0)
+            return r;
     }
-    deliver(changes);
-    return r;
+}
+
+int PresetTree::refuseForFolders()
+{
+    refusedByFolders = true;
+    foldersMoved = true;
+    return kErrorResult;
 }
 
 namespace {
@@ -474,14 +549,14 @@ int PresetTree::createBank(std::string& name, const std::string& subBankName, co
                            const PresetContent& content)
 {
     return underWriteLock(
-        [&](Changes& changes) { return createBankLocked(name, subBankName, presetName, content, changes); });
+        {}, [&](Changes& changes) { return createBankLocked(name, subBankName, presetName, content, changes); });
 }
 
 int PresetTree::createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
                                  const PresetContent& content, Changes& changes)
 {
     if (!bankCountMatchesDisk())
-        return kErrorResult;
+        return refuseForFolders();
     auto bank = std::make_unique<Bank>(&paths);
     const std::string given = uniqueName(name, bankNames());
     bank->setName(given);
@@ -518,14 +593,16 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
 int PresetTree::createSubBank(std::string& name, const std::string& presetName, int bank, const PresetContent& content)
 {
     return underWriteLock(
-        [&](Changes& changes) { return createSubBankLocked(name, presetName, bank, content, changes); });
+        {&bank}, [&](Changes& changes) { return createSubBankLocked(name, presetName, bank, content, changes); });
 }
 
 int PresetTree::createSubBankLocked(std::string& name, const std::string& presetName, int bank,
                                     const PresetContent& content, Changes& changes)
 {
-    if (bank < 0 || bank >= getBankCount() || !bankMatchesDisk(bank))
+    if (bank < 0 || bank >= getBankCount())
         return kErrorResult;
+    if (!bankMatchesDisk(bank))
+        return refuseForFolders();
     Bank& target = *banks[static_cast<std::size_t>(bank)];
     std::vector<std::string> siblings;
     for (int i = 0; i < target.getSubBankCount(); ++i)
@@ -560,15 +637,18 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
 
 int PresetTree::createPreset(std::string& name, int bank, int subBank, const PresetContent& content)
 {
-    return underWriteLock([&](Changes& changes) { return createPresetLocked(name, bank, subBank, content, changes); });
+    return underWriteLock({&bank, &subBank},
+                          [&](Changes& changes) { return createPresetLocked(name, bank, subBank, content, changes); });
 }
 
 int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content,
                                    Changes& changes)
 {
+    if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
+        return kErrorResult;
     SubBank* target = subBankOnDisk(bank, subBank);
     if (target == nullptr)
-        return kErrorResult;
+        return refuseForFolders();
     std::vector<std::string> siblings;
     for (int i = 0; i < target->getPresetCount(); ++i)
         siblings.push_back(target->getPreset(i)->getName());
@@ -617,9 +697,11 @@ int PresetTree::deleteBankLocked(int bank)
 
 int PresetTree::deleteBank(int bank)
 {
-    return underWriteLock([&](Changes& changes) {
-        if (!bankOnDisk(bank))
+    return underWriteLock({&bank}, [&](Changes& changes) {
+        if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
+        if (!bankOnDisk(bank))
+            return refuseForFolders();
         // The listeners hear of it even when the folder could not go.
         changes.push_back(Change::banks);
         const int r = deleteBankLocked(bank);
@@ -631,9 +713,11 @@ int PresetTree::deleteBank(int bank)
 
 int PresetTree::renameBank(const std::string& name, int bank)
 {
-    return underWriteLock([&](Changes& changes) {
-        if (!bankOnDisk(bank))
+    return underWriteLock({&bank}, [&](Changes& changes) {
+        if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
+        if (!bankOnDisk(bank))
+            return refuseForFolders();
         const int written = writeBankNameFile(name, bank);
         if (written != 0)
             return fileFailure(written);
@@ -648,12 +732,14 @@ int PresetTree::renameBank(const std::string& name, int bank)
 template <typename Edit>
 int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 {
-    return underWriteLock([&](Changes& changes) {
-        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
+    return underWriteLock({&bank, &subBank}, [&](Changes& changes) {
+        if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
             return kErrorResult;
+        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
+            return refuseForFolders();
         Bank& owner = *banks[static_cast<std::size_t>(bank)];
         const std::string bankPath = getBankFolderPath(bank);
-        const int edited = edit(owner, bankPath);
+        const int edited = edit(owner, bankPath, subBank);
         if (edited != 0)
             return fileFailure(edited);
         const int sorted = noteRenumbering(owner.sortSubBanks(bankPath));
@@ -667,12 +753,16 @@ int PresetTree::editSubBank(int bank, int subBank, Edit edit)
 template <typename Edit>
 int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
 {
-    return underWriteLock([&](Changes& changes) {
-        SubBank* owner = subBankOnDisk(bank, subBank);
-        if (owner == nullptr || owner->getPreset(preset) == nullptr || !presetMatchesDisk(bank, subBank, preset))
+    return underWriteLock({&bank, &subBank, &preset}, [&](Changes& changes) {
+        const SubBank* listed =
+            bank >= 0 && bank < getBankCount() ? banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) : nullptr;
+        if (listed == nullptr || listed->getPreset(preset) == nullptr)
             return kErrorResult;
+        SubBank* owner = subBankOnDisk(bank, subBank);
+        if (owner == nullptr || !presetMatchesDisk(bank, subBank, preset))
+            return refuseForFolders();
         const std::string bankPath = getBankFolderPath(bank);
-        const int edited = edit(*owner, bankPath);
+        const int edited = edit(*owner, bankPath, subBank, preset);
         if (edited != 0)
             return fileFailure(edited);
         const int sorted = noteRenumbering(owner->sortPresets(bankPath, subBank));
@@ -687,8 +777,8 @@ int PresetTree::deleteSubBank(int bank, int subBank)
 {
     // Outlives the rebuild of "All", which still lists its presets until then.
     std::unique_ptr<SubBank> removed;
-    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
-        return owner.removeSubBank(bankPath, subBank, removed);
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath, int s) {
+        return owner.removeSubBank(bankPath, s, removed);
     });
 }
 
@@ -696,35 +786,35 @@ int PresetTree::deletePreset(int bank, int subBank, int preset)
 {
     // Outlives the rebuild of "All", which still lists it until then.
     std::unique_ptr<Preset> removed;
-    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
-        return owner.removePreset(bankPath, subBank, preset, removed);
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath, int s, int p) {
+        return owner.removePreset(bankPath, s, p, removed);
     });
 }
 
 int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
 {
-    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath) {
+    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath, int s) {
         const int r = FolderStore::writeNameFile(
             paths,
-            StoragePaths::join(FolderStore::subBankFolderPath(bankPath, subBank), FolderStore::kSubBankNameFile),
+            StoragePaths::join(FolderStore::subBankFolderPath(bankPath, s), FolderStore::kSubBankNameFile),
             name,
             true);
         if (r == 0)
-            owner.getSubBank(subBank)->setName(name);
+            owner.getSubBank(s)->setName(name);
         return r;
     });
 }
 
 int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset)
 {
-    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath) {
+    return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath, int s, int p) {
         const int r = FolderStore::writeNameFile(
             paths,
-            StoragePaths::join(FolderStore::presetFolderPath(bankPath, subBank, preset), FolderStore::kPresetNameFile),
+            StoragePaths::join(FolderStore::presetFolderPath(bankPath, s, p), FolderStore::kPresetNameFile),
             name,
             true);
         if (r == 0)
-            owner.getPreset(preset)->setName(name);
+            owner.getPreset(p)->setName(name);
         return r;
     });
 }
@@ -739,9 +829,9 @@ int PresetTree::importBank(CCPFileIO* file)
     if (!files.owns())
         return kLibraryBusy;
     syncWithLibrary();
-    return underWriteLock([&](Changes& changes) {
+    return underWriteLock({}, [&](Changes& changes) {
         if (!bankCountMatchesDisk())
-            return kErrorResult;
+            return refuseForFolders();
         auto bank = std::make_unique<Bank>(&paths);
         int r = bank->readBankFile(file);
         if (r != 0)
@@ -756,7 +846,7 @@ int PresetTree::importBank(CCPFileIO* file)
         {
             auto io = CCPFileIO::createFileIO(&paths);
             io->deleteFolder(getBankFolderPath(number));
-            return kErrorResult;
+            return refuseForFolders();
         }
         addBank(bank, false);
         const int sorted = sortBanks();
@@ -791,6 +881,7 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     if (s == nullptr || s->getPreset(preset) == nullptr)
         return nullptr;
     auto stale = [&] {
+        foldersMoved = true;
         if (changed != nullptr)
             *changed = true;
         return nullptr;
@@ -828,7 +919,12 @@ bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const
     if (bank < 0 || bank >= getBankCount())
         return false;
     const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    return s != nullptr && s->getPreset(preset) != nullptr && presetMatchesDisk(bank, subBank, preset);
+    if (s == nullptr || s->getPreset(preset) == nullptr)
+        return false;
+    if (presetMatchesDisk(bank, subBank, preset))
+        return true;
+    foldersMoved = true;
+    return false;
 }
 
 std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
@@ -854,6 +950,8 @@ void PresetTree::addListener(PresetTreeListener* listener)
 
 void PresetTree::removeListener(PresetTreeListener* listener)
 {
+    // Not while a delivery that may call it runs: the caller may delete it next.
+    std::lock_guard<std::recursive_mutex> delivering(deliveryMutex);
     std::lock_guard<std::mutex> l(listenerMutex);
     auto it = std::find(listeners.begin(), listeners.end(), listener);
     if (it != listeners.end())
@@ -864,6 +962,7 @@ void PresetTree::deliver(const Changes& changes)
 {
     if (changes.empty())
         return;
+    std::lock_guard<std::recursive_mutex> delivering(deliveryMutex);
     std::vector<PresetTreeListener*> targets;
     {
         std::lock_guard<std::mutex> l(listenerMutex);
@@ -921,6 +1020,7 @@ bool PresetTree::reloadFromFolders()
     std::vector<std::unique_ptr<Bank>> old = std::move(banks);
     banks = std::move(built);
     rebuildAllBank();
+    foldersMoved = false;
     return true;
 }
 
@@ -942,7 +1042,7 @@ bool PresetTree::syncWithLibrary()
     Changes changes;
     repairInterruptedChange(changes);
     const std::string token = LibraryFileLock::readToken();
-    if (changes.empty() && token == knownToken && !provisional)
+    if (changes.empty() && token == knownToken && !provisional && !foldersMoved)
         return false;
     {
         LibraryLock::WriteGuard guard(libraryLock());
@@ -958,10 +1058,20 @@ bool PresetTree::syncWithLibrary()
     return true;
 }
 
+bool PresetTree::tokenMoved() const
+{
+    const std::string token = LibraryFileLock::peekToken(paths);
+    LibraryLock::ReadGuard guard(libraryLock());
+    return token != knownToken;
+}
+
 void PresetTree::pollForChanges()
 {
-    // Lists read without the lock are read again as soon as it is free.
-    if (!provisional && !sync.markedModified())
+    // Lists read without the lock are read again as soon as it is free; so
+    // are lists another process changed, whether it still runs (its marker)
+    // or has ended since (the change token), and lists found to disagree
+    // with the folders.
+    if (!provisional && !foldersMoved && !sync.markedModified() && !tokenMoved())
         return;
     bool idle = false;
     if (!reloadGuard.compare_exchange_strong(idle, true))
@@ -973,11 +1083,16 @@ void PresetTree::pollForChanges()
         {
             Changes changes;
             repairInterruptedChange(changes);
+            // Under the lock the token is what it is: one looked at while a
+            // thread of this process was changing the library is no change.
+            const bool marked = sync.markedModified();
+            const std::string token = LibraryFileLock::readToken();
             {
                 LibraryLock::WriteGuard guard(libraryLock());
-                if (reloadFromFolders())
+                const bool stale = !changes.empty() || provisional || foldersMoved || marked || token != knownToken;
+                if (stale && reloadFromFolders())
                 {
-                    knownToken = LibraryFileLock::readToken();
+                    knownToken = token;
                     provisional = false;
                     sync.deleteModifiedMarker(sync.getOwnInstanceNumber());
                     changes = kEverything;

@@ -41,10 +41,12 @@ class PresetTreeListener;
 // reads the lists without writing anything (the name index when that
 // process is in the middle of a change), and the lists are read again under
 // the lock at the next poll or save that gets it. An edit that finds
-// the library changed by another process since this one last read it reads
-// it again, tells the listeners and refuses with -1 (the indices it was given
-// named the old lists); a caller that finds its entries by name (a save)
-// calls syncWithLibrary under its own guard first. An edit that was cut short
+// the library changed by another process since this one last read it (or
+// its lists read without the lock) reads it again, tells the listeners and
+// goes on with the entry of the names that its indices showed in the old
+// lists; it refuses with -1 when that entry is gone. A caller that finds its
+// entries by name (a save) calls syncWithLibrary under its own guard first,
+// and the lists it acts on are then current. An edit that was cut short
 // (its process died) is found by the next process that takes the lock, which
 // repairs the folders before it reads them.
 //
@@ -145,9 +147,10 @@ public:
     // listeners; true then.
     bool syncWithLibrary();
 
-    // UI thread (the editor's idle). When other instances run and one of
-    // them marked this one modified, or the lists were read without the
-    // lock, reads the library again from the folders, tells the listeners
+    // UI thread (the editor's idle). When another process changed the
+    // library since this one last read it (its change token moved, or one of
+    // the other instances running marked this one modified), or the lists
+    // were read without the lock, reads the library again from the folders, tells the listeners
     // (banks, sub-banks, presets) and removes the marker. It never waits: a
     // lock another process holds, or folders that cannot be read, leave it
     // all for the next poll.
@@ -182,18 +185,46 @@ private:
     // The lists while another process holds the lock (see the class comment).
     void readWithoutLock();
 
-    // Every edit runs here: `edit(changes)` under the exclusive lock, then,
-    // after a failed renumbering, the lists read again from the folders (and
-    // everything reported changed); the listeners hear the changes collected
-    // once the lock is released. Answers what `edit` answers.
+    // The entry an edit acts on: its indices into the lists as the caller saw
+    // them (null for the levels it does not name; no bank for an edit that
+    // names no entry). underWriteLock moves them to the entry's place when
+    // the library is read again.
+    struct EditTarget
+    {
+        int* bank = nullptr;
+        int* subBank = nullptr;
+        int* preset = nullptr;
+    };
+    // The names the target's indices show; not valid for an invalid index.
+    struct TargetNames
+    {
+        bool valid = false;
+        std::string bank;
+        std::string subBank;
+        std::string preset;
+    };
+    TargetNames namesOf(const EditTarget& target) const;
+    // Moves the target's indices to the entry of `names`; false when it is
+    // gone (or the names were not valid).
+    bool refind(const EditTarget& target, const TargetNames& names) const;
+
+    // Every edit runs here: `edit(changes)` under the exclusive lock, on the
+    // target followed by name when the library had to be read again first;
+    // then, after a failed renumbering, the lists read again from the
+    // folders (and everything reported changed); the listeners hear the
+    // changes collected once the lock is released. Answers what `edit`
+    // answers.
     template <typename Edit>
-    int underWriteLock(Edit edit);
+    int underWriteLock(const EditTarget& target, Edit edit);
     int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
                          const PresetContent& content, Changes& changes);
     int createSubBankLocked(std::string& name, const std::string& presetName, int bank, const PresetContent& content,
                             Changes& changes);
     int createPresetLocked(std::string& name, int bank, int subBank, const PresetContent& content, Changes& changes);
     int deleteBankLocked(int bank);
+    // An edit's refusal for folders that disagree with the lists: -1, and
+    // the lists are read again before the edit is tried once more.
+    int refuseForFolders();
 
     int addBank(std::unique_ptr<Bank>& bank, bool createFolder);
     int writeBankNameFile(const std::string& name, int bank) const;
@@ -222,8 +253,9 @@ private:
     SubBank* subBankOnDisk(int bank, int subBank) const;
 
     // An edit of one sub-bank (of a bank whose folder agrees with memory) or
-    // of one preset, under the exclusive lock: `edit(owner, bankPath)`
-    // changes the folder and the record and returns 0; then the owner is
+    // of one preset, under the exclusive lock: `edit(owner, bankPath,
+    // subBank[, preset])`, given the indices as they are once the library
+    // was read again, changes the folder and the record and returns 0; then the owner is
     // sorted, "All" rebuilt, the others told, and the listeners too.
     template <typename Edit>
     int editSubBank(int bank, int subBank, Edit edit);
@@ -234,6 +266,9 @@ private:
     // File lock held: repairs the folders when the last change of the
     // library was cut short; true when it was.
     bool repairInterruptedChange(Changes& changes);
+    // Whether the library's change token is no longer the one this process
+    // last read or wrote (read without the lock: a hint).
+    bool tokenMoved() const;
     // Rebuilds the banks from the folder store (exclusive lock held); the
     // banks stay as they were when the folders cannot be read.
     bool reloadFromFolders();
@@ -242,6 +277,12 @@ private:
     std::vector<std::unique_ptr<Bank>> banks;
     std::vector<PresetTreeListener*> listeners;
     std::mutex listenerMutex;
+    // Held while the listeners are told, and by a removal: a listener removed
+    // (and then deleted) on another thread is never called after. Every
+    // delivery runs under the library's file lock and no removal waits for
+    // it while holding the library lock outside that lock, so this waits for
+    // nothing that waits for it.
+    std::recursive_mutex deliveryMutex;
     Bank allBank;
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
@@ -252,6 +293,14 @@ private:
     bool renumberingFailed = false;
     // The lists were read without the lock: the next poll reads them again.
     std::atomic<bool> provisional{false};
+    // The folders were found other than the lists say, by a look that had no
+    // new change token to tell it (a program that takes no lock changed
+    // them, say a backup put back without the lock file): the next sync or
+    // poll reads them again.
+    mutable std::atomic<bool> foldersMoved{false};
+    // The edit under way refused because the folders disagreed with the
+    // lists (written under the exclusive lock).
+    bool refusedByFolders = false;
     // The last release held the lock: the name index may be written.
     bool endsWithLock = false;
     std::atomic<bool> reloadGuard{false};

@@ -4,6 +4,7 @@
 // bank files through the choosers, and the motion loop points.
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/operations.hpp>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -434,6 +435,30 @@ TEST(TarnBromVInterface, AFailedImportSaysWhy)
                 said.push_back(prompt.message);
         EXPECT_EQ(said, std::vector<std::string>{c.expected}) << c.what;
     }
+}
+
+// Another program deleted the preset since the list was read: its export
+// writes nothing and says why.
+TEST(TarnBromVInterface, AnExportOfAPresetThatWentSaysWhy)
+{
+    InterfaceOnLibrary t;
+    auto prompts = std::make_shared<tarn::RecordingPromptService>();
+    const tarn::PromptScope scope(*prompts);
+    t.face.selectPreset(t.bankNamed("Keys"), 1, 2);
+    ASSERT_EQ(t.currentPresetName(), "P2");
+    // The other program's change: P2's folder goes, and the library's change
+    // token moves.
+    boost::filesystem::remove_all(t.data.path("save/P0/B1/I2"));
+    t.data.writeFile("library.lock", "0123456789abcdef");
+    prompts->setSaveChoice(t.data.path("P2.tarnbank").string());
+    t.face.exportPreset();
+    std::vector<std::string> said;
+    for (const auto& prompt : prompts->prompts())
+        if (prompt.kind != "save")
+            said.push_back(prompt.message);
+    EXPECT_EQ(said,
+              std::vector<std::string>{"The preset could not be exported: another program renamed or deleted it."});
+    EXPECT_TRUE(!t.data.exists("P2.tarnbank") || t.data.readFile("P2.tarnbank").empty());
 }
 
 TEST(TarnBromVInterface, LoopPointsStayThePluginsOwn)

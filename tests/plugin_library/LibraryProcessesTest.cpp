@@ -15,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -22,11 +23,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"
 #include "presets/storage/FactoryInstaller.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DirectHost.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PackedFileTree.h"
 #include "tests/support/TempDataFolder.h"
@@ -406,6 +409,57 @@ TEST(LibraryProcesses, SavesAfterTheDataFolderWasReplacedByACopySucceed)
         EXPECT_TRUE(lostSaves(after.saved).empty()) << c.what << ": " << firstOf(lostSaves(after.saved));
         EXPECT_TRUE(lostSaves(before.saved).empty()) << c.what << ": " << firstOf(lostSaves(before.saved));
     }
+}
+
+// A backup of the data folder put back over the live one while a host runs,
+// by a tool that copies only the files that differ (rsync's quick check): the
+// library's lock file, of the same size and time, stays as it was, so its
+// change token does not say that the folders changed. The save of the preset
+// the backup took away, the saves of new presets and a rename that follow
+// succeed in the folder as it now is, and the next start lists them.
+TEST(LibraryProcesses, SavesAfterABackupWasPutBackBesideTheLockFileSucceed)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    const fs::path backup = data.root().string() + ".backup";
+    Outcome outcome;
+    {
+        tarn::test::DirectHost host;
+        std::unique_ptr<TarnBromV> plugin = host.create();
+        auto save = [&](const std::string& name, float value) {
+            plugin->setParameter(kParameter, value);
+            plugin->setCurrentNames("Keys", "Leads", name.c_str());
+            char line[128];
+            if (plugin->writeTextPreset() == 0)
+                std::snprintf(line, sizeof line, "saved %s %.3f", name.c_str(), static_cast<double>(value));
+            else
+                std::snprintf(
+                    line, sizeof line, "failed %s %d", name.c_str(), static_cast<int>(plugin->getLastWriteProblem()));
+            outcome.take(line);
+        };
+        save("Early", 0.3f);
+        ASSERT_EQ(std::system(("cp -a '" + data.root().string() + "' '" + backup.string() + "'").c_str()), 0);
+        save("Middle", 0.35f);
+        const std::string lock = data.readFile("library.lock");
+        fs::remove_all(data.path("save"));
+        ASSERT_EQ(
+            std::system(("cp -a '" + (backup / "save").string() + "' '" + data.path("save").string() + "'").c_str()),
+            0);
+        fs::remove_all(backup);
+        ASSERT_EQ(data.readFile("library.lock"), lock);
+
+        save("Middle", 0.45f);
+        save("Late0", 0.5f);
+        save("Late1", 0.6f);
+        if (plugin->renameCurrentEntry(TextPresetStore::Entry::preset, "Renamed") == 0)
+            outcome.saved.back().name = "Renamed";
+        else
+            outcome.failed.push_back("rename of Late1");
+    }
+    EXPECT_TRUE(outcome.failed.empty()) << outcome.failed.size() << " failed, " << firstOf(outcome.failed);
+    EXPECT_EQ(outcome.saved.size(), 5u);
+    outcome.saved.erase(outcome.saved.begin() + 1); // Middle's first sound, which the backup took away
+    EXPECT_TRUE(lostSaves(outcome.saved).empty()) << firstOf(lostSaves(outcome.saved));
 }
 
 // A full disk: a save that cannot write its preset leaves no entry behind

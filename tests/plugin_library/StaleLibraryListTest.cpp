@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -13,16 +15,21 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"
 #include "plugin/params/ParamId.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
+#include "presets/storage/CCPFileIO.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DirectHost.h"
@@ -128,15 +135,17 @@ void deleteIn(LibraryInstance& other, const std::string& name)
 
 // Another host on the same data folder. It is started before this process
 // reads the library (a fork must not copy a preset tree), makes its change
-// when told to and runs on until the test ends.
+// when told to and runs on until it is told to quit or the test ends. With
+// `keepsLock` it then keeps the library's file lock (hung in a save of its
+// own) until it quits.
 class OtherHost
 {
 public:
-    explicit OtherHost(const std::function<void(LibraryInstance&)>& change)
+    explicit OtherHost(const std::function<void(LibraryInstance&)>& change, bool keepsLock = false)
     {
         EXPECT_EQ(::pipe(go), 0);
         EXPECT_EQ(::pipe(quit), 0);
-        child = std::make_unique<ChildProcess>([this, change](const Report& report) {
+        child = std::make_unique<ChildProcess>([this, change, keepsLock](const Report& report) {
             ::close(go[1]);
             ::close(quit[1]);
             char c;
@@ -144,17 +153,26 @@ public:
             {}
             LibraryInstance instance;
             change(instance);
-            report(::testing::Test::HasFailure() ? "failed" : "done");
+            std::optional<tarn::LibraryFileLock::Guard> held;
+            if (keepsLock)
+                held.emplace(*instance.getStoragePaths());
+            report(::testing::Test::HasFailure() || (held && !held->owns()) ? "failed" : "done");
             while (::read(quit[0], &c, 1) > 0)
             {}
         });
         ::close(go[0]);
         ::close(quit[0]);
     }
-    ~OtherHost()
+    ~OtherHost() { quitNow(); }
+
+    // Makes the change when it has not yet, then ends the other host.
+    void quitNow()
     {
         changeNow();
+        if (quit[1] < 0)
+            return;
         ::close(quit[1]);
+        quit[1] = -1;
         EXPECT_EQ(child->wait(), 0);
     }
 
@@ -585,4 +603,186 @@ TEST(StaleLibraryList, TwoHostsChangingAndPlayingOneSubBankKeepEverySound)
     }
     std::cout << "rounds " << kRounds << ", presets made " << ours.size() + theirs.size()
               << ", loads with another's sound " << badLoads << ", presets wrong " << wrongTotal << "\n";
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The text that Keys/Leads's Parametres hold for a name's sound.
+std::string soundText(const std::string& name)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%e", static_cast<double>(soundOf(name)));
+    return text;
+}
+
+} // namespace
+
+// One process, two threads: a host thread saves while another thread (the
+// editor, the sound map's walk) is inside an edit, or a load that follows its
+// preset by name, past taking the library's file lock. Neither waits for the
+// other longer than the other's own work, and both go through.
+TEST(StaleLibraryList, ASaveAndAnEditOrALoadOnTwoThreadsDoNotStallEachOther)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<int(TarnBromV&)> act; // on the list's second entry, Dx
+        Sounds stored;
+    };
+    const Case cases[] = {
+        {"a load following its preset by name",
+         [](TarnBromV& p) { return p.selectPreset(0, 0, 1); },
+         {{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Dx", soundOf("Dx")}, {"Fx", soundOf("Fx")}}},
+        {"a delete",
+         [](TarnBromV& p) { return p.deletePreset(0, 0, 1); },
+         {{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Fx", soundOf("Fx")}}},
+    };
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx"});
+        OtherHost other([](LibraryInstance& i) { saveNew(i, "Ax"); });
+        {
+            ThisHost saver(0);
+            std::unique_ptr<TarnBromV> second = saver.host.create();
+            ASSERT_EQ(second->selectPreset(0, 0, 2), 0);
+            other.changeNow();
+            int saved = -1;
+            double saveSeconds = 0.0;
+            std::thread hostThread;
+            int acted = -1;
+            double actSeconds = 0.0;
+            {
+                // The other thread's operation, past its first step.
+                const tarn::LibraryFileLock::Guard files(*second->getStoragePaths());
+                ASSERT_TRUE(files.owns());
+                hostThread = std::thread([&] {
+                    const Clock::time_point start = Clock::now();
+                    saved = saver.plugin->writeTextPreset();
+                    saveSeconds = secondsSince(start);
+                });
+                // The save is waiting for the library by now.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const Clock::time_point start = Clock::now();
+                acted = c.act(*second);
+                actSeconds = secondsSince(start);
+            }
+            hostThread.join();
+            EXPECT_EQ(acted, 0) << c.what;
+            EXPECT_LT(actSeconds, 2.0) << c.what << " waited for the save";
+            EXPECT_EQ(saved, 0) << c.what << ": the save";
+            EXPECT_LT(saveSeconds, 3.0) << c.what << ": the save waited for more than its turn";
+        }
+        expectStored(c.stored, c.what);
+    }
+}
+
+// The list is out of date and the host that changed the library hangs in a
+// save of its own, keeping the library's lock: a pick from the list waits
+// only briefly, keeps the sound and says why, and the sound is not muted
+// while it waits. Once that host is gone, the pick loads the preset.
+TEST(StaleLibraryList, APickWaitsForABusyLibraryOnlyBrieflyAndWithTheSoundPlaying)
+{
+    TempDataFolder data;
+    writeLeads(data, {"Bx", "Dx", "Fx"});
+    OtherHost other([](LibraryInstance& i) { saveNew(i, "Ax"); }, true);
+    ThisHost self(2);
+    other.changeNow();
+
+    // The longest stretch for which the instance kept its sound muted.
+    const ProcessLockImpl& mute = *self.plugin->getProcessLock();
+    std::atomic<bool> watching{true};
+    double longestMuted = 0.0;
+    std::thread watcher([&] {
+        bool muted = false;
+        Clock::time_point since;
+        while (watching.load())
+        {
+            const bool now = mute.isRaised();
+            if (now && !muted)
+                since = Clock::now();
+            if (now)
+                longestMuted = std::max(longestMuted, secondsSince(since));
+            muted = now;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    const int picked = self.plugin->selectPreset(0, 0, 1);
+    const double seconds = secondsSince(start);
+    watching = false;
+    watcher.join();
+
+    EXPECT_NE(picked, 0);
+    EXPECT_EQ(self.plugin->getLastWriteProblem(), Problem::libraryBusy);
+    EXPECT_LT(seconds, 1.0) << "the pick waited " << seconds << " s";
+    EXPECT_LT(longestMuted, tarn::LibraryFileLock::kBriefWaitMilliseconds / 1000.0)
+        << "the sound was muted for " << longestMuted << " s";
+    EXPECT_EQ(currentPreset(*self.plugin), "Fx");
+    self.expectSoundOfShownName("the refused pick");
+
+    other.quitNow();
+    EXPECT_EQ(self.plugin->selectPreset(0, 0, 1), 0);
+    EXPECT_EQ(currentPreset(*self.plugin), "Dx");
+    self.expectSoundOfShownName("the pick once the other host quit");
+}
+
+// The other host changed the library and quit before this host's editor
+// polled: the poll still reads the library again, so the list and MIDI
+// program changes follow the library as it now is.
+TEST(StaleLibraryList, ThePollReadsTheLibraryAgainAfterTheHostThatChangedItQuit)
+{
+    TempDataFolder data;
+    writeLeads(data, {"Bx", "Dx", "Fx"});
+    OtherHost other([](LibraryInstance& i) { saveNew(i, "Ax"); });
+    ThisHost self(2);
+    other.quitNow();
+    self.plugin->getTree()->pollForChanges();
+    EXPECT_EQ(self.plugin->getPresetCount(), 4);
+    EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 3) << "the poll follows Fx";
+    programChange(*self.plugin, 1);
+    EXPECT_EQ(currentPreset(*self.plugin), "Bx");
+    self.expectSoundOfShownName("program change after the poll");
+}
+
+// An export from an out-of-date list writes the preset of the name shown,
+// and nothing when that preset went.
+TEST(StaleLibraryList, AnExportWritesThePresetOfTheNameShown)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(LibraryInstance&)> other;
+        int result;
+    };
+    const Case cases[] = {
+        {"another preset sorted in before it", [](LibraryInstance& i) { saveNew(i, "Ax"); }, 0},
+        {"it was deleted", [](LibraryInstance& i) { deleteIn(i, "Dx"); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx"});
+        OtherHost other(c.other);
+        ThisHost self(1);
+        other.changeNow();
+        const std::string file = data.path("Dx.tarnbank").string();
+        auto out = tarn::CCPFileIO::createFileIO(self.plugin->getStoragePaths());
+        ASSERT_EQ(out->openAbsolute(file, "wb"), 0);
+        EXPECT_EQ(self.plugin->exportPreset(out.get()), c.result) << c.what;
+        out->close();
+        const std::string bytes = data.readFile("Dx.tarnbank");
+        if (c.result != 0)
+        {
+            EXPECT_EQ(bytes.find("PRST"), std::string::npos) << c.what << ": something was exported";
+            continue;
+        }
+        EXPECT_NE(bytes.find("Dx"), std::string::npos) << c.what;
+        EXPECT_NE(bytes.find(soundText("Dx")), std::string::npos) << c.what << ": not Dx's sound";
+        EXPECT_EQ(bytes.find("Bx"), std::string::npos) << c.what << ": Bx was exported";
+    }
 }

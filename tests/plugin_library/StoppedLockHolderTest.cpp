@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,4 +86,64 @@ TEST(StoppedLockHolder, AnInstanceStartsAtOnceWithTheLibraryAsItWasAndWritesNoth
     }
     const double total = secondsSince(start);
     EXPECT_LT(total, 2.0) << "the instance's life took " << total << " s";
+}
+
+// The instance started while the holder kept the lock, so its lists were read
+// without it. Once the holder is gone, the first edit is not refused for
+// that: the library is read again under the lock and the edit goes on with
+// the entry of the name it was given, refused only when that entry went (the
+// holder had been deleting it).
+TEST(StoppedLockHolder, TheFirstEditAfterTheHolderWentGoesOnByName)
+{
+    using Names = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        bool deletingDx; // the holder stopped in the middle of deleting Dx
+        std::function<int(tarn::PresetTree&)> edit;
+        int result;
+        Names after;
+    };
+    const Case cases[] = {
+        {"rename", false, [](tarn::PresetTree& t) { return t.renamePreset("Zed", 0, 0, 1); }, 0, {"Bx", "Fx", "Zed"}},
+        {"delete", false, [](tarn::PresetTree& t) { return t.deletePreset(0, 0, 2); }, 0, {"Bx", "Dx"}},
+        {"new preset",
+         false,
+         [](tarn::PresetTree& t) {
+             std::string name = "Ex";
+             return t.createPreset(name, 0, 0);
+         },
+         0,
+         {"Bx", "Dx", "Ex", "Fx"}},
+        {"rename of a preset the holder moved",
+         true,
+         [](tarn::PresetTree& t) { return t.renamePreset("Zed", 0, 0, 2); },
+         0,
+         {"Bx", "Zed"}},
+        {"rename of the preset the holder deleted",
+         true,
+         [](tarn::PresetTree& t) { return t.renamePreset("Zed", 0, 0, 1); },
+         tarn::PresetTree::kErrorResult,
+         {"Bx", "Fx"}},
+    };
+    for (const Case& c : cases)
+    {
+        TempDataFolder data;
+        data.writeBank(0, "Keys", {{"Leads", {"Bx", "Dx", "Fx"}}});
+        {
+            LibraryInstance first; // the name index as a host leaves it
+        }
+        StoppedLockHolder holder({c.deletingDx, false});
+        if (c.deletingDx)
+        {
+            fs::remove_all(data.path("save/P0/B0/I1"));
+            fs::rename(data.path("save/P0/B0/I2"), data.path("save/P0/B0/I1"));
+        }
+        LibraryInstance instance;
+        tarn::PresetTree& tree = *instance.getTree();
+        ASSERT_EQ(presetNames(tree, 0, 0), (Names{"Bx", "Dx", "Fx"})) << c.what;
+        holder.kill();
+        EXPECT_EQ(c.edit(tree), c.result) << c.what;
+        EXPECT_EQ(presetNames(tree, 0, 0), c.after) << c.what;
+    }
 }

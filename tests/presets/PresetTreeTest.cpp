@@ -5,6 +5,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TreeSession.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -240,28 +241,35 @@ TEST(PresetTree, EditsKeepListsSortedAndFoldersNumbered)
     }
 }
 
-TEST(PresetTree, RefusesEditsWhenTheDiskChangedUnderIt)
+// Another program changed the folders without the library's lock (its change
+// token says nothing): an edit that finds them other than the lists say reads
+// them again and acts on the entry of the name the lists showed, or refuses
+// when that entry is gone; it never edits what now sits at the old place.
+TEST(PresetTree, EditsFollowTheFoldersWhenTheDiskChangedUnderIt)
 {
     TempDataFolder data;
     data.writeBank(0, "Keys", {{"Leads", {"Amber", "Coral"}}});
     TreeSession session;
     PresetTree& t = session.tree();
 
-    // Another process renamed preset 1 and added a preset.
+    // Coral renamed to Other.
     data.writeFile("save/P0/B0/I1/NomInstrument", std::string("Other\0", 6));
-    std::string before = data.listing();
-    EXPECT_EQ(t.renamePreset("Mine", 0, 0, 1), -1);
-    EXPECT_EQ(t.deletePreset(0, 0, 1), -1);
+    const std::string before = data.storeListing();
     EXPECT_EQ(t.openPresetParametersForWrite(0, 0, 1), nullptr);
-    EXPECT_EQ(data.listing(), before);
+    EXPECT_EQ(t.renamePreset("Mine", 0, 0, 1), -1);
+    EXPECT_EQ(data.storeListing(), before);
+    EXPECT_EQ(session.outline(), "Keys\n  Leads\n    Amber\n    Other\n");
 
-    data.writeBank(1, "Theirs", {{"S", {"P"}}});
-    before = data.listing();
+    // A bank that sorts first put in Keys' place, Keys moved one on.
+    boost::filesystem::remove_all(data.path("save/P0"));
+    data.writeBank(0, "Aaa", {{"S", {"P"}}});
+    data.writeBank(1, "Keys", {{"Leads", {"Amber", "Other"}}});
+    EXPECT_EQ(t.deleteBank(0), 0);
+    EXPECT_EQ(session.outline(), "Aaa\n  S\n    P\n");
     std::string name = "New";
-    EXPECT_EQ(t.createBank(name, "S", "P"), -1);
-    EXPECT_EQ(t.deleteBank(0), -1);
-    EXPECT_EQ(data.listing(), before);
-    EXPECT_EQ(session.outline(), "Keys\n  Leads\n    Amber\n    Coral\n");
+    EXPECT_EQ(t.createBank(name, "S", "P"), 0);
+    EXPECT_EQ(session.outline(), "Aaa\n  S\n    P\nNew\n  S\n    P\n");
+    EXPECT_TRUE(data.exists("save/P0/B0/I0/Parametres"));
 }
 
 TEST(PresetTree, AFailedFolderOperationFailsTheEdit)

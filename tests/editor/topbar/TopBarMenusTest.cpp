@@ -301,6 +301,29 @@ TEST_F(TopBarMenus, ARenameRenamesOnDiskAndInTheMenusAndTheOldNameIsGone)
               (std::vector<std::string>{"Cold", "Hot*", "-", "New preset ...", "-", "Delete preset \"Hot\""}));
 }
 
+// Another program deleted the preset without the library's lock (the next
+// one took its folder): the save reads the folders again and stores the
+// preset under its name anew.
+TEST_F(TopBarMenus, ASaveAfterAnotherProgramRemovedThePresetStoresItAgain)
+{
+    open(1);
+    gui.parameterChanged(tarn::param::CUT_OFF, 0.3f);
+    ASSERT_TRUE(bar->isModified());
+    ASSERT_EQ(data.readFile("save/P1/B0/I0/NomInstrument"), "Warm");
+    boost::filesystem::remove_all(data.path("save/P1/B0/I0"));
+    boost::filesystem::rename(data.path("save/P1/B0/I1"), data.path("save/P1/B0/I0"));
+    CControl* save = bar->getControl(5000);
+    save->setValue(1.0f);
+    bar->valueChanged(save);
+    bar->idle();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(bar->isModified());
+    EXPECT_EQ(static_cast<CTextEdit*>(bar->getControl(5003))->getText(), std::string("Warm"));
+    EXPECT_NE(data.listing().find("/NomInstrument = Warm"), std::string::npos);
+    EXPECT_EQ(entriesOf(menus().getShownPresetMenu()),
+              (std::vector<std::string>{"Cold", "Warm*", "-", "New preset ...", "-", "Delete preset \"Warm\""}));
+}
+
 // A save or rename that fails, and what the Error box says.
 struct FailedWrite
 {
@@ -352,12 +375,6 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     "The preset \"Warm\" was not saved: its file could not be written completely (the disk may be "
                     "full)."},
-        FailedWrite{"SaveAfterTheFolderWent",
-                    false,
-                    5000,
-                    nullptr,
-                    "The preset \"Warm\" was not saved: the library on disk no longer holds it (another program may "
-                    "have changed the library)."},
         FailedWrite{"RenameAfterTheFolderWent",
                     false,
                     5003,
