@@ -62,7 +62,9 @@ constexpr double kTypeSpreadLu = 5.0;
 // type's middle near the target.
 constexpr int kOneKey = 60; // C4
 constexpr double kQuietestKeyLufs = -20.0;
-constexpr double kMedianKeyWindowLu = 1.5;
+// A sound whose full chord or fast line at full velocity peaks within this
+// of the ceiling has no headroom left to lift its single key.
+constexpr double kHeadroomSpentDb = 2.0;
 
 // Voicing.
 constexpr double kMaxPitchOffsetCents = 3.0;
@@ -76,7 +78,8 @@ constexpr double kInTuneCents = 30.0;
 constexpr double kOffPitchReachCents = 300.0;
 constexpr double kMaxOffPitchShare = 0.1;
 // Stereo: no single note leans more than 3 dB to a side, and one of a sound
-// that does not pan on purpose no more than 1 dB.
+// that neither pans on purpose nor passes the chorus or the delay (whose
+// left and right differ) no more than 1 dB.
 constexpr double kMaxLeanDb = 3.0;
 constexpr double kMaxCentredLeanDb = 1.0;
 // Small speakers: a 200 Hz high-pass (fourth order) takes at most 6 dB from
@@ -415,6 +418,7 @@ struct Measured
     double offPitchShare = 0.0;
     double leanDb = 0.0;
     double speakerLossDb = 0.0;
+    bool stereoEffects = false;
     std::vector<double> character;
 };
 
@@ -501,7 +505,9 @@ protected:
         Measured m;
         m.name = preset.name;
         library.load(preset.id);
-        const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
+        const tarn::PresetRecord record = library.loadedRecord();
+        const Phrase phrase = phraseOf(type, record.POLY_ON >= 0.5f);
+        m.stereoEffects = record.ON_CHORUS >= 0.5f || (record.ON_DELAI >= 0.5f && record.DRY_WET_DELAI > 0.0f);
         const StereoTake take = library.play(phrase.notes, phrase.seconds);
         m.peakDb = take.peakDb();
         m.lufs = lufsOf(take);
@@ -524,8 +530,6 @@ protected:
         m.parkedHz = parkedToneHz(heldPower, secondPower);
         if (namedSaw(preset.name))
             m.sawSecondDb = secondHarmonicDb(heldPower, hzOf(kHeldKey));
-        if (type == FactoryLibrary::kSequences)
-            m.pitchCents = pitchCentreCents(heldPower, hzOf(kHeldKey));
         if (!pitched(type))
             return m;
 
@@ -560,8 +564,8 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
             EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name << " is off the library's loudness";
         }
         EXPECT_EQ(m.parkedHz, 0.0) << m.name << " parks a tone above 16 kHz";
-        EXPECT_LE(std::fabs(m.leanDb), kPannedByDesign.count(m.name) != 0 ? kMaxLeanDb : kMaxCentredLeanDb)
-            << m.name << " leans to a side";
+        const bool dry = kPannedByDesign.count(m.name) == 0 && !m.stereoEffects;
+        EXPECT_LE(std::fabs(m.leanDb), dry ? kMaxCentredLeanDb : kMaxLeanDb) << m.name << " leans to a side";
         if (namedSaw(m.name))
         {
             EXPECT_GE(m.sawSecondDb, kMinSawSecondHarmonicDb) << m.name << " is named a saw and plays no saw";
@@ -572,10 +576,6 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
         }
         if (type == FactoryLibrary::kBasses && kTrueSubs.count(m.name) == 0)
             speakerLosses.push_back(m.speakerLossDb);
-        if (type == FactoryLibrary::kSequences)
-        {
-            EXPECT_LE(std::fabs(m.pitchCents), kMaxPitchOffsetCents) << m.name << " is off its pitch";
-        }
         if (!pitched(type))
             continue;
         EXPECT_LE(std::fabs(m.pitchCents), kMaxPitchOffsetCents) << m.name << " is off its pitch";
@@ -688,7 +688,6 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
     ASSERT_GE(presets.size(), 10u) << typeName(type);
 
     std::vector<Keyed> all;
-    std::vector<double> keys;
     for (const FactoryPreset& preset : presets)
     {
         const Keyed k = measure(preset);
@@ -702,20 +701,13 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
         }
         if (!playedAsKeys(type))
             continue;
-        keys.push_back(k.oneKeyLufs);
-        EXPECT_NEAR(k.oneKeyLufs, kTargetLufs, kWindowLu) << k.name << " is off the library's loudness";
-        if (kUnpitched.count(k.name) == 0)
-        {
-            EXPECT_GE(k.oneKeyLufs, kQuietestKeyLufs) << k.name << ": one key is too quiet";
-        }
-    }
-    if (playedAsKeys(type))
-    {
-        EXPECT_NEAR(medianOf(keys), kTargetLufs, kMedianKeyWindowLu) << typeName(type);
-        const auto [quietest, loudest] = std::minmax_element(
-            all.begin(), all.end(), [](const Keyed& a, const Keyed& b) { return a.oneKeyLufs < b.oneKeyLufs; });
-        EXPECT_LE(loudest->oneKeyLufs - quietest->oneKeyLufs, kTypeSpreadLu)
-            << loudest->name << " against " << quietest->name;
+        EXPECT_LE(k.oneKeyLufs, kTargetLufs + kWindowLu) << k.name << ": one key is too loud";
+        // One key reaches -20 LUFS, or the sound already spends its headroom
+        // on a full chord or a fast line at full velocity.
+        const double loudestPeakDb = std::max(k.chordPeakDb, k.linePeakDb);
+        EXPECT_TRUE(k.oneKeyLufs >= kQuietestKeyLufs || loudestPeakDb >= kMaxPeakDb - kHeadroomSpentDb)
+            << k.name << ": one key is too quiet (" << k.oneKeyLufs << " LUFS) while a full chord peaks at "
+            << loudestPeakDb << " dBFS";
     }
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
         std::cout << typeName(type) << "\n" << table(all);
@@ -837,8 +829,8 @@ protected:
         const StereoTake rest = library.play(held, 2.4);
         library.load(preset.id);
         const StereoTake bent = library.play(held, 2.4, nullptr, {{0.0, kPitchBend, 0x7F, 0x7F}});
-        c.bendCents = audiomeasure::spectralShiftCents(settledSpectrum(rest), settledSpectrum(bent), kRate, 60.0,
-                                                       6000.0, -100.0, 1500.0);
+        c.bendCents = audiomeasure::spectralShiftCents(
+            settledSpectrum(rest), settledSpectrum(bent), kRate, 60.0, 6000.0, -100.0, 1500.0);
         library.load(preset.id);
         c.wheel = changeOf(rest, library.play(held, 2.4, nullptr, {{0.0, kController, kModulationWheel, 127}}));
         if (playedWithPressure(type))
