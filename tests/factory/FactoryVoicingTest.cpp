@@ -7,9 +7,12 @@
 // leads' line): its sample peak stays at or under -1 dBFS. Its loudness (K-
 // weighted and gated, in LUFS) lies near the library's target and near the
 // other sounds of its type: one held key for the sounds played as keys, the
-// phrase for the rest. One key is loud enough, and neither a full chord at
-// full velocity nor a fast line at full velocity clips. Pitched types also
-// hold one note and play a second: the held note is centred on its pitch and
+// phrase for the rest. One key is loud enough (but in the sounds named for
+// a quiet key, which spend all their headroom on a full chord, a fast line or
+// their phrase), the library's middle key sits near the target, and neither
+// a full chord at full velocity nor a fast line at full velocity clips.
+// Pitched types and sequences hold one note, in tune; pitched types also
+// play a second: the held note is centred on its pitch and
 // stays near it (no chorus swings it by semitones), does not collapse and
 // recover (two oscillators beating), and no partial stays put from one note to
 // the other; it sits in the middle unless the sound pans on purpose. The pitch
@@ -19,7 +22,7 @@
 // sound named after the saw plays even harmonics, basses carry on small
 // speakers, and neighbours of a type each have a character of their own. The
 // sounds made for the effect edition pass its input, a test tone, while a
-// note is held, in the instrument as in the effect, and the gate's closes
+// note is held, in the instrument as in the effect, and the gate closes
 // between eighth notes.
 #include <gtest/gtest.h>
 
@@ -58,13 +61,15 @@ constexpr double kMaxPeakDb = -1.0;
 constexpr double kTargetLufs = -18.0;
 constexpr double kWindowLu = 3.5;
 constexpr double kTypeSpreadLu = 5.0;
-// One held key of a sound played as keys: never under -20 LUFS, and the
-// type's middle near the target.
+// One held key of a sound played as keys: at -20 LUFS or over, and the
+// library's middle key near the target.
 constexpr int kOneKey = 60; // C4
 constexpr double kQuietestKeyLufs = -20.0;
-// A sound whose full chord or fast line at full velocity peaks within this
-// of the ceiling has no headroom left to lift its single key.
-constexpr double kHeadroomSpentDb = 2.0;
+constexpr double kMiddleKeyWindowLu = 1.5;
+// A sound whose one key stays under -20 LUFS is levelled as loud as its
+// loudest take allows: its full chord, fast line or phrase peaks within this
+// of the ceiling.
+constexpr double kHeadroomSpentDb = 1.0;
 
 // Voicing.
 constexpr double kMaxPitchOffsetCents = 3.0;
@@ -122,6 +127,16 @@ const std::set<std::string> kEvenByDesign = {
     "Chapel_Pipes", "Percussive_Organ", "Round_Organ", "Zenith_Hum", "Chord_Pulse", "Dark_Engine"};
 // Sounds that move their voices across the stereo field on purpose.
 const std::set<std::string> kPannedByDesign = {"Quiet_Orbit", "Slow_Motion_Strings", "Wide_Orchestra", "Tremolo_Keys"};
+// Sounds whose one key cannot reach -20 LUFS while a full chord, a fast line
+// or their phrase stays under the ceiling, each for the reason its recipe
+// gives: a pluck or a stab that falls away (eight of them at full velocity
+// peak 20-29 dB over one key's loudness), a level that swings by design
+// (tremolo, turning vowels), or a swell slower than the held key.
+const std::set<std::string> kQuietKeyByDesign = {
+    "Clavicle",       "Harpsi_Quill",        "Toy_Celeste",     "Soft_Upright",  "Tremolo_Keys",
+    "Funk_Mute",      "Nylon_String",        "Clean_Single",    "Jazz_Hollow",   "Twelve_String",
+    "Steel_Acoustic", "Square_Stab",         "Short_Stab",      "Crystal_Pluck", "Pizzicato_Section",
+    "Tremolo_Bows",   "Slow_Motion_Strings", "Glass_Harmonics", "Glass_Choir",   "Init_Pluck"};
 // The basses meant to sit under the band's range, felt more than heard.
 const std::set<std::string> kTrueSubs = {"Rubber_Sub", "Deep_Pulse"};
 // Sounds of no pitch among those played as keys.
@@ -397,6 +412,29 @@ double secondHarmonicDb(const std::vector<double>& power, double hz)
     return harmonicDb(power, 2.0 * hz) - harmonicDb(power, 3.0 * hz);
 }
 
+// The pitch of a sequence's steps, in cents: the held key arpeggiated over
+// its octaves, the loudest of its first four harmonics followed frame by
+// frame (a frame shorter than a step) and weighted by its level. Each step
+// starts at a fresh phase, which a spectrum of the whole take would read as
+// side bands around the harmonics.
+double stepPitchCents(const StereoTake& held, const std::vector<double>& power)
+{
+    constexpr size_t kFrame = 2048;
+    constexpr size_t kHop = 512;
+    double loudestHz = hzOf(kHeldKey);
+    double top = -1e300;
+    for (int h = 1; h <= 4; ++h)
+    {
+        const double db = harmonicDb(power, h * hzOf(kHeldKey));
+        if (db > top)
+        {
+            top = db;
+            loudestHz = h * hzOf(kHeldKey);
+        }
+    }
+    return audiomeasure::partialCentsByLevel(held.slice(0.5, 2.9).mono(), kRate, loudestHz, kFrame, kHop);
+}
+
 bool namedSaw(const std::string& name)
 {
     std::string lower = name;
@@ -434,6 +472,8 @@ std::string table(const std::vector<Measured>& all, bool withPitch)
         if (withPitch)
             s << ", pitch " << m.pitchCents << " ct, off pitch " << 100.0 * m.offPitchShare << " %, dip " << m.dipDb
               << " dB, fixed partial " << m.fixedHz << " Hz";
+        else if (m.pitchCents != 0.0)
+            s << ", pitch " << m.pitchCents << " ct";
         if (m.parkedHz > 0.0)
             s << ", parked tone " << m.parkedHz << " Hz";
         if (namedSaw(m.name))
@@ -530,6 +570,8 @@ protected:
         m.parkedHz = parkedToneHz(heldPower, secondPower);
         if (namedSaw(preset.name))
             m.sawSecondDb = secondHarmonicDb(heldPower, hzOf(kHeldKey));
+        if (type == FactoryLibrary::kSequences)
+            m.pitchCents = stepPitchCents(held, heldPower);
         if (!pitched(type))
             return m;
 
@@ -576,6 +618,10 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
         }
         if (type == FactoryLibrary::kBasses && kTrueSubs.count(m.name) == 0)
             speakerLosses.push_back(m.speakerLossDb);
+        if (type == FactoryLibrary::kSequences)
+        {
+            EXPECT_LE(std::fabs(m.pitchCents), kMaxPitchOffsetCents) << m.name << " is off its pitch";
+        }
         if (!pitched(type))
             continue;
         EXPECT_LE(std::fabs(m.pitchCents), kMaxPitchOffsetCents) << m.name << " is off its pitch";
@@ -630,7 +676,8 @@ INSTANTIATE_TEST_SUITE_P(Types, FactoryVoicing, ::testing::Range(0, FactoryLibra
 
 namespace {
 
-// One key, the same key played softly, a full chord and a fast line.
+// One key, the same key played softly, a full chord, a fast line and the
+// type's phrase.
 struct Keyed
 {
     std::string name;
@@ -639,6 +686,9 @@ struct Keyed
     double velocityBrightness = 0.0;
     double chordPeakDb = audiomeasure::kSilenceDb;
     double linePeakDb = audiomeasure::kSilenceDb;
+    double phrasePeakDb = audiomeasure::kSilenceDb;
+
+    double loudestPeakDb() const { return std::max({chordPeakDb, linePeakDb, phrasePeakDb}); }
 };
 
 std::string table(const std::vector<Keyed>& all)
@@ -650,7 +700,7 @@ std::string table(const std::vector<Keyed>& all)
         s << "  " << k.name << ": one key " << k.oneKeyLufs << " LUFS, velocity " << kSoft << " to " << kStrong
           << " adds " << k.velocityLevelDb << " dB and " << 100.0 * k.velocityBrightness
           << " % brightness, full chord peak " << k.chordPeakDb << " dBFS, fast line peak " << k.linePeakDb
-          << " dBFS\n";
+          << " dBFS, phrase peak " << k.phrasePeakDb << " dBFS\n";
     return s.str();
 }
 
@@ -659,7 +709,7 @@ double brightness(const StereoTake& take) { return audiomeasure::spectralCentroi
 class FactoryKeys : public FactoryTypeTest
 {
 protected:
-    Keyed measure(const FactoryPreset& preset)
+    Keyed measure(const FactoryPreset& preset, int type)
     {
         Keyed k;
         k.name = preset.name;
@@ -674,6 +724,9 @@ protected:
         k.chordPeakDb = library.play(fullChord(), 3.0).peakDb();
         library.load(preset.id);
         k.linePeakDb = library.play(fastLine(), 3.0).peakDb();
+        library.load(preset.id);
+        const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
+        k.phrasePeakDb = library.play(phrase.notes, phrase.seconds).peakDb();
         return k;
     }
 };
@@ -690,7 +743,7 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
     std::vector<Keyed> all;
     for (const FactoryPreset& preset : presets)
     {
-        const Keyed k = measure(preset);
+        const Keyed k = measure(preset, type);
         all.push_back(k);
         EXPECT_LE(k.chordPeakDb, kMaxPeakDb) << k.name << " clips a full chord at full velocity";
         EXPECT_LE(k.linePeakDb, kMaxPeakDb) << k.name << " clips a fast line at full velocity";
@@ -702,12 +755,18 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
         if (!playedAsKeys(type))
             continue;
         EXPECT_LE(k.oneKeyLufs, kTargetLufs + kWindowLu) << k.name << ": one key is too loud";
-        // One key reaches -20 LUFS, or the sound already spends its headroom
-        // on a full chord or a fast line at full velocity.
-        const double loudestPeakDb = std::max(k.chordPeakDb, k.linePeakDb);
-        EXPECT_TRUE(k.oneKeyLufs >= kQuietestKeyLufs || loudestPeakDb >= kMaxPeakDb - kHeadroomSpentDb)
-            << k.name << ": one key is too quiet (" << k.oneKeyLufs << " LUFS) while a full chord peaks at "
-            << loudestPeakDb << " dBFS";
+        if (kQuietKeyByDesign.count(k.name) == 0)
+        {
+            EXPECT_GE(k.oneKeyLufs, kQuietestKeyLufs) << k.name << ": one key is too quiet";
+        }
+        else
+        {
+            // Named for a quiet key: as loud as its loudest take allows, and
+            // still in need of the name.
+            EXPECT_GE(k.loudestPeakDb(), kMaxPeakDb - kHeadroomSpentDb)
+                << k.name << " is quieter than its full chord, fast line and phrase allow";
+            EXPECT_LT(k.oneKeyLufs, kQuietestKeyLufs) << k.name << "'s key carries: it needs no name";
+        }
     }
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
         std::cout << typeName(type) << "\n" << table(all);
@@ -715,6 +774,26 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
 
 INSTANTIATE_TEST_SUITE_P(Types, FactoryKeys, ::testing::Range(0, FactoryLibrary::kTypeCount),
                          FactoryTypeTest::entryName);
+
+// Across the library, the middle one of the keys of every sound played as
+// keys sits near the target.
+TEST(FactoryKeys, TheLibrarysMiddleKeyIsNearTheTarget)
+{
+    FactoryLibrary library;
+    ASSERT_NE(library.plugin(), nullptr);
+    std::vector<double> keys;
+    for (const FactoryPreset& preset : library.presets())
+    {
+        if (preset.subBank == FactoryTypeTest::kInputSubBank || !playedAsKeys(preset.type))
+            continue;
+        library.load(preset.id);
+        keys.push_back(lufsOf(library.play({{0.0, 2.5, kOneKey, kStrong}}, 2.5)));
+    }
+    ASSERT_GE(keys.size(), 100u);
+    EXPECT_NEAR(medianOf(keys), kTargetLufs, kMiddleKeyWindowLu);
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << "middle key of " << keys.size() << " sounds: " << medianOf(keys) << " LUFS\n";
+}
 
 namespace {
 

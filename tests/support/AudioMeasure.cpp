@@ -339,44 +339,78 @@ double offPitchShare(const std::vector<double>& power, double rate, double gridH
     return near > 0.0 ? off / near : 0.0;
 }
 
-std::vector<double> partialTrack(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop)
+namespace {
+// The partial near `hz` in the Hann-windowed frame of x that starts at
+// `start`: its offset in cents (the loudest within 150 cents, interpolated
+// between 3-cent steps) and its magnitude.
+struct FramePartial
+{
+    double cents;
+    double magnitude;
+};
+
+FramePartial partialIn(const std::vector<float>& x, const std::vector<double>& window, size_t start, double rate,
+                       double hz)
 {
     constexpr double kReachCents = 150.0;
     constexpr double kStepCents = 3.0;
+    std::vector<double> magnitude;
+    for (double cents = -kReachCents; cents <= kReachCents; cents += kStepCents)
+    {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz * std::pow(2.0, cents / 1200.0) / rate);
+        std::complex<double> turn = 1.0;
+        std::complex<double> sum = 0.0;
+        for (size_t i = 0; i < window.size(); ++i)
+        {
+            sum += window[i] * static_cast<double>(x[start + i]) * turn;
+            turn *= step;
+        }
+        magnitude.push_back(std::abs(sum));
+    }
+    const auto best = static_cast<size_t>(std::max_element(magnitude.begin(), magnitude.end()) - magnitude.begin());
+    double cents = -kReachCents + kStepCents * static_cast<double>(best);
+    if (best > 0 && best + 1 < magnitude.size())
+    {
+        const double a = magnitude[best - 1];
+        const double b = magnitude[best];
+        const double c = magnitude[best + 1];
+        const double denominator = a - 2.0 * b + c;
+        if (denominator != 0.0)
+            cents += kStepCents * 0.5 * (a - c) / denominator;
+    }
+    return {cents, magnitude[best]};
+}
+
+std::vector<double> hannWindow(size_t frame)
+{
     std::vector<double> window(frame);
     for (size_t i = 0; i < frame; ++i)
         window[i] = hann(i, frame);
+    return window;
+}
+} // namespace
+
+std::vector<double> partialTrack(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop)
+{
+    const std::vector<double> window = hannWindow(frame);
     std::vector<double> track;
     for (size_t start = 0; start + frame <= x.size(); start += hop)
-    {
-        double bestCents = 0.0;
-        std::vector<double> magnitude;
-        for (double cents = -kReachCents; cents <= kReachCents; cents += kStepCents)
-        {
-            const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz * std::pow(2.0, cents / 1200.0) / rate);
-            std::complex<double> turn = 1.0;
-            std::complex<double> sum = 0.0;
-            for (size_t i = 0; i < frame; ++i)
-            {
-                sum += window[i] * static_cast<double>(x[start + i]) * turn;
-                turn *= step;
-            }
-            magnitude.push_back(std::abs(sum));
-        }
-        const auto best = static_cast<size_t>(std::max_element(magnitude.begin(), magnitude.end()) - magnitude.begin());
-        bestCents = -kReachCents + kStepCents * static_cast<double>(best);
-        if (best > 0 && best + 1 < magnitude.size())
-        {
-            const double a = magnitude[best - 1];
-            const double b = magnitude[best];
-            const double c = magnitude[best + 1];
-            const double denominator = a - 2.0 * b + c;
-            if (denominator != 0.0)
-                bestCents += kStepCents * 0.5 * (a - c) / denominator;
-        }
-        track.push_back(hz * std::pow(2.0, bestCents / 1200.0));
-    }
+        track.push_back(hz * std::pow(2.0, partialIn(x, window, start, rate, hz).cents / 1200.0));
     return track;
+}
+
+double partialCentsByLevel(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop)
+{
+    const std::vector<double> window = hannWindow(frame);
+    double weighted = 0.0;
+    double total = 0.0;
+    for (size_t start = 0; start + frame <= x.size(); start += hop)
+    {
+        const FramePartial p = partialIn(x, window, start, rate, hz);
+        weighted += p.magnitude * p.magnitude * p.cents;
+        total += p.magnitude * p.magnitude;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
 }
 
 double wobbleCents(const std::vector<double>& hz)

@@ -81,6 +81,10 @@ double offPitchShare(const std::vector<double>& power, double rate, double gridH
 // The frequency of the partial near `hz` (the loudest within 150 cents of
 // it) in Hann-windowed frames of `frame` samples every `hop` samples.
 std::vector<double> partialTrack(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop);
+// The offset in cents of that partial from `hz`, frame by frame, averaged
+// with each frame's power as its weight: the pitch of notes that start at
+// fresh phases, which a spectrum of the whole of x would read as side bands.
+double partialCentsByLevel(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop);
 // The standard deviation, in cents, of a series of frequencies from their mean.
 double wobbleCents(const std::vector<double>& hz);
 // x through a Butterworth high-pass of the given even order at `hz`.
