@@ -797,6 +797,49 @@ TEST(FactoryKeys, TheLibrarysMiddleKeyIsNearTheTarget)
 
 namespace {
 
+// The type's phrase played in fresh instances from starting points a few
+// hundred samples apart, as a reopened session or a second export plays it:
+// its level stays within this from one take to the next. Each note starts its
+// oscillators at a fresh phase, and a sound of few voices lets them run
+// between notes, so two oscillators at one pitch or an octave apart must not
+// add up to a level the phase decides.
+constexpr int kTakes = 6;
+constexpr double kLeadStepSeconds = 0.0071;
+constexpr double kMaxTakeToTakeDb = 2.0;
+
+} // namespace
+
+TEST_P(FactoryKeys, ThePhraseKeepsItsLevelFromTakeToTake)
+{
+    const int type = GetParam();
+    ASSERT_NE(library.plugin(), nullptr);
+    std::ostringstream figures;
+    figures.precision(1);
+    figures << std::fixed;
+    for (const FactoryPreset& preset : instrumentSounds())
+    {
+        std::vector<double> levels;
+        for (int i = 0; i < kTakes; ++i)
+        {
+            library.load(preset.id);
+            const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
+            const double lead = kLeadStepSeconds * i * i;
+            std::vector<ScoreNote> notes = phrase.notes;
+            for (ScoreNote& n : notes)
+                n.start += lead;
+            const StereoTake take = library.play(notes, lead + phrase.seconds);
+            levels.push_back(audiomeasure::rmsDb(take.slice(lead, lead + phrase.seconds).mono()));
+        }
+        const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+        EXPECT_LE(*high - *low, kMaxTakeToTakeDb) << preset.name << "'s level swings from one take to the next";
+        figures << "  " << preset.name << ": " << *high - *low << " dB from take to take\n";
+    }
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << typeName(type) << "\n" << figures.str();
+}
+
+namespace {
+
 // What a control does to the held note: its level, its brightness (the
 // spectral centroid) and its vibrato (the wobble of its loudest harmonic)
 // against the note held without it, how far it moves its pitch centre, and
