@@ -133,10 +133,9 @@ const std::set<std::string> kPannedByDesign = {"Quiet_Orbit", "Slow_Motion_Strin
 // peak 20-29 dB over one key's loudness), a level that swings by design
 // (tremolo, turning vowels), or a swell slower than the held key.
 const std::set<std::string> kQuietKeyByDesign = {
-    "Clavicle",       "Harpsi_Quill",        "Toy_Celeste",     "Soft_Upright",  "Tremolo_Keys",
-    "Funk_Mute",      "Nylon_String",        "Clean_Single",    "Jazz_Hollow",   "Twelve_String",
-    "Steel_Acoustic", "Square_Stab",         "Short_Stab",      "Crystal_Pluck", "Pizzicato_Section",
-    "Tremolo_Bows",   "Slow_Motion_Strings", "Glass_Harmonics", "Glass_Choir",   "Init_Pluck"};
+    "Clavicle",       "Harpsi_Quill",  "Toy_Celeste", "Funk_Mute",         "Nylon_String",
+    "Clean_Single",   "Jazz_Hollow",   "Twelve_String", "Steel_Acoustic", "Square_Stab", "Short_Stab",
+    "Crystal_Pluck", "Pizzicato_Section", "Slow_Motion_Strings", "Glass_Choir", "Init_Pluck"};
 // The basses meant to sit under the band's range, felt more than heard.
 const std::set<std::string> kTrueSubs = {"Rubber_Sub", "Deep_Pulse"};
 // Sounds of no pitch among those played as keys.
