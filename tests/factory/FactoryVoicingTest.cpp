@@ -10,7 +10,8 @@
 // phrase for the rest. One key is loud enough (but in the sounds named for
 // a quiet key, which spend all their headroom on a full chord, a fast line or
 // their phrase), the library's middle key sits near the target, and neither
-// a full chord at full velocity nor a fast line at full velocity clips.
+// a full chord at full velocity nor a fast line at full velocity clips; the
+// phrase keeps its level from one fresh take to the next.
 // Pitched types and sequences hold one note, in tune; pitched types also
 // play a second: the held note is centred on its pitch and
 // stays near it (no chorus swings it by semitones), does not collapse and
@@ -130,12 +131,24 @@ const std::set<std::string> kPannedByDesign = {"Quiet_Orbit", "Slow_Motion_Strin
 // Sounds whose one key cannot reach -20 LUFS while a full chord, a fast line
 // or their phrase stays under the ceiling, each for the reason its recipe
 // gives: a pluck or a stab that falls away (eight of them at full velocity
-// peak 20-29 dB over one key's loudness), a level that swings by design
-// (tremolo, turning vowels), or a swell slower than the held key.
-const std::set<std::string> kQuietKeyByDesign = {
-    "Clavicle",       "Harpsi_Quill",  "Toy_Celeste", "Funk_Mute",         "Nylon_String",
-    "Clean_Single",   "Jazz_Hollow",   "Twelve_String", "Steel_Acoustic", "Square_Stab", "Short_Stab",
-    "Crystal_Pluck", "Pizzicato_Section", "Slow_Motion_Strings", "Glass_Choir", "Init_Pluck"};
+// peak 20-29 dB over one key's loudness), turning vowels that swing the
+// level, or a swell slower than the held key.
+const std::set<std::string> kQuietKeyByDesign = {"Clavicle",
+                                                 "Harpsi_Quill",
+                                                 "Toy_Celeste",
+                                                 "Funk_Mute",
+                                                 "Nylon_String",
+                                                 "Clean_Single",
+                                                 "Jazz_Hollow",
+                                                 "Twelve_String",
+                                                 "Steel_Acoustic",
+                                                 "Square_Stab",
+                                                 "Short_Stab",
+                                                 "Crystal_Pluck",
+                                                 "Pizzicato_Section",
+                                                 "Slow_Motion_Strings",
+                                                 "Glass_Choir",
+                                                 "Init_Pluck"};
 // The basses meant to sit under the band's range, felt more than heard.
 const std::set<std::string> kTrueSubs = {"Rubber_Sub", "Deep_Pulse"};
 // Sounds of no pitch among those played as keys.
