@@ -227,6 +227,9 @@ private:
     void setVoiceSpread(float spread);
     void setArpeggiator(EngineCommand& command);
     double stepChaos();
+    // A value of the logistic map (0..1) taken to -1..1, so that the voice
+    // spread pans voices to both sides of the centre alike.
+    static double centred(double x) { return 2.0 * x - 1.0; }
 
     // Routing.
     int32_t connectLocked(int32_t source, int32_t destination, int32_t voice);

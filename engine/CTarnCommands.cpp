@@ -343,7 +343,7 @@ void CTarn::setVoiceSpread(float spread)
         const double x = stepChaos();
         const double pattern = static_cast<double>((13 * v) % 32) * 0.03125;
         detune[v] = static_cast<float>(1.0 + pattern * (r - 0.1) * 0.044 + x * 0.0001);
-        const float s = static_cast<float>((0.1 * r + 0.01) * x);
+        const float s = static_cast<float>((0.1 * r + 0.01) * centred(x));
         panRight[v] = 0.5f + s;
         panLeft[v] = 0.5f - s;
         for (int32_t k = 0; k < 3; ++k)

@@ -180,7 +180,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
         voiceNote[v] = -72;
         const double x = stepChaos();
         detune[v] = static_cast<float>(1.0 + x * 0.0001);
-        const float s = static_cast<float>((0.1 * x + 0.01) * x);
+        const float s = static_cast<float>((0.1 * x + 0.01) * centred(x));
         panRight[v] = 0.5f + s;
         panLeft[v] = 0.5f - s;
     }

@@ -196,12 +196,19 @@ protected:
         return tarn::test::TestOutput::pathOf(name + (ownThread ? "-editor-thread" : "") + ".png");
     }
     // Renders `frames` of the held note; answers the level of the last half.
+    // The level of the second half of `frames` rendered, on both channels:
+    // a voice's pan, which the voice spread draws anew whenever the voice
+    // settings are sent, moves its level between the sides but not in their
+    // sum.
     double render(int frames)
     {
         std::vector<float> left;
         std::vector<float> right;
         plugin->processReplacing(frames, left, right);
-        return audiomeasure::rmsDb(left, static_cast<size_t>(frames / 2));
+        std::vector<float> both(left.size());
+        for (size_t i = 0; i < both.size() && i < right.size(); ++i)
+            both[i] = 0.5f * (left[i] + right[i]);
+        return audiomeasure::rmsDb(both, static_cast<size_t>(frames / 2));
     }
 
     tarn::test::TempDataFolder data;

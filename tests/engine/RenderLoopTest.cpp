@@ -261,3 +261,45 @@ TEST(ReferenceTone, PhaseWrapStaysInsideTheTableAtAnyRate)
             ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 0.2501f) << rate;
     }
 }
+
+// The voice spread pans each voice a little to one side or the other of the
+// centre: eight notes of one octave (no note a harmonic of another), each on
+// a voice of its own, lean both ways and none further than the spread allows.
+TEST(VoiceSum, TheVoiceSpreadPansVoicesToBothSidesOfTheCentre)
+{
+    constexpr float kSpread = 0.1f; // no fixed detune pattern, so every voice plays its note
+    for (const bool command : {false, true})
+    {
+        // Made at init with the spread of each voice's own random value.
+        const double widest = command ? 0.1 * kSpread + 0.01 : 0.11;
+        const double widestDb = 20.0 * std::log10((0.5 + widest) / (0.5 - widest));
+        EngineHarness h;
+        h.plainPatch(1.0f, 0.0f, 2000.0f);
+        h.voiceCount(8);
+        h.voiceMode(KBD_POLY);
+        if (command)
+        {
+            h.command.tune = kSpread;
+            h.send(CMD_VOICE_SPREAD);
+        }
+        for (int32_t note = 60; note < 68; ++note)
+            h.noteOn(note);
+        std::vector<float> left;
+        std::vector<float> right;
+        h.render(left, right, 44100 + 4096, 512);
+        left.erase(left.begin(), left.begin() + 4096);
+        right.erase(right.begin(), right.begin() + 4096);
+        int32_t leftward = 0;
+        int32_t rightward = 0;
+        for (int32_t note = 60; note < 68; ++note)
+        {
+            const double hz = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+            const double leanDb = 20.0 * std::log10(magnitudeAt(right, 44100.0, hz) / magnitudeAt(left, 44100.0, hz));
+            EXPECT_LE(std::fabs(leanDb), widestDb + 0.05) << note;
+            leftward += leanDb < -0.01 ? 1 : 0;
+            rightward += leanDb > 0.01 ? 1 : 0;
+        }
+        EXPECT_GE(leftward, 2) << (command ? "after the spread command" : "after init");
+        EXPECT_GE(rightward, 2) << (command ? "after the spread command" : "after init");
+    }
+}

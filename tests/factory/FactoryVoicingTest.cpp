@@ -1,17 +1,30 @@
-// Every factory sound voiced and levelled as a browsing musician hears it,
-// through the built instrument, one ctest entry per type. Each sound plays a
-// phrase of its type at a strong velocity (chords for polyphonic types, a
-// strum for guitars, single lines for leads and basses, hits for percussion,
-// a held chord for pads, strings and sequences, a held note for effects; a
-// sound of a chordal type that plays one voice plays the leads' line):
-// its sample peak stays at or under -1 dBFS and its integrated loudness
-// (K-weighted and gated, in LUFS) lies near the library's target and near the
-// other sounds of its type. Pitched types also hold one note and play a
-// second: the held note is centred on its pitch, does not collapse and
-// recover (two oscillators beating), and no partial stays put from one note
-// to the other. No sound parks a tone above 16 kHz, effects are stereo, and
-// a sound named after the saw plays even harmonics. The sounds made for the
-// effect edition pass its input, a test tone, while a note is held.
+// Every factory sound voiced and levelled as a browsing musician and a player
+// hear it, through the built instrument, one ctest entry per type and test.
+// Each sound plays a phrase of its type at a strong velocity (chords for
+// polyphonic types, a strum for guitars, single lines for leads and basses,
+// hits for percussion, a held chord for pads, strings and sequences, a held
+// note for effects; a sound of a chordal type that plays one voice plays the
+// leads' line): its sample peak stays at or under -1 dBFS. Its loudness (K-
+// weighted and gated, in LUFS) lies near the library's target and near the
+// other sounds of its type: one held key for the sounds played as keys, the
+// phrase for the rest. One key is loud enough (but in the sounds named for
+// a quiet key, which spend all their headroom on a full chord, a fast line or
+// their phrase), the library's middle key sits near the target, and neither
+// a full chord at full velocity nor a fast line at full velocity clips; the
+// phrase keeps its level from one fresh take to the next.
+// Pitched types and sequences hold one note, in tune; pitched types also
+// play a second: the held note is centred on its pitch and
+// stays near it (no chorus swings it by semitones), does not collapse and
+// recover (two oscillators beating), and no partial stays put from one note to
+// the other; it sits in the middle unless the sound pans on purpose. The pitch
+// bend wheel bends a whole tone, the modulation wheel changes every pitched
+// sound, pressure the types played with it, velocity every sound that is not
+// even by design. No sound parks a tone above 16 kHz, effects are stereo, a
+// sound named after the saw plays even harmonics, basses carry on small
+// speakers, and neighbours of a type each have a character of their own. The
+// sounds made for the effect edition pass its input, a test tone, while a
+// note is held, in the instrument as in the effect, and the gate closes
+// between eighth notes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,12 +54,23 @@ namespace {
 
 constexpr double kRate = FactoryLibrary::kSampleRate;
 constexpr int kStrong = 112;
+constexpr int kFull = 127;
+constexpr int kSoft = 40;
 
 // The level policy.
 constexpr double kMaxPeakDb = -1.0;
 constexpr double kTargetLufs = -18.0;
 constexpr double kWindowLu = 3.5;
 constexpr double kTypeSpreadLu = 5.0;
+// One held key of a sound played as keys: at -20 LUFS or over, and the
+// library's middle key near the target.
+constexpr int kOneKey = 60; // C4
+constexpr double kQuietestKeyLufs = -20.0;
+constexpr double kMiddleKeyWindowLu = 1.5;
+// A sound whose one key stays under -20 LUFS is levelled as loud as its
+// loudest take allows: its full chord, fast line or phrase peaks within this
+// of the ceiling.
+constexpr double kHeadroomSpentDb = 1.0;
 
 // Voicing.
 constexpr double kMaxPitchOffsetCents = 3.0;
@@ -54,6 +78,34 @@ constexpr double kMaxDipDb = 10.0;
 constexpr double kParkedHz = 16000.0;
 constexpr double kMaxEffectCorrelation = 0.9;
 constexpr double kMinSawSecondHarmonicDb = -3.0;
+// A held note stays near its pitch: of the energy around its harmonics (up to
+// 3 semitones off), at most this share lies more than 30 cents off them.
+constexpr double kInTuneCents = 30.0;
+constexpr double kOffPitchReachCents = 300.0;
+constexpr double kMaxOffPitchShare = 0.1;
+// Stereo: no single note leans more than 3 dB to a side, and one of a sound
+// that neither pans on purpose nor passes the chorus or the delay (whose
+// left and right differ) no more than 1 dB.
+constexpr double kMaxLeanDb = 3.0;
+constexpr double kMaxCentredLeanDb = 1.0;
+// Small speakers: a 200 Hz high-pass (fourth order) takes at most 6 dB from
+// the middle bass line.
+constexpr double kSpeakerCornerHz = 200.0;
+constexpr double kMaxMedianSpeakerLossDb = 6.0;
+
+// The performance controls. Full pitch bend bends a whole tone; the
+// modulation wheel and pressure change the held note audibly (its level, its
+// brightness or its vibrato) and musically (in tune, no clipping, no jump in
+// level); velocity shapes level or brightness.
+constexpr double kBendCents = 200.0;
+constexpr double kBendToleranceCents = 20.0;
+constexpr double kAudibleLevelDb = 1.5;
+constexpr double kAudibleBrightness = 0.1; // of the spectral centroid
+constexpr double kAudibleVibratoCents = 6.0;
+constexpr double kMaxControlLevelDb = 6.0;
+constexpr double kMaxControlPitchCents = 5.0;
+constexpr double kVelocityLevelDb = 3.0;
+constexpr double kVelocityBrightness = 0.15;
 
 // The held note and the second note of the pitched types, a tritone apart
 // so that their harmonics do not meet below the partials looked at.
@@ -69,6 +121,38 @@ constexpr float kTonePeak = 0.21f;
 
 // Sounds whose point is a level that comes and goes while a note is held.
 const std::set<std::string> kPulsingByDesign = {"Tremolo_Bows", "Glass_Harmonics", "Reed_Keys"};
+// Sounds whose purpose asks for a wider bend, with its range in semitones.
+const std::map<std::string, double> kWideBends = {{"Scream_Unison", 12.0}};
+// Sounds meant to play at one level and colour whatever the velocity.
+const std::set<std::string> kEvenByDesign = {
+    "Chapel_Pipes", "Percussive_Organ", "Round_Organ", "Zenith_Hum", "Chord_Pulse", "Dark_Engine"};
+// Sounds that move their voices across the stereo field on purpose.
+const std::set<std::string> kPannedByDesign = {"Quiet_Orbit", "Slow_Motion_Strings", "Wide_Orchestra", "Tremolo_Keys"};
+// Sounds whose one key cannot reach -20 LUFS while a full chord, a fast line
+// or their phrase stays under the ceiling, each for the reason its recipe
+// gives: a pluck or a stab that falls away (eight of them at full velocity
+// peak 20-29 dB over one key's loudness), turning vowels that swing the
+// level, or a swell slower than the held key.
+const std::set<std::string> kQuietKeyByDesign = {"Clavicle",
+                                                 "Harpsi_Quill",
+                                                 "Toy_Celeste",
+                                                 "Funk_Mute",
+                                                 "Nylon_String",
+                                                 "Clean_Single",
+                                                 "Jazz_Hollow",
+                                                 "Twelve_String",
+                                                 "Steel_Acoustic",
+                                                 "Square_Stab",
+                                                 "Short_Stab",
+                                                 "Crystal_Pluck",
+                                                 "Pizzicato_Section",
+                                                 "Slow_Motion_Strings",
+                                                 "Glass_Choir",
+                                                 "Init_Pluck"};
+// The basses meant to sit under the band's range, felt more than heard.
+const std::set<std::string> kTrueSubs = {"Rubber_Sub", "Deep_Pulse"};
+// Sounds of no pitch among those played as keys.
+const std::set<std::string> kUnpitched = {"Init_Noise"};
 
 struct Phrase
 {
@@ -130,6 +214,49 @@ bool pitched(int type)
     return type != FactoryLibrary::kEffects && type != FactoryLibrary::kPercussion && type != FactoryLibrary::kSequences
            && type != FactoryLibrary::kUnnamed;
 }
+
+// Sounds whose level is that of one held key: the pitched types and the
+// plain starting points; the rest are levelled on their phrase.
+bool playedAsKeys(int type) { return pitched(type) || type == FactoryLibrary::kUnnamed; }
+
+// Types played with the pitch bend and modulation wheels: every pitched
+// sound that holds its note.
+bool playedWithControls(int type) { return playedAsKeys(type) || type == FactoryLibrary::kSequences; }
+
+// Types played with pressure on the keys.
+bool playedWithPressure(int type)
+{
+    return type == FactoryLibrary::kBrass || type == FactoryLibrary::kCorvax || type == FactoryLibrary::kLeads;
+}
+
+// Eight notes over three octaves at full velocity, and sixteenth notes at
+// 150 bpm up and down two octaves at full velocity.
+std::vector<ScoreNote> fullChord()
+{
+    std::vector<ScoreNote> notes = chord(0.0, 2.0, {48, 55, 60, 64, 67, 71, 74, 79});
+    for (ScoreNote& n : notes)
+        n.velocity = kFull;
+    return notes;
+}
+
+std::vector<ScoreNote> fastLine()
+{
+    std::vector<ScoreNote> notes = line(0.1, 0.09, {48, 52, 55, 60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60, 55, 52});
+    for (ScoreNote& n : notes)
+        n.velocity = kFull;
+    return notes;
+}
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+double lufsOf(const StereoTake& take) { return Loudness::integratedLufs(take.left, take.right, kRate); }
 
 double hzOf(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
 
@@ -297,6 +424,29 @@ double secondHarmonicDb(const std::vector<double>& power, double hz)
     return harmonicDb(power, 2.0 * hz) - harmonicDb(power, 3.0 * hz);
 }
 
+// The pitch of a sequence's steps, in cents: the held key arpeggiated over
+// its octaves, the loudest of its first four harmonics followed frame by
+// frame (a frame shorter than a step) and weighted by its level. Each step
+// starts at a fresh phase, which a spectrum of the whole take would read as
+// side bands around the harmonics.
+double stepPitchCents(const StereoTake& held, const std::vector<double>& power)
+{
+    constexpr size_t kFrame = 2048;
+    constexpr size_t kHop = 512;
+    double loudestHz = hzOf(kHeldKey);
+    double top = -1e300;
+    for (int h = 1; h <= 4; ++h)
+    {
+        const double db = harmonicDb(power, h * hzOf(kHeldKey));
+        if (db > top)
+        {
+            top = db;
+            loudestHz = h * hzOf(kHeldKey);
+        }
+    }
+    return audiomeasure::partialCentsByLevel(held.slice(0.5, 2.9).mono(), kRate, loudestHz, kFrame, kHop);
+}
+
 bool namedSaw(const std::string& name)
 {
     std::string lower = name;
@@ -315,6 +465,11 @@ struct Measured
     double fixedHz = 0.0;
     double parkedHz = 0.0;
     double sawSecondDb = 0.0;
+    double offPitchShare = 0.0;
+    double leanDb = 0.0;
+    double speakerLossDb = 0.0;
+    bool stereoEffects = false;
+    std::vector<double> character;
 };
 
 std::string table(const std::vector<Measured>& all, bool withPitch)
@@ -325,16 +480,73 @@ std::string table(const std::vector<Measured>& all, bool withPitch)
     for (const Measured& m : all)
     {
         s << "  " << m.name << ": peak " << m.peakDb << " dBFS, " << m.lufs << " LUFS, correlation "
-          << std::setprecision(2) << m.correlation << std::setprecision(1);
+          << std::setprecision(2) << m.correlation << std::setprecision(1) << ", lean " << m.leanDb << " dB";
         if (withPitch)
-            s << ", pitch " << m.pitchCents << " ct, dip " << m.dipDb << " dB, fixed partial " << m.fixedHz << " Hz";
+            s << ", pitch " << m.pitchCents << " ct, off pitch " << 100.0 * m.offPitchShare << " %, dip " << m.dipDb
+              << " dB, fixed partial " << m.fixedHz << " Hz";
+        else if (m.pitchCents != 0.0)
+            s << ", pitch " << m.pitchCents << " ct";
         if (m.parkedHz > 0.0)
             s << ", parked tone " << m.parkedHz << " Hz";
         if (namedSaw(m.name))
             s << ", second harmonic " << m.sawSecondDb << " dB";
+        if (m.speakerLossDb != 0.0)
+            s << ", 200 Hz high-pass takes " << m.speakerLossDb << " dB";
         s << "\n";
     }
     return s.str();
+}
+
+// What a sound is like, for telling neighbours apart: the spectrum of its
+// held note in thirds of an octave (relative to their mean, down to 40 dB
+// under the loudest) and its level in tenths of a second (relative to the
+// loudest), both in dB.
+std::vector<double> characterOf(const StereoTake& held)
+{
+    constexpr double kRangeDb = 40.0;
+    std::vector<double> bands = audiomeasure::thirdOctaveLevelsDb(held.slice(0.05, 2.4).mono(), kRate);
+    const double loudest = *std::max_element(bands.begin(), bands.end());
+    double mean = 0.0;
+    for (double& b : bands)
+    {
+        b = std::max(b, loudest - kRangeDb);
+        mean += b;
+    }
+    mean /= static_cast<double>(bands.size());
+    for (double& b : bands)
+        b -= mean;
+    std::vector<double> levels = audiomeasure::frameLevelsDb(held.mono(), static_cast<size_t>(0.1 * kRate));
+    const double top = *std::max_element(levels.begin(), levels.end());
+    for (double& l : levels)
+        bands.push_back(std::max(l - top, -kRangeDb));
+    return bands;
+}
+
+// The root-mean-square difference of two characters, in dB.
+double characterDistance(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double sum = 0.0;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+}
+
+// Neighbours that must not sound alike, and how far apart at least.
+const std::vector<std::pair<std::string, std::string>> kNeighbours = {{"Init_Lead_Glide", "Init_Motion"},
+                                                                      {"Solo_Violin", "Sul_Ponticello"},
+                                                                      {"Bright_Section", "Trumpet_Lead"},
+                                                                      {"Jazz_Hollow", "Nylon_String"},
+                                                                      {"Bold_Saw", "Scream_Unison"}};
+constexpr double kMinNeighbourDistanceDb = 3.0;
+
+// Whether the held note still sounds where its spectrum is taken: within
+// 40 dB of its loudest tenth of a second (a pluck has faded by then).
+bool stillSounds(const StereoTake& held)
+{
+    const std::vector<double> levels = audiomeasure::frameLevelsDb(held.mono(), static_cast<size_t>(0.1 * kRate));
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    return audiomeasure::rmsDb(held.slice(kSpectrumFrom, kSpectrumFrom + 1.0).mono()) > loudest - 40.0;
 }
 
 class FactoryVoicing : public FactoryTypeTest
@@ -345,25 +557,40 @@ protected:
         Measured m;
         m.name = preset.name;
         library.load(preset.id);
-        const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
+        const tarn::PresetRecord record = library.loadedRecord();
+        const Phrase phrase = phraseOf(type, record.POLY_ON >= 0.5f);
+        m.stereoEffects = record.ON_CHORUS >= 0.5f || (record.ON_DELAI >= 0.5f && record.DRY_WET_DELAI > 0.0f);
         const StereoTake take = library.play(phrase.notes, phrase.seconds);
         m.peakDb = take.peakDb();
-        m.lufs = Loudness::integratedLufs(take.left, take.right, kRate);
+        m.lufs = lufsOf(take);
         m.correlation = correlation(take);
+        if (type == FactoryLibrary::kBasses)
+        {
+            const StereoTake small{audiomeasure::highPassed(take.left, kRate, kSpeakerCornerHz, 4),
+                                   audiomeasure::highPassed(take.right, kRate, kSpeakerCornerHz, 4)};
+            m.speakerLossDb = m.lufs - lufsOf(small);
+        }
 
         library.load(preset.id);
         const StereoTake held = library.play({{0.0, 3.0, kHeldKey, kStrong}}, 3.0);
         const std::vector<double> heldPower = spectrumOf(held);
+        m.leanDb = audiomeasure::balanceDb(held.left, held.right);
+        m.character = characterOf(held);
         library.load(preset.id);
         const StereoTake second = library.play({{0.0, 2.4, kSecondKey, kStrong}}, 2.4);
         const std::vector<double> secondPower = spectrumOf(second);
         m.parkedHz = parkedToneHz(heldPower, secondPower);
         if (namedSaw(preset.name))
             m.sawSecondDb = secondHarmonicDb(heldPower, hzOf(kHeldKey));
+        if (type == FactoryLibrary::kSequences)
+            m.pitchCents = stepPitchCents(held, heldPower);
         if (!pitched(type))
             return m;
 
         m.pitchCents = pitchCentreCents(heldPower, hzOf(kHeldKey));
+        if (stillSounds(held))
+            m.offPitchShare = audiomeasure::offPitchShare(
+                heldPower, kRate, hzOf(kHeldKey) / 2.0, 2500.0, kInTuneCents, kOffPitchReachCents);
         m.dipDb = deepestDipDb(held, 0.3, 3.0);
         m.fixedHz = fixedPartialHz(heldPower, secondPower);
         return m;
@@ -380,13 +607,19 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
     ASSERT_GE(presets.size(), 10u) << typeName(type);
 
     std::vector<Measured> all;
+    std::vector<double> speakerLosses;
     for (const FactoryPreset& preset : presets)
     {
         const Measured m = measure(preset, type);
         all.push_back(m);
         EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name << " clips its phrase";
-        EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name << " is off the library's loudness";
+        if (!playedAsKeys(type))
+        {
+            EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name << " is off the library's loudness";
+        }
         EXPECT_EQ(m.parkedHz, 0.0) << m.name << " parks a tone above 16 kHz";
+        const bool dry = kPannedByDesign.count(m.name) == 0 && !m.stereoEffects;
+        EXPECT_LE(std::fabs(m.leanDb), dry ? kMaxCentredLeanDb : kMaxLeanDb) << m.name << " leans to a side";
         if (namedSaw(m.name))
         {
             EXPECT_GE(m.sawSecondDb, kMinSawSecondHarmonicDb) << m.name << " is named a saw and plays no saw";
@@ -395,28 +628,424 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
         {
             EXPECT_LE(m.correlation, kMaxEffectCorrelation) << m.name << " is mono";
         }
+        if (type == FactoryLibrary::kBasses && kTrueSubs.count(m.name) == 0)
+            speakerLosses.push_back(m.speakerLossDb);
+        if (type == FactoryLibrary::kSequences)
+        {
+            EXPECT_LE(std::fabs(m.pitchCents), kMaxPitchOffsetCents) << m.name << " is off its pitch";
+        }
         if (!pitched(type))
             continue;
         EXPECT_LE(std::fabs(m.pitchCents), kMaxPitchOffsetCents) << m.name << " is off its pitch";
+        EXPECT_LE(m.offPitchShare, kMaxOffPitchShare) << m.name << " swings off its pitch while held";
         if (kPulsingByDesign.count(m.name) == 0)
         {
             EXPECT_LE(m.dipDb, kMaxDipDb) << m.name << " collapses while held";
         }
         EXPECT_EQ(m.fixedHz, 0.0) << m.name << " keeps a partial under every note";
     }
-    const auto [quietest, loudest] = std::minmax_element(
-        all.begin(), all.end(), [](const Measured& a, const Measured& b) { return a.lufs < b.lufs; });
-    EXPECT_LE(loudest->lufs - quietest->lufs, kTypeSpreadLu) << loudest->name << " against " << quietest->name;
+    if (!playedAsKeys(type))
+    {
+        const auto [quietest, loudest] = std::minmax_element(
+            all.begin(), all.end(), [](const Measured& a, const Measured& b) { return a.lufs < b.lufs; });
+        EXPECT_LE(loudest->lufs - quietest->lufs, kTypeSpreadLu) << loudest->name << " against " << quietest->name;
+    }
+    if (type == FactoryLibrary::kBasses)
+    {
+        EXPECT_LE(medianOf(speakerLosses), kMaxMedianSpeakerLossDb) << "the basses vanish on small speakers";
+    }
+    for (const auto& [a, b] : kNeighbours)
+    {
+        const auto first = std::find_if(all.begin(), all.end(), [&](const Measured& m) { return m.name == a; });
+        const auto second = std::find_if(all.begin(), all.end(), [&](const Measured& m) { return m.name == b; });
+        if (first != all.end() && second != all.end())
+        {
+            EXPECT_GE(characterDistance(first->character, second->character), kMinNeighbourDistanceDb)
+                << a << " sounds like " << b;
+        }
+    }
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+    {
         std::cout << typeName(type) << "\n" << table(all, pitched(type));
+        if (std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+            for (size_t i = 0; i < all.size(); ++i)
+            {
+                double nearest = 1e9;
+                std::string name;
+                for (size_t j = 0; j < all.size(); ++j)
+                    if (j != i && characterDistance(all[i].character, all[j].character) < nearest)
+                    {
+                        nearest = characterDistance(all[i].character, all[j].character);
+                        name = all[j].name;
+                    }
+                std::cout << "  nearest to " << all[i].name << ": " << name << " " << nearest << " dB\n";
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FactoryVoicing, ::testing::Range(0, FactoryLibrary::kTypeCount),
                          FactoryTypeTest::entryName);
 
-// The effect edition on an audio track: its sounds made for it pass the
-// track's audio, here a test tone, while a note is held, at the library's
-// level, without clipping and in stereo.
+namespace {
+
+// One key, the same key played softly, a full chord, a fast line and the
+// type's phrase.
+struct Keyed
+{
+    std::string name;
+    double oneKeyLufs = Loudness::kSilentLufs;
+    double velocityLevelDb = 0.0;
+    double velocityBrightness = 0.0;
+    double chordPeakDb = audiomeasure::kSilenceDb;
+    double linePeakDb = audiomeasure::kSilenceDb;
+    double phrasePeakDb = audiomeasure::kSilenceDb;
+
+    double loudestPeakDb() const { return std::max({chordPeakDb, linePeakDb, phrasePeakDb}); }
+};
+
+std::string table(const std::vector<Keyed>& all)
+{
+    std::ostringstream s;
+    s.precision(1);
+    s << std::fixed;
+    for (const Keyed& k : all)
+        s << "  " << k.name << ": one key " << k.oneKeyLufs << " LUFS, velocity " << kSoft << " to " << kStrong
+          << " adds " << k.velocityLevelDb << " dB and " << 100.0 * k.velocityBrightness
+          << " % brightness, full chord peak " << k.chordPeakDb << " dBFS, fast line peak " << k.linePeakDb
+          << " dBFS, phrase peak " << k.phrasePeakDb << " dBFS\n";
+    return s.str();
+}
+
+double brightness(const StereoTake& take) { return audiomeasure::spectralCentroid(take.mono(), kRate, 4096, 16000.0); }
+
+class FactoryKeys : public FactoryTypeTest
+{
+protected:
+    Keyed measure(const FactoryPreset& preset, int type)
+    {
+        Keyed k;
+        k.name = preset.name;
+        library.load(preset.id);
+        const StereoTake strong = library.play({{0.0, 2.5, kOneKey, kStrong}}, 2.5);
+        k.oneKeyLufs = lufsOf(strong);
+        library.load(preset.id);
+        const StereoTake soft = library.play({{0.0, 2.5, kOneKey, kSoft}}, 2.5);
+        k.velocityLevelDb = k.oneKeyLufs - lufsOf(soft);
+        k.velocityBrightness = brightness(strong) / std::max(1.0, brightness(soft)) - 1.0;
+        library.load(preset.id);
+        k.chordPeakDb = library.play(fullChord(), 3.0).peakDb();
+        library.load(preset.id);
+        k.linePeakDb = library.play(fastLine(), 3.0).peakDb();
+        library.load(preset.id);
+        const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
+        k.phrasePeakDb = library.play(phrase.notes, phrase.seconds).peakDb();
+        return k;
+    }
+};
+
+} // namespace
+
+TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
+{
+    const int type = GetParam();
+    ASSERT_NE(library.plugin(), nullptr);
+    const std::vector<FactoryPreset> presets = instrumentSounds();
+    ASSERT_GE(presets.size(), 10u) << typeName(type);
+
+    std::vector<Keyed> all;
+    for (const FactoryPreset& preset : presets)
+    {
+        const Keyed k = measure(preset, type);
+        all.push_back(k);
+        EXPECT_LE(k.chordPeakDb, kMaxPeakDb) << k.name << " clips a full chord at full velocity";
+        EXPECT_LE(k.linePeakDb, kMaxPeakDb) << k.name << " clips a fast line at full velocity";
+        if (kEvenByDesign.count(k.name) == 0)
+        {
+            EXPECT_TRUE(k.velocityLevelDb >= kVelocityLevelDb || k.velocityBrightness >= kVelocityBrightness)
+                << k.name << " does not follow the velocity";
+        }
+        if (!playedAsKeys(type))
+            continue;
+        EXPECT_LE(k.oneKeyLufs, kTargetLufs + kWindowLu) << k.name << ": one key is too loud";
+        if (kQuietKeyByDesign.count(k.name) == 0)
+        {
+            EXPECT_GE(k.oneKeyLufs, kQuietestKeyLufs) << k.name << ": one key is too quiet";
+        }
+        else
+        {
+            // Named for a quiet key: as loud as its loudest take allows, and
+            // still in need of the name.
+            EXPECT_GE(k.loudestPeakDb(), kMaxPeakDb - kHeadroomSpentDb)
+                << k.name << " is quieter than its full chord, fast line and phrase allow";
+            EXPECT_LT(k.oneKeyLufs, kQuietestKeyLufs) << k.name << "'s key carries: it needs no name";
+        }
+    }
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << typeName(type) << "\n" << table(all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FactoryKeys, ::testing::Range(0, FactoryLibrary::kTypeCount),
+                         FactoryTypeTest::entryName);
+
+// Across the library, the middle one of the keys of every sound played as
+// keys sits near the target.
+TEST(FactoryKeys, TheLibrarysMiddleKeyIsNearTheTarget)
+{
+    FactoryLibrary library;
+    ASSERT_NE(library.plugin(), nullptr);
+    std::vector<double> keys;
+    for (const FactoryPreset& preset : library.presets())
+    {
+        if (preset.subBank == FactoryTypeTest::kInputSubBank || !playedAsKeys(preset.type))
+            continue;
+        library.load(preset.id);
+        keys.push_back(lufsOf(library.play({{0.0, 2.5, kOneKey, kStrong}}, 2.5)));
+    }
+    ASSERT_GE(keys.size(), 100u);
+    EXPECT_NEAR(medianOf(keys), kTargetLufs, kMiddleKeyWindowLu);
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << "middle key of " << keys.size() << " sounds: " << medianOf(keys) << " LUFS\n";
+}
+
+namespace {
+
+// The type's phrase played in fresh instances from starting points a few
+// hundred samples apart, as a reopened session or a second export plays it:
+// its level stays within this from one take to the next. Each note starts its
+// oscillators at a fresh phase, and a sound of few voices lets them run
+// between notes, so two oscillators at one pitch or an octave apart must not
+// add up to a level the phase decides.
+constexpr int kTakes = 6;
+constexpr double kLeadStepSeconds = 0.0071;
+constexpr double kMaxTakeToTakeDb = 2.0;
+
+} // namespace
+
+TEST_P(FactoryKeys, ThePhraseKeepsItsLevelFromTakeToTake)
+{
+    const int type = GetParam();
+    ASSERT_NE(library.plugin(), nullptr);
+    std::ostringstream figures;
+    figures.precision(1);
+    figures << std::fixed;
+    for (const FactoryPreset& preset : instrumentSounds())
+    {
+        std::vector<double> levels;
+        for (int i = 0; i < kTakes; ++i)
+        {
+            library.load(preset.id);
+            const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
+            const double lead = kLeadStepSeconds * i * i;
+            std::vector<ScoreNote> notes = phrase.notes;
+            for (ScoreNote& n : notes)
+                n.start += lead;
+            const StereoTake take = library.play(notes, lead + phrase.seconds);
+            levels.push_back(audiomeasure::rmsDb(take.slice(lead, lead + phrase.seconds).mono()));
+        }
+        const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+        EXPECT_LE(*high - *low, kMaxTakeToTakeDb) << preset.name << "'s level swings from one take to the next";
+        figures << "  " << preset.name << ": " << *high - *low << " dB from take to take\n";
+    }
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << typeName(type) << "\n" << figures.str();
+}
+
+namespace {
+
+// What a control does to the held note: its level, its brightness (the
+// spectral centroid) and its vibrato (the wobble of its loudest harmonic)
+// against the note held without it, how far it moves its pitch centre, and
+// its peak.
+struct Change
+{
+    double levelDb = 0.0;
+    double brightness = 0.0;
+    double vibratoCents = 0.0;
+    double pitchCents = 0.0;
+    double peakDb = audiomeasure::kSilenceDb;
+
+    bool audible() const
+    {
+        return std::fabs(levelDb) >= kAudibleLevelDb || std::fabs(brightness) >= kAudibleBrightness
+               || vibratoCents >= kAudibleVibratoCents;
+    }
+};
+
+// A held note: its part after the attack (short enough for a pluck that
+// fades), where the controls are looked at.
+constexpr double kSettledFrom = 0.15;
+StereoTake settled(const StereoTake& take) { return take.slice(kSettledFrom, kSettledFrom + 1.5); }
+
+std::vector<double> settledSpectrum(const StereoTake& take)
+{
+    return audiomeasure::powerSpectrum(settled(take).mono(), kSpectrumSize);
+}
+
+// The loudest harmonic of the held note, from its second to its twelfth.
+double loudestHarmonicHz(const std::vector<double>& power)
+{
+    double best = 2.0;
+    double top = -1e300;
+    for (int h = 2; h <= 12; ++h)
+    {
+        const double db = harmonicDb(power, h * hzOf(kHeldKey));
+        if (db > top)
+        {
+            top = db;
+            best = h;
+        }
+    }
+    return best * hzOf(kHeldKey);
+}
+
+double vibratoOf(const StereoTake& take, double hz)
+{
+    return audiomeasure::wobbleCents(audiomeasure::partialTrack(settled(take).mono(), kRate, hz, 2048, 1024));
+}
+
+Change changeOf(const StereoTake& rest, const StereoTake& moved)
+{
+    const std::vector<double> restPower = settledSpectrum(rest);
+    const std::vector<double> movedPower = settledSpectrum(moved);
+    const double hz = loudestHarmonicHz(restPower);
+    Change c;
+    c.levelDb = lufsOf(settled(moved)) - lufsOf(settled(rest));
+    c.brightness = brightness(settled(moved)) / std::max(1.0, brightness(settled(rest))) - 1.0;
+    c.vibratoCents = vibratoOf(moved, hz) - vibratoOf(rest, hz);
+    c.pitchCents = pitchCentreCents(movedPower, hzOf(kHeldKey)) - pitchCentreCents(restPower, hzOf(kHeldKey));
+    c.peakDb = moved.peakDb();
+    return c;
+}
+
+struct Controlled
+{
+    std::string name;
+    double bendCents = 0.0;
+    Change wheel;
+    Change pressure;
+};
+
+std::ostream& operator<<(std::ostream& s, const Change& c)
+{
+    return s << c.levelDb << " dB, " << 100.0 * c.brightness << " % brightness, " << c.vibratoCents
+             << " ct vibrato (pitch " << c.pitchCents << " ct, peak " << c.peakDb << " dBFS)";
+}
+
+std::string table(const std::vector<Controlled>& all, bool withPressure)
+{
+    std::ostringstream s;
+    s.precision(1);
+    s << std::fixed;
+    for (const Controlled& c : all)
+    {
+        s << "  " << c.name << ": bend " << c.bendCents << " ct; wheel " << c.wheel;
+        if (withPressure)
+            s << "; pressure " << c.pressure;
+        s << "\n";
+    }
+    return s.str();
+}
+
+constexpr uint8_t kController = 0xB0;
+constexpr uint8_t kPressure = 0xD0;
+constexpr uint8_t kPitchBend = 0xE0;
+constexpr uint8_t kModulationWheel = 1;
+
+class FactoryControls : public FactoryTypeTest
+{
+protected:
+    Controlled measure(const FactoryPreset& preset, int type)
+    {
+        Controlled c;
+        c.name = preset.name;
+        const std::vector<ScoreNote> held = {{0.0, 2.4, kHeldKey, kStrong}};
+        library.load(preset.id);
+        const StereoTake rest = library.play(held, 2.4);
+        library.load(preset.id);
+        const StereoTake bent = library.play(held, 2.4, nullptr, {{0.0, kPitchBend, 0x7F, 0x7F}});
+        c.bendCents = audiomeasure::spectralShiftCents(
+            settledSpectrum(rest), settledSpectrum(bent), kRate, 60.0, 6000.0, -100.0, 1500.0);
+        library.load(preset.id);
+        c.wheel = changeOf(rest, library.play(held, 2.4, nullptr, {{0.0, kController, kModulationWheel, 127}}));
+        if (playedWithPressure(type))
+        {
+            library.load(preset.id);
+            c.pressure = changeOf(rest, library.play(held, 2.4, nullptr, {{0.05, kPressure, 127}}));
+        }
+        return c;
+    }
+};
+
+void expectMusical(const Change& c, const std::string& what)
+{
+    EXPECT_TRUE(c.audible()) << what << " changes nothing";
+    EXPECT_LE(std::fabs(c.levelDb), kMaxControlLevelDb) << what << " jumps in level";
+    EXPECT_LE(std::fabs(c.pitchCents), kMaxControlPitchCents) << what << " puts the note off its pitch";
+    EXPECT_LE(c.peakDb, kMaxPeakDb) << what << " clips";
+}
+
+} // namespace
+
+TEST_P(FactoryControls, AnswerTheWheelsAndThePressure)
+{
+    const int type = GetParam();
+    ASSERT_NE(library.plugin(), nullptr);
+    if (!playedWithControls(type))
+        GTEST_SKIP() << typeName(type) << " are not played with the wheels";
+    const std::vector<FactoryPreset> presets = instrumentSounds();
+    ASSERT_GE(presets.size(), 10u) << typeName(type);
+
+    std::vector<Controlled> all;
+    for (const FactoryPreset& preset : presets)
+    {
+        const Controlled c = measure(preset, type);
+        all.push_back(c);
+        const auto wide = kWideBends.find(c.name);
+        if (kUnpitched.count(c.name) == 0)
+        {
+            EXPECT_NEAR(c.bendCents, wide != kWideBends.end() ? 100.0 * wide->second : kBendCents, kBendToleranceCents)
+                << c.name << " bends the wrong way";
+        }
+        expectMusical(c.wheel, c.name + "'s modulation wheel");
+        if (playedWithPressure(type))
+            expectMusical(c.pressure, c.name + "'s pressure");
+    }
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << typeName(type) << "\n" << table(all, playedWithPressure(type));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FactoryControls, ::testing::Range(0, FactoryLibrary::kTypeCount),
+                         FactoryTypeTest::entryName);
+
+namespace {
+
+// A track's tone: a few harmonics, as an instrument's tone has, at about the
+// library's loudness.
+std::vector<float> trackTone(double seconds)
+{
+    std::vector<float> tone(static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < tone.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += std::sin(2.0 * M_PI * kToneHz * h * t) / h;
+        tone[i] = static_cast<float>(kTonePeak * v / 1.9);
+    }
+    return tone;
+}
+
+// The sound that gates the track from the keys, and how deep it closes
+// between eighth notes at 120 bpm, each held for a sixteenth.
+const char* const kGateSound = "Open_Gate";
+constexpr double kEighthSeconds = 0.25;
+constexpr double kMinGateDipDb = 12.0;
+
+} // namespace
+
+// The sounds made for the effect edition pass the track's audio, here a test
+// tone, while a note is held, at the library's level, without clipping and in
+// stereo; the instrument, given the same input, plays them as the effect does.
 TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
 {
     FactoryLibrary library;
@@ -427,49 +1056,83 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
     constexpr double kSeconds = 3.5;
     constexpr double kNoteFrom = 0.5;
     constexpr double kNoteTo = 3.0;
-    std::vector<float> tone(static_cast<size_t>(kSeconds * kRate));
-    for (size_t i = 0; i < tone.size(); ++i)
-    {
-        // A few harmonics, as an instrument's tone has.
-        const double t = static_cast<double>(i) / kRate;
-        double v = 0.0;
-        for (int h = 1; h <= 6; ++h)
-            v += std::sin(2.0 * M_PI * kToneHz * h * t) / h;
-        tone[i] = static_cast<float>(kTonePeak * v / 1.9);
-    }
+    const std::vector<float> tone = trackTone(kSeconds);
 
-    std::vector<Measured> all;
-    for (const FactoryPreset& preset : presets)
+    for (const bool effect : {true, false})
     {
-        library.loadInEffect(preset.id);
-        const StereoTake take = library.play({{kNoteFrom, kNoteTo - kNoteFrom, 60, kStrong}}, kSeconds, &tone);
-        const StereoTake held = take.slice(kNoteFrom, kNoteTo);
-        Measured m;
-        m.name = preset.name;
-        m.peakDb = take.peakDb();
-        m.lufs = Loudness::integratedLufs(held.left, held.right, kRate);
-        m.correlation = correlation(held);
-        all.push_back(m);
-
-        EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
-        EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name;
-        // The tone's harmonics carry a good part of what sounds.
-        const std::vector<double> power = audiomeasure::powerSpectrum(held.slice(0.5, 2.5).mono(), kSpectrumSize);
-        double toneShare = 0.0;
-        double total = 0.0;
-        for (size_t k = 1; k < power.size(); ++k)
+        std::vector<Measured> all;
+        for (const FactoryPreset& preset : presets)
         {
-            total += power[k];
-            const double hz = static_cast<double>(k) * binHz();
-            if (hz < 5000.0 && std::fabs(hz - std::round(hz / kToneHz) * kToneHz) <= 3.0)
-                toneShare += power[k];
+            if (effect)
+                library.loadInEffect(preset.id);
+            else
+                library.load(preset.id);
+            const StereoTake take = library.play({{kNoteFrom, kNoteTo - kNoteFrom, 60, kStrong}}, kSeconds, &tone);
+            const StereoTake held = take.slice(kNoteFrom, kNoteTo);
+            Measured m;
+            m.name = std::string(effect ? "effect " : "instrument ") + preset.name;
+            m.peakDb = take.peakDb();
+            m.lufs = Loudness::integratedLufs(held.left, held.right, kRate);
+            m.correlation = correlation(held);
+            all.push_back(m);
+
+            EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
+            EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name;
+            // The tone's harmonics carry a good part of what sounds.
+            const std::vector<double> power = audiomeasure::powerSpectrum(held.slice(0.5, 2.5).mono(), kSpectrumSize);
+            double toneShare = 0.0;
+            double total = 0.0;
+            for (size_t k = 1; k < power.size(); ++k)
+            {
+                total += power[k];
+                const double hz = static_cast<double>(k) * binHz();
+                if (hz < 5000.0 && std::fabs(hz - std::round(hz / kToneHz) * kToneHz) <= 3.0)
+                    toneShare += power[k];
+            }
+            EXPECT_GE(toneShare, 0.25 * total) << m.name << " does not pass its input";
+            // Before the note the input is gated away.
+            const StereoTake before = take.slice(0.1, kNoteFrom - 0.05);
+            const double beforeDb = std::max(audiomeasure::rmsDb(before.left), audiomeasure::rmsDb(before.right));
+            EXPECT_LT(beforeDb, -60.0) << m.name;
         }
-        EXPECT_GE(toneShare, 0.25 * total) << m.name << " does not pass its input";
-        // Before the note the input is gated away.
-        const StereoTake before = take.slice(0.1, kNoteFrom - 0.05);
-        const double beforeDb = std::max(audiomeasure::rmsDb(before.left), audiomeasure::rmsDb(before.right));
-        EXPECT_LT(beforeDb, -60.0) << m.name;
+        if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+            std::cout << "Input\n" << table(all, false);
     }
+}
+
+// The gate opens the track for each eighth note at 120 bpm and closes it
+// audibly in the sixteenth between them.
+TEST(FactoryInputSounds, TheGateClosesBetweenEighthNotes)
+{
+    FactoryLibrary library;
+    ASSERT_NE(library.plugin(), nullptr);
+    const std::vector<FactoryPreset> presets = library.presetsOfSubBank(FactoryTypeTest::kInputSubBank);
+    const auto gate =
+        std::find_if(presets.begin(), presets.end(), [](const FactoryPreset& p) { return p.name == kGateSound; });
+    ASSERT_NE(gate, presets.end());
+
+    constexpr int kNotes = 8;
+    const double seconds = kEighthSeconds * (kNotes + 1);
+    std::vector<ScoreNote> eighths;
+    for (int i = 0; i < kNotes; ++i)
+        eighths.push_back({kEighthSeconds * (i + 1), kEighthSeconds / 2.0, 60, kStrong});
+    library.loadInEffect(gate->id);
+    const std::vector<float> tone = trackTone(seconds);
+    const StereoTake take = library.play(eighths, seconds, &tone);
+
+    // The middle 40 ms of each held sixteenth against the last 40 ms before
+    // the next note.
+    constexpr double kLook = 0.04;
+    double shallowest = 1e9;
+    for (int i = 1; i < kNotes; ++i)
+    {
+        const double start = kEighthSeconds * i;
+        const double open = audiomeasure::rmsDb(take.slice(start + 0.06, start + 0.06 + kLook).mono());
+        const double closed =
+            audiomeasure::rmsDb(take.slice(start + kEighthSeconds - kLook, start + kEighthSeconds).mono());
+        shallowest = std::min(shallowest, open - closed);
+    }
+    EXPECT_GE(shallowest, kMinGateDipDb) << kGateSound << " hardly closes between eighth notes";
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
-        std::cout << "Input\n" << table(all, false);
+        std::cout << kGateSound << " closes by " << shallowest << " dB between eighth notes\n";
 }

@@ -259,6 +259,237 @@ double spectralCentroid(const std::vector<float>& x, double rate, int32_t fftSiz
     return total > 0.0 ? weighted / total : 0.0;
 }
 
+namespace {
+// A power spectrum in dB on a scale of cents above lowHz, floored 60 dB
+// under its loudest bin within the range.
+std::vector<double> centsProfile(const std::vector<double>& power, double rate, double lowHz, double highHz)
+{
+    constexpr double kRangeDb = 60.0;
+    const double binHz = rate / (2.0 * static_cast<double>(power.size()));
+    const auto steps = static_cast<size_t>(1200.0 * std::log2(highHz / lowHz));
+    std::vector<double> profile(steps);
+    double loudest = kSilenceDb;
+    for (size_t c = 0; c < steps; ++c)
+    {
+        const double bin = lowHz * std::pow(2.0, static_cast<double>(c) / 1200.0) / binHz;
+        const auto k = static_cast<size_t>(bin);
+        const double f = bin - static_cast<double>(k);
+        const double p = k + 1 < power.size() ? (1.0 - f) * power[k] + f * power[k + 1] : 0.0;
+        profile[c] = 10.0 * std::log10(std::max(p, 1e-30));
+        loudest = std::max(loudest, profile[c]);
+    }
+    for (double& v : profile)
+        v = std::max(0.0, v - (loudest - kRangeDb));
+    return profile;
+}
+} // namespace
+
+double spectralShiftCents(const std::vector<double>& from, const std::vector<double>& to, double rate, double lowHz,
+                          double highHz, double minCents, double maxCents)
+{
+    const std::vector<double> a = centsProfile(from, rate, lowHz, highHz);
+    const std::vector<double> b = centsProfile(to, rate, lowHz, highHz);
+    const auto first = static_cast<long>(std::floor(minCents));
+    const auto last = static_cast<long>(std::ceil(maxCents));
+    std::vector<double> score;
+    for (long lag = first; lag <= last; ++lag)
+    {
+        double sum = 0.0;
+        for (size_t c = 0; c < a.size(); ++c)
+        {
+            const long j = static_cast<long>(c) + lag;
+            if (j >= 0 && j < static_cast<long>(b.size()))
+                sum += a[c] * b[static_cast<size_t>(j)];
+        }
+        score.push_back(sum);
+    }
+    const auto best = static_cast<size_t>(std::max_element(score.begin(), score.end()) - score.begin());
+    double offset = 0.0;
+    if (best > 0 && best + 1 < score.size())
+    {
+        const double denominator = score[best - 1] - 2.0 * score[best] + score[best + 1];
+        offset = denominator != 0.0 ? 0.5 * (score[best - 1] - score[best + 1]) / denominator : 0.0;
+    }
+    return static_cast<double>(first) + static_cast<double>(best) + offset;
+}
+
+double offPitchShare(const std::vector<double>& power, double rate, double gridHz, double maxHz, double inCents,
+                     double reachCents)
+{
+    const double binHz = rate / (2.0 * static_cast<double>(power.size()));
+    double near = 0.0;
+    double off = 0.0;
+    for (int h = 1; gridHz * h <= maxHz; ++h)
+    {
+        const double centre = gridHz * h;
+        const double halfWay = 1200.0 * std::log2((centre + 0.5 * gridHz) / centre);
+        const double reach = std::min(reachCents, halfWay);
+        const double low = centre * std::pow(2.0, -reach / 1200.0);
+        const double high = centre * std::pow(2.0, reach / 1200.0);
+        for (auto k = static_cast<size_t>(low / binHz); k <= static_cast<size_t>(high / binHz) + 1; ++k)
+        {
+            const double hz = static_cast<double>(k) * binHz;
+            if (k >= power.size() || hz < low || hz > high)
+                continue;
+            near += power[k];
+            if (std::fabs(1200.0 * std::log2(hz / centre)) > inCents)
+                off += power[k];
+        }
+    }
+    return near > 0.0 ? off / near : 0.0;
+}
+
+namespace {
+// The partial near `hz` in the Hann-windowed frame of x that starts at
+// `start`: its offset in cents (the loudest within 150 cents, interpolated
+// between 3-cent steps) and its magnitude.
+struct FramePartial
+{
+    double cents;
+    double magnitude;
+};
+
+FramePartial partialIn(const std::vector<float>& x, const std::vector<double>& window, size_t start, double rate,
+                       double hz)
+{
+    constexpr double kReachCents = 150.0;
+    constexpr double kStepCents = 3.0;
+    std::vector<double> magnitude;
+    for (double cents = -kReachCents; cents <= kReachCents; cents += kStepCents)
+    {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz * std::pow(2.0, cents / 1200.0) / rate);
+        std::complex<double> turn = 1.0;
+        std::complex<double> sum = 0.0;
+        for (size_t i = 0; i < window.size(); ++i)
+        {
+            sum += window[i] * static_cast<double>(x[start + i]) * turn;
+            turn *= step;
+        }
+        magnitude.push_back(std::abs(sum));
+    }
+    const auto best = static_cast<size_t>(std::max_element(magnitude.begin(), magnitude.end()) - magnitude.begin());
+    double cents = -kReachCents + kStepCents * static_cast<double>(best);
+    if (best > 0 && best + 1 < magnitude.size())
+    {
+        const double a = magnitude[best - 1];
+        const double b = magnitude[best];
+        const double c = magnitude[best + 1];
+        const double denominator = a - 2.0 * b + c;
+        if (denominator != 0.0)
+            cents += kStepCents * 0.5 * (a - c) / denominator;
+    }
+    return {cents, magnitude[best]};
+}
+
+std::vector<double> hannWindow(size_t frame)
+{
+    std::vector<double> window(frame);
+    for (size_t i = 0; i < frame; ++i)
+        window[i] = hann(i, frame);
+    return window;
+}
+} // namespace
+
+std::vector<double> partialTrack(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop)
+{
+    const std::vector<double> window = hannWindow(frame);
+    std::vector<double> track;
+    for (size_t start = 0; start + frame <= x.size(); start += hop)
+        track.push_back(hz * std::pow(2.0, partialIn(x, window, start, rate, hz).cents / 1200.0));
+    return track;
+}
+
+double partialCentsByLevel(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop)
+{
+    const std::vector<double> window = hannWindow(frame);
+    double weighted = 0.0;
+    double total = 0.0;
+    for (size_t start = 0; start + frame <= x.size(); start += hop)
+    {
+        const FramePartial p = partialIn(x, window, start, rate, hz);
+        weighted += p.magnitude * p.magnitude * p.cents;
+        total += p.magnitude * p.magnitude;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+double wobbleCents(const std::vector<double>& hz)
+{
+    if (hz.empty())
+        return 0.0;
+    double logMean = 0.0;
+    for (double f : hz)
+        logMean += std::log2(f);
+    logMean /= static_cast<double>(hz.size());
+    double sum = 0.0;
+    for (double f : hz)
+        sum += std::pow(1200.0 * (std::log2(f) - logMean), 2.0);
+    return std::sqrt(sum / static_cast<double>(hz.size()));
+}
+
+std::vector<float> highPassed(const std::vector<float>& x, double rate, double hz, int order)
+{
+    std::vector<double> y(x.begin(), x.end());
+    const double w = 2.0 * M_PI * hz / rate;
+    for (int stage = 0; stage < order / 2; ++stage)
+    {
+        // The Butterworth poles, taken in pairs.
+        const double q = 1.0 / (2.0 * std::sin(M_PI * (2.0 * stage + 1.0) / (2.0 * order)));
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double b0 = (1.0 + std::cos(w)) / 2.0 / a0;
+        const double b1 = -(1.0 + std::cos(w)) / a0;
+        const double a1 = -2.0 * std::cos(w) / a0;
+        const double a2 = (1.0 - alpha) / a0;
+        double x1 = 0.0;
+        double x2 = 0.0;
+        double y1 = 0.0;
+        double y2 = 0.0;
+        for (double& v : y)
+        {
+            const double out = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = out;
+            v = out;
+        }
+    }
+    return std::vector<float>(y.begin(), y.end());
+}
+
+double balanceDb(const std::vector<float>& left, const std::vector<float>& right)
+{
+    double l = 0.0;
+    double r = 0.0;
+    for (float v : left)
+        l += static_cast<double>(v) * v;
+    for (float v : right)
+        r += static_cast<double>(v) * v;
+    return l > 0.0 && r > 0.0 ? 10.0 * std::log10(l / r) : 0.0;
+}
+
+std::vector<double> thirdOctaveLevelsDb(const std::vector<float>& x, double rate)
+{
+    constexpr int32_t kFrame = 4096;
+    const std::vector<double> spectrum = averagedSpectrum(x, kFrame);
+    std::vector<double> levels;
+    for (double centre = 50.0; centre <= 16000.0; centre *= std::pow(2.0, 1.0 / 3.0))
+    {
+        const double low = centre * std::pow(2.0, -1.0 / 6.0);
+        const double high = centre * std::pow(2.0, 1.0 / 6.0);
+        double power = 0.0;
+        for (size_t k = 1; k < spectrum.size(); ++k)
+        {
+            const double hz = static_cast<double>(k) * rate / kFrame;
+            if (hz >= low && hz < high)
+                power += spectrum[k] * spectrum[k];
+        }
+        levels.push_back(10.0 * std::log10(std::max(power, 1e-30)));
+    }
+    return levels;
+}
+
 std::vector<float> whiteNoise(int32_t n, float amplitude, uint32_t seed)
 {
     std::vector<float> out(static_cast<size_t>(std::max(n, 0)));

@@ -66,6 +66,35 @@ int countOnsets(const std::vector<double>& levelsDb, double riseDb, size_t lookB
 // (frames of fftSize, a power of two), over the bins up to maxHz.
 double spectralCentroid(const std::vector<float>& x, double rate, int32_t fftSize, double maxHz);
 
+// The shift, in cents from `minCents` to `maxCents`, that best lays the
+// partials of power spectrum `from` (powerSpectrum of x at `rate`) onto those
+// of `to`: the peak of the correlation of both spectra on a scale of cents
+// between lowHz and highHz, each in dB down to 60 dB under its loudest bin.
+double spectralShiftCents(const std::vector<double>& from, const std::vector<double>& to, double rate, double lowHz,
+                          double highHz, double minCents, double maxCents);
+// Of the power near the harmonics of `gridHz` up to maxHz (within
+// `reachCents` of each, or half way to its neighbours where they are nearer),
+// the share that lies more than `inCents` from the harmonic: how much of a
+// held note sounds off its pitch.
+double offPitchShare(const std::vector<double>& power, double rate, double gridHz, double maxHz, double inCents,
+                     double reachCents);
+// The frequency of the partial near `hz` (the loudest within 150 cents of
+// it) in Hann-windowed frames of `frame` samples every `hop` samples.
+std::vector<double> partialTrack(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop);
+// The offset in cents of that partial from `hz`, frame by frame, averaged
+// with each frame's power as its weight: the pitch of notes that start at
+// fresh phases, which a spectrum of the whole of x would read as side bands.
+double partialCentsByLevel(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop);
+// The standard deviation, in cents, of a series of frequencies from their mean.
+double wobbleCents(const std::vector<double>& hz);
+// x through a Butterworth high-pass of the given even order at `hz`.
+std::vector<float> highPassed(const std::vector<float>& x, double rate, double hz, int order);
+// Left against right, in dB: 10 log10 of the ratio of their energies.
+double balanceDb(const std::vector<float>& left, const std::vector<float>& right);
+// The level, in dB, of each third of an octave from 50 Hz to 16 kHz of the
+// averaged magnitude spectrum of x (frames of 4096 samples).
+std::vector<double> thirdOctaveLevelsDb(const std::vector<float>& x, double rate);
+
 // Uniform white noise in -amplitude..amplitude from a fixed seed.
 std::vector<float> whiteNoise(int32_t n, float amplitude, uint32_t seed);
 } // namespace audiomeasure

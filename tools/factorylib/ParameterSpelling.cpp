@@ -22,6 +22,8 @@ using Curve = std::function<double(float stored, const Settings& settings)>;
 // per 44-sample block at 44.1 kHz.
 constexpr double kCurveSecondsAtSpeedOne = 384.0 / 0.024 * 44.0 / 44100.0;
 constexpr double kContourSemitones = 108.0;
+// The pitch bend wheel's range at its stored 1.0.
+constexpr double kBendSemitones = 12.0;
 
 bool isOn(const Settings& settings, const char* id)
 {
@@ -76,6 +78,7 @@ const std::vector<UnitSpelling>& unitSpellings()
          [](float x, const Settings&) { return 1200.0 * std::log2(ParamValueCurves::masterTuneRatio(x)); }},
         {"CUT_OFF", "Hz", [](float x, const Settings&) { return display(ParamValueCurves::cutoffCurve, x); }},
         {"AMOUNT", "st", [](float x, const Settings&) { return kContourSemitones * x; }},
+        {"PITCH_BEND_COARSE", "st", [](float x, const Settings&) { return kBendSemitones * x; }},
         {"TEMPS_ATTAQUE_VCF",
          "ms",
          [](float x, const Settings&) { return display(ParamValueCurves::vcfAttackCurve, x); }},

@@ -173,8 +173,8 @@ double FactoryLibrary::releaseSeconds() const
     return ms / 1000.0;
 }
 
-StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds,
-                                const std::vector<float>* input) const
+StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds, const std::vector<float>* input,
+                                const std::vector<ScoreControl>& controls) const
 {
     if (player == nullptr)
         return {};
@@ -186,6 +186,9 @@ StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seco
         int velocity;
     };
     std::vector<Event> events;
+    for (const ScoreControl& control : controls)
+        events.push_back(
+            {static_cast<int64_t>(control.at * kSampleRate), control.status, control.data1, control.data2});
     for (const ScoreNote& note : notes)
     {
         events.push_back({static_cast<int64_t>(note.start * kSampleRate), 0x90, note.key, note.velocity});

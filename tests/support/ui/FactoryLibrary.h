@@ -35,6 +35,18 @@ struct ScoreNote
     int velocity = 100;
 };
 
+// A channel message of a score that is no note: a controller (status 0xB0),
+// channel pressure (0xD0, `data1` the pressure) or pitch bend (0xE0, `data1`
+// and `data2` the low and high seven bits). At the time of a note it comes
+// before the note.
+struct ScoreControl
+{
+    double at;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2 = 0;
+};
+
 struct StereoTake
 {
     std::vector<float> left;
@@ -100,10 +112,11 @@ public:
     // The amplifier envelope's release of the loaded preset, in seconds: the
     // decay time with the release switch on, else the short release.
     double releaseSeconds() const;
-    // Renders `seconds` of output of the loaded preset, playing `notes`;
-    // `input`, when given, feeds both input channels from the take's start.
-    StereoTake play(const std::vector<ScoreNote>& notes, double seconds,
-                    const std::vector<float>* input = nullptr) const;
+    // Renders `seconds` of output of the loaded preset, playing `notes` and
+    // `controls`; `input`, when given, feeds both input channels from the
+    // take's start.
+    StereoTake play(const std::vector<ScoreNote>& notes, double seconds, const std::vector<float>* input = nullptr,
+                    const std::vector<ScoreControl>& controls = {}) const;
 
 private:
     // A fresh, started instance of the instrument or the effect edition.
