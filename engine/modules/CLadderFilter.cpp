@@ -634,6 +634,15 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(do
     runLadder<Oct>(state, coef, sums, n, noise);
 }
 
+// Two groups at once, two vectors each: four feedback chains in flight rather
+// than two (some of the state then lives on the stack, which costs less than
+// the chains' latency).
+__attribute__((target("avx2,fma"))) void runLadderPairWide(double* state, const double* coef, double* sums, int32_t n,
+                                                           NoiseDraw& noise)
+{
+    runLadder<Quad, 2>(state, coef, sums, n, noise);
+}
+
 // Two groups at once, one vector each, so their feedback chains overlap.
 __attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderPairAvx512(double* state, const double* coef,
                                                                               double* sums, int32_t n, NoiseDraw& noise)
@@ -674,11 +683,11 @@ void ladderRun(double* state, const double* coef, double* sums, int32_t n, Noise
     runLadderBaseline(state, coef, sums, n, noise);
 }
 
-// Whether two groups run together (the AVX-512 build).
+// Whether two groups run together (the wide builds).
 bool ladderPairs()
 {
 #ifdef TARN_LADDER_WIDE
-    return VectorPath::active() == VectorPath::kWideAvx512;
+    return VectorPath::wide();
 #else
     return false;
 #endif
@@ -687,7 +696,10 @@ bool ladderPairs()
 void ladderRunPair(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
 #ifdef TARN_LADDER_WIDE
-    runLadderPairAvx512(state, coef, sums, n, noise);
+    if (VectorPath::active() == VectorPath::kWideAvx512)
+        runLadderPairAvx512(state, coef, sums, n, noise);
+    else
+        runLadderPairWide(state, coef, sums, n, noise);
 #else
     (void)state, (void)coef, (void)sums, (void)n, (void)noise;
 #endif

@@ -71,9 +71,16 @@ struct LaneRows
     __m256i high;
 };
 
-// (1 - f) table[row + k] + f table[row + k + 1], lane by lane. Each lane's
-// two neighbours come in one 64-bit read (gathers cost by the element).
-__attribute__((target("avx2"))) inline __m256 interpolate(const float* table, __m256i row, __m256i k, __m256 f)
+// Each lane's table entry and its neighbour: table[row + k] and table[row + k + 1].
+struct EntryPair
+{
+    __m256 entry;
+    __m256 next;
+};
+
+// The pairs of all eight lanes. Each lane's two neighbours come in one 64-bit
+// read (gathers cost by the element).
+__attribute__((target("avx2"))) inline EntryPair gatherPairs(const float* table, __m256i row, __m256i k)
 {
     const __m256i at = _mm256_add_epi32(row, k);
     const auto* pairs = reinterpret_cast<const long long*>(table);
@@ -83,10 +90,34 @@ __attribute__((target("avx2"))) inline __m256 interpolate(const float* table, __
     // Entries and neighbours apart: the shuffles leave lanes 0 1 4 5 2 3 6 7, the permutes put them in order.
     const __m256 entriesMixed = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
     const __m256 nextMixed = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m256 a = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(entriesMixed), _MM_SHUFFLE(3, 1, 2, 0)));
-    const __m256 b = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(nextMixed), _MM_SHUFFLE(3, 1, 2, 0)));
-    return _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), a), _mm256_mul_ps(f, b));
+    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(entriesMixed), _MM_SHUFFLE(3, 1, 2, 0))),
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(nextMixed), _MM_SHUFFLE(3, 1, 2, 0)))};
 }
+
+// (1 - f) entry + f next, lane by lane.
+__attribute__((target("avx2"))) inline __m256 interpolate(const EntryPair& p, __m256 f)
+{
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), p.entry), _mm256_mul_ps(f, p.next));
+}
+
+// Whether two vectors of indices are equal in every lane.
+__attribute__((target("avx2"))) inline bool sameIndices(__m256i a, __m256i b)
+{
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1;
+}
+
+// The table pairs last read, kept while every lane's index stays put (the
+// modulation usually moves within one table interval for many samples).
+struct PairCache
+{
+    __m256i whole;
+    __m256i k;
+    EntryPair semitone;
+    EntryPair feedback;
+    EntryPair gain;
+    EntryPair low;
+    EntryPair high;
+};
 
 __attribute__((target("avx2"))) inline __m256i loadInts(const int32_t* p)
 {
@@ -103,15 +134,20 @@ __attribute__((target("avx2"))) inline void storeDoubles(double* to, __m256 v)
 // in Hz, feedback times emphasis and gain, as doubles. The steps and their
 // order are those of semitoneRatio and LadderTables::lookup.
 __attribute__((target("avx2"))) inline void lookupSample(const LadderTables& t, const float* semitones,
-                                                         const LaneRows& rows, __m256 mod, double* c, double* fb,
-                                                         double* g)
+                                                         const LaneRows& rows, PairCache& cache, __m256 mod, double* c,
+                                                         double* fb, double* g)
 {
     const __m256 one = _mm256_set1_ps(1.0f);
     // Semitone ratio.
     const __m256i whole =
         _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(mod), _mm256_set1_epi32(-120)), _mm256_set1_epi32(119));
     const __m256 frac = _mm256_sub_ps(mod, _mm256_cvtepi32_ps(whole));
-    __m256 ratio = interpolate(semitones, _mm256_setzero_si256(), whole, frac);
+    if (!sameIndices(whole, cache.whole))
+    {
+        cache.whole = whole;
+        cache.semitone = gatherPairs(semitones, _mm256_setzero_si256(), whole);
+    }
+    __m256 ratio = interpolate(cache.semitone, frac);
     ratio = _mm256_blendv_ps(
         ratio, _mm256_set1_ps(semitones[-120]), _mm256_cmp_ps(mod, _mm256_set1_ps(-120.0f), _CMP_LT_OQ));
     ratio =
@@ -133,10 +169,18 @@ __attribute__((target("avx2"))) inline void lookupSample(const LadderTables& t, 
         _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(x), offset), _mm256_setzero_si256()),
                          _mm256_set1_epi32(LadderTables::kPoints - 2));
     const __m256 f = _mm256_sub_ps(x, _mm256_round_ps(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-    const __m256 feedback = interpolate(&t.feedback[0][0], rows.feedback, k, f);
-    const __m256 gain = interpolate(&t.gain[0][0], rows.gain, k, f);
-    const __m256 low = interpolate(&t.cutoff[0][0], rows.low, k, f);
-    const __m256 high = interpolate(&t.cutoff[0][0], rows.high, k, f);
+    if (!sameIndices(k, cache.k))
+    {
+        cache.k = k;
+        cache.feedback = gatherPairs(&t.feedback[0][0], rows.feedback, k);
+        cache.gain = gatherPairs(&t.gain[0][0], rows.gain, k);
+        cache.low = gatherPairs(&t.cutoff[0][0], rows.low, k);
+        cache.high = gatherPairs(&t.cutoff[0][0], rows.high, k);
+    }
+    const __m256 feedback = interpolate(cache.feedback, f);
+    const __m256 gain = interpolate(cache.gain, f);
+    const __m256 low = interpolate(cache.low, f);
+    const __m256 high = interpolate(cache.high, f);
     const __m256 blended =
         _mm256_add_ps(_mm256_mul_ps(rows.blend, low), _mm256_mul_ps(_mm256_sub_ps(one, rows.blend), high));
     // Below 10 Hz the tables are bypassed.
@@ -178,6 +222,9 @@ __attribute__((target("avx2"))) void runWide(const LadderTables& t, const float*
                         loadInts(highRow)};
     alignas(32) double c[kLanes], fb[kLanes], g[kLanes];
     __m256 lastMod = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    // Indices no lane can have (they are clamped to -120..119 and 0..), so the first sample reads the tables.
+    PairCache cache{};
+    cache.whole = cache.k = _mm256_set1_epi32(INT32_MIN);
     for (int32_t i = 0; i < n; ++i)
     {
         const __m256 mod = _mm256_setr_ps(m[0][i], m[1][i], m[2][i], m[3][i], m[4][i], m[5][i], m[6][i], m[7][i]);
@@ -185,7 +232,7 @@ __attribute__((target("avx2"))) void runWide(const LadderTables& t, const float*
         if (_mm256_movemask_ps(_mm256_cmp_ps(mod, lastMod, _CMP_EQ_OQ)) != 0xff)
         {
             lastMod = mod;
-            lookupSample(t, semitones, rows, mod, c, fb, g);
+            lookupSample(t, semitones, rows, cache, mod, c, fb, g);
         }
         const size_t at = static_cast<size_t>(i) * kLanes;
         for (int32_t l = 0; l < count; ++l)
