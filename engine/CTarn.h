@@ -438,8 +438,9 @@ private:
     double chaosRate = 0.9999999;
     int32_t sustainPedal = 0;
 
-    // 19. Routing table: the source in each slot, -1 free.
-    int32_t routes[kModDestinationCount][kMaxVoices][kInputSlots] = {};
+    // 19. Routing table: the source in each slot, -1 free (a byte holds every source).
+    static_assert(kModSourceCount <= INT8_MAX, "a route's source fits a byte");
+    int8_t routes[kModDestinationCount][kMaxVoices][kInputSlots] = {};
 
     // 20.
     CFormantFilter* formantFilter = nullptr;

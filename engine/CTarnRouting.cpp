@@ -92,7 +92,7 @@ int32_t CTarn::connectLocked(int32_t source, int32_t destination, int32_t voice)
     const int32_t slots = slotsPerDestination(destination);
     if (slots == 0)
         return 1;
-    int32_t* row = routes[destination][v];
+    int8_t* row = routes[destination][v];
     int32_t freeSlot = -1;
     for (int32_t s = 0; s < slots; ++s)
         if (row[s] == -1)
@@ -103,7 +103,7 @@ int32_t CTarn::connectLocked(int32_t source, int32_t destination, int32_t voice)
     if (freeSlot < 0)
         return 1;
     SignalPort* port = sourcePort(source, v);
-    row[freeSlot] = source;
+    row[freeSlot] = static_cast<int8_t>(source);
     attachInput(destination, port, v, source);
     return 0;
 }

@@ -30,10 +30,9 @@ int32_t CChorus::init(float rate, int32_t block, const float* sineTable)
     smoothing = smoothingFor(samplesPerMs);
     blockLength = block;
     wet = dry = wetTarget = dryTarget = 0.5f;
-    if (left.init(rate, kLineMs) != 0 || right.init(rate, kLineMs) != 0)
+    if (line.init(rate, kLineMs) != 0)
         return releaseBuffers(), 1;
-    left.setReadKind(DELAY_READ_QUADRATIC);
-    right.setReadKind(DELAY_READ_QUADRATIC);
+    line.setReadKind(DELAY_READ_QUADRATIC);
     for (auto& t : taps)
         if (t.init(kStartRate, rate, sineTable) != 0)
             return releaseBuffers(), 1;
@@ -54,8 +53,7 @@ void CChorus::setSampleRate(float rate)
     sampleRate = rate;
     samplesPerMs = rate * 0.001f;
     smoothing = smoothingFor(samplesPerMs);
-    left.setSampleRate(rate);
-    right.setSampleRate(rate);
+    line.setSampleRate(rate);
     for (auto& t : taps)
         t.setSampleRate(rate);
 }
@@ -109,20 +107,19 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
         float m = (a + b) * 0.5f;
         if (std::fabs(m) < kDenormal)
             m = 0.0f;
-        left.push(m);
-        right.push(m);
+        line.push(m);
 
-        float sumLeft = left.read(tap1 * baseDelay + offsetLeft);
-        float sumRight = right.read(tap1 * baseDelay + offsetRight);
+        float sumLeft = line.read(tap1 * baseDelay + offsetLeft);
+        float sumRight = line.read(tap1 * baseDelay + offsetRight);
         if (tapMode >= 1)
         {
-            sumLeft += left.read(tap2 * baseDelay + offsetLeft);
-            sumRight += right.read(tap2 * baseDelay + offsetRight);
+            sumLeft += line.read(tap2 * baseDelay + offsetLeft);
+            sumRight += line.read(tap2 * baseDelay + offsetRight);
         }
         if (tapMode == 2)
         {
-            sumLeft += left.read(tap3 * baseDelay + offsetLeft);
-            sumRight += right.read(tap3 * baseDelay + offsetRight);
+            sumLeft += line.read(tap3 * baseDelay + offsetLeft);
+            sumRight += line.read(tap3 * baseDelay + offsetRight);
         }
 
         if (tapMode == 2)
@@ -148,17 +145,12 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
     }
 }
 
-void CChorus::clear()
-{
-    left.clear();
-    right.clear();
-}
+void CChorus::clear() { line.clear(); }
 
 void CChorus::releaseBuffers()
 {
     initialised = 0;
-    left.release();
-    right.release();
+    line.release();
     for (auto& t : taps)
         t.release();
 }

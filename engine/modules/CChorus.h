@@ -1,7 +1,7 @@
 #pragma once
 
-// Stereo chorus: the mono sum feeds two delay lines; one, two or three taps
-// per side read them at delays swept exponentially by slow sine oscillators
+// Stereo chorus: the mono sum feeds one delay line; one, two or three taps
+// per side read it at delays swept exponentially by slow sine oscillators
 // (about base x 4^(+-depth)), and a spread oscillator pushes the left and right
 // taps apart. The quadratic reads invert the wet polarity.
 
@@ -54,8 +54,7 @@ private:
     float wet = 0.5f;
     float dry = 0.5f;
     int32_t blockLength = 0;
-    DelayLine left;
-    DelayLine right;
+    DelayLine line;           // the mono sum, which both sides' taps read
     ChorusOscillator taps[4]; // three tap oscillators, then the spread oscillator
     float depth = 0.5f;
     float depthTarget = 0.5f;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -90,12 +91,13 @@ int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
 
     floatRings = new (std::nothrow) float[static_cast<size_t>(kMaxVoices) * kVoiceStride]();
     syncRing = new (std::nothrow) int32_t[static_cast<size_t>(kMaxVoices) * kRingSize];
-    cyclePosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
-    widthPosHistory = new (std::nothrow) int64_t[static_cast<size_t>(kMaxVoices) * kRingSize]();
     pitchStore = new (std::nothrow) float[kPitchHistory + blockLength]();
-    if (floatRings == nullptr || syncRing == nullptr || cyclePosHistory == nullptr || widthPosHistory == nullptr
-        || pitchStore == nullptr)
+    if (floatRings == nullptr || syncRing == nullptr || pitchStore == nullptr
+        || !positionPages.allocate(2 * kPositionHistoryEntries * sizeof(int64_t)))
         return freeBuffers(), 1;
+    cyclePosHistory = static_cast<int64_t*>(positionPages.data());
+    widthPosHistory = cyclePosHistory + kPositionHistoryEntries;
+    std::fill(std::begin(positionsWritten), std::end(positionsWritten), 0);
     pitchBuffer = pitchStore + kPitchHistory;
 
     for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -304,8 +306,14 @@ void COscillator::resetVoice(int32_t v)
         std::fill(syncOf(v), syncOf(v) + kRingSize, kNoSync);
         std::fill(inverseHistoryOf(v), inverseHistoryOf(v) + kRingSize, 1.0f);
         std::fill(widthHistoryOf(v), widthHistoryOf(v) + kRingSize, 0.5f);
-        std::fill(cycleHistoryOf(v), cycleHistoryOf(v) + kRingSize, 0);
-        std::fill(widthPosHistoryOf(v), widthPosHistoryOf(v) + kRingSize, 0);
+        // Unwritten since the last reset they still read zero (and, never
+        // written, take no memory).
+        if (positionsWritten[v] != 0)
+        {
+            std::fill(cycleHistoryOf(v), cycleHistoryOf(v) + kRingSize, 0);
+            std::fill(widthPosHistoryOf(v), widthPosHistoryOf(v) + kRingSize, 0);
+            positionsWritten[v] = 0;
+        }
     }
     historyIndex[v] = 0;
     latchedWidth[v] = 0.0f;
@@ -327,8 +335,7 @@ void COscillator::freeBuffers()
     }
     delete[] floatRings;
     delete[] syncRing;
-    delete[] cyclePosHistory;
-    delete[] widthPosHistory;
+    positionPages.release();
     delete[] pitchStore;
     floatRings = nullptr;
     syncRing = nullptr;
@@ -1010,6 +1017,7 @@ void COscillator::renderVoice(int32_t v)
     float* triPulse = triPulseOf(v);
     int32_t* sync = syncOf(v);
     currentVoice = v;
+    positionsWritten[v] = 1;
 
     // A sync edge that can no longer execute is dropped rather than left to block the voice.
     if (edgeState[v] == 2 && (triRingOn != 0 || syncInput[v] == nullptr))

@@ -8,12 +8,14 @@
 // band-limited DC-free pulse. Analog traits: random start phase, slow pitch
 // drift and a small alternating error on cycle length and step height.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
 #include "engine/InputSlots.h"
 #include "engine/ModuleMessage.h"
 #include "engine/SignalPort.h"
+#include "engine/modules/ZeroedPages.h"
 #include "engine/tables/BlepTable.h"
 
 class COscillator
@@ -161,8 +163,14 @@ private:
     // history), so its steady loops address them all from one pointer.
     float* floatRings = nullptr;
     int32_t* syncRing = nullptr;
+    // The two position histories share zeroed pages: a voice that never
+    // renders leaves its part untouched, and a reset clears only the voices
+    // that rendered since the last one.
+    static constexpr size_t kPositionHistoryEntries = static_cast<size_t>(kMaxVoices) * kRingSize;
+    ZeroedPages positionPages;
     int64_t* cyclePosHistory = nullptr;
     int64_t* widthPosHistory = nullptr;
+    int32_t positionsWritten[kMaxVoices] = {}; // rendered since its last reset
     enum FloatRing : int32_t
     {
         kSawRing,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 DelayLine::~DelayLine() { release(); }
 
@@ -16,14 +15,15 @@ bool DelayLine::allocate(int32_t entries)
 {
     if (entries <= kMargin)
         return false;
-    float* fresh = new (std::nothrow) float[static_cast<size_t>(entries + kGuard)]();
-    if (fresh == nullptr)
+    ZeroedPages fresh;
+    if (!fresh.allocate((static_cast<size_t>(entries) + kGuard) * sizeof(float)))
         return false;
-    delete[] samples;
-    samples = fresh;
+    ring.swap(fresh);
+    samples = static_cast<float*>(ring.data());
     length = entries;
     newest = length - 1;
     writeIndex = 0;
+    wrapped = false;
     return true;
 }
 
@@ -53,14 +53,23 @@ void DelayLine::setSampleRate(float rate)
 
 void DelayLine::clear()
 {
-    if (samples != nullptr)
-        std::fill(samples, samples + length + kGuard, 0.0f);
+    if (samples == nullptr)
+        return;
+    // Past what was written the ring is still zero (and, never written, takes
+    // no memory). All zero, the line reads the same from any write position.
+    const int32_t written = wrapped ? length : writeIndex;
+    std::fill(samples, samples + written, 0.0f);
+    std::fill(samples + length, samples + length + std::min(written, kGuard), 0.0f);
+    newest = length - 1;
+    writeIndex = 0;
+    wrapped = false;
 }
 
 void DelayLine::release()
 {
-    delete[] samples;
+    ring.release();
     samples = nullptr;
     length = 0;
     newest = writeIndex = 0;
+    wrapped = false;
 }

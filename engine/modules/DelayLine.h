@@ -4,12 +4,14 @@
 // rate. Two guard entries past its end repeat its first two, so the three
 // samples a read takes are always contiguous and a read wraps with one test.
 // Reads are nearest-sample or a quadratic B-spline with inverted polarity.
+// The ring is zeroed pages: it takes memory as the line is first written.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/modules/ZeroedPages.h"
 
 class DelayLine
 {
@@ -34,6 +36,7 @@ public:
     // Reads ms back from the newest sample; the delay is clamped to what the
     // line holds (0 .. maxDelaySamples()). Before init it reads 0.
     float read(float ms) const;
+    // Silences the line, writing only what was pushed since the last clear.
     void clear();
     // Setup thread.
     void release();
@@ -52,10 +55,12 @@ private:
     // A silent ring of `entries`; false (nothing changed) without memory.
     bool allocate(int32_t entries);
 
-    float* samples = nullptr; // length + kGuard entries
+    ZeroedPages ring;
+    float* samples = nullptr; // the ring's length + kGuard entries
     int32_t length = 0;
     int32_t newest = 0;
     int32_t writeIndex = 0;
+    bool wrapped = false; // the ring was written round since the last clear
     float maxMs = 0.0f;
     float sampleRate = 44100.0f;
     float samplesPerMs = 44.1f;
@@ -74,7 +79,10 @@ inline void DelayLine::push(float x)
         samples[length + writeIndex] = x;
     newest = writeIndex;
     if (++writeIndex == length)
+    {
         writeIndex = 0;
+        wrapped = true;
+    }
 }
 
 inline float DelayLine::read(float ms) const

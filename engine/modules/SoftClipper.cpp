@@ -253,9 +253,9 @@ int32_t SoftClipper::init(float rate)
 {
     freeBuffers();
     sampleRate = rate;
-    history = new (std::nothrow) float[static_cast<size_t>(kMaxVoices) * kStateLength]();
-    if (history == nullptr)
+    if (!pages.allocate(static_cast<size_t>(kMaxVoices) * kStateLength * sizeof(float)))
         return 1;
+    history = static_cast<float*>(pages.data());
     filterTable();
     clipCoefficients();
     curveEnds();
@@ -265,7 +265,7 @@ int32_t SoftClipper::init(float rate)
 
 void SoftClipper::freeBuffers()
 {
-    delete[] history;
+    pages.release();
     history = nullptr;
 }
 

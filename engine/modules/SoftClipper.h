@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/EngineConstants.h"
+#include "engine/modules/ZeroedPages.h"
 
 class SoftClipper
 {
@@ -46,5 +47,8 @@ private:
     static constexpr int32_t kStateLength = 3 * kHistory;
 
     float sampleRate = 0.0f;
-    float* history = nullptr; // kMaxVoices x (inputs, phase 0, phase 1)
+    // kMaxVoices x (inputs, phase 0, phase 1), zeroed pages: a clipper that
+    // is never switched on holds no memory.
+    ZeroedPages pages;
+    float* history = nullptr;
 };

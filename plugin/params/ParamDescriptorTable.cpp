@@ -510,19 +510,34 @@ bool sameId(const char* idString, const char* name)
 
 } // namespace
 
-ParamDescriptorTable::ParamDescriptorTable() { std::memset(textBuffer, 0, sizeof(textBuffer)); }
-
-void ParamDescriptorTable::build()
+ParamDescriptorTable::ParamDescriptorTable()
 {
-    for (const ParamRow& row : kParamRows)
-        rows[row.key] = toDescriptor(row);
-    setParameterWeights();
+    static const std::shared_ptr<const Tables> empty = std::make_shared<Tables>();
+    tables = empty;
+    std::memset(textBuffer, 0, sizeof(textBuffer));
 }
 
-void ParamDescriptorTable::setParameterWeights()
+const std::shared_ptr<const ParamDescriptorTable::Tables>& ParamDescriptorTable::builtTables()
+{
+    static const std::shared_ptr<const Tables> built = [] {
+        auto t = std::make_shared<Tables>();
+        fillRows(*t);
+        applyWeights(*t);
+        return t;
+    }();
+    return built;
+}
+
+void ParamDescriptorTable::fillRows(Tables& t)
 {
     for (const ParamRow& row : kParamRows)
-        rows[row.key].weight = row.weight;
+        t.rows[row.key] = toDescriptor(row);
+}
+
+void ParamDescriptorTable::applyWeights(Tables& t)
+{
+    for (const ParamRow& row : kParamRows)
+        t.rows[row.key].weight = row.weight;
 
     for (int source : kRouteSources)
     {
@@ -530,23 +545,49 @@ void ParamDescriptorTable::setParameterWeights()
         for (float weight : kRouteDestinationWeights)
         {
             if (weight > 0.0f)
-                setRouteWeight(source, destination, weight);
+                t.routeWeights[source * kRouteKeyFactor + destination] = weight;
             ++destination;
         }
     }
 }
 
+ParamDescriptorTable::Tables& ParamDescriptorTable::ownTables()
+{
+    if (!ownsTables())
+        tables = std::make_shared<Tables>(*tables);
+    return const_cast<Tables&>(*tables); // made here, held by nobody else
+}
+
+void ParamDescriptorTable::build()
+{
+    if (!ownsTables())
+    {
+        tables = builtTables();
+        return;
+    }
+    Tables& own = ownTables();
+    fillRows(own);
+    applyWeights(own);
+}
+
+void ParamDescriptorTable::setParameterWeights()
+{
+    if (tables == builtTables())
+        return; // the built tables carry them
+    applyWeights(ownTables());
+}
+
 void ParamDescriptorTable::setRouteWeight(int source, int destination, float weight)
 {
-    routeWeights[source * kRouteKeyFactor + destination] = weight;
+    ownTables().routeWeights[source * kRouteKeyFactor + destination] = weight;
 }
 
 const ParamDescriptor* ParamDescriptorTable::find(int key) const
 {
     if (key < INT16_MIN || key > INT16_MAX)
         return nullptr;
-    const auto found = rows.find(static_cast<int16_t>(key));
-    return found == rows.end() ? nullptr : &found->second;
+    const auto found = tables->rows.find(static_cast<int16_t>(key));
+    return found == tables->rows.end() ? nullptr : &found->second;
 }
 
 float ParamDescriptorTable::getValue(int key, const PresetRecord& record) const
@@ -563,7 +604,7 @@ void ParamDescriptorTable::setValue(int key, float value, PresetRecord& record) 
 
 bool ParamDescriptorTable::findById(const char* name, ParamDescriptor& row) const
 {
-    for (const auto& entry : rows)
+    for (const auto& entry : tables->rows)
     {
         if (sameId(entry.second.idString, name))
         {
@@ -666,23 +707,23 @@ bool ParamDescriptorTable::getDescriptor(int key, ParamDescriptor& row) const
 int ParamDescriptorTable::nextKey(int key) const
 {
     if (key < 0)
-        return rows.empty() ? -1 : rows.begin()->first;
+        return tables->rows.empty() ? -1 : tables->rows.begin()->first;
     if (find(key) == nullptr)
         return -1;
-    const auto next = rows.upper_bound(static_cast<int16_t>(key));
-    return next == rows.end() ? -1 : next->first;
+    const auto next = tables->rows.upper_bound(static_cast<int16_t>(key));
+    return next == tables->rows.end() ? -1 : next->first;
 }
 
 void ParamDescriptorTable::appendParameterFeatures(std::vector<float>& features, const PresetRecord& record) const
 {
-    for (const auto& entry : rows)
+    for (const auto& entry : tables->rows)
         if (entry.second.weight > kWeightThreshold)
             features.push_back(entry.second.weight * entry.second.getValue(record));
 }
 
 void ParamDescriptorTable::appendRouteFeatures(std::vector<float>& features, const PresetRecord& record) const
 {
-    for (const auto& route : routeWeights)
+    for (const auto& route : tables->routeWeights)
     {
         if (!(route.second > kWeightThreshold))
             continue;
@@ -705,7 +746,7 @@ void ParamDescriptorTable::appendRouteFeatures(std::vector<float>& features, con
 int ParamDescriptorTable::countWeightedParameters() const
 {
     int count = 0;
-    for (const auto& entry : rows)
+    for (const auto& entry : tables->rows)
         if (entry.second.weight > kWeightThreshold)
             ++count;
     return count;
@@ -714,7 +755,7 @@ int ParamDescriptorTable::countWeightedParameters() const
 int ParamDescriptorTable::countWeightedRoutes() const
 {
     int count = 0;
-    for (const auto& route : routeWeights)
+    for (const auto& route : tables->routeWeights)
         if (route.second > kWeightThreshold)
             ++count;
     return count;
@@ -723,7 +764,7 @@ int ParamDescriptorTable::countWeightedRoutes() const
 std::string ParamDescriptorTable::weightedParameterIdList() const
 {
     std::string list;
-    for (const auto& entry : rows)
+    for (const auto& entry : tables->rows)
     {
         if (!(entry.second.weight > kWeightThreshold))
             continue;
@@ -739,7 +780,7 @@ std::string ParamDescriptorTable::weightedParameterIdList() const
 std::string ParamDescriptorTable::routeWeightLabels() const
 {
     std::string list;
-    for (const auto& route : routeWeights)
+    for (const auto& route : tables->routeWeights)
     {
         if (!(route.second > kWeightThreshold))
             continue;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct PresetRecord;
 // All 179 parameters of the synthesizer, keyed 0-47 (the host's parameters)
 // and 100-234 (internal), and the weights of the sound map's modulation-route
 // features. Every parameter value is stored and read through this table.
+//
+// The built rows and weights are made once per process and shared by every
+// table (a table whose weights are changed takes a copy of its own first).
 //
 // Threads: build() runs once in the plug-in constructor; afterwards rows and
 // routes never change and any thread may call the lookups, getValue/setValue
@@ -85,14 +89,28 @@ public:
     std::string routeWeightLabels() const;
 
     // Ascending key order is the iteration order.
-    const std::map<int16_t, ParamDescriptor>& getRows() const { return rows; }
-    const std::map<int32_t, float>& getRouteWeights() const { return routeWeights; }
+    const std::map<int16_t, ParamDescriptor>& getRows() const { return tables->rows; }
+    const std::map<int32_t, float>& getRouteWeights() const { return tables->routeWeights; }
 
 private:
+    struct Tables
+    {
+        std::map<int16_t, ParamDescriptor> rows;
+        std::map<int32_t, float> routeWeights;
+    };
+    // The process's built tables, made by the first call (thread-safe).
+    static const std::shared_ptr<const Tables>& builtTables();
+    static void fillRows(Tables& t);
+    static void applyWeights(Tables& t);
+    // The tables as this table's own, copied first while shared.
+    Tables& ownTables();
+    bool ownsTables() const { return tables.use_count() == 1; }
+
     const ParamDescriptor* find(int key) const;
 
-    std::map<int16_t, ParamDescriptor> rows;
-    std::map<int32_t, float> routeWeights;
+    // Shared (the process's empty or built tables, or a copied table's) or,
+    // held by this table alone, its own.
+    std::shared_ptr<const Tables> tables;
     char textBuffer[kTextBufferSize];
 };
 

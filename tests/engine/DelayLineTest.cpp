@@ -74,3 +74,31 @@ TEST(DelayLine, ReadsStayInsideTheLineAndBadSamplesAreDropped)
     EXPECT_EQ(fresh.init(44100.0f, std::nanf("")), 1);
     EXPECT_EQ(fresh.read(0.0f), 0.0f);
 }
+
+TEST(DelayLine, ClearSilencesTheLineWhetherOrNotItWentRoundAndItDelaysAsBeforeAfter)
+{
+    // 10 ms at 44.1 kHz: a ring of 444 entries.
+    for (const int32_t pushed : {0, 1, 2, 300, 443, 444, 445, 5000})
+    {
+        SCOPED_TRACE(pushed);
+        DelayLine line;
+        ASSERT_EQ(line.init(44100.0f, 10.0f), 0);
+        line.setReadKind(DELAY_READ_NEAREST);
+        for (int32_t n = 0; n < pushed; ++n)
+            line.push(1.0f + static_cast<float>(n));
+        line.clear();
+        for (int32_t d = 0; d <= line.maxDelaySamples(); ++d)
+            ASSERT_EQ(line.read(static_cast<float>(d) / 44.1f), 0.0f) << d;
+        line.setReadKind(DELAY_READ_QUADRATIC);
+        EXPECT_EQ(line.read(3.3f), 0.0f);
+        EXPECT_EQ(line.read(10.0f), 0.0f);
+
+        line.setReadKind(DELAY_READ_NEAREST);
+        for (int32_t n = 0; n < 100; ++n)
+            line.push(-1.0f - static_cast<float>(n));
+        EXPECT_EQ(line.read(0.0f), -100.0f);
+        EXPECT_EQ(line.read(99.0f / 44.1f), -1.0f);
+        EXPECT_EQ(line.read(150.0f / 44.1f), 0.0f) << "older than the clear: silent";
+        EXPECT_EQ(line.read(10.0f), 0.0f);
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -549,6 +550,30 @@ TEST_F(ParamDescriptorTableTest, RouteWeights)
     EXPECT_EQ(labels.rfind("\"MX_00_00\", \"MX_00_01\"", 0), 0u);
     EXPECT_NE(labels.find("\"MX_08_13\""), std::string::npos);
     EXPECT_EQ(labels.size() - labels.rfind("\"MX_11_33\""), 10u);
+}
+
+TEST_F(ParamDescriptorTableTest, BuiltTablesShareOneCopyAndAChangedTableKeepsItsOwn)
+{
+    ParamDescriptorTable other;
+    EXPECT_TRUE(other.getRows().empty()) << "nothing before build";
+    other.build();
+    EXPECT_EQ(&other.getRows(), &table.getRows()) << "the process's one copy";
+    EXPECT_EQ(&other.getRouteWeights(), &table.getRouteWeights());
+
+    const std::map<int32_t, float> built = table.getRouteWeights();
+    other.setRouteWeight(3, 1, 2.5f);
+    EXPECT_EQ(other.getRouteWeights().at(3001), 2.5f);
+    EXPECT_EQ(other.getRouteWeights().size(), built.size() + 1);
+    EXPECT_EQ(other.getRows().size(), 179u);
+    EXPECT_EQ(table.getRouteWeights(), built) << "the others keep theirs";
+
+    ParamDescriptorTable copy = other;
+    copy.setRouteWeight(3, 1, 9.0f);
+    EXPECT_EQ(copy.getRouteWeights().at(3001), 9.0f);
+    EXPECT_EQ(other.getRouteWeights().at(3001), 2.5f) << "a copy changes only itself";
+    other.setParameterWeights();
+    EXPECT_EQ(other.getRouteWeights().at(3001), 2.5f);
+    EXPECT_EQ(other.getRouteWeights().at(8013), 5.0f);
 }
 
 TEST_F(ParamDescriptorTableTest, FeaturesFollowWeightsAndMatrix)
