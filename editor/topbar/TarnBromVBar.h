@@ -5,7 +5,9 @@
 // MIDI channel menu and activity lamp, Polyphony and Mode; the Sound Map
 // toggle; the motion recorder's enable toggle and record lamp; the vocal
 // filter, matrix, delay and chorus toggles; the MIDI-learn button and menu;
-// the Open/Close Panel button. Tooltips show after 500 ms of rest.
+// the Open/Close Panel button. Tooltips show after 500 ms of rest. Each
+// control's place and pictures come from the layout table (TopBarLayout);
+// what the library's controls do is TopBarPresetActions'.
 //
 // The preset menus are rebuilt whole at the idle after anything may have
 // changed the library; until then the bar draws nothing, so menus that no
