@@ -311,8 +311,7 @@ void TopBarPresetActions::sayIfNotLoaded(TarnBromVInterface& library, int result
     // as it always did; a library that changed under the list is said.
     if (result == 0 || library.getLastWriteProblem() == TextPresetStore::WriteProblem::none)
         return;
-    showErrorBox(std::string("The preset \"") + name
-                 + "\" was not loaded: " + reasonOf(library.getLastWriteProblem()));
+    showErrorBox(std::string("The preset \"") + name + "\" was not loaded: " + reasonOf(library.getLastWriteProblem()));
 }
 
 bool TopBarPresetActions::validateName(const std::string& name)

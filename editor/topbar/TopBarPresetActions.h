@@ -67,8 +67,7 @@ private:
     bool pickBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, int32_t index);
     bool pickSubBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* menu,
                      int32_t index);
-    bool pickPreset(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* menu,
-                    int32_t index);
+    bool pickPreset(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* menu, int32_t index);
     bool saveAsNewBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, int32_t index);
     bool saveAsSubBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* menu,
                        int32_t index);
