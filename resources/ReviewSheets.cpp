@@ -198,7 +198,7 @@ juce::Image ReviewSheets::mock(int page, int skinOffset, const Drawn& images)
     {
         if (row.bitmap == 0)
             continue;
-        const int bitmap = row.tag == 5008 && page ? row.secondBitmap : row.bitmap;
+        const int bitmap = row.tag == topbar::kPanelTag && page ? row.secondBitmap : row.bitmap;
         frameAt(out, images, bitmap, row.right - row.left, row.bottom - row.top, 0, row.left, row.top, false);
     }
     {

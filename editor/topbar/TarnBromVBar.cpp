@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <vector>
 
 #include "editor/TarnBromVEdit.h"
 #include "editor/TarnBromVGuiInterface.h"
@@ -20,7 +21,6 @@
 #include "platform/vstgui/frame/CTooltipSupport.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/prompts/PromptOwner.h"
-#include "presets/prompts/PromptService.h"
 #include "uidata/layout/PanelParameters.h"
 #include "uidata/layout/TopBarLayout.h"
 #include "widgets/services/BitmapCache.h"
@@ -28,7 +28,9 @@
 
 using namespace VSTGUI;
 using namespace tarn::panel;
-using tarn::PromptService;
+using namespace tarn::topbar;
+using tarn::TopBarRow;
+using tarn::topBarRow;
 
 namespace {
 
@@ -37,22 +39,6 @@ constexpr CColor kMenuColour{203, 188, 169, 255};
 // Before the preset's name while it differs from its stored version.
 constexpr const char* kModifiedMark = "* ";
 
-// Tags of the bar's own controls.
-enum : int
-{
-    kSaveTag = 5000,
-    kBankFieldTag = 5001,
-    kSubBankFieldTag = 5002,
-    kPresetFieldTag = 5003,
-    kClosedPageTag = 5004,
-    kOpenPageTag = 5005,
-    kPreviousTag = 5006,
-    kNextTag = 5007,
-    kPanelTag = 5008,
-    kMidiLampTag = 5012,
-    kImportTag = 5013,
-    kExportTag = 5014,
-};
 constexpr int kClosedPanelPicture = 150;
 constexpr int kOpenPanelPicture = 151;
 constexpr int kLampFrames = 2;
@@ -81,15 +67,7 @@ constexpr int kChannelEntries = 17;
 constexpr int kPolyphonyEntries = 10;
 constexpr int kModeEntries = 3;
 
-const tarn::TopBarRow& rowOf(int tag)
-{
-    for (const tarn::TopBarRow& row : tarn::kTopBarRows)
-        if (row.tag == tag)
-            return row;
-    return tarn::kTopBarRows[0];
-}
-
-CRect rectOf(const tarn::TopBarRow& row) { return CRect(row.left, row.top, row.right, row.bottom); }
+CRect rectOf(const TopBarRow& row) { return CRect(row.left, row.top, row.right, row.bottom); }
 
 bool on(float value) { return value > 0.5f; }
 
@@ -98,54 +76,6 @@ int32_t entryOf(float value, int entries)
 {
     const float whole = std::isfinite(value) ? std::trunc(value) : 0.0f;
     return static_cast<int32_t>(std::clamp(whole, 0.0f, static_cast<float>(entries - 1)));
-}
-
-void copyName(char* target, const char* source)
-{
-    const size_t length = source != nullptr ? strnlen(source, TarnBromVBar::kNameBytes - 1) : 0;
-    if (length > 0)
-        std::memcpy(target, source, length);
-    target[length] = '\0';
-}
-
-bool acceptedInName(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-           || std::strchr("&()+-._", c) != nullptr;
-}
-
-void showRenameBox(const char* message) { PromptService::get().showWarning("Unable to rename", message); }
-
-void showErrorBox(const std::string& message)
-{
-    PromptService::get().showMessage("Error", message, "OK", PromptService::Icon::info);
-}
-
-// Why a save or a rename failed, as the user reads it after a colon.
-const char* reasonOf(TextPresetStore::WriteProblem problem)
-{
-    switch (problem)
-    {
-    case TextPresetStore::WriteProblem::libraryChanged:
-        return "the library on disk no longer holds it (another program may have changed the library).";
-    case TextPresetStore::WriteProblem::cannotOpen:
-        return "its file could not be created (the library folder may be read-only).";
-    case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
-    case TextPresetStore::WriteProblem::cannotWrite:
-    case TextPresetStore::WriteProblem::none: break;
-    }
-    return "its file could not be written completely (the disk may be full).";
-}
-
-const char* kindOf(TextPresetStore::Entry entry)
-{
-    switch (entry)
-    {
-    case TextPresetStore::Entry::bank: return "bank";
-    case TextPresetStore::Entry::subBank: return "sub-bank";
-    case TextPresetStore::Entry::preset: break;
-    }
-    return "preset";
 }
 
 } // namespace
@@ -196,7 +126,7 @@ void TarnBromVBar::addControl(CControl* control, const char* tooltip)
 
 CKickButton* TarnBromVBar::makeKick(int tag, int bitmap)
 {
-    const tarn::TopBarRow& row = rowOf(tag);
+    const TopBarRow& row = topBarRow(tag);
     auto* kick = new CKickButton(rectOf(row), this, tag, getCachedBitmap(bitmap));
     addControl(kick, row.tooltip);
     return kick;
@@ -204,28 +134,20 @@ CKickButton* TarnBromVBar::makeKick(int tag, int bitmap)
 
 COnOffButton* TarnBromVBar::makeToggle(int tag)
 {
-    const tarn::TopBarRow& row = rowOf(tag);
+    const TopBarRow& row = topBarRow(tag);
     auto* toggle = new COnOffButton(rectOf(row), this, tag, getCachedBitmap(row.bitmap));
     addControl(toggle, row.tooltip);
     return toggle;
 }
 
-CMovieBitmap* TarnBromVBar::makeImage(int left)
+void TarnBromVBar::makeImage(const TopBarRow& row)
 {
-    for (const tarn::TopBarRow& row : tarn::kTopBarRows)
-        if (row.control == tarn::TopBarControl::Image && row.left == left)
-        {
-            auto* image =
-                new CMovieBitmap(rectOf(row), nullptr, 0, 1, row.bottom - row.top, getCachedBitmap(row.bitmap));
-            addView(image);
-            return image;
-        }
-    return nullptr;
+    addView(new CMovieBitmap(rectOf(row), nullptr, 0, 1, row.bottom - row.top, getCachedBitmap(row.bitmap)));
 }
 
 CTextEdit* TarnBromVBar::makeNameField(int tag, const char* text)
 {
-    const tarn::TopBarRow& row = rowOf(tag);
+    const TopBarRow& row = topBarRow(tag);
     auto* field = new CTextEdit(rectOf(row), this, tag, text);
     field->setFont(kNormalFontSmall);
     field->setFontColor(kNameColour);
@@ -234,9 +156,9 @@ CTextEdit* TarnBromVBar::makeNameField(int tag, const char* text)
     return field;
 }
 
-COptionMenu* TarnBromVBar::makeMenu(int tag, std::initializer_list<const char*> entries)
+COptionMenu* TarnBromVBar::makeMenu(int tag, const std::vector<const char*>& entries)
 {
-    const tarn::TopBarRow& row = rowOf(tag);
+    const TopBarRow& row = topBarRow(tag);
     auto* menu = new COptionMenu(
         rectOf(row), this, tag, getCachedBitmap(row.bitmap), getCachedBitmap(row.secondBitmap), row.style);
     if (tag != kExportTag)
@@ -250,24 +172,29 @@ COptionMenu* TarnBromVBar::makeMenu(int tag, std::initializer_list<const char*> 
     return menu;
 }
 
+float TarnBromVBar::parameterValue(int index) const
+{
+    return instrument != nullptr ? instrument->getParameter(index) : 0.0f;
+}
+
 void TarnBromVBar::buildContent()
 {
     if (frame != nullptr)
         tooltips = std::make_unique<CTooltipSupport>(frame, kTooltipDelayMs, &millisecondClock);
-    saveButton = makeKick(kSaveTag, rowOf(kSaveTag).bitmap);
-    makeImage(70);
+    saveButton = makeKick(kSaveTag, topBarRow(kSaveTag).bitmap);
+    makeImage(topBarRow(kBankFieldPicture));
     bankField = makeNameField(kBankFieldTag, "Bank");
-    makeImage(168);
+    makeImage(topBarRow(kSubBankFieldPicture));
     subBankField = makeNameField(kSubBankFieldTag, "SubBank");
-    makeImage(362);
-    makeImage(266);
+    makeImage(topBarRow(kPresetStepPicture));
+    makeImage(topBarRow(kPresetFieldPicture));
     presetField = makeNameField(kPresetFieldTag, "Preset");
     buildPresetMenus();
     updateTitle();
-    makeKick(kPreviousTag, rowOf(kPreviousTag).bitmap);
-    makeKick(kNextTag, rowOf(kNextTag).bitmap);
+    makeKick(kPreviousTag, topBarRow(kPreviousTag).bitmap);
+    makeKick(kNextTag, topBarRow(kNextTag).bitmap);
 
-    const tarn::TopBarRow& lampRow = rowOf(kMidiLampTag);
+    const TopBarRow& lampRow = topBarRow(kMidiLampTag);
     midiLamp = new CMovieBitmap(rectOf(lampRow),
                                 this,
                                 kMidiLampTag,
@@ -277,15 +204,37 @@ void TarnBromVBar::buildContent()
     addView(midiLamp);
     midiLampLit = false;
 
-    auto parameter = [this](int index) { return instrument != nullptr ? instrument->getParameter(index) : 0.0f; };
-    const tarn::TopBarRow& matrixRow = rowOf(TRAPPE_MODUL);
-    const tarn::TopBarRow& chorusRow = rowOf(ON_CHORUS);
-    const tarn::TopBarRow& delayRow = rowOf(ON_DELAI);
+    buildToggles();
+    const bool openPage = gui != nullptr && gui->getPage() != 0;
+    panelButton = makeKick(kPanelTag, openPage ? kOpenPanelPicture : kClosedPanelPicture);
+    makeKick(kImportTag, topBarRow(kImportTag).bitmap);
+    makeMenu(kExportTag, TopBarPresetActions::exportEntryNames());
+    buildVoiceMenus();
+
+    learnMenu.build(rectOf(topBarRow(LearnMenuSupport::kMenuTag)),
+                    rectOf(topBarRow(LearnMenuSupport::kButtonTag)),
+                    this,
+                    this,
+                    instrument != nullptr ? instrument->getControlManager() : nullptr);
+    for (const TopBarRow& row : tarn::kTopBarRows)
+        if (row.control == tarn::TopBarControl::Image && row.bitmap == tarn::kTopBarSeparator)
+            makeImage(row);
+
+    if (gui != nullptr)
+        for (int index : kReceptorIndices)
+            gui->registerReceptor(index, this);
+}
+
+void TarnBromVBar::buildToggles()
+{
+    const TopBarRow& matrixRow = topBarRow(TRAPPE_MODUL);
+    const TopBarRow& chorusRow = topBarRow(ON_CHORUS);
+    const TopBarRow& delayRow = topBarRow(ON_DELAI);
     matrixToggle = new COnOffButton(rectOf(matrixRow), this, TRAPPE_MODUL, getCachedBitmap(matrixRow.bitmap));
     chorusToggle = new COnOffButton(rectOf(chorusRow), this, ON_CHORUS, getCachedBitmap(chorusRow.bitmap));
     delayToggle = new COnOffButton(rectOf(delayRow), this, ON_DELAI, getCachedBitmap(delayRow.bitmap));
     for (COnOffButton* toggle : {matrixToggle, chorusToggle, delayToggle})
-        toggle->setValue(on(parameter(toggle->getTag())) ? 1.0f : 0.0f);
+        toggle->setValue(on(parameterValue(toggle->getTag())) ? 1.0f : 0.0f);
     addControl(delayToggle, delayRow.tooltip);
     addControl(chorusToggle, chorusRow.tooltip);
     addControl(matrixToggle, matrixRow.tooltip);
@@ -293,43 +242,28 @@ void TarnBromVBar::buildContent()
     formantToggle = makeToggle(ON_FORMANT_FILTER);
     motionToggle = makeToggle(ON_MOTION_RECORDER);
     for (COnOffButton* toggle : {formantToggle, motionToggle})
-        toggle->setValue(on(parameter(toggle->getTag())) ? 1.0f : 0.0f);
+        toggle->setValue(on(parameterValue(toggle->getTag())) ? 1.0f : 0.0f);
     recordButton = makeToggle(START_MOTION_RECORD);
     recordButton->setValue(0.0f);
     motionRecord.setButton(recordButton);
     COnOffButton* soundMapToggle = makeToggle(TOGGLE_SOUND_MAP);
     soundMapToggle->setValue(0.0f);
     setToolbarButton(soundMapToggle);
+}
 
-    const bool openPage = gui != nullptr && gui->getPage() != 0;
-    panelButton = makeKick(kPanelTag, openPage ? kOpenPanelPicture : kClosedPanelPicture);
-    makeKick(kImportTag, rowOf(kImportTag).bitmap);
-    makeMenu(kExportTag, {"Bank", "Subbank", "Preset"});
-
-    makeImage(460);
+void TarnBromVBar::buildVoiceMenus()
+{
+    makeImage(topBarRow(kMidiLabelPicture));
     channelMenu = makeMenu(
         CANAL_MIDI,
         {"All", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12", "13", "14", "15", "16"});
-    channelMenu->setValue(static_cast<float>(entryOf(parameter(CANAL_MIDI), kChannelEntries)));
-    makeImage(531);
+    channelMenu->setValue(static_cast<float>(entryOf(parameterValue(CANAL_MIDI), kChannelEntries)));
+    makeImage(topBarRow(kPolyLabelPicture));
     polyphonyMenu = makeMenu(NBR_VOIES, {"1", "2", "3", "4", "5", "6", "7", "8", "16", "32"});
-    setMenuFromParameter(NBR_VOIES, parameter(NBR_VOIES));
-    makeImage(588);
+    setMenuFromParameter(NBR_VOIES, parameterValue(NBR_VOIES));
+    makeImage(topBarRow(kModeLabelPicture));
     modeMenu = makeMenu(MODE_ZONE, {"Low", "High", "Last"});
-    setMenuFromParameter(MODE_ZONE, parameter(MODE_ZONE));
-
-    learnMenu.build(rectOf(rowOf(LearnMenuSupport::kMenuTag)),
-                    rectOf(rowOf(LearnMenuSupport::kButtonTag)),
-                    this,
-                    this,
-                    instrument != nullptr ? instrument->getControlManager() : nullptr);
-    for (const tarn::TopBarRow& row : tarn::kTopBarRows)
-        if (row.control == tarn::TopBarControl::Image && row.bitmap == tarn::kTopBarSeparator)
-            makeImage(row.left);
-
-    if (gui != nullptr)
-        for (int index : kReceptorIndices)
-            gui->registerReceptor(index, this);
+    setMenuFromParameter(MODE_ZONE, parameterValue(MODE_ZONE));
 }
 
 void TarnBromVBar::destroyContent()
@@ -415,9 +349,9 @@ void TarnBromVBar::updateTitle()
         return;
     char names[3][kNameBytes] = {};
     instrument->getCurrentNames(names[0], names[1], names[2]);
-    copyName(bankName, names[0]);
-    copyName(subBankName, names[1]);
-    copyName(presetName, names[2]);
+    TopBarPresetActions::copyName(bankName, names[0]);
+    TopBarPresetActions::copyName(subBankName, names[1]);
+    TopBarPresetActions::copyName(presetName, names[2]);
     if (bankField != nullptr)
         bankField->setText(bankName);
     if (subBankField != nullptr)
@@ -468,7 +402,7 @@ void TarnBromVBar::valueChanged(CControl* control)
     }
     catch (const std::exception& refused)
     {
-        showErrorBox(refused.what());
+        TopBarPresetActions::showErrorBox(refused.what());
     }
 }
 
@@ -499,252 +433,36 @@ void TarnBromVBar::dispatch(CControl* control)
         if (on(value) && gui != nullptr)
             gui->setPage(tag == kClosedPageTag ? 0 : 1);
         break;
-    case TopBarPresetMenus::kBankTag:
-    case TopBarPresetMenus::kSubBankTag:
-    case TopBarPresetMenus::kPresetTag:
-    case TopBarPresetMenus::kSaveAsTag:
-    case TopBarPresetMenus::kSaveAsSubBankTag:
-    case TopBarPresetMenus::kSaveAsPresetTag:
-    case kSaveTag:
     case kBankFieldTag:
     case kSubBankFieldTag:
     case kPresetFieldTag:
-    case kPreviousTag:
-    case kNextTag:
-    case kImportTag:
-    case kExportTag:
-        if (!presetAction(control))
+        if (instrument == nullptr)
+            return;
+        rename(tag, static_cast<CTextEdit*>(control)->getText());
+        break;
+    default:
+        if (!TopBarPresetActions::handles(tag))
+        {
+            learnMenu.valueChanged(control, instrument != nullptr ? instrument->getControlManager() : nullptr);
+            break;
+        }
+        if (instrument == nullptr || !presetActions.perform(*instrument, presetMenus, control))
             return;
         break;
-    default: learnMenu.valueChanged(control, instrument != nullptr ? instrument->getControlManager() : nullptr); break;
     }
     updateTitle();
 }
 
-bool TarnBromVBar::presetAction(CControl* control)
-{
-    if (instrument == nullptr)
-        return false;
-    TarnBromVInterface& library = *instrument;
-    const int tag = control->getTag();
-    const float value = control->getValue();
-    const int32_t index = static_cast<int32_t>(value);
-    const int32_t currentBank = library.getCurrentBankIndex();
-    const int32_t currentSubBank = library.getCurrentSubBankIndex();
-    const int32_t currentPreset = library.getCurrentPresetIndex();
-    const TopBarPresetMenus& menus = presetMenus;
-    int32_t bank = -1;
-    int32_t subBank = -1;
-    switch (tag)
-    {
-    case kSaveTag:
-        if (on(value) && library.isUserBank(currentBank))
-            sayIfNotSaved(library.savePreset());
-        return true;
-    case TopBarPresetMenus::kBankTag:
-        if (index == menus.newBankItem())
-        {
-            sayIfNotSaved(library.saveAsNewBank());
-            menusStale = true;
-        }
-        else if (index == menus.deleteBankItem())
-        {
-            library.deleteBank(currentBank);
-            menusStale = true;
-        }
-        return true;
-    case TopBarPresetMenus::kSubBankTag:
-    {
-        bank = menus.bankOfSubBankMenu(control);
-        if (bank < 0)
-            return false;
-        const int32_t count = menus.subBankCount(bank);
-        if (index == count + 1)
-        {
-            sayIfNotSaved(library.saveAsNewSubBank(bank));
-            menusStale = true;
-        }
-        else if (index == count + 3)
-        {
-            library.deleteSubBank(bank, currentSubBank);
-            menusStale = true;
-        }
-        return true;
-    }
-    case TopBarPresetMenus::kPresetTag:
-    {
-        if (!menus.findPresetMenu(control, bank, subBank))
-            return false;
-        const int32_t count = menus.presetCount(bank, subBank);
-        if (index >= 0 && index < count)
-        {
-            if (bank == currentBank && subBank == currentSubBank && index == currentPreset)
-            {
-                // The pick toggled the entry's mark; the current preset keeps it.
-                static_cast<COptionMenu*>(control)->checkEntryAlone(index);
-                return true;
-            }
-            char picked[kNameBytes] = {};
-            library.getPresetName(picked, index, bank, subBank);
-            sayIfNotLoaded(library.selectPreset(bank, subBank, index), picked);
-            menusStale = true;
-        }
-        else if (index == count + 1)
-        {
-            sayIfNotSaved(library.saveAsNewPreset(bank, subBank));
-            menusStale = true;
-        }
-        else if (index == count + 3)
-        {
-            library.deletePreset(bank, subBank, currentPreset);
-            menusStale = true;
-        }
-        return true;
-    }
-    case TopBarPresetMenus::kSaveAsTag:
-        if (index == menus.saveAsNewBankItem())
-        {
-            sayIfNotSaved(library.saveAsAt(menus.bankCount(), 0, 0));
-            menusStale = true;
-        }
-        return true;
-    case TopBarPresetMenus::kSaveAsSubBankTag:
-    {
-        const int32_t user = menus.userBankOfSaveAsMenu(control);
-        if (user < 0)
-            return false;
-        bank = menus.factoryBankCount() + user;
-        const int32_t count = menus.subBankCount(bank);
-        if (index == count + 1)
-        {
-            sayIfNotSaved(library.saveAsAt(bank, count, 0));
-            menusStale = true;
-        }
-        return true;
-    }
-    case TopBarPresetMenus::kSaveAsPresetTag:
-    {
-        int32_t user = -1;
-        if (!menus.findSaveAsPresetMenu(control, user, subBank))
-            return false;
-        bank = menus.factoryBankCount() + user;
-        const int32_t count = menus.presetCount(bank, subBank);
-        sayIfNotSaved(library.saveAsAt(bank, subBank, index == count + 1 ? count : index));
-        menusStale = true;
-        return true;
-    }
-    case kBankFieldTag:
-    case kSubBankFieldTag:
-    case kPresetFieldTag: rename(tag, static_cast<CTextEdit*>(control)->getText()); return true;
-    case kPreviousTag:
-    case kNextTag:
-        if (on(value))
-        {
-            char next[kNameBytes] = {};
-            library.getPresetName(next, currentPreset + (tag == kPreviousTag ? -1 : 1), -1, -1);
-            sayIfNotLoaded(tag == kPreviousTag ? library.selectPreviousPreset() : library.selectNextPreset(), next);
-            menusStale = true;
-        }
-        return true;
-    case kImportTag:
-        if (on(value))
-            library.importBank([this] { menusStale = true; });
-        return true;
-    case kExportTag:
-        if (index == 0)
-            library.exportBank();
-        else if (index == 1)
-            library.exportSubBank();
-        else if (index == 2)
-            library.exportPreset();
-        return true;
-    default: return false;
-    }
-}
-
 void TarnBromVBar::rename(int tag, const char* typed)
 {
-    char name[kNameBytes];
-    copyName(name, typed);
-    const char* shown = tag == kBankFieldTag ? bankName : tag == kSubBankFieldTag ? subBankName : presetName;
-    // Ending an edit without a change is not a rename.
-    if (std::strcmp(name, shown) == 0)
-        return;
-    TarnBromVInterface& library = *instrument;
-    const int32_t bank = library.getCurrentBankIndex();
-    const int32_t subBank = library.getCurrentSubBankIndex();
-    if (!library.isUserBank(bank))
-    {
-        showFactoryRenameMessage();
-        return;
-    }
-    const bool taken = tag == kBankFieldTag      ? library.bankExists(name)
-                       : tag == kSubBankFieldTag ? library.subBankExists(name, bank)
-                                                 : library.presetExists(name, bank, subBank);
-    if (taken)
-    {
-        showNameTakenMessage();
-        return;
-    }
-    if (!validateName(name))
-        return;
     using Entry = TextPresetStore::Entry;
-    const Entry entry = tag == kBankFieldTag ? Entry::bank : tag == kSubBankFieldTag ? Entry::subBank : Entry::preset;
-    menusStale = true;
-    if (library.renameCurrent(entry, name) != 0)
-    {
-        showErrorBox(std::string("The ") + kindOf(entry) + " could not be renamed to \"" + name
-                     + "\": " + reasonOf(library.getLastWriteProblem()));
-        return;
-    }
-    // The sound being edited is stored under the new names, as a save does.
-    sayIfNotSaved(library.saveCurrentPreset());
+    if (tag == kBankFieldTag)
+        presetActions.rename(*instrument, Entry::bank, typed, bankName);
+    else if (tag == kSubBankFieldTag)
+        presetActions.rename(*instrument, Entry::subBank, typed, subBankName);
+    else
+        presetActions.rename(*instrument, Entry::preset, typed, presetName);
 }
-
-void TarnBromVBar::sayIfNotSaved(int result)
-{
-    if (result == 0 || instrument == nullptr)
-        return;
-    char names[3][kNameBytes] = {};
-    instrument->getCurrentNames(names[0], names[1], names[2]);
-    showErrorBox(std::string("The preset \"") + names[2]
-                 + "\" was not saved: " + reasonOf(instrument->getLastWriteProblem()));
-}
-
-void TarnBromVBar::sayIfNotLoaded(int result, const char* name)
-{
-    // A file that cannot be read leaves the sound as it was without a word,
-    // as it always did; a library that changed under the list is said.
-    if (result == 0 || instrument == nullptr
-        || instrument->getLastWriteProblem() == TextPresetStore::WriteProblem::none)
-        return;
-    showErrorBox(std::string("The preset \"") + name
-                 + "\" was not loaded: " + reasonOf(instrument->getLastWriteProblem()));
-}
-
-bool TarnBromVBar::validateName(const std::string& name)
-{
-    if (name.size() > static_cast<size_t>(kNameBytes))
-        return false;
-    for (size_t i = 0; i < static_cast<size_t>(kNameBytes); ++i)
-    {
-        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
-        if (c == 0 && i > 0)
-            return true;
-        if (c == 0 || !acceptedInName(c))
-        {
-            showInvalidNameMessage();
-            return false;
-        }
-    }
-    return false; // 32 bytes without an end
-}
-
-void TarnBromVBar::showInvalidNameMessage() { showRenameBox("This name contains invalid characters"); }
-
-void TarnBromVBar::showNameTakenMessage() { showRenameBox("This name is already taken. Please choose another one."); }
-
-void TarnBromVBar::showFactoryRenameMessage() { showRenameBox("You cannot rename factory presets"); }
 
 // ---- parameters -----------------------------------------------------------
 

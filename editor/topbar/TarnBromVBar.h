@@ -5,7 +5,9 @@
 // MIDI channel menu and activity lamp, Polyphony and Mode; the Sound Map
 // toggle; the motion recorder's enable toggle and record lamp; the vocal
 // filter, matrix, delay and chorus toggles; the MIDI-learn button and menu;
-// the Open/Close Panel button. Tooltips show after 500 ms of rest.
+// the Open/Close Panel button. Tooltips show after 500 ms of rest. Each
+// control's place and pictures come from the layout table (TopBarLayout);
+// what the library's controls do is TopBarPresetActions'.
 //
 // The preset menus are rebuilt whole at the idle after anything may have
 // changed the library; until then the bar draws nothing, so menus that no
@@ -28,6 +30,7 @@
 #include "editor/topbar/LearnMenuSupport.h"
 #include "editor/topbar/LearnMenuSupportListener.h"
 #include "editor/topbar/MotionRecordLink.h"
+#include "editor/topbar/TopBarPresetActions.h"
 #include "editor/topbar/TopBarPresetMenus.h"
 #include "platform/vstgui/views/CControlListener.h"
 #include "platform/vstgui/views/CViewContainer.h"
@@ -56,7 +59,8 @@ class TarnBromVBar : public VSTGUI::CViewContainer,
                      public PageChangedListener,
                      public tarn::SMToolbarSupport,
                      public LearnMenuSupportListener,
-                     private MotionRecordLink::Host
+                     private MotionRecordLink::Host,
+                     private TopBarPresetActions::Host
 {
 public:
     static constexpr int kWidth = 1016;
@@ -65,7 +69,7 @@ public:
     static constexpr int kTooltipDelayMs = 500;
     static constexpr int64_t kMidiLampMs = 500;
     // Bytes of a name buffer; names are cut to one less.
-    static constexpr int kNameBytes = 32;
+    static constexpr int kNameBytes = TopBarPresetActions::kNameBytes;
 
     // `background` (the editor passes picture 1001) gives way to picture 164.
     // The interfaces are not owned; a null one leaves its part out.
@@ -117,13 +121,8 @@ public:
     void updateTitle();
     // Rebuilds the preset menus from the library and shows them.
     void buildPresetMenus();
-    // Whether a new name may be used: 1 to 31 bytes of letters, digits and
-    // & ( ) + - . _; shows "This name contains invalid characters" for an
-    // empty name or another byte, refuses 32 bytes and more silently.
-    static bool validateName(const std::string& name);
-    static void showInvalidNameMessage();
-    static void showNameTakenMessage();
-    static void showFactoryRenameMessage();
+    // Whether a new name may be used (TopBarPresetActions::validateName).
+    static bool validateName(const std::string& name) { return TopBarPresetActions::validateName(name); }
 
     TarnBromVInterface* getInstrumentInterface() const { return instrument; }
     TarnBromVGuiInterface* getGuiInterface() const { return gui; }
@@ -140,24 +139,19 @@ private:
     void addControl(VSTGUI::CControl* control, const char* tooltip);
     VSTGUI::CKickButton* makeKick(int tag, int bitmap);
     VSTGUI::COnOffButton* makeToggle(int tag);
-    VSTGUI::CMovieBitmap* makeImage(int left);
+    void makeImage(const tarn::TopBarRow& row);
     VSTGUI::CTextEdit* makeNameField(int tag, const char* text);
-    VSTGUI::COptionMenu* makeMenu(int tag, std::initializer_list<const char*> entries);
+    VSTGUI::COptionMenu* makeMenu(int tag, const std::vector<const char*>& entries);
+    void buildToggles();
+    void buildVoiceMenus();
+    // The parameter's value now (0 without an instrument).
+    float parameterValue(int index) const;
     void showPresetMenus();
     void hidePresetMenus();
 
     void dispatch(VSTGUI::CControl* control);
-    // The library's part of valueChanged; false when the control named no
-    // preset menu of the bar's (no title update then).
-    bool presetAction(VSTGUI::CControl* control);
-    // A typed name renames the current entry in place, then stores the sound
-    // being edited under the new names.
+    // A name typed into a field, for the current entry.
     void rename(int tag, const char* typed);
-    // The "Error" box for a save that failed (result not 0), with the reason.
-    void sayIfNotSaved(int result);
-    // After a pick from the list: says why `name` was not loaded when the
-    // library changed under the list (or was busy).
-    void sayIfNotLoaded(int result, const char* name);
     void armMotionRecord();
     void serveRequests();
     void setMenuFromParameter(int index, float value);
@@ -165,6 +159,8 @@ private:
     // MotionRecordLink::Host
     void setParameter(int index, float value) override;
     const float* getCurveLoopPoints() override;
+    // TopBarPresetActions::Host
+    void presetMenusStale() override { menusStale = true; }
 
     TarnBromVInterface* instrument;
     TarnBromVGuiInterface* gui;
@@ -187,6 +183,7 @@ private:
     VSTGUI::CTextEdit* presetField = nullptr;
     bool modifiedMarkPrepared = false;
     TopBarPresetMenus presetMenus;
+    TopBarPresetActions presetActions{*this};
     std::array<VSTGUI::COptionMenu*, 4> shownMenus{}; // Save-As, bank, sub-bank, preset
     VSTGUI::COptionMenu* channelMenu = nullptr;
     VSTGUI::COptionMenu* polyphonyMenu = nullptr;

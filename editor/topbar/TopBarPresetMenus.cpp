@@ -15,12 +15,10 @@ using tarn::VstInstPresetInterface;
 namespace {
 
 constexpr CColor kMenuFontColour{203, 188, 169, 255};
-constexpr int32_t kArrowBitmap = 165;
-constexpr int32_t kSaveAsBitmap = 130;
-constexpr int32_t kSaveAsOpenBitmap = 131;
-constexpr int32_t kTextless = COptionMenu::kNoTextStyle;
-constexpr int32_t kChecked = COptionMenu::kNoTextStyle | COptionMenu::kCheckStyle | COptionMenu::kMultipleCheckStyle;
 
+// The layout table's row of the menus shown in the bar; the Save-As
+// submenus sit where the sub-bank and preset menus do (the sub-bank one
+// without check marks).
 struct MenuLook
 {
     CRect rect;
@@ -31,14 +29,15 @@ struct MenuLook
 
 MenuLook lookOf(int32_t tag)
 {
-    switch (tag)
-    {
-    case TopBarPresetMenus::kSaveAsTag: return {CRect(32, 0, 63, 24), kSaveAsBitmap, kSaveAsOpenBitmap, kTextless};
-    case TopBarPresetMenus::kBankTag: return {CRect(74, 3, 81, 20), kArrowBitmap, kArrowBitmap, kChecked};
-    case TopBarPresetMenus::kSubBankTag: return {CRect(172, 3, 179, 20), kArrowBitmap, kArrowBitmap, kChecked};
-    case TopBarPresetMenus::kSaveAsSubBankTag: return {CRect(172, 3, 179, 20), kArrowBitmap, kArrowBitmap, kTextless};
-    default: return {CRect(270, 3, 277, 20), kArrowBitmap, kArrowBitmap, kChecked};
-    }
+    const bool saveAsSubBank = tag == TopBarPresetMenus::kSaveAsSubBankTag;
+    const int32_t shownTag = saveAsSubBank                                ? TopBarPresetMenus::kSubBankTag
+                             : tag == TopBarPresetMenus::kSaveAsPresetTag ? TopBarPresetMenus::kPresetTag
+                                                                          : tag;
+    const tarn::TopBarRow& row = tarn::topBarRow(shownTag);
+    return {CRect(row.left, row.top, row.right, row.bottom),
+            row.bitmap,
+            row.secondBitmap,
+            saveAsSubBank ? COptionMenu::kNoTextStyle : row.style};
 }
 
 std::string bankName(TarnBromVInterface& library, int32_t bank)

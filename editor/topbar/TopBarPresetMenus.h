@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "uidata/layout/TopBarLayout.h"
+
 namespace VSTGUI {
 class CControl;
 class CControlListener;
@@ -28,12 +30,12 @@ class TarnBromVInterface;
 class TopBarPresetMenus
 {
 public:
-    static constexpr int32_t kSaveAsTag = 5009;
-    static constexpr int32_t kBankTag = 120;
-    static constexpr int32_t kSubBankTag = 121;
-    static constexpr int32_t kPresetTag = 122;
-    static constexpr int32_t kSaveAsSubBankTag = 5010;
-    static constexpr int32_t kSaveAsPresetTag = 5011;
+    static constexpr int32_t kSaveAsTag = tarn::topbar::kSaveAsTag;
+    static constexpr int32_t kBankTag = tarn::topbar::kBankMenuTag;
+    static constexpr int32_t kSubBankTag = tarn::topbar::kSubBankMenuTag;
+    static constexpr int32_t kPresetTag = tarn::topbar::kPresetMenuTag;
+    static constexpr int32_t kSaveAsSubBankTag = tarn::topbar::kSaveAsSubBankTag;
+    static constexpr int32_t kSaveAsPresetTag = tarn::topbar::kSaveAsPresetTag;
 
     TopBarPresetMenus() = default;
     ~TopBarPresetMenus();

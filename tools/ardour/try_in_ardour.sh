@@ -24,6 +24,9 @@
 #      Drawn again?
 #   5. the effect's editor opened from its strip;
 #   6. Ardour quit (Ctrl+Q): its exit code.
+# How Ardour is set up and driven is in ardour_host.sh (its configuration
+# ardour.config and make_session.lua beside it); what every try-out shares
+# in tools/tryout/rig.sh.
 # Screenshots (PNG), Ardour's log and the session before and after go to
 # $TARN_TEST_OUTPUT/ardour (default build/test-output/ardour); a summary ends
 # the run. Not part of the suite: it needs Ardour and takes one or two minutes.
@@ -40,8 +43,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${TARN_BUILD_DIR:-$root/build}"
 out="${TARN_TEST_OUTPUT:-$build/test-output}/ardour"
-keep=0
-[ "${1:-}" = "--keep" ] && keep=1
 
 ardour_libs=/usr/lib/ardour7
 scanner="$ardour_libs/ardour-vst-scanner"
@@ -75,6 +76,8 @@ drawn_colours=64          # fewer distinct colours than this: not drawn
 rig_name=try_in_ardour
 # shellcheck source=tools/tryout/rig.sh
 . "$root/tools/tryout/rig.sh"
+# shellcheck source=tools/ardour/ardour_host.sh
+. "$here/ardour_host.sh"
 
 rig_require ardour:ardour ardour7-lua:ardour openbox:openbox xdotool:xdotool import:imagemagick \
   convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils
@@ -86,149 +89,10 @@ done
 
 # Everything Ardour and the plug-ins write goes into a scratch folder.
 rig_make_scratch tarn-ardour
-xvfb_pid=""
-wm_pid=""
-ardour_pid=""
-# shellcheck disable=SC2317 # called by the trap
-cleanup() {
-  for pid in "$ardour_pid" "$wm_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  done
-  if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
-}
-trap cleanup EXIT
+trap rig_cleanup EXIT
 mkdir -p "$XDG_CONFIG_HOME/ardour7"
 ln -s "$build/plugins/TarnV2.so" "$build/plugins/TarnV2Efx.so" "$LXVST_PATH/"
-
-# Ardour's own configuration: an empty .a7 skips the first-run wizard; the
-# Dummy backend shown (Debian hides it) and started from the engine's last
-# state, so that no audio set-up dialog comes up.
-touch "$XDG_CONFIG_HOME/ardour7/.a7"
-cat >"$XDG_CONFIG_HOME/ardour7/config" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device=""
-               sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0"
-               lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-EOF
-
-# Ardour instantiates only the Linux VST plug-ins its scanner has cached.
-echo "scanning both plug-ins with $scanner"
-for library in TarnV2 TarnV2Efx; do
-  LD_LIBRARY_PATH="$ardour_libs" DISPLAY="" "$scanner" -f "$LXVST_PATH/$library.so" >"$out/scan-$library.log" 2>&1 ||
-    rig_fail "the scanner failed on $library.so (see $out/scan-$library.log)"
-  grep -q "Found Plugin" "$out/scan-$library.log" || rig_fail "the scanner found no plug-in in $library.so"
-done
-
-# The session, made headless (the plug-ins are created without a display).
-session_dir="$scratch/session"
-session="$session_dir/$session_name.ardour"
-DISPLAY="" ardour7-lua "$here/make_session.lua" "$session_dir" "$session_name" "$instrument_name" "$effect_name" \
-  >"$out/make-session.log" 2>&1 || true
-grep -q 'type="lxvst"' "$session" 2>/dev/null || rig_fail "no session with the plug-ins (see $out/make-session.log)"
-cp "$session" "$out/session-before.ardour"
-
-# Session file reading: the lines of the plug-in processor named `name`; the
-# value Ardour keeps for its parameter `index`; a digest of its state chunk.
-processor_block() { # session name
-  awk -v name="$2" '/<Processor / && /type="lxvst"/ && index($0, "name=\"" name "\"") { inside = 1 }
-    inside { print } inside && /<\/Processor>/ { exit }' "$1"
-}
-parameter_value() { # session name index
-  processor_block "$1" "$2" | sed -n "s/.*<Controllable .*value=\"\([^\"]*\)\" parameter=\"$3\".*/\1/p" | head -n 1
-}
-chunk_digest() { # session name
-  processor_block "$1" "$2" | sed -n 's/.*<chunk[^>]*>\([^<]*\)<.*/\1/p' | md5sum | cut -c1-12
-}
-
-# Windows and pictures.
-# Whether Ardour still runs (an exited child stays a zombie until waited for).
-running() {
-  local state
-  state="$(ps -o stat= -p "$ardour_pid" || true)"
-  [[ -n "$state" && "$state" != Z* ]]
-}
-# Whether the screenshot shows a plug-in's entry of a mixer strip (dark red)
-# at x, y.
-shows_plugin_entry() { # screenshot x y
-  local rgb
-  rgb="$(identify -format "%[pixel:p{$2,$3}]" "$out/$1.png" | sed -n 's/^srgba*(\([0-9]*\),\([0-9]*\),.*/\1 \2/p')"
-  read -r red green <<<"${rgb:-0 0}"
-  ((red > green + 30))
-}
-# A double click at x, y of the main window's client area; the pointer then
-# rests away from it, so that no tooltip covers the editor.
-double_click() {
-  xdotool mousemove $((main_x + $1)) $((main_y + $2)) click --repeat 2 --delay 80 1 mousemove "${rest_point[@]}"
-}
-press_keys() { # window keys...
-  local window="$1"
-  shift
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 0.3
-  xdotool key "$@"
-}
-
-# Opens the plug-in window of the strip entry at x, y (a second double click
-# when the first brought nothing in 10 s) and moves it to its place. Sets
-# plugin_window, origin_x, origin_y and editor_shape ("<w> x <h>"), and for
-# the rig's checks editor_window, ex and ey; waits up to 10 s for the editor
-# to be drawn; screenshot `label` shows the last look.
-open_editor() { # x y pattern label
-  plugin_window=""
-  for _ in 1 2; do
-    double_click "$1" "$2"
-    plugin_window="$(wait_for_window "$3" 10)"
-    [ -n "$plugin_window" ] && break
-  done
-  if [ -z "$plugin_window" ]; then
-    shot "$4"
-    return 1
-  fi
-  xdotool windowmove --sync "$plugin_window" "${editor_place[@]}"
-  local geometry="" width height
-  for _ in $(seq 20); do
-    geometry="$(editor_geometry "$plugin_window")"
-    [ -n "$geometry" ] && break
-    sleep 0.5
-  done
-  # No window of the editor's width: Ardour's plug-in window as it is.
-  [ -n "$geometry" ] || geometry="$(xwininfo -id "$plugin_window" | awk '/Absolute upper-left [XY]/ { printf "%s ", $NF }
-    /^ *(Width|Height)/ { printf "%s ", $NF }')"
-  read -r origin_x origin_y width height <<<"$geometry"
-  editor_shape="$width x $height"
-  editor_window="$plugin_window"
-  ex="$origin_x"
-  ey="$origin_y"
-  local deadline=$((SECONDS + 10))
-  while true; do
-    shot "$4"
-    if (($(editor_colours "$4" "$origin_x" "$origin_y") >= drawn_colours)) || ((SECONDS >= deadline)); then break; fi
-    sleep 0.5
-  done
-}
-
-# Ardour's ways with the plug-in window: Alt+F4 (what its close button does)
-# hides it and leaves the editor open; a double click on its strip entry
-# shows it again.
-hide_editor() {
-  press_keys "$plugin_window" alt+F4
-  wait_until_hidden "$instrument_window" 10 && closed="yes"
-}
-show_editor() { open_editor "${instrument_slot[@]}" "$instrument_window" "$1-editor" || true; }
+ardour_setup
 
 # Ardour's GUI on a display of its own, its background white so that a black
 # window stands out.
@@ -236,7 +100,7 @@ rig_start_xvfb "$screen" -wr
 rig_start_wm
 
 ardour "$session" >"$out/ardour.log" 2>&1 &
-ardour_pid=$!
+host_pid=$!
 main_window="$(wait_for_window "$session_name - Ardour" 90)"
 [ -n "$main_window" ] || rig_fail "Ardour's main window did not come (see $out/ardour.log)"
 xdotool windowmove --sync "$main_window" 0 0 || true
@@ -282,14 +146,8 @@ menu_closed="no"
 if [ -n "$plugin_window" ]; then
   cx=$((origin_x + cutoff_centre[0]))
   cy=$((origin_y + cutoff_centre[1]))
-  xdotool mousemove "$cx" "$cy" mousedown 1
-  for step in "0 -30" "15 -28" "26 -15" "30 0" "30 10"; do
-    read -r dx dy <<<"$step"
-    sleep 0.1
-    xdotool mousemove "$((cx + dx))" "$((cy + dy))"
-  done
-  sleep 0.2
-  xdotool mouseup 1 mousemove "${rest_point[@]}"
+  drag "$cx" "$cy" "0 -30" "15 -28" "26 -15" "30 0" "30 10"
+  xdotool mousemove "${rest_point[@]}"
   sleep 1
   shot 04-cutoff-dragged
   # Ardour saves into a new file and moves it over the old one.
@@ -354,14 +212,7 @@ if [ -n "$plugin_window" ]; then
   rig_check_hidden_with_editor 07-plugin-window-hidden
   [ -n "$plugin_window" ] && reopened_colours="$(editor_colours 07-plugin-window-hidden-shown "$origin_x" "$origin_y")"
   # What came back goes: the chooser cancelled, the map toggled off.
-  for id in $(our_windows); do
-    [ "$(title_of "$id")" = "Sound MAP" ] && continue
-    press_keys "$id" Escape
-  done
-  if [ -n "$(wait_for_window "^Sound MAP$" 0)" ]; then
-    xdotool mousemove $((origin_x + map_toggle[0])) $((origin_y + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
-  fi
-  sleep 1
+  rig_close_our_windows
   press_keys "$plugin_window" alt+F4
   wait_until_hidden "$instrument_window" 10 || true
 fi
@@ -389,18 +240,18 @@ if running; then
   exit_code="none: still running after 60 s"
 else
   exit_code=0
-  wait "$ardour_pid" || exit_code=$?
-  ardour_pid=""
+  wait "$host_pid" || exit_code=$?
+  host_pid=""
 fi
 
 value_saved="no"
 [ -n "$cutoff_after" ] && [ "$cutoff_after" != "$cutoff_before" ] && value_saved="yes"
 chunk_changed="no"
 [ -n "$chunk_after" ] && [ "$chunk_after" != "$chunk_before" ] && chunk_changed="yes"
-x_errors="$(grep -c -i -e "X Error" -e "BadWindow" -e "BadDrawable" "$out/ardour.log" || true)"
+x_errors="$(x_errors_in "$out/ardour.log")"
 
 echo
-echo "Ardour $(dpkg-query -W -f '${Version}' ardour 2>/dev/null || echo '(version unknown)'), display $DISPLAY"
+echo "Ardour $(package_version ardour), display $DISPLAY"
 echo "instrument editor opened:   $(verdict "$instrument_colours"), $instrument_shape"
 echo "CUTOFF (parameter 26):      before $cutoff_before, saved ${cutoff_after:-(nothing)}: changed $value_saved"
 echo "state chunk changed:        $chunk_changed"

@@ -40,6 +40,9 @@
 # (alsa_seq_standin.c, built here with cc) is preloaded into Qtractor, which
 # gives up its whole engine, JACK included, without a sequencer; its MIDI
 # tracks feed their plug-ins from Qtractor's own queue all the same.
+# How Qtractor is set up and driven is in qtractor_host.sh (its configuration
+# Qtractor.conf, the session session.qtr, the clip write_clip.py beside it);
+# what every try-out shares in tools/tryout/rig.sh.
 # Screenshots (PNG), the logs, the recording and the sessions go to
 # $TARN_TEST_OUTPUT/qtractor (default build/test-output/qtractor); a summary
 # ends the run. Not part of the suite: it needs Qtractor and takes two
@@ -58,8 +61,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${TARN_BUILD_DIR:-$root/build}"
 out="${TARN_TEST_OUTPUT:-$build/test-output}/qtractor"
-keep=0
-[ "${1:-}" = "--keep" ] && keep=1
 
 session_name=tarn-rig
 instrument_name="Tarn V2 64"
@@ -87,6 +88,8 @@ cutoff_parameter=26      # CUTOFF's host parameter
 rig_name=try_in_qtractor
 # shellcheck source=tools/tryout/rig.sh
 . "$root/tools/tryout/rig.sh"
+# shellcheck source=tools/qtractor/qtractor_host.sh
+. "$here/qtractor_host.sh"
 
 rig_require qtractor:qtractor jackd:jackd2 jack_wait:jackd2 jack_rec:jackd2 openbox:openbox xdotool:xdotool \
   import:imagemagick convert:imagemagick identify:imagemagick Xvfb:xvfb xwininfo:x11-utils xprop:x11-utils cc:gcc \
@@ -95,301 +98,16 @@ rig_require qtractor:qtractor jackd:jackd2 jack_wait:jackd2 jack_rec:jackd2 open
   rig_fail "$build/plugins/TarnV2.so is missing: cmake --build $build --target TarnV2"
 
 rig_make_scratch tarn-qtractor
-xvfb_pid=""
-wm_pid=""
 jack_pid=""
-qtractor_pid=""
-# shellcheck disable=SC2317 # called by the trap
-stop_qtractor() {
-  if [ -n "$qtractor_pid" ]; then
-    # Qtractor asks before it quits on a signal; nothing here must be kept.
-    kill -KILL "$qtractor_pid" 2>/dev/null || true
-    wait "$qtractor_pid" 2>/dev/null || true
-    qtractor_pid=""
-  fi
-}
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
   stop_qtractor
-  for pid in "$jack_pid" "$wm_pid" "$xvfb_pid"; do
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  done
-  if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
+  rig_cleanup "$jack_pid"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -p "$XDG_CONFIG_HOME/rncbc.org" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-ln -s "$build/plugins/TarnV2.so" "$LXVST_PATH/"
-
-# The sequencer stand-in, where there is no sequencer.
-preload=""
-if [ ! -e /dev/snd/seq ]; then
-  echo 'ALSA_0.9 { global: snd_seq_*; local: *; };' >"$scratch/alsa_seq_standin.map"
-  cc -shared -fPIC -O1 -o "$scratch/alsa_seq_standin.so" "$here/alsa_seq_standin.c" \
-    -Wl,--version-script="$scratch/alsa_seq_standin.map" -ldl >"$out/standin-build.log" 2>&1 ||
-    rig_fail "the ALSA sequencer stand-in did not build (see $out/standin-build.log)"
-  preload="$scratch/alsa_seq_standin.so"
-  echo "no /dev/snd/seq here: Qtractor runs with the sequencer stand-in"
-fi
-
-# A JACK server of its own name, so that no other one is disturbed.
-export JACK_DEFAULT_SERVER="tarn-try-$$"
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$out/jackd.log" 2>&1 &
-jack_pid=$!
-jack_wait -w -t 10 >/dev/null 2>&1 || rig_fail "the JACK server did not start (see $out/jackd.log)"
-
-# Qtractor's own configuration: no auto-save (no crash-recovery question), a
-# double click on a plug-in opens its own editor (not Qtractor's form of
-# sliders), Qt's dialogs.
-cat >"$XDG_CONFIG_HOME/rncbc.org/Qtractor.conf" <<'EOF'
-[AutoSave]
-Enabled=false
-
-[Plugins]
-OpenEditor=true
-QueryEditorType=false
-
-[Preferences]
-Dialogs\UseNativeDialogs=false
-
-[Options]
-Display\ConfirmRemove=false
-Display\StdoutCapture=false
-EOF
-
-# The clip's notes, a Standard MIDI File of one track: 60 s at 120 beats a
-# minute, A3 held 1.5 s every 2 s, and the controller rising from 0 to 127
-# over each 2 s in 16 steps.
-write_clip() { # file controller
-  python3 - "$1" "$2" <<'EOF'
-import struct
-import sys
-
-ticks = 960  # a beat, 0.5 s
-events = []
-for bar in range(30):
-    start = bar * 4 * ticks
-    events.append((start, 1, bytes([0x90, 57, 100])))
-    events.append((start + 3 * ticks, 0, bytes([0x80, 57, 0])))
-    for step in range(16):
-        events.append((start + step * ticks // 4, 2, bytes([0xB0, int(sys.argv[2]), step * 127 // 15])))
-events.sort(key=lambda event: event[:2])
-
-
-def length(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append(0x80 | (n & 0x7F))
-        n >>= 7
-    return bytes(reversed(out))
-
-
-track = length(0) + b"\xff\x51\x03" + (500000).to_bytes(3, "big")
-last = 0
-for tick, _, data in events:
-    track += length(tick - last) + data
-    last = tick
-track += length(0) + b"\xff\x2f\x00"
-with open(sys.argv[1], "wb") as f:
-    f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks) + b"MTrk" + struct.pack(">I", len(track)) + track)
-EOF
-}
-
-# The session: one MIDI track with the instrument and the clip, made fresh
-# (no state chunk).
-session_dir="$scratch/session"
-session="$session_dir/$session_name.qtr"
-mkdir -p "$session_dir"
-cat >"$session" <<EOF
-<!DOCTYPE qtractorSession>
-<session version="Qtractor 0.9.31" name="$session_name">
- <properties>
-  <directory>$session_dir</directory>
-  <sample-rate>48000</sample-rate>
-  <tempo>120</tempo>
-  <ticks-per-beat>960</ticks-per-beat>
-  <beats-per-bar>4</beats-per-bar>
-  <beat-divisor>2</beat-divisor>
- </properties>
- <devices>
-  <audio-engine>
-   <audio-bus name="Master" mode="duplex">
-    <channels>2</channels>
-    <auto-connect>1</auto-connect>
-   </audio-bus>
-  </audio-engine>
-  <midi-engine>
-   <midi-bus name="Master" mode="duplex"/>
-  </midi-engine>
- </devices>
- <tracks>
-  <track name="Tarn" type="midi">
-   <properties>
-    <input-bus>Master</input-bus>
-    <output-bus>Master</output-bus>
-    <midi-omni>1</midi-omni>
-    <midi-channel>0</midi-channel>
-   </properties>
-   <clips>
-    <clip name="Notes">
-     <properties>
-      <name>Notes</name>
-      <start>0</start>
-      <offset>0</offset>
-      <length>2880000</length>
-      <gain>1</gain>
-      <fade-in type="Linear">0</fade-in>
-      <fade-out type="Linear">0</fade-out>
-     </properties>
-     <midi-clip>
-      <filename>$session_name.mid</filename>
-      <track-channel>0</track-channel>
-      <revision>1</revision>
-     </midi-clip>
-    </clip>
-   </clips>
-   <plugins>
-    <plugin type="VST2">
-     <filename>$LXVST_PATH/TarnV2.so</filename>
-     <index>0</index>
-     <label>Tarn_V2_64</label>
-     <activated>1</activated>
-    </plugin>
-    <audio-output-bus>0</audio-output-bus>
-    <audio-output-auto-connect>1</audio-output-auto-connect>
-   </plugins>
-  </track>
- </tracks>
-</session>
-EOF
-cp "$session" "$out/session-made.qtr"
-write_clip "$session_dir/$session_name.mid" "$learnt_controller"
-
-# Windows and pictures.
-running() {
-  local state
-  [ -n "$qtractor_pid" ] || return 1
-  state="$(ps -o stat= -p "$qtractor_pid" || true)"
-  [[ -n "$state" && "$state" != Z* ]]
-}
-# The X server of its own, and the window manager.
+qtractor_setup
 rig_start_xvfb "$screen"
 rig_start_wm
-
-# Starts Qtractor on the session and waits for its main window; sets
-# main_window, main_x and main_y.
-start_qtractor() { # log
-  if [ -n "$preload" ]; then
-    LD_PRELOAD="$preload" qtractor "$session" >"$out/$1" 2>&1 &
-  else
-    qtractor "$session" >"$out/$1" 2>&1 &
-  fi
-  qtractor_pid=$!
-  main_window="$(wait_for_window "$session_name\\.qtr" 60)"
-  [ -n "$main_window" ] || { shot qtractor-did-not-start; rig_fail "Qtractor's main window did not come (see $out/$1)"; }
-  xdotool windowmove --sync "$main_window" 0 0 || true
-  sleep 3 # the session's plug-ins are made and restored
-  read -r main_x main_y <<<"$(origin_of "$main_window")"
-}
-# Opens the instrument's editor with a double click on its entry and moves
-# it to its place; sets editor_window, ex and ey. False when none came.
-open_editor() { # label
-  editor_window=""
-  for _ in 1 2; do
-    xdotool mousemove $((main_x + plugin_entry[0])) $((main_y + plugin_entry[1])) click --repeat 2 --delay 80 1
-    editor_window="$(wait_for_window "$editor_title" 10)"
-    [ -n "$editor_window" ] && break
-  done
-  [ -n "$editor_window" ] || { shot "$1"; return 1; }
-  xdotool windowmove --sync "$editor_window" "${editor_place[@]}" || true
-  xdotool mousemove "${rest_point[@]}"
-  sleep 2
-  read -r ex ey _ <<<"$(editor_geometry "$editor_window")"
-  [ -n "$ex" ] || read -r ex ey <<<"$(origin_of "$editor_window")"
-  shot "$1"
-}
-
-# Whether Space given to the window that has the keyboard now starts
-# Qtractor's transport: the time display runs, or the Play button lights.
-# Stopped again afterwards. Pictures `label`-before and `label`-after.
-space_starts_transport() { # label
-  local before_time before_play after_time after_play
-  shot "$1-before"
-  before_time="$(area_digest "$1-before" $((main_x + time_display[0])) $((main_y + time_display[1])) \
-    "${time_display[2]}" "${time_display[3]}")"
-  before_play="$(area_digest "$1-before" $((main_x + play_button[0])) $((main_y + play_button[1])) \
-    "${play_button[2]}" "${play_button[3]}")"
-  xdotool key space
-  sleep 2
-  shot "$1-after"
-  after_time="$(area_digest "$1-after" $((main_x + time_display[0])) $((main_y + time_display[1])) \
-    "${time_display[2]}" "${time_display[3]}")"
-  after_play="$(area_digest "$1-after" $((main_x + play_button[0])) $((main_y + play_button[1])) \
-    "${play_button[2]}" "${play_button[3]}")"
-  if [ "$after_time" != "$before_time" ] || [ "$after_play" != "$before_play" ]; then
-    xdotool key space
-    sleep 1
-    return 0
-  fi
-  return 1
-}
-
-# Plays the transport from Qtractor's main window for `seconds` and stops it.
-play_for() { # seconds
-  xdotool windowactivate --sync "$main_window" 2>/dev/null || true
-  xdotool mousemove $((main_x + track_view[0])) $((main_y + track_view[1])) click 1 mousemove "${rest_point[@]}"
-  sleep 0.3
-  xdotool key space
-  sleep "$1"
-  xdotool key space
-  sleep 0.5
-}
-# Whether the CUTOFF knob moves while the transport plays (the clip's
-# controller, once learnt, turns it): two pictures of it, 0.75 s apart.
-# Pictures `label`-a and `label`-b.
-knob_follows() { # label
-  local first second
-  xdotool windowactivate --sync "$main_window" 2>/dev/null || true
-  xdotool mousemove $((main_x + track_view[0])) $((main_y + track_view[1])) click 1 mousemove "${rest_point[@]}"
-  sleep 0.3
-  xdotool key space
-  sleep 1
-  shot "$1-a"
-  sleep 0.75
-  shot "$1-b"
-  xdotool key space
-  sleep 0.5
-  first="$(area_digest "$1-a" $((ex + cutoff_centre[0] - 21)) $((ey + cutoff_centre[1] - 20)) 42 41)"
-  second="$(area_digest "$1-b" $((ex + cutoff_centre[0] - 21)) $((ey + cutoff_centre[1] - 20)) 42 41)"
-  [ "$first" != "$second" ]
-}
-# The level of a stretch of a recording, in dBFS ("-inf" for silence).
-level_of() { # wav from-seconds to-seconds
-  python3 - "$@" <<'EOF'
-import array
-import math
-import sys
-import wave
-
-with wave.open(sys.argv[1]) as w:
-    rate, channels = w.getframerate(), w.getnchannels()
-    w.setpos(int(float(sys.argv[2]) * rate))
-    frames = w.readframes(int((float(sys.argv[3]) - float(sys.argv[2])) * rate))
-samples = array.array("h", frames)
-power = sum(x * x for x in samples) / max(1, len(samples))
-print("%.1f" % (10 * math.log10(power / 32768.0**2)) if power > 0 else "-inf")
-EOF
-}
-# Qtractor's ways with the editor's window: Alt+F4 (what its close button
-# does) closes the editor; a double click on the plug-in's entry opens it.
-hide_editor() {
-  xdotool windowactivate --sync "$editor_window" 2>/dev/null || true
-  sleep 0.3
-  xdotool key alt+F4
-}
-show_editor() { open_editor "$1-editor" || true; }
 
 start_qtractor qtractor-1.log
 echo "Qtractor is up on $DISPLAY"
@@ -435,14 +153,7 @@ if [ -n "$editor_window" ]; then
   cx=$((ex + cutoff_centre[0]))
   cy=$((ey + cutoff_centre[1]))
   # Turned a little (so the saved sound differs from its preset), then clicked.
-  xdotool mousemove "$cx" "$cy" mousedown 1
-  for step in "0 -20" "10 -25" "20 -22"; do
-    read -r dx dy <<<"$step"
-    sleep 0.1
-    xdotool mousemove "$((cx + dx))" "$((cy + dy))"
-  done
-  sleep 0.2
-  xdotool mouseup 1
+  drag "$cx" "$cy" "0 -20" "10 -25" "20 -22"
   sleep 0.5
   xdotool mousemove "$cx" "$cy" click 1
   sleep 0.5
@@ -530,16 +241,7 @@ if [ -n "$editor_window" ]; then
   rig_check_above_host 08-our-windows
   rig_check_hidden_with_editor 09-editor-closed
   # Whatever came back goes: the chooser cancelled, the map toggled off.
-  if [ -n "$(our_windows)" ] && [ -n "$editor_window" ]; then
-    for id in $(our_windows); do
-      [ "$(title_of "$id")" = "Sound MAP" ] && continue
-      xdotool windowactivate --sync "$id" 2>/dev/null || true
-      xdotool key Escape
-    done
-    [ -n "$(wait_for_window "^Sound MAP$" 0)" ] &&
-      xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
-    sleep 1
-  fi
+  if [ -n "$(our_windows)" ] && [ -n "$editor_window" ]; then rig_close_our_windows; fi
 fi
 
 # 6. A prompt: the about box, while the host is used.
@@ -581,11 +283,11 @@ fi
 
 alive="no"
 running && alive="yes"
-x_errors="$(cat "$out"/qtractor-*.log | grep -c -i -e "X Error" -e "BadWindow" -e "BadDrawable" || true)"
+x_errors="$(x_errors_in "$out"/qtractor-*.log)"
 stop_qtractor
 
 echo
-echo "Qtractor $(dpkg-query -W -f '${Version}' qtractor 2>/dev/null || echo '(version unknown)'), display $DISPLAY"
+echo "Qtractor $(package_version qtractor), display $DISPLAY"
 echo "first title:                  $first_title"
 echo "a note's sound (jack_rec):    before the start $level_before dBFS, playing $level_playing dBFS: $note_sounds"
 echo "Space in the main window started the transport: $space_in_main"

@@ -4,7 +4,8 @@
 #   out             the folder for screenshots and logs
 #   drawn_colours   fewer distinct colours than this in the editor: not drawn
 #   rest_point      an empty place of the screen for the pointer
-# and a function `running` that says whether the host still runs. The checks
+# and, once the host is started, its process in `host_pid` (`running` says
+# whether it still runs). The checks
 # of our windows against the host's (rig_check_above_host,
 # rig_check_hidden_with_editor) also read
 #   main_window, main_x, main_y    the host's main window and its client area's corner
@@ -23,6 +24,13 @@ map_toggle=(690 12)     # the top bar's Map toggle
 learn_button=(944 12)   # the top bar's Learn button
 import_button=(436 12)  # the top bar's Import button: opens a file chooser
 about_zone=(142 496)    # the keyboard panel's logo: shows the about box
+
+# The script's options: --keep leaves the scratch folder in place (`keep`).
+keep=0
+[ "${1:-}" = "--keep" ] && keep=1
+xvfb_pid=""
+wm_pid=""
+host_pid=""
 
 # Stops the try-out: the rig could not run.
 rig_fail() {
@@ -50,6 +58,25 @@ rig_make_scratch() { # prefix
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TARN_DATA_DIR" "$LXVST_PATH"
   rm -rf "$out"
   mkdir -p "$out"
+}
+
+# The end of the try-out (the script's EXIT trap, after it stopped the host
+# as it must): the given processes, the host, the window manager and the X
+# server stopped; the scratch folder removed unless --keep.
+rig_cleanup() { # pids...
+  local pid
+  for pid in "$@" "$host_pid" "$wm_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
+  if ((keep)); then echo "scratch folder kept: $scratch"; else rm -rf "$scratch"; fi
+}
+
+# Whether the host still runs (an exited child stays a zombie until waited for).
+running() {
+  local state
+  [ -n "$host_pid" ] || return 1
+  state="$(ps -o stat= -p "$host_pid" || true)"
+  [[ -n "$state" && "$state" != Z* ]]
 }
 
 # An X server of its own, exported as DISPLAY; its process in `xvfb_pid`.
@@ -125,6 +152,30 @@ rig_start_wm() {
   openbox --sm-disable >"$out/openbox.log" 2>&1 &
   wm_pid=$!
   sleep 1
+}
+
+# Gives `window` the keyboard (raised by the window manager), then the keys.
+press_keys() { # window keys...
+  local window="$1"
+  shift
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 0.3
+  xdotool key "$@"
+}
+
+# A drag with the left button from x, y through the given steps ("dx dy",
+# relative to x, y), 0.1 s apart, released at the last.
+drag() { # x y steps...
+  local x="$1" y="$2" step dx dy
+  shift 2
+  xdotool mousemove "$x" "$y" mousedown 1
+  for step in "$@"; do
+    read -r dx dy <<<"$step"
+    sleep 0.1
+    xdotool mousemove "$((x + dx))" "$((y + dy))"
+  done
+  sleep 0.2
+  xdotool mouseup 1
 }
 
 # Absolute x and y of a window's client area.
@@ -246,6 +297,20 @@ ours_above() { # windows...
   if [ -z "$below" ]; then echo yes; else echo "no: ${below}not above"; fi
 }
 
+# Closes what is open of ours after the checks: the boxes with Escape, the
+# Sound MAP with the top bar's Map toggle.
+rig_close_our_windows() {
+  local id
+  for id in $(our_windows); do
+    [ "$(title_of "$id")" = "Sound MAP" ] && continue
+    press_keys "$id" Escape
+  done
+  if [ -n "$(wait_for_window "^Sound MAP$" 0)" ]; then
+    xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
+  fi
+  sleep 1
+}
+
 # Our windows while the host hides the editor, with the Sound MAP and the
 # file chooser open (rig_check_above_host): the script's `hide_editor` hides or
 # closes the host's window, `show_editor` shows the editor again (and sets
@@ -285,6 +350,34 @@ area_digest() { # screenshot x y width height
 # Distinct colours in the editor's region of a screenshot.
 editor_colours() { # screenshot x y
   identify -format '%k' "$out/$1.png[${editor_width}x${editor_height}+$2+$3]"
+}
+
+# The level of a stretch of a recording (16-bit WAV), in dBFS ("-inf" for silence).
+level_of() { # wav from-seconds to-seconds
+  python3 - "$@" <<'EOF'
+import array
+import math
+import sys
+import wave
+
+with wave.open(sys.argv[1]) as w:
+    rate, channels = w.getframerate(), w.getnchannels()
+    w.setpos(int(float(sys.argv[2]) * rate))
+    frames = w.readframes(int((float(sys.argv[3]) - float(sys.argv[2])) * rate))
+samples = array.array("h", frames)
+power = sum(x * x for x in samples) / max(1, len(samples))
+print("%.1f" % (10 * math.log10(power / 32768.0**2)) if power > 0 else "-inf")
+EOF
+}
+
+# The X errors the host's logs report.
+x_errors_in() { # logs...
+  cat "$@" | grep -c -i -e "X Error" -e "BadWindow" -e "BadDrawable" || true
+}
+
+# The installed version of a Debian package.
+package_version() { # package
+  dpkg-query -W -f '${Version}' "$1" 2>/dev/null || echo '(version unknown)'
 }
 
 verdict() { # colours

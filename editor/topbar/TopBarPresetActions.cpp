@@ -1,0 +1,355 @@
+#include "editor/topbar/TopBarPresetActions.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "editor/TarnBromVInterface.h"
+#include "editor/topbar/TopBarPresetMenus.h"
+#include "platform/vstgui/controls/COptionMenu.h"
+#include "presets/prompts/PromptService.h"
+#include "uidata/layout/TopBarLayout.h"
+
+using namespace VSTGUI;
+using namespace tarn::topbar;
+using tarn::PromptService;
+
+namespace {
+
+// The Export menu's entries, found by the name the user picked.
+struct ExportEntry
+{
+    const char* name;
+    void (TarnBromVInterface::*run)();
+};
+constexpr ExportEntry kExportEntries[] = {
+    {"Bank", &TarnBromVInterface::exportBank},
+    {"Subbank", &TarnBromVInterface::exportSubBank},
+    {"Preset", &TarnBromVInterface::exportPreset},
+};
+
+// A user sub-bank or preset menu ends in a separator, "New ..." and, where
+// one may go, a separator and "Delete ...", after its `count` entries.
+int32_t newItemAfter(int32_t count) { return count + 1; }
+int32_t deleteItemAfter(int32_t count) { return count + 3; }
+
+bool on(float value) { return value > 0.5f; }
+
+bool acceptedInName(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+           || std::strchr("&()+-._", c) != nullptr;
+}
+
+void showRenameBox(const char* message) { PromptService::get().showWarning("Unable to rename", message); }
+
+// Why a save or a rename failed, as the user reads it after a colon.
+const char* reasonOf(TextPresetStore::WriteProblem problem)
+{
+    switch (problem)
+    {
+    case TextPresetStore::WriteProblem::libraryChanged:
+        return "the library on disk no longer holds it (another program may have changed the library).";
+    case TextPresetStore::WriteProblem::cannotOpen:
+        return "its file could not be created (the library folder may be read-only).";
+    case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
+    case TextPresetStore::WriteProblem::cannotWrite:
+    case TextPresetStore::WriteProblem::none: break;
+    }
+    return "its file could not be written completely (the disk may be full).";
+}
+
+const char* kindOf(TextPresetStore::Entry entry)
+{
+    switch (entry)
+    {
+    case TextPresetStore::Entry::bank: return "bank";
+    case TextPresetStore::Entry::subBank: return "sub-bank";
+    case TextPresetStore::Entry::preset: break;
+    }
+    return "preset";
+}
+
+} // namespace
+
+bool TopBarPresetActions::handles(int tag)
+{
+    switch (tag)
+    {
+    case kBankMenuTag:
+    case kSubBankMenuTag:
+    case kPresetMenuTag:
+    case kSaveAsTag:
+    case kSaveAsSubBankTag:
+    case kSaveAsPresetTag:
+    case kSaveTag:
+    case kPreviousTag:
+    case kNextTag:
+    case kImportTag:
+    case kExportTag: return true;
+    default: return false;
+    }
+}
+
+bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPresetMenus& menus, CControl* control)
+{
+    const int tag = control->getTag();
+    const float value = control->getValue();
+    const auto index = static_cast<int32_t>(value);
+    switch (tag)
+    {
+    case kSaveTag:
+        if (on(value) && library.isUserBank(library.getCurrentBankIndex()))
+            sayIfNotSaved(library, library.savePreset());
+        return true;
+    case kBankMenuTag: return pickBank(library, menus, index);
+    case kSubBankMenuTag: return pickSubBank(library, menus, control, index);
+    case kPresetMenuTag: return pickPreset(library, menus, control, index);
+    case kSaveAsTag: return saveAsNewBank(library, menus, index);
+    case kSaveAsSubBankTag: return saveAsSubBank(library, menus, control, index);
+    case kSaveAsPresetTag: return saveAsPreset(library, menus, control, index);
+    case kPreviousTag:
+    case kNextTag:
+        if (on(value))
+            step(library, tag == kPreviousTag);
+        return true;
+    case kImportTag:
+        if (on(value))
+            library.importBank([this] { host.presetMenusStale(); });
+        return true;
+    case kExportTag: exportPicked(library, control, index); return true;
+    default: return false;
+    }
+}
+
+bool TopBarPresetActions::pickBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, int32_t index)
+{
+    if (index == menus.newBankItem())
+    {
+        sayIfNotSaved(library, library.saveAsNewBank());
+        host.presetMenusStale();
+    }
+    else if (index == menus.deleteBankItem())
+    {
+        library.deleteBank(library.getCurrentBankIndex());
+        host.presetMenusStale();
+    }
+    return true;
+}
+
+bool TopBarPresetActions::pickSubBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, CControl* menu,
+                                      int32_t index)
+{
+    const int32_t bank = menus.bankOfSubBankMenu(menu);
+    if (bank < 0)
+        return false;
+    const int32_t count = menus.subBankCount(bank);
+    if (index == newItemAfter(count))
+    {
+        sayIfNotSaved(library, library.saveAsNewSubBank(bank));
+        host.presetMenusStale();
+    }
+    else if (index == deleteItemAfter(count))
+    {
+        library.deleteSubBank(bank, library.getCurrentSubBankIndex());
+        host.presetMenusStale();
+    }
+    return true;
+}
+
+bool TopBarPresetActions::pickPreset(TarnBromVInterface& library, const TopBarPresetMenus& menus, CControl* menu,
+                                     int32_t index)
+{
+    int32_t bank = -1;
+    int32_t subBank = -1;
+    if (!menus.findPresetMenu(menu, bank, subBank))
+        return false;
+    const int32_t currentPreset = library.getCurrentPresetIndex();
+    const int32_t count = menus.presetCount(bank, subBank);
+    if (index >= 0 && index < count)
+    {
+        if (bank == library.getCurrentBankIndex() && subBank == library.getCurrentSubBankIndex()
+            && index == currentPreset)
+        {
+            // The pick toggled the entry's mark; the current preset keeps it.
+            static_cast<COptionMenu*>(menu)->checkEntryAlone(index);
+            return true;
+        }
+        char picked[kNameBytes] = {};
+        library.getPresetName(picked, index, bank, subBank);
+        sayIfNotLoaded(library, library.selectPreset(bank, subBank, index), picked);
+        host.presetMenusStale();
+    }
+    else if (index == newItemAfter(count))
+    {
+        sayIfNotSaved(library, library.saveAsNewPreset(bank, subBank));
+        host.presetMenusStale();
+    }
+    else if (index == deleteItemAfter(count))
+    {
+        library.deletePreset(bank, subBank, currentPreset);
+        host.presetMenusStale();
+    }
+    return true;
+}
+
+bool TopBarPresetActions::saveAsNewBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, int32_t index)
+{
+    if (index == menus.saveAsNewBankItem())
+    {
+        sayIfNotSaved(library, library.saveAsAt(menus.bankCount(), 0, 0));
+        host.presetMenusStale();
+    }
+    return true;
+}
+
+bool TopBarPresetActions::saveAsSubBank(TarnBromVInterface& library, const TopBarPresetMenus& menus, CControl* menu,
+                                        int32_t index)
+{
+    const int32_t user = menus.userBankOfSaveAsMenu(menu);
+    if (user < 0)
+        return false;
+    const int32_t bank = menus.factoryBankCount() + user;
+    const int32_t count = menus.subBankCount(bank);
+    if (index == newItemAfter(count))
+    {
+        sayIfNotSaved(library, library.saveAsAt(bank, count, 0));
+        host.presetMenusStale();
+    }
+    return true;
+}
+
+bool TopBarPresetActions::saveAsPreset(TarnBromVInterface& library, const TopBarPresetMenus& menus, CControl* menu,
+                                       int32_t index)
+{
+    int32_t user = -1;
+    int32_t subBank = -1;
+    if (!menus.findSaveAsPresetMenu(menu, user, subBank))
+        return false;
+    const int32_t bank = menus.factoryBankCount() + user;
+    const int32_t count = menus.presetCount(bank, subBank);
+    // A preset's entry saves over it; "New preset ..." after the last.
+    sayIfNotSaved(library, library.saveAsAt(bank, subBank, index == newItemAfter(count) ? count : index));
+    host.presetMenusStale();
+    return true;
+}
+
+void TopBarPresetActions::step(TarnBromVInterface& library, bool previous)
+{
+    char next[kNameBytes] = {};
+    library.getPresetName(next, library.getCurrentPresetIndex() + (previous ? -1 : 1), -1, -1);
+    sayIfNotLoaded(library, previous ? library.selectPreviousPreset() : library.selectNextPreset(), next);
+    host.presetMenusStale();
+}
+
+std::vector<const char*> TopBarPresetActions::exportEntryNames()
+{
+    std::vector<const char*> names;
+    for (const ExportEntry& entry : kExportEntries)
+        names.push_back(entry.name);
+    return names;
+}
+
+void TopBarPresetActions::exportPicked(TarnBromVInterface& library, CControl* menu, int32_t index)
+{
+    const CMenuItem* item = static_cast<COptionMenu*>(menu)->getEntry(index);
+    if (item == nullptr)
+        return;
+    for (const ExportEntry& entry : kExportEntries)
+        if (item->getTitle() == entry.name)
+            (library.*entry.run)();
+}
+
+void TopBarPresetActions::rename(TarnBromVInterface& library, TextPresetStore::Entry entry, const char* typed,
+                                 const char* shown)
+{
+    using Entry = TextPresetStore::Entry;
+    char name[kNameBytes];
+    copyName(name, typed);
+    if (std::strcmp(name, shown) == 0)
+        return;
+    const int32_t bank = library.getCurrentBankIndex();
+    const int32_t subBank = library.getCurrentSubBankIndex();
+    if (!library.isUserBank(bank))
+    {
+        showFactoryRenameMessage();
+        return;
+    }
+    const bool taken = entry == Entry::bank      ? library.bankExists(name)
+                       : entry == Entry::subBank ? library.subBankExists(name, bank)
+                                                 : library.presetExists(name, bank, subBank);
+    if (taken)
+    {
+        showNameTakenMessage();
+        return;
+    }
+    if (!validateName(name))
+        return;
+    host.presetMenusStale();
+    if (library.renameCurrent(entry, name) != 0)
+    {
+        showErrorBox(std::string("The ") + kindOf(entry) + " could not be renamed to \"" + name
+                     + "\": " + reasonOf(library.getLastWriteProblem()));
+        return;
+    }
+    // The sound being edited is stored under the new names, as a save does.
+    sayIfNotSaved(library, library.saveCurrentPreset());
+}
+
+void TopBarPresetActions::sayIfNotSaved(TarnBromVInterface& library, int result)
+{
+    if (result == 0)
+        return;
+    char names[3][kNameBytes] = {};
+    library.getCurrentNames(names[0], names[1], names[2]);
+    showErrorBox(std::string("The preset \"") + names[2]
+                 + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
+}
+
+void TopBarPresetActions::sayIfNotLoaded(TarnBromVInterface& library, int result, const char* name)
+{
+    // A file that cannot be read leaves the sound as it was without a word,
+    // as it always did; a library that changed under the list is said.
+    if (result == 0 || library.getLastWriteProblem() == TextPresetStore::WriteProblem::none)
+        return;
+    showErrorBox(std::string("The preset \"") + name + "\" was not loaded: " + reasonOf(library.getLastWriteProblem()));
+}
+
+bool TopBarPresetActions::validateName(const std::string& name)
+{
+    if (name.size() > static_cast<size_t>(kNameBytes))
+        return false;
+    for (size_t i = 0; i < static_cast<size_t>(kNameBytes); ++i)
+    {
+        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+        if (c == 0 && i > 0)
+            return true;
+        if (c == 0 || !acceptedInName(c))
+        {
+            showInvalidNameMessage();
+            return false;
+        }
+    }
+    return false; // 32 bytes without an end
+}
+
+void TopBarPresetActions::showInvalidNameMessage() { showRenameBox("This name contains invalid characters"); }
+
+void TopBarPresetActions::showNameTakenMessage()
+{
+    showRenameBox("This name is already taken. Please choose another one.");
+}
+
+void TopBarPresetActions::showFactoryRenameMessage() { showRenameBox("You cannot rename factory presets"); }
+
+void TopBarPresetActions::showErrorBox(const std::string& message)
+{
+    PromptService::get().showMessage("Error", message, "OK", PromptService::Icon::info);
+}
+
+void TopBarPresetActions::copyName(char* target, const char* source)
+{
+    const size_t length = source != nullptr ? strnlen(source, kNameBytes - 1) : 0;
+    if (length > 0)
+        std::memcpy(target, source, length);
+    target[length] = '\0';
+}
