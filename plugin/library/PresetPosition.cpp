@@ -6,6 +6,9 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/WholeNumber.h"
+#include "presets/library/Bank.h"
+#include "presets/library/LibraryLock.h"
+#include "presets/library/Preset.h"
 #include "presets/library/PresetTree.h"
 
 namespace tarn {
@@ -22,16 +25,6 @@ int32_t presetsIn(IPresetLibraryView* lists, int32_t bank, int32_t subBank)
 }
 
 int32_t countOf(int value) { return value < 0 ? 0 : value; }
-
-// The first index below `count` whose name equals `key`; -1 when none does.
-template <typename NameAt>
-int32_t indexNamed(int32_t count, const char* key, NameAt nameAt)
-{
-    for (int32_t index = 0; index < count; ++index)
-        if (std::strcmp(nameAt(index).c_str(), key) == 0)
-            return index;
-    return -1;
-}
 
 } // namespace
 
@@ -107,25 +100,27 @@ float PresetPosition::fraction(int32_t id) const
 
 void PresetPosition::wrapInto(const PresetTree& tree, int32_t toBank, int32_t toSubBank, int32_t toPreset)
 {
-    bankCount = countOf(tree.getBankCountWithAll());
-    bank = wrapIndex(toBank, bankCount);
-    subBankCount = countOf(tree.getSubBankCount(bank));
-    subBank = wrapIndex(toSubBank, subBankCount);
-    presetCount = countOf(tree.getPresetCount(bank, subBank));
-    preset = wrapIndex(toPreset, presetCount);
+    const int32_t to[] = {toBank, toSubBank, toPreset};
+    for (const Level level : kLevels)
+    {
+        recount(tree, level);
+        index(level) = wrapIndex(to[static_cast<int>(level)], count(level));
+    }
 }
 
 void PresetPosition::refind(const PresetTree& tree, const char* bankKey, const char* subBankKey, const char* presetKey)
 {
-    bankCount = countOf(tree.getBankCountWithAll());
-    bank = indexNamed(bankCount, bankKey, [&](int32_t i) { return tree.getBankName(i); });
-    subBankCount = bank >= 0 ? countOf(tree.getSubBankCount(bank)) : 0;
-    subBank =
-        bank >= 0 ? indexNamed(subBankCount, subBankKey, [&](int32_t i) { return tree.getSubBankName(bank, i); }) : -1;
-    presetCount = subBank >= 0 ? countOf(tree.getPresetCount(bank, subBank)) : 0;
-    preset = subBank >= 0
-                 ? indexNamed(presetCount, presetKey, [&](int32_t i) { return tree.getPresetName(bank, subBank, i); })
-                 : -1;
+    const char* keys[] = {bankKey, subBankKey, presetKey};
+    bool above = true;
+    for (const Level level : kLevels)
+    {
+        if (above)
+            recount(tree, level);
+        else
+            count(level) = 0;
+        index(level) = above ? indexNamed(tree, level, keys[static_cast<int>(level)]) : -1;
+        above = index(level) >= 0;
+    }
 }
 
 int32_t PresetPosition::wrapIndex(int32_t index, int32_t count)
@@ -137,6 +132,90 @@ int32_t PresetPosition::wrapIndex(int32_t index, int32_t count)
     if (index < 0)
         return count - 1;
     return index;
+}
+
+int32_t& PresetPosition::index(Level level)
+{
+    return level == Level::bank ? bank : level == Level::subBank ? subBank : preset;
+}
+
+int32_t PresetPosition::index(Level level) const
+{
+    return level == Level::bank ? bank : level == Level::subBank ? subBank : preset;
+}
+
+int32_t& PresetPosition::count(Level level)
+{
+    return level == Level::bank ? bankCount : level == Level::subBank ? subBankCount : presetCount;
+}
+
+std::string PresetPosition::nameAt(const PresetTree& tree, Level level) const
+{
+    switch (level)
+    {
+    case Level::bank: return tree.getBankName(bank);
+    case Level::subBank: return tree.getSubBankName(bank, subBank);
+    case Level::preset: break;
+    }
+    return tree.getPresetName(bank, subBank, preset);
+}
+
+int32_t PresetPosition::indexNamed(const PresetTree& tree, Level level, const char* key) const
+{
+    PresetPosition at = *this;
+    at.recount(tree, level);
+    for (at.index(level) = 0; at.index(level) < at.count(level); ++at.index(level))
+        if (std::strcmp(at.nameAt(tree, level).c_str(), key) == 0)
+            return at.index(level);
+    return -1;
+}
+
+void PresetPosition::recount(const PresetTree& tree, Level level)
+{
+    switch (level)
+    {
+    case Level::bank: bankCount = countOf(tree.getBankCountWithAll()); break;
+    case Level::subBank: subBankCount = countOf(tree.getSubBankCount(bank)); break;
+    case Level::preset: presetCount = countOf(tree.getPresetCount(bank, subBank)); break;
+    }
+}
+
+void PresetPosition::seek(const PresetTree& tree, Level level, const char* key)
+{
+    recount(tree, level);
+    if (const int32_t found = indexNamed(tree, level, key); found >= 0)
+        index(level) = found;
+    if (level != Level::preset)
+        recount(tree, static_cast<Level>(static_cast<int>(level) + 1));
+}
+
+void PresetPosition::moveWithin(const PresetTree& tree, Level level, int32_t to)
+{
+    index(level) = wrapIndex(to, count(level));
+    for (int below = static_cast<int>(level) + 1; below <= static_cast<int>(Level::preset); ++below)
+    {
+        const Level next = static_cast<Level>(below);
+        recount(tree, next);
+        if (index(next) >= count(next))
+            index(next) = 0;
+    }
+}
+
+bool PresetPosition::toSource(const PresetTree& tree)
+{
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
+    const Bank* b = tree.getBank(bank);
+    const SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
+    const Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
+    if (p == nullptr)
+        return false;
+    if (bank == tree.getBankCount())
+    {
+        bank = p->sourceBank;
+        subBank = p->sourceSubBank;
+        preset = p->sourcePreset;
+    }
+    return true;
 }
 
 } // namespace tarn

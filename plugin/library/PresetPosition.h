@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tarn {
 
@@ -51,6 +52,41 @@ public:
     // Wraps an index into 0..count-1: at or past the count 0, negative
     // count-1 (0 when the list is empty).
     static int32_t wrapIndex(int32_t index, int32_t count);
+
+    // The three lists a position indexes, from the top.
+    enum class Level
+    {
+        bank,
+        subBank,
+        preset
+    };
+    static constexpr Level kLevels[] = {Level::bank, Level::subBank, Level::preset};
+
+    // The index and the count of the list at `level`.
+    int32_t& index(Level level);
+    int32_t index(Level level) const;
+    int32_t& count(Level level);
+
+    // The name of the entry at `level` of the position.
+    std::string nameAt(const PresetTree& tree, Level level) const;
+    // The first index of the list at `level` (the banks with the aggregate
+    // bank, the position's bank's sub-banks, its sub-bank's presets) whose
+    // name equals `key`; -1 when none does.
+    int32_t indexNamed(const PresetTree& tree, Level level, const char* key) const;
+    // Counts the list at `level` again (0 under an entry that is gone).
+    void recount(const PresetTree& tree, Level level);
+    // Moves to the entry named `key` in the list at `level`, counting that
+    // list and the one below it again; the index stays where it is when no
+    // entry has the name.
+    void seek(const PresetTree& tree, Level level, const char* key);
+    // Moves the index at `level` to `to`, wrapped into its list as last
+    // counted; the lists below are counted again, and an index past its
+    // list's new end goes to 0.
+    void moveWithin(const PresetTree& tree, Level level, int32_t to);
+    // Moves from an entry of the aggregate bank to its source, the place in
+    // the folder store where its preset lives; any other entry stays. False,
+    // unmoved, when the position names no preset.
+    bool toSource(const PresetTree& tree);
 
     int32_t bank = 0;
     int32_t subBank = 0;

@@ -1,11 +1,10 @@
 #include "plugin/state/TextPresetStore.h"
 
+#include <array>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "plugin/library/VstInstPresetInterface.h"
 #include "plugin/params/CategoryPath.h"
@@ -13,14 +12,14 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/PresetRecordSanitizer.h"
+#include "plugin/state/PlacementFollower.h"
+#include "plugin/state/PresetSaveSteps.h"
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
-#include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/Preset.h"
 #include "presets/library/PresetTree.h"
-#include "presets/library/PresetTreeListener.h"
 #include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 
@@ -29,6 +28,7 @@ using tarn::PresetPlacement;
 using tarn::PresetPosition;
 using tarn::PresetRecordSanitizer;
 using tarn::VstInstPresetInterface;
+using Level = tarn::PresetPosition::Level;
 
 namespace {
 
@@ -36,38 +36,17 @@ namespace param = tarn::param;
 
 constexpr std::size_t kKeySize = PresetPlacement::kKeySize;
 
+std::size_t slot(Level level) { return static_cast<std::size_t>(level); }
+
 void setText(char* target, const std::string& text) { VstInstPresetInterface::copyName(target, kKeySize, text); }
 
 void copyNamesToKeys(PresetPlacement& at)
 {
-    std::memcpy(at.bankKey, at.loadedBankName, kKeySize);
-    std::memcpy(at.subBankKey, at.loadedSubBankName, kKeySize);
-    std::memcpy(at.presetKey, at.loadedPresetName, kKeySize);
-    at.bankKey[kKeySize - 1] = at.subBankKey[kKeySize - 1] = at.presetKey[kKeySize - 1] = '\0';
+    for (const Level level : PresetPosition::kLevels)
+        setText(PresetSaveSteps::keyOf(at, level), PresetSaveSteps::shownOf(at, level));
 }
 
 } // namespace
-
-// While a save or rename changes the library, its working placement follows
-// the entries by its keys, as the interface's current one does by its own.
-class TextPresetStore::Following : public tarn::PresetTreeListener
-{
-public:
-    Following(tarn::PresetTree& t, PresetPlacement& a) : tree(t), at(a) { tree.addListener(this); }
-    ~Following() override { tree.removeListener(this); }
-    Following(const Following&) = delete;
-    Following& operator=(const Following&) = delete;
-
-    void banksChanged() override { refind(); }
-    void subBanksChanged() override { refind(); }
-    void presetsChanged() override { refind(); }
-
-private:
-    void refind() { at.position.refind(tree, at.bankKey, at.subBankKey, at.presetKey); }
-
-    tarn::PresetTree& tree;
-    PresetPlacement& at;
-};
 
 TextPresetStore::TextPresetStore(const VstInstPresetInterface& l, const tarn::ParamDescriptorTable& t, const Sound& s,
                                  Owner& o)
@@ -105,56 +84,17 @@ void TextPresetStore::storePositions(const PresetPosition& at)
     storePosition(param::PRESET_SELECT, at);
 }
 
-bool TextPresetStore::resolveSource(int& bank, int& subBank, int& preset) const
+bool TextPresetStore::findByNames(const ShownNames& names, PresetPosition& found) const
 {
-    tarn::PresetTree* tree = library.getTree();
     tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-    const tarn::Bank* b = tree->getBank(bank);
-    const tarn::SubBank* s = b != nullptr ? b->getSubBank(subBank) : nullptr;
-    const tarn::Preset* p = s != nullptr ? s->getPreset(preset) : nullptr;
-    if (p == nullptr)
-        return false;
-    if (bank == tree->getBankCount())
-    {
-        bank = p->sourceBank;
-        subBank = p->sourceSubBank;
-        preset = p->sourcePreset;
-    }
-    return true;
-}
-
-bool TextPresetStore::findByNames(const char* bank, const char* subBank, const char* preset, int& bankIndex,
-                                  int& subBankIndex, int& presetIndex) const
-{
-    tarn::PresetTree* tree = library.getTree();
-    tarn::LibraryLock::ReadGuard guard(tarn::PresetTree::libraryLock());
-    auto find = [](int count, const char* name, auto nameAt) {
-        for (int index = 0; index < count; ++index)
-            if (nameAt(index) == name)
-                return index;
-        return -1;
-    };
-    bankIndex = find(tree->getBankCountWithAll(), bank, [tree](int b) { return tree->getBankName(b); });
-    if (bankIndex < 0)
-        return false;
-    subBankIndex = find(tree->getSubBankCount(bankIndex), subBank, [tree, bankIndex](int s) {
-        return tree->getSubBankName(bankIndex, s);
-    });
-    if (subBankIndex < 0)
-        return false;
-    presetIndex = find(tree->getPresetCount(bankIndex, subBankIndex), preset, [tree, bankIndex, subBankIndex](int p) {
-        return tree->getPresetName(bankIndex, subBankIndex, p);
-    });
-    return presetIndex >= 0;
+    found.refind(*library.getTree(), names.bank.c_str(), names.subBank.c_str(), names.preset.c_str());
+    return found.preset >= 0;
 }
 
 void TextPresetStore::readNamesAtPosition(PresetPlacement& at) const
 {
-    const tarn::PresetTree* tree = library.getTree();
-    const PresetPosition& p = at.position;
-    setText(at.loadedBankName, tree->getBankName(p.bank));
-    setText(at.loadedSubBankName, tree->getSubBankName(p.bank, p.subBank));
-    setText(at.loadedPresetName, tree->getPresetName(p.bank, p.subBank, p.preset));
+    for (const Level level : PresetPosition::kLevels)
+        setText(PresetSaveSteps::shownOf(at, level), at.position.nameAt(*library.getTree(), level));
 }
 
 void TextPresetStore::buildCategoryPath(const PresetPlacement& at)
@@ -191,22 +131,18 @@ TextPresetStore::Outcome TextPresetStore::readTextPresetAt(int bank, int subBank
 
 TextPresetStore::ShownNames TextPresetStore::namesAt(const PresetPosition& p) const
 {
-    const tarn::PresetTree* tree = library.getTree();
-    return {tree->getBankName(p.bank),
-            tree->getSubBankName(p.bank, p.subBank),
-            tree->getPresetName(p.bank, p.subBank, p.preset)};
+    const tarn::PresetTree& tree = *library.getTree();
+    return {p.nameAt(tree, Level::bank), p.nameAt(tree, Level::subBank), p.nameAt(tree, Level::preset)};
 }
 
 bool TextPresetStore::followByNames(PresetPlacement& at, const ShownNames& names)
 {
     tarn::PresetTree* tree = library.getTree();
     tree->syncWithLibrary();
-    int bank = 0;
-    int subBank = 0;
-    int preset = 0;
-    if (!findByNames(names.bank.c_str(), names.subBank.c_str(), names.preset.c_str(), bank, subBank, preset))
+    PresetPosition found;
+    if (!findByNames(names, found))
         return false;
-    at.position.wrapInto(*tree, bank, subBank, preset);
+    at.position.wrapInto(*tree, found.bank, found.subBank, found.preset);
     return true;
 }
 
@@ -223,12 +159,10 @@ int TextPresetStore::load(PresetPlacement& at, Stale stale)
     storePositions(p);
     bool changed = false;
     auto open = [&]() -> std::unique_ptr<tarn::CCPFileIO> {
-        int bank = p.bank;
-        int subBank = p.subBank;
-        int preset = p.preset;
-        if (!resolveSource(bank, subBank, preset))
+        PresetPosition source = p;
+        if (!source.toSource(*tree))
             return nullptr;
-        return tree->openPresetParametersForRead(bank, subBank, preset, &changed);
+        return tree->openPresetParametersForRead(source.bank, source.subBank, source.preset, &changed);
     };
     // Nothing is loaded from lists older than the library on disk: the
     // current placement stays.
@@ -284,12 +218,10 @@ bool TextPresetStore::readStoredPreset(const char* bank, const char* subBank, co
                                        tarn::PresetRecord& sound) const
 {
     tarn::PresetTree* tree = library.getTree();
-    int b = 0;
-    int s = 0;
-    int p = 0;
-    if (tree == nullptr || !findByNames(bank, subBank, preset, b, s, p) || !resolveSource(b, s, p))
+    PresetPosition found;
+    if (tree == nullptr || !findByNames({bank, subBank, preset}, found) || !found.toSource(*tree))
         return false;
-    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(b, s, p);
+    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForRead(found.bank, found.subBank, found.preset);
     if (file == nullptr)
         return false;
     tarn::initDefaultPreset(sound);
@@ -351,20 +283,13 @@ TextPresetStore::Outcome TextPresetStore::moveTo(int bank, int subBank, int pres
     return outcome;
 }
 
-TextPresetStore::Outcome TextPresetStore::selectPresetIndex(int preset)
-{
-    ProcessLockHold hold(owner);
-    Outcome outcome = startSelection();
-    if (library.getTree() == nullptr)
-        return outcome;
-    PresetPosition& at = outcome.placement.position;
-    at.preset = PresetPosition::wrapIndex(preset, at.presetCount);
-    storePositions(at);
-    outcome.result = load(outcome.placement, Stale::follow);
-    return outcome;
-}
+TextPresetStore::Outcome TextPresetStore::selectPresetIndex(int preset) { return selectAt(Level::preset, preset); }
 
-TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank)
+TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank) { return selectAt(Level::subBank, subBank); }
+
+TextPresetStore::Outcome TextPresetStore::selectBank(int bank) { return selectAt(Level::bank, bank); }
+
+TextPresetStore::Outcome TextPresetStore::selectAt(Level level, int index)
 {
     ProcessLockHold hold(owner);
     Outcome outcome = startSelection();
@@ -372,83 +297,13 @@ TextPresetStore::Outcome TextPresetStore::selectSubBank(int subBank)
     if (tree == nullptr)
         return outcome;
     PresetPosition& at = outcome.placement.position;
-    at.subBank = PresetPosition::wrapIndex(subBank, at.subBankCount);
-    at.presetCount = countOf(tree->getPresetCount(at.bank, at.subBank));
-    if (at.preset >= at.presetCount)
-        at.preset = 0;
-    storePositions(at);
-    outcome.result = load(outcome.placement, Stale::follow);
-    return outcome;
-}
-
-TextPresetStore::Outcome TextPresetStore::selectBank(int bank)
-{
-    ProcessLockHold hold(owner);
-    Outcome outcome = startSelection();
-    const tarn::PresetTree* tree = library.getTree();
-    if (tree == nullptr)
-        return outcome;
-    PresetPosition& at = outcome.placement.position;
-    at.bank = PresetPosition::wrapIndex(bank, at.bankCount);
-    at.subBankCount = countOf(tree->getSubBankCount(at.bank));
-    if (at.subBank >= at.subBankCount)
-        at.subBank = 0;
-    at.presetCount = countOf(tree->getPresetCount(at.bank, at.subBank));
-    if (at.preset >= at.presetCount)
-        at.preset = 0;
+    at.moveWithin(*tree, level, index);
     storePositions(at);
     outcome.result = load(outcome.placement, Stale::follow);
     return outcome;
 }
 
 // ---- save --------------------------------------------------------------------------------
-
-void TextPresetStore::lookUpBank(PresetPlacement& at) const
-{
-    const tarn::PresetTree* tree = library.getTree();
-    PresetPosition& p = at.position;
-    p.bankCount = countOf(tree->getBankCountWithAll());
-    for (int b = 0; b < p.bankCount; ++b)
-    {
-        if (tree->getBankName(b) == at.bankKey)
-        {
-            p.bank = b;
-            break;
-        }
-    }
-    p.subBankCount = countOf(tree->getSubBankCount(p.bank));
-}
-
-void TextPresetStore::lookUpSubBank(PresetPlacement& at) const
-{
-    const tarn::PresetTree* tree = library.getTree();
-    PresetPosition& p = at.position;
-    p.subBankCount = countOf(tree->getSubBankCount(p.bank));
-    for (int s = 0; s < p.subBankCount; ++s)
-    {
-        if (tree->getSubBankName(p.bank, s) == at.subBankKey)
-        {
-            p.subBank = s;
-            break;
-        }
-    }
-    p.presetCount = countOf(tree->getPresetCount(p.bank, p.subBank));
-}
-
-void TextPresetStore::lookUpPreset(PresetPlacement& at) const
-{
-    const tarn::PresetTree* tree = library.getTree();
-    PresetPosition& p = at.position;
-    p.presetCount = countOf(tree->getPresetCount(p.bank, p.subBank));
-    for (int i = 0; i < p.presetCount; ++i)
-    {
-        if (tree->getPresetName(p.bank, p.subBank, i) == at.presetKey)
-        {
-            p.preset = i;
-            break;
-        }
-    }
-}
 
 int TextPresetStore::failed(WriteProblem problem)
 {
@@ -476,82 +331,6 @@ TextPresetStore::WriteProblem TextPresetStore::fileProblem() const
     return WriteProblem::cannotWrite;
 }
 
-// What a save changed in the library, undone in reverse order when the save
-// fails; and the placement it started from, which it then returns to.
-class TextPresetStore::SaveUndo
-{
-public:
-    SaveUndo(tarn::PresetTree& t, PresetPlacement& a) : tree(t), at(a), start(a) {}
-
-    void add(std::function<void()> step) { steps.push_back(std::move(step)); }
-
-    void undo()
-    {
-        for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-            (*step)();
-        at = start;
-        at.position.refind(tree, at.bankKey, at.subBankKey, at.presetKey);
-    }
-
-private:
-    tarn::PresetTree& tree;
-    PresetPlacement& at;
-    const PresetPlacement start;
-    std::vector<std::function<void()>> steps;
-};
-
-namespace {
-
-int subBankIndexOf(const tarn::PresetTree& tree, int bank, const std::string& name)
-{
-    for (int s = 0; s < tree.getSubBankCount(bank); ++s)
-        if (tree.getSubBankName(bank, s) == name)
-            return s;
-    return -1;
-}
-
-int presetIndexOf(const tarn::PresetTree& tree, int bank, int subBank, const std::string& name)
-{
-    for (int p = 0; p < tree.getPresetCount(bank, subBank); ++p)
-        if (tree.getPresetName(bank, subBank, p) == name)
-            return p;
-    return -1;
-}
-
-// Undo steps; each finds its entry by the names it has after the step.
-std::function<void()> undoCreatedBank(tarn::PresetTree& tree, const std::string& bank)
-{
-    return [&tree, bank] {
-        const int b = tree.findBank(bank);
-        if (b >= 0)
-            tree.deleteBank(b);
-    };
-}
-
-std::function<void()> undoCreatedSubBank(tarn::PresetTree& tree, const std::string& bank, const std::string& subBank)
-{
-    return [&tree, bank, subBank] {
-        const int b = tree.findBank(bank);
-        const int s = b >= 0 ? subBankIndexOf(tree, b, subBank) : -1;
-        if (s >= 0)
-            tree.deleteSubBank(b, s);
-    };
-}
-
-std::function<void()> undoCreatedPreset(tarn::PresetTree& tree, const std::string& bank, const std::string& subBank,
-                                        const std::string& preset)
-{
-    return [&tree, bank, subBank, preset] {
-        const int b = tree.findBank(bank);
-        const int s = b >= 0 ? subBankIndexOf(tree, b, subBank) : -1;
-        const int p = s >= 0 ? presetIndexOf(tree, b, s, preset) : -1;
-        if (p >= 0)
-            tree.deletePreset(b, s, p);
-    };
-}
-
-} // namespace
-
 TextPresetStore::Outcome TextPresetStore::writeTextPreset()
 {
     Outcome outcome = fromCurrent();
@@ -565,7 +344,7 @@ int TextPresetStore::write(PresetPlacement& at)
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return failed(WriteProblem::libraryChanged);
-    const Following follow(*tree, at);
+    const PlacementFollower follow(*tree, at);
     // The whole save is one change of the library: no other process edits
     // it meanwhile, and one that did before is read first (the position
     // then follows its entries by the keys).
@@ -573,33 +352,6 @@ int TextPresetStore::write(PresetPlacement& at)
     if (!files.owns())
         return failed(WriteProblem::libraryBusy);
     tree->syncWithLibrary();
-    const bool pending[] = {newBankPending, newSubBankPending, newPresetPending};
-    int r = 1;
-    for (int attempt = 0;; ++attempt)
-    {
-        SaveUndo undo(*tree, at);
-        r = writeLocked(at, undo);
-        if (r == 0)
-            break;
-        undo.undo();
-        // The folders were found other than the lists say, though no other
-        // process said it changed them (a program that takes no lock did,
-        // say a backup put back): once read again, the save is tried once
-        // more on the lists as they now are.
-        if (attempt > 0 || lastProblem != WriteProblem::libraryChanged || !tree->syncWithLibrary())
-            break;
-        newBankPending = pending[0];
-        newSubBankPending = pending[1];
-        newPresetPending = pending[2];
-        lastProblem = WriteProblem::none;
-    }
-    return r;
-}
-
-int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
-{
-    tarn::PresetTree* tree = library.getTree();
-    PresetPosition& p = at.position;
     // A preset this save creates appears with the sound already in it: a
     // crash before the save ends never leaves the name with an empty sound.
     const tarn::PresetTree::PresetContent content = [this](tarn::CCPFileIO& file,
@@ -610,179 +362,82 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
         return writer.write(
             file, bankName.c_str(), subBankName.c_str(), presetName.c_str(), attributes.get(), sound.freqEcout);
     };
-    auto findIndex = [](int count, auto nameAt, const char* key) {
-        for (int i = 0; i < count; ++i)
-            if (nameAt(i) == key)
-                return i;
-        return -1;
-    };
-
-    if (!newBankPending)
+    const std::array<bool, 3> requested = newRequested;
+    int r = 1;
+    for (int attempt = 0;; ++attempt)
     {
-        const int bankCountWithAll = countOf(tree->getBankCountWithAll());
-        if (findIndex(
-                bankCountWithAll, [&](int b) { return tree->getBankName(b); }, at.bankKey)
-            < 0)
+        PresetSaveSteps steps(*tree, at, content);
+        r = writeLocked(at, steps);
+        if (r == 0)
+            break;
+        steps.undo();
+        // The folders were found other than the lists say, though no other
+        // process said it changed them (a program that takes no lock did,
+        // say a backup put back): once read again, the save is tried once
+        // more on the lists as they now are.
+        if (attempt > 0 || lastProblem != WriteProblem::libraryChanged || !tree->syncWithLibrary())
+            break;
+        newRequested = requested;
+        lastProblem = WriteProblem::none;
+    }
+    return r;
+}
+
+int TextPresetStore::writeLocked(PresetPlacement& at, PresetSaveSteps& steps)
+{
+    tarn::PresetTree* tree = library.getTree();
+    PresetPosition& p = at.position;
+    // The entries the keys name, down to where a save-as request creates its
+    // new entry (the request is then carried out).
+    for (const Level level : PresetPosition::kLevels)
+    {
+        if (newRequested[slot(level)])
         {
-            std::string name = at.bankKey;
-            // Without the entry the save would go to the position's old one.
-            if (const int r = tree->createBank(name, at.subBankKey, at.presetKey, content); r != 0)
+            newRequested[slot(level)] = false;
+            if (const int r = steps.createNew(level); r != 0)
                 return failed(problemOfEdit(r));
-            undo.add(undoCreatedBank(*tree, name));
-            setText(at.bankKey, name);
+            break;
         }
-        lookUpBank(at);
-        std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
-        if (!newSubBankPending)
-        {
-            const int b = p.bank;
-            if (findIndex(
-                    p.subBankCount, [&](int s) { return tree->getSubBankName(b, s); }, at.subBankKey)
-                < 0)
-            {
-                std::string name = at.subBankKey;
-                if (const int r = tree->createSubBank(name, at.presetKey, b, content); r != 0)
-                    return failed(problemOfEdit(r));
-                undo.add(undoCreatedSubBank(*tree, at.bankKey, name));
-                setText(at.subBankKey, name);
-            }
-            lookUpSubBank(at);
-            std::memcpy(at.loadedSubBankName, at.subBankKey, kKeySize);
-            if (!newPresetPending)
-            {
-                const int s = p.subBank;
-                if (findIndex(
-                        p.presetCount, [&](int i) { return tree->getPresetName(b, s, i); }, at.presetKey)
-                    < 0)
-                {
-                    std::string name = at.presetKey;
-                    if (const int r = tree->createPreset(name, b, s, content); r != 0)
-                        return failed(problemOfEdit(r));
-                    undo.add(undoCreatedPreset(*tree, at.bankKey, at.subBankKey, name));
-                    setText(at.presetKey, name);
-                }
-                lookUpPreset(at);
-                std::memcpy(at.loadedPresetName, at.presetKey, kKeySize);
-            }
-        }
-    }
-
-    if (newBankPending)
-    {
-        newBankPending = false;
-        std::string name;
-        if (const int r = tree->createBank(name, "", "", content); r != 0)
+        if (const int r = steps.ensure(level); r != 0)
             return failed(problemOfEdit(r));
-        undo.add(undoCreatedBank(*tree, name));
-        setText(at.bankKey, name);
-        lookUpBank(at);
-        p.subBank = 0;
-        p.preset = 0;
-        setText(at.subBankKey, tree->getSubBankName(p.bank, 0));
-        setText(at.presetKey, tree->getPresetName(p.bank, 0, 0));
-        lookUpSubBank(at);
-        lookUpPreset(at);
-    }
-    else if (newSubBankPending)
-    {
-        newSubBankPending = false;
-        std::string name;
-        if (const int r = tree->createSubBank(name, "", p.bank, content); r != 0)
-            return failed(problemOfEdit(r));
-        undo.add(undoCreatedSubBank(*tree, tree->getBankName(p.bank), name));
-        setText(at.subBankKey, name);
-        lookUpSubBank(at);
-        p.preset = 0;
-        setText(at.presetKey, tree->getPresetName(p.bank, p.subBank, 0));
-        lookUpPreset(at);
-    }
-    else if (newPresetPending)
-    {
-        newPresetPending = false;
-        std::string name;
-        if (const int r = tree->createPreset(name, p.bank, p.subBank, content); r != 0)
-            return failed(problemOfEdit(r));
-        undo.add(undoCreatedPreset(*tree, tree->getBankName(p.bank), tree->getSubBankName(p.bank, p.subBank), name));
-        setText(at.presetKey, name);
-        lookUpPreset(at);
     }
 
     // Entries of the aggregate bank are written where they live; the
     // aggregate bank itself is never renamed.
     const bool inAll = p.bank == tree->getBankCount();
-    int bank = p.bank;
-    int subBank = p.subBank;
-    int preset = p.preset;
-    if (!resolveSource(bank, subBank, preset))
+    PresetPosition entry = p;
+    if (!entry.toSource(*tree))
         return failed(WriteProblem::libraryChanged);
-    if (const std::string old = tree->getBankName(bank); !inAll && old != at.bankKey)
+    for (const Level level : PresetPosition::kLevels)
     {
-        if (const int r = tree->renameBank(at.bankKey, bank); r != 0)
-            return failed(problemOfEdit(r));
-        undo.add([tree, old, renamed = std::string(at.bankKey)] {
-            const int b = tree->findBank(renamed);
-            if (b >= 0)
-                tree->renameBank(old, b);
-        });
+        if (level != Level::bank || !inAll)
+            if (const int r = steps.renameToKey(level, entry); r != 0)
+                return failed(problemOfEdit(r));
+        if (!inAll)
+        {
+            p.seek(*tree, level, PresetSaveSteps::keyOf(at, level));
+            entry.index(level) = p.index(level);
+        }
     }
-    if (!inAll)
+    if (inAll)
     {
-        lookUpBank(at);
-        bank = p.bank;
-    }
-    if (const std::string old = tree->getSubBankName(bank, subBank); old != at.subBankKey)
-    {
-        if (const int r = tree->renameSubBank(at.subBankKey, bank, subBank); r != 0)
-            return failed(problemOfEdit(r));
-        undo.add([tree, old, renamed = std::string(at.subBankKey), bankName = tree->getBankName(bank)] {
-            const int b = tree->findBank(bankName);
-            const int s = b >= 0 ? subBankIndexOf(*tree, b, renamed) : -1;
-            if (s >= 0)
-                tree->renameSubBank(old, b, s);
-        });
-    }
-    if (!inAll)
-    {
-        lookUpSubBank(at);
-        subBank = p.subBank;
-    }
-    if (const std::string old = tree->getPresetName(bank, subBank, preset); old != at.presetKey)
-    {
-        if (const int r = tree->renamePreset(at.presetKey, bank, subBank, preset); r != 0)
-            return failed(problemOfEdit(r));
-        undo.add([tree,
-                  old,
-                  renamed = std::string(at.presetKey),
-                  bankName = tree->getBankName(bank),
-                  subBankName = tree->getSubBankName(bank, subBank)] {
-            const int b = tree->findBank(bankName);
-            const int s = b >= 0 ? subBankIndexOf(*tree, b, subBankName) : -1;
-            const int i = s >= 0 ? presetIndexOf(*tree, b, s, renamed) : -1;
-            if (i >= 0)
-                tree->renamePreset(old, b, s, i);
-        });
-    }
-    if (!inAll)
-    {
-        lookUpPreset(at);
-        preset = p.preset;
-    }
-    else
-    {
-        bank = p.bank;
-        subBank = p.subBank;
-        preset = p.preset;
-        if (!resolveSource(bank, subBank, preset))
+        entry = p;
+        if (!entry.toSource(*tree))
             return failed(WriteProblem::libraryChanged);
     }
-    std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
-    std::memcpy(at.loadedSubBankName, at.subBankKey, kKeySize);
-    std::memcpy(at.loadedPresetName, at.presetKey, kKeySize);
+    for (const Level level : PresetPosition::kLevels)
+        std::memcpy(PresetSaveSteps::shownOf(at, level), PresetSaveSteps::keyOf(at, level), kKeySize);
+    return writeFile(at, entry, inAll);
+}
 
-    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(bank, subBank, preset);
+int TextPresetStore::writeFile(const PresetPlacement& at, const PresetPosition& entry, bool inAll)
+{
+    tarn::PresetTree* tree = library.getTree();
+    std::unique_ptr<tarn::CCPFileIO> file = tree->openPresetParametersForWrite(entry.bank, entry.subBank, entry.preset);
     if (file == nullptr)
-        return failed(tree->presetOnDisk(bank, subBank, preset) ? fileProblem() : WriteProblem::libraryChanged);
-    const std::string bankName = inAll ? tree->getBankName(bank) : std::string(at.bankKey);
+        return failed(tree->presetOnDisk(entry.bank, entry.subBank, entry.preset) ? fileProblem()
+                                                                                  : WriteProblem::libraryChanged);
+    const std::string bankName = inAll ? tree->getBankName(entry.bank) : std::string(at.bankKey);
     TextPresetWriter writer(table, sound.record);
     const bool written =
         writer.write(*file, bankName.c_str(), at.subBankKey, at.presetKey, attributes.get(), sound.freqEcout);
@@ -795,7 +450,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, SaveUndo& undo)
     if (file->close() != tarn::CCPFileIO::kOk)
         return failed(fileProblem());
 
-    storePositions(p);
+    storePositions(at.position);
     buildCategoryPath(at);
     {
         tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
@@ -817,7 +472,7 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return failed(WriteProblem::libraryChanged);
-    const Following follow(*tree, at);
+    const PlacementFollower follow(*tree, at);
     // Another process's changes are read first: the position then follows
     // its entries by the keys, and the rename goes to the right entry.
     tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
@@ -829,27 +484,21 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     // process's change leaves nothing to rename, never the entry that took
     // its place.
     p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
-    const bool named = entry == Entry::bank ? p.bank >= 0 : entry == Entry::subBank ? p.subBank >= 0 : p.preset >= 0;
-    if (!named || p.bank >= tree->getBankCount())
+    if (p.index(entry) < 0 || p.bank >= tree->getBankCount())
         return failed(WriteProblem::libraryChanged);
-    char* key = entry == Entry::bank ? at.bankKey : entry == Entry::subBank ? at.subBankKey : at.presetKey;
-    char* shown = entry == Entry::bank      ? at.loadedBankName
-                  : entry == Entry::subBank ? at.loadedSubBankName
-                                            : at.loadedPresetName;
+    char* key = PresetSaveSteps::keyOf(at, entry);
     const std::string previous = key;
     // The key first: the position follows it to the entry's new place in its
     // sorted list.
     setText(key, name);
-    const int r = entry == Entry::bank      ? tree->renameBank(name, p.bank)
-                  : entry == Entry::subBank ? tree->renameSubBank(name, p.bank, p.subBank)
-                                            : tree->renamePreset(name, p.bank, p.subBank, p.preset);
+    const int r = PresetSaveSteps::renameAt(*tree, entry, name, p);
     if (r != 0)
     {
         setText(key, previous);
         p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
         return failed(problemOfEdit(r));
     }
-    setText(shown, name);
+    setText(PresetSaveSteps::shownOf(at, entry), name);
     storePositions(p);
     buildCategoryPath(at);
     return 0;
@@ -857,7 +506,7 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
 
 TextPresetStore::Outcome TextPresetStore::saveAsNewBank()
 {
-    newBankPending = true;
+    newRequested[slot(Level::bank)] = true;
     Outcome outcome = writeTextPreset();
     storePosition(param::BANK_SELECT, outcome.placement.position);
     return outcome;
@@ -865,25 +514,19 @@ TextPresetStore::Outcome TextPresetStore::saveAsNewBank()
 
 TextPresetStore::Outcome TextPresetStore::saveAsNewSubBank(int bank)
 {
-    Outcome outcome = fromCurrent();
-    const tarn::PresetTree* tree = library.getTree();
-    if (tree == nullptr)
-    {
-        outcome.result = failed(WriteProblem::libraryChanged);
-        return outcome;
-    }
-    newSubBankPending = true;
-    PresetPlacement& at = outcome.placement;
-    at.position.bank = bank;
-    at.position.bankCount = countOf(tree->getBankCountWithAll());
-    setText(at.bankKey, tree->getBankName(bank));
-    std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
-    outcome.result = write(at);
-    storePosition(param::SUB_BANK_SELECT, at.position);
+    Outcome outcome = saveAsNew(Level::subBank, bank, 0);
+    storePosition(param::SUB_BANK_SELECT, outcome.placement.position);
     return outcome;
 }
 
 TextPresetStore::Outcome TextPresetStore::saveAsNewPreset(int bank, int subBank)
+{
+    Outcome outcome = saveAsNew(Level::preset, bank, subBank);
+    storePositions(outcome.placement.position);
+    return outcome;
+}
+
+TextPresetStore::Outcome TextPresetStore::saveAsNew(Level level, int bank, int subBank)
 {
     Outcome outcome = fromCurrent();
     const tarn::PresetTree* tree = library.getTree();
@@ -892,19 +535,17 @@ TextPresetStore::Outcome TextPresetStore::saveAsNewPreset(int bank, int subBank)
         outcome.result = failed(WriteProblem::libraryChanged);
         return outcome;
     }
-    newPresetPending = true;
+    newRequested[slot(level)] = true;
     PresetPlacement& at = outcome.placement;
-    at.position.bank = bank;
-    at.position.subBank = subBank;
-    at.position.bankCount = countOf(tree->getBankCountWithAll());
-    at.position.subBankCount = countOf(tree->getSubBankCount(bank));
-    setText(at.bankKey, tree->getBankName(bank));
-    std::memcpy(at.loadedBankName, at.bankKey, kKeySize);
-    setText(at.subBankKey, tree->getSubBankName(bank, subBank));
-    std::memcpy(at.loadedSubBankName, at.subBankKey, kKeySize);
+    const int to[] = {bank, subBank};
+    for (std::size_t above = 0; above < slot(level); ++above)
+    {
+        const Level each = PresetPosition::kLevels[above];
+        at.position.index(each) = to[above];
+        at.position.recount(*tree, each);
+        setText(PresetSaveSteps::keyOf(at, each), at.position.nameAt(*tree, each));
+        std::memcpy(PresetSaveSteps::shownOf(at, each), PresetSaveSteps::keyOf(at, each), kKeySize);
+    }
     outcome.result = write(at);
-    storePosition(param::PRESET_SELECT, at.position);
-    storePosition(param::SUB_BANK_SELECT, at.position);
-    storePosition(param::BANK_SELECT, at.position);
     return outcome;
 }

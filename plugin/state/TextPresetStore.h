@@ -34,6 +34,7 @@
 // LibraryLock::TryReadGuard (a program change).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ class PresetTree;
 class VstInstPresetInterface;
 struct PresetRecord;
 } // namespace tarn
+class PresetSaveSteps;
 
 class TextPresetStore
 {
@@ -61,12 +63,7 @@ public:
         libraryBusy,    // another process kept the library locked
     };
     // The entries of the position that renameCurrent renames.
-    enum class Entry
-    {
-        bank,
-        subBank,
-        preset
-    };
+    using Entry = tarn::PresetPosition::Level;
 
     // What a load needs of the plug-in object around it.
     class Owner
@@ -168,10 +165,15 @@ public:
     Outcome saveAsNewPreset(int bank, int subBank);
 
 private:
+    // A save-as request at `level` under (bank, subBank), which it moves to.
+    Outcome saveAsNew(tarn::PresetPosition::Level level, int bank, int subBank);
     // The current placement, as every operation starts from it.
     Outcome fromCurrent() const;
     // The same for a selection, which starts with no problem noted.
     Outcome startSelection();
+    // Moves the index at `level` within its list (PresetPosition::moveWithin),
+    // stores the three positions and loads.
+    Outcome selectAt(tarn::PresetPosition::Level level, int index);
     // Wraps the three indexes into the tree's counts and stores them; false
     // when there is no tree.
     bool placeAt(tarn::PresetPosition& at, int bank, int subBank, int preset);
@@ -193,29 +195,21 @@ private:
     bool followByNames(tarn::PresetPlacement& at, const ShownNames& names);
     int write(tarn::PresetPlacement& at);
     int rename(tarn::PresetPlacement& at, Entry entry, const std::string& name);
-    // The file position of the entry at (bank, subBank, preset): the entry's
-    // source for the aggregate bank. False when the entry does not exist.
-    bool resolveSource(int& bank, int& subBank, int& preset) const;
     // The position of the entry with these names; false when there is none.
-    bool findByNames(const char* bank, const char* subBank, const char* preset, int& bankIndex, int& subBankIndex,
-                     int& presetIndex) const;
-    int countOf(int value) const { return value < 0 ? 0 : value; }
+    bool findByNames(const ShownNames& names, tarn::PresetPosition& found) const;
     void readNamesAtPosition(tarn::PresetPlacement& at) const;
     void buildCategoryPath(const tarn::PresetPlacement& at);
-    void lookUpBank(tarn::PresetPlacement& at) const;
-    void lookUpSubBank(tarn::PresetPlacement& at) const;
-    void lookUpPreset(tarn::PresetPlacement& at) const;
     // Notes why a write failed and answers 1.
     int failed(WriteProblem problem);
     // The problem behind a failed edit of the tree.
     WriteProblem problemOfEdit(int result) const;
     // A file of the library could not be made: read-only folder or full disk.
     WriteProblem fileProblem() const;
-    // What a failing save undoes.
-    class SaveUndo;
-    int writeLocked(tarn::PresetPlacement& at, SaveUndo& undo);
-    // Keeps a working placement on its entries while the library changes.
-    class Following;
+    // The save's steps in the library, then its file.
+    int writeLocked(tarn::PresetPlacement& at, PresetSaveSteps& steps);
+    // Writes the sound into the file of `entry`, a place in the folder store
+    // (`inAll`: the position is in the aggregate bank).
+    int writeFile(const tarn::PresetPlacement& at, const tarn::PresetPosition& entry, bool inAll);
 
     const tarn::VstInstPresetInterface& library;
     const tarn::ParamDescriptorTable& table;
@@ -224,8 +218,7 @@ private:
     std::unique_ptr<tarn::Preset> attributes;
     WriteProblem lastProblem = WriteProblem::none;
     int libraryWait;
-    // The save-as request of the editor's top bar that the next write carries out.
-    bool newBankPending = false;
-    bool newSubBankPending = false;
-    bool newPresetPending = false;
+    // By level, the save-as request of the editor's top bar that the next
+    // write carries out (the highest first).
+    std::array<bool, 3> newRequested{};
 };
