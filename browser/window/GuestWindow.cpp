@@ -7,6 +7,23 @@
 
 namespace tarn {
 
+namespace {
+
+// Paints a window of ours the moment it shows, in the call that shows it:
+// before JUCE reads back anything from the window system.
+class PaintsAsItShows : public juce::ComponentListener
+{
+public:
+    void componentVisibilityChanged(juce::Component& component) override
+    {
+        if (component.isVisible())
+            if (juce::ComponentPeer* peer = component.getPeer())
+                peer->performAnyPendingRepaintsNow();
+    }
+};
+
+} // namespace
+
 std::vector<GuestWindow::Tied>& GuestWindow::tied()
 {
     static std::vector<Tied> windows;
@@ -16,6 +33,7 @@ std::vector<GuestWindow::Tied>& GuestWindow::tied()
 void GuestWindow::tie(juce::Component& window, const PromptOwner* owner, const juce::String& title, Place place)
 {
     VSTGUI::HostWindowTie::tie(window, owner != nullptr ? owner->transientParent() : 0, title.toStdString());
+    paintBeforeReadingBack(window);
     if (owner != nullptr)
     {
         std::vector<Tied>& windows = tied();
@@ -25,6 +43,11 @@ void GuestWindow::tie(juce::Component& window, const PromptOwner* owner, const j
                       windows.end());
         windows.push_back({&window, owner, title.toStdString(), false});
     }
+    GuestWindow::place(window, owner, place);
+}
+
+void GuestWindow::place(juce::Component& window, const PromptOwner* owner, Place place)
+{
     PromptOwner::Area editor;
     if (owner == nullptr || place == Place::keep || !owner->screenArea(editor))
         return;
@@ -38,6 +61,12 @@ void GuestWindow::tie(juce::Component& window, const PromptOwner* owner, const j
             juce::Desktop::getInstance().getDisplays().getDisplayForRect(editorArea))
         bounds = bounds.constrainedWithin(display->userArea);
     window.setTopLeftPosition(bounds.getPosition());
+}
+
+void GuestWindow::paintBeforeReadingBack(juce::Component& window)
+{
+    static PaintsAsItShows painter;
+    window.addComponentListener(&painter); // once: JUCE adds a listener once
 }
 
 void GuestWindow::followHost(const PromptOwner& owner, bool shown, bool rebuilt)
@@ -77,7 +106,12 @@ void GuestWindow::followHost(const PromptOwner& owner, bool shown, bool rebuilt)
         if (rebuilt || showAgain)
             tieAgain(t);
         if (showAgain)
+        {
+            // Mapped anew, the window is taken on anew: painted first.
+            t.window->repaint();
+            peer->performAnyPendingRepaintsNow();
             peer->setVisible(true);
+        }
     }
 }
 

@@ -33,8 +33,13 @@ public:
     // `window` is on the desktop and best not shown yet (tie a shown one
     // again before it shows anew: the host's window may have changed).
     // Without an owner (or an owner without a window) it is only named, and
-    // keeps its place.
+    // keeps its place. From then on the window paints itself the moment it
+    // shows (see paintBeforeReadingBack).
     static void tie(juce::Component& window, const PromptOwner* owner, const juce::String& title, Place place);
+    // Puts `window` by `owner`'s editor as `place` says (nothing without an
+    // owner, or for `keep`). Best before the window is on the desktop: the
+    // window manager then hears of one position only.
+    static void place(juce::Component& window, const PromptOwner* owner, Place place);
 
     // What the host did with its window that holds `owner`'s editor, for
     // the windows tied to `owner` that are still there: after the host
@@ -48,6 +53,15 @@ public:
     static void forget(const PromptOwner& owner);
 
 private:
+    // JUCE's first paint of a window asks the window system again for the
+    // position JUCE last read back from it. While a window manager takes a
+    // window on, that read can give a passing position (before the manager
+    // applied our request, or its new frame's at the screen's corner), and a
+    // first paint then would send the window there. Painted the moment it
+    // shows, before JUCE reads anything back, the window asks for its own
+    // place only.
+    static void paintBeforeReadingBack(juce::Component& window);
+
     struct Tied
     {
         juce::Component::SafePointer<juce::Component> window;

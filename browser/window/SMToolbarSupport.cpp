@@ -20,12 +20,15 @@ void SMToolbarSupport::toggleBrowserWindow(ISoundMapSupport* soundMap)
         if (JuceEnvironment::isHeadless())
             return;
         window = std::make_unique<CPresetBrowserWindow>(soundMap);
-        window->addToDesktop(window->getDesktopWindowStyleFlags(), nullptr);
-        window->setTopLeftPosition(kWindowLeft, kWindowTop);
         // With the editor that opened it: by its corner, above its host.
+        // Placed before it is on the desktop, so that the window system
+        // hears of its final place only.
         PromptOwner* const owner = PromptOwner::current();
+        window->setTopLeftPosition(kWindowLeft, kWindowTop);
+        GuestWindow::place(*window, owner, GuestWindow::Place::byEditorCorner);
+        window->addToDesktop(window->getDesktopWindowStyleFlags(), nullptr);
         window->setPromptOwner(owner);
-        GuestWindow::tie(*window, owner, CPresetBrowserWindow::kTitle, GuestWindow::Place::byEditorCorner);
+        GuestWindow::tie(*window, owner, CPresetBrowserWindow::kTitle, GuestWindow::Place::keep);
         window->addComponentListener(this);
         window->setVisible(true);
         return;

@@ -10,6 +10,8 @@
 // the editor's window. Needs a display (Xvfb); skipped without.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <X11/keysym.h>
 
 #include <string>
@@ -154,11 +156,15 @@ TEST_P(OwnWindowsFollowTheHost, TheMapOpensBesideItsEditorWhereverTheHostMovedIt
     const testhost::ManagedWindowFacts editor = screen.facts(window->window());
     window->click(kMapToggleX, kMapToggleY);
     ASSERT_TRUE(idleUntil([&] { return shows(kMapTitle); })) << "the toggle opens the map";
-    idles(5);
+    // By the editor's corner (a window manager may shift it by its frame, and
+    // on a busy machine moves it there a little after it shows).
+    const int tolerance = GetParam().windowManager ? 30 : 0;
+    const auto beside = [&](const testhost::ManagedWindowFacts& facts) {
+        return std::abs(facts.x - (editor.x + 20)) <= tolerance && std::abs(facts.y - (editor.y + 50)) <= tolerance;
+    };
+    idleUntil([&] { return beside(screen.facts(screen.windowTitled(kMapTitle))); });
     const testhost::ManagedWindowFacts map = screen.facts(screen.windowTitled(kMapTitle));
     saveScreen("map-beside-moved-editor");
-    // By the editor's corner (a window manager may shift it by its frame).
-    const int tolerance = GetParam().windowManager ? 30 : 0;
     EXPECT_NEAR(map.x, editor.x + 20, tolerance);
     EXPECT_NEAR(map.y, editor.y + 50, tolerance);
 }

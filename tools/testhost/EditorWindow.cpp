@@ -304,6 +304,39 @@ bool Screenshot::writePng(const std::string& path) const
     return out.openedOk() && png.writeImageToStream(image, out);
 }
 
+namespace {
+
+// Maps a top-level window and waits until it shows. A window manager that is
+// still starting can drop the map request, so it is asked again now and then.
+bool mapAndWait(Display* display, ::Window window)
+{
+    constexpr auto kAskAgain = std::chrono::milliseconds(500);
+    constexpr auto kPatience = std::chrono::seconds(15);
+    const auto start = std::chrono::steady_clock::now();
+    auto asked = start;
+    XMapWindow(display, window);
+    XFlush(display);
+    for (;;)
+    {
+        XEvent event;
+        while (XCheckWindowEvent(display, window, StructureNotifyMask, &event))
+            if (event.type == MapNotify)
+                return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start > kPatience)
+            return false;
+        if (now - asked > kAskAgain)
+        {
+            XMapWindow(display, window);
+            XFlush(display);
+            asked = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<EditorWindow> EditorWindow::create(int width, int height, int x, int y, std::string* error,
                                                    EditorThread* thread)
 {
@@ -351,12 +384,12 @@ std::unique_ptr<EditorWindow> EditorWindow::createHere(int width, int height, in
                                         BlackPixel(display, screen));
     XStoreName(display, w->hostWindow, "Tarn test host");
     XSelectInput(display, w->hostWindow, StructureNotifyMask | KeyPressMask);
-    XMapWindow(display, w->hostWindow);
-    XEvent event;
-    do
+    if (!mapAndWait(display, w->hostWindow))
     {
-        XWindowEvent(display, w->hostWindow, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
+        if (error != nullptr)
+            *error = "the host window was not mapped";
+        return nullptr;
+    }
     return w;
 }
 
