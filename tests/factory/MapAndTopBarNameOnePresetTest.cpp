@@ -50,13 +50,13 @@ constexpr int kViewSide = 500;
 // What the user reads, and what the plug-in holds.
 struct Names
 {
-    std::string topBar;        // the preset field, without the modified mark
-    bool modified = false;     // the top bar shows the modified mark
-    std::string map;           // the browser's name field
-    std::string loaded;        // the preset the plug-in says it loaded
-    std::string position;      // the preset at the plug-in's library position
-    std::string sound;         // the preset name its sound carries
-    std::string mapRecord;     // the map's record of the plug-in's current preset ("" when none)
+    std::string topBar;    // the preset field, without the modified mark
+    bool modified = false; // the top bar shows the modified mark
+    std::string map;       // the browser's name field
+    std::string loaded;    // the preset the plug-in says it loaded
+    std::string position;  // the preset at the plug-in's library position
+    std::string sound;     // the preset name its sound carries
+    std::string mapRecord; // the map's record of the plug-in's current preset ("" when none)
 };
 
 class MapAndTopBarNameOnePreset : public ::testing::TestWithParam<EditorCalls>
@@ -124,8 +124,7 @@ protected:
             if (tarn::CPresetBrowser* shown = browser())
             {
                 names.map = shown->getBar().getNameField().getText().toStdString();
-                if (const tarn::PresetMapRecord* record =
-                        shown->getMap()->findRecord(plugin->getCurrentMapPresetId()))
+                if (const tarn::PresetMapRecord* record = shown->getMap()->findRecord(plugin->getCurrentMapPresetId()))
                     names.mapRecord = record->name;
             }
             char bank[64] = {};
@@ -163,8 +162,8 @@ protected:
             for (int top = 40; top < kViewSide - 40; top += 4)
                 for (int left = 40; left < kViewSide - 40; left += 4)
                 {
-                    const juce::Rectangle<int> around(view.x + left - kClearance, view.y + top - kClearance,
-                                                      2 * kClearance, 2 * kClearance);
+                    const juce::Rectangle<int> around(
+                        view.x + left - kClearance, view.y + top - kClearance, 2 * kClearance, 2 * kClearance);
                     bool clear = true;
                     for (const auto& button : shown->getMap()->getButtons())
                         if (button->isVisible() && button->getBounds().intersects(around))
