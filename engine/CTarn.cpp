@@ -163,6 +163,36 @@ void CTarn::renderBlock(float* left, float* right)
     renderBlockLocked(left, right);
 }
 
+void CTarn::noteUncommittedPages(bool voicesRan)
+{
+    if (voicesRan && !voicesPlayed.load(std::memory_order_relaxed))
+        voicesPlayed.store(true, std::memory_order_relaxed);
+    if (wantPages.load(std::memory_order_relaxed))
+        return;
+    bool settled = (chorusOn == 0 || chorus.pagesSettled()) && (delayOn == 0 || delay.pagesSettled())
+                   && amplifier.clipPagesSettled() && mixer.clipPagesSettled();
+    if (voicesRan)
+        for (const auto& osc : oscillator)
+            settled = settled && osc.pagesSettled();
+    if (!settled)
+        wantPages.store(true, std::memory_order_release);
+}
+
+void CTarn::commitPagesInUse(bool voices)
+{
+    std::lock_guard<EngineLock> lock(engineLock);
+    wantPages.store(false, std::memory_order_relaxed);
+    if (chorusOn != 0)
+        chorus.commitPages();
+    if (delayOn != 0)
+        delay.commitPages();
+    amplifier.commitClipPages();
+    mixer.commitClipPages();
+    if (voices || voicesPlayed.load(std::memory_order_relaxed))
+        for (auto& osc : oscillator)
+            osc.commitPages();
+}
+
 void CTarn::renderBlockLocked(float* left, float* right)
 {
     if (initialised == 0)
@@ -229,6 +259,7 @@ void CTarn::renderBlockLocked(float* left, float* right)
         chorus.process(left, right, left, right, blockLength);
     if (delayOn != 0)
         delay.process(left, right, left, right, blockLength);
+    noteUncommittedPages(loopEnd > 0);
 
     for (int32_t v = 0; v < voiceCount; ++v)
     {

@@ -16,6 +16,7 @@
 // read single values only. Functions that take the lock must not be called
 // from inside a motion track's or module's callback.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/ArpeggiatorState.h"
@@ -81,6 +82,17 @@ public:
     void releaseBuffers();
     // Rate change: resets the voices' envelopes and module states, keeps notes and gates.
     void applySampleRate(float rate);
+
+    // ---- Pages (any thread but the audio thread) ----
+    // The big rings and histories take memory only once used. This commits
+    // the pages of those the sound runs now (chorus, delay, the soft clippers
+    // that are on) and, once a voice has played or with `voices`, the voices'
+    // position histories, so that the audio thread's writes never make the
+    // kernel commit a page there.
+    void commitPagesInUse(bool voices);
+    // Any thread: the audio thread ran something whose pages are not
+    // committed yet; commitPagesInUse commits them (and clears this).
+    bool pagesWanted() const { return wantPages.load(std::memory_order_acquire); }
 
     // ---- Audio thread ----
     // Pull rendering: delivers at most one block's worth per call; count in =
@@ -203,6 +215,9 @@ private:
     void applySampleRateLocked(float rate);
     int32_t renderLocked(float* left, float* right, int32_t& count, int32_t& more, bool accumulate);
     void renderBlockLocked(float* left, float* right);
+    // Audio thread, after a block: raises wantPages when something that ran
+    // has pages left to commit.
+    void noteUncommittedPages(bool voicesRan);
     void resetLocked();
     void resetVoicesLocked();
     void handleLocked(EngineCommand& command, int32_t type);
@@ -299,6 +314,9 @@ private:
 
     // 7. Modules.
     COscillator oscillator[3];
+    // Left by the audio thread for commitPagesInUse (see pagesWanted).
+    std::atomic<bool> wantPages{false};
+    std::atomic<bool> voicesPlayed{false};
     ModuleMessage oscillatorMessage;
     CPanModulator panModulator;
     CNoise noise;

@@ -365,6 +365,12 @@ void CAmplifier::renderLanes(const int32_t* voices)
     }
 }
 
+void CAmplifier::commitClipPages()
+{
+    if (softClip != 0)
+        clipper.commitPages();
+}
+
 void CAmplifier::freeBuffers()
 {
     for (int32_t v = 0; v < kMaxVoices; ++v)

@@ -66,6 +66,10 @@ public:
     void process();
     // Setup thread.
     void freeBuffers();
+    // Any thread but the audio thread: commits the clipper's pages when soft
+    // clipping is on; clipPagesSettled (any thread): nothing of that left.
+    void commitClipPages();
+    bool clipPagesSettled() const { return softClip == 0 || clipper.pagesSettled(); }
 
 private:
     // Voices rendered side by side.

@@ -40,6 +40,11 @@ public:
     void clear();
     // Setup thread.
     void releaseBuffers();
+    // Any thread but the audio thread: commits the line's pages, so the
+    // audio thread's writes take no page fault; pagesSettled (any thread):
+    // nothing left to commit.
+    void commitPages() { line.commitPages(); }
+    bool pagesSettled() const { return line.pagesSettled(); }
 
     // Inspection: the current delays of the three taps (factors of the base delay).
     float getTap(int32_t k) const { return k <= 0 ? tap1 : (k == 1 ? tap2 : tap3); }

@@ -157,6 +157,12 @@ void CDelay::clear()
     right.clear();
 }
 
+void CDelay::commitPages()
+{
+    left.commitPages();
+    right.commitPages();
+}
+
 void CDelay::releaseBuffers()
 {
     initialised = 0;

@@ -44,6 +44,11 @@ public:
     void clear();
     // Setup thread.
     void releaseBuffers();
+    // Any thread but the audio thread: commits both lines' pages, so the
+    // audio thread's writes take no page fault; pagesSettled (any thread):
+    // nothing left to commit.
+    void commitPages();
+    bool pagesSettled() const { return left.pagesSettled() && right.pagesSettled(); }
 
     // Inspection.
     float getTimeLeftTarget() const { return timeLeftTarget; }

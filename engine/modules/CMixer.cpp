@@ -283,6 +283,21 @@ void CMixer::process()
     }
 }
 
+void CMixer::commitClipPages()
+{
+    for (int32_t c = 0; c < kChannels; ++c)
+        if (softClip[c] != 0)
+            clipper[c].commitPages();
+}
+
+bool CMixer::clipPagesSettled() const
+{
+    for (int32_t c = 0; c < kChannels; ++c)
+        if (softClip[c] != 0 && !clipper[c].pagesSettled())
+            return false;
+    return true;
+}
+
 void CMixer::freeBuffers()
 {
     for (int32_t c = 0; c < kChannels; ++c)

@@ -75,6 +75,11 @@ public:
     void process();
     // Setup thread.
     void freeBuffers();
+    // Any thread but the audio thread: commits the clippers' pages of the
+    // channels that soft clip; clipPagesSettled (any thread): nothing of that
+    // left.
+    void commitClipPages();
+    bool clipPagesSettled() const;
 
 private:
     float amFactor(int32_t channel, int32_t voice) const;

@@ -88,6 +88,11 @@ public:
 
     // Setup thread: frees every buffer and owned table.
     void freeBuffers();
+    // Any thread but the audio thread: commits the position histories'
+    // pages, so the voices' writes take no page fault; pagesSettled (any
+    // thread): nothing left to commit.
+    void commitPages() { positionPages.commit(); }
+    bool pagesSettled() const { return positionPages.settled(); }
 
 private:
     static constexpr size_t kVoiceStride = 6 * static_cast<size_t>(kRingSize); // the six float rings

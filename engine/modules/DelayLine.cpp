@@ -18,6 +18,8 @@ bool DelayLine::allocate(int32_t entries)
     ZeroedPages fresh;
     if (!fresh.allocate((static_cast<size_t>(entries) + kGuard) * sizeof(float)))
         return false;
+    if (ring.data() != nullptr && ring.settled())
+        fresh.commit();
     ring.swap(fresh);
     samples = static_cast<float*>(ring.data());
     length = entries;

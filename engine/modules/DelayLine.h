@@ -40,6 +40,12 @@ public:
     void clear();
     // Setup thread.
     void release();
+    // Any thread but the audio thread: commits the ring's pages (see
+    // ZeroedPages::commit). A ring made anew for another rate is committed
+    // too when this one was.
+    void commitPages() { ring.commit(); }
+    // Any thread: commitPages has nothing left to do.
+    bool pagesSettled() const { return ring.settled(); }
 
     // Longest delay in samples a read can serve.
     int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }

@@ -30,6 +30,11 @@ public:
     int32_t init(float rate);
     // Setup thread.
     void freeBuffers();
+    // Any thread but the audio thread: commits the histories' pages, so the
+    // audio thread's writes take no page fault; pagesSettled (any thread):
+    // nothing left to commit.
+    void commitPages() { pages.commit(); }
+    bool pagesSettled() const { return pages.settled(); }
     // Audio thread. Voice indices outside 0..31 are ignored.
     void resetVoice(int32_t voice);
     // Audio thread: replaces count samples in place by their clipped values.

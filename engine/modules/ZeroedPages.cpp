@@ -21,7 +21,23 @@ bool ZeroedPages::allocate(size_t bytes)
     start = fresh;
     length = bytes;
     mapped = pages;
+    isSettled.store(false, std::memory_order_release);
     return true;
+}
+
+bool ZeroedPages::commit()
+{
+    if (start != nullptr && !isCommitted)
+    {
+#ifdef MADV_POPULATE_WRITE
+        // Prefaults each page as a write would, but writes nothing. It fails
+        // (EINVAL) before Linux 5.14 or without memory: then each page is
+        // committed by its first write.
+        isCommitted = madvise(start, mapped, MADV_POPULATE_WRITE) == 0;
+#endif
+    }
+    isSettled.store(true, std::memory_order_release);
+    return isCommitted;
 }
 
 void ZeroedPages::release()
@@ -30,6 +46,8 @@ void ZeroedPages::release()
         munmap(start, mapped);
     start = nullptr;
     length = mapped = 0;
+    isCommitted = false;
+    isSettled.store(true, std::memory_order_release);
 }
 
 void ZeroedPages::swap(ZeroedPages& other) noexcept
@@ -37,4 +55,8 @@ void ZeroedPages::swap(ZeroedPages& other) noexcept
     std::swap(start, other.start);
     std::swap(length, other.length);
     std::swap(mapped, other.mapped);
+    std::swap(isCommitted, other.isCommitted);
+    const bool mine = settled();
+    isSettled.store(other.settled(), std::memory_order_release);
+    other.isSettled.store(mine, std::memory_order_release);
 }

@@ -149,6 +149,7 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
     buildDescriptorTable();
     loadStartPresets();
     attachMotionCurves();
+    constructed = true;
 }
 
 TarnBromV::~TarnBromV()
@@ -193,7 +194,29 @@ void TarnBromV::initEngine()
 
 // ---- plain answers -------------------------------------------------------
 
-void TarnBromV::resume() { wantEvents(1); }
+void TarnBromV::resume()
+{
+    wantEvents(1);
+    // Only what already ran: committing the start sound's rings here would
+    // give every instance that is resumed but never plays their memory.
+    if (engine.pagesWanted())
+        engine.commitPagesInUse(false);
+}
+
+vst::VstIntPtr TarnBromV::dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
+                                     float opt)
+{
+    const vst::VstIntPtr answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    if ((opcode == vst::effEditIdle || opcode == vst::effIdle) && engine.pagesWanted())
+        engine.commitPagesInUse(false);
+    return answer;
+}
+
+void TarnBromV::commitLoadedSoundPages()
+{
+    if (constructed && !processLock.isProcessingHere())
+        engine.commitPagesInUse(true);
+}
 
 vst::VstPlugCategory TarnBromV::getPlugCategory()
 {
@@ -304,6 +327,7 @@ void TarnBromV::applyRecord(HostNotice notice)
     for (int32_t id = param::kFirstInternal; id <= param::kLastInternal; ++id)
         setParameter(id, getParameter(id));
     router.setApplyingProgram(false);
+    commitLoadedSoundPages(); // under the same hold of the engine
 }
 
 void TarnBromV::notifyEditor(int32_t id, float value)

@@ -61,6 +61,11 @@ public:
     TarnBromV(vst::HostCallback host, const PluginUi& ui);
     ~TarnBromV() override;
 
+    // Besides the base's answer, the host's idles (the editor's and the
+    // plug-in's) commit the engine pages the audio thread asked for.
+    vst::VstIntPtr dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
+                              float opt) override;
+
     // VST answers.
     void resume() override;
     void suspend() override;
@@ -403,6 +408,10 @@ private:
     // TextPresetStore::Owner
     void resetEngine() override { engine.reset(); }
     void applyLoadedRecord() override;
+    // After each whole sound applied, not on the audio thread: commits the
+    // engine pages the sound runs, so its first blocks take no page fault.
+    // Not for the start sound: an instance that never plays stays small.
+    void commitLoadedSoundPages();
     void raiseProcessLock() override { processLock.raise(); }
     void lowerProcessLock() override { processLock.lower(); }
 
@@ -431,6 +440,7 @@ public:
     float sampleRate = 44100.0f;
     float samplePeriod = 1.0f / 44100.0f;
     std::atomic<int32_t> engineReady{0};
+    bool constructed = false; // loads from here on commit the sound's engine pages
     std::atomic<double> tempo{120.0};
     std::atomic<int32_t> midiActivity{0};
     EngineCommand command;

@@ -67,3 +67,33 @@ TEST(ZeroedPages, AFailedAllocationKeepsTheBufferAndSwapAndReleaseHandOver)
     EXPECT_EQ(other.data(), nullptr);
     EXPECT_EQ(other.size(), 0u);
 }
+
+TEST(ZeroedPages, CommitTakesEveryPageWithoutChangingWhatItHolds)
+{
+    ZeroedPages pages;
+    constexpr size_t kCount = 256 * 1024;
+    EXPECT_TRUE(pages.settled()) << "nothing allocated: nothing to commit";
+    ASSERT_TRUE(pages.allocate(kCount * sizeof(float)));
+    EXPECT_FALSE(pages.settled());
+    float* values = static_cast<float*>(pages.data());
+    values[7] = 0.25f;
+    values[kCount - 1] = -4.0f;
+    if (!pages.commit())
+        GTEST_SKIP() << "this kernel cannot prefault pages (before Linux 5.14)";
+    EXPECT_TRUE(pages.settled());
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(residentPages(pages), (kCount * sizeof(float) + page - 1) / page);
+    EXPECT_EQ(values[7], 0.25f);
+    EXPECT_EQ(values[kCount - 1], -4.0f);
+    for (size_t i = 8; i + 1 < kCount; i += 997)
+        EXPECT_EQ(values[i], 0.0f) << i;
+
+    // A swap hands over the state; a new allocation needs a commit again.
+    ZeroedPages other;
+    other.swap(pages);
+    EXPECT_TRUE(other.settled());
+    EXPECT_TRUE(pages.settled());
+    ASSERT_TRUE(other.allocate(page * 4));
+    EXPECT_FALSE(other.settled());
+    EXPECT_EQ(residentPages(other), 0u);
+}
