@@ -19,7 +19,7 @@
 #include "browser/window/CPresetBrowserWindow.h"
 #include "presets/storage/StoragePaths.h"
 #include "soundmap/PresetCache.h"
-#include "tests/support/FakeSoundMap.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
 #include "tools/testhost/EditorWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchmarkPatch.h"
-#include "engine/modules/CChorus.h"
-#include "engine/modules/CDelay.h"
-#include "engine/modules/CFormantFilter.h"
-#include "engine/modules/CLfo.h"
+#include "engine/modules/effects/CChorus.h"
+#include "engine/modules/effects/CDelay.h"
+#include "engine/modules/filters/CFormantFilter.h"
+#include "engine/modules/modulation/CLfo.h"
 
 namespace {
 using bench::kRate;

@@ -13,7 +13,7 @@
 #include "benchmarks/TexturedPicture.h"
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "platform/vstgui/frame/CFrame.h"
-#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "widgets/appearance/KnobImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/components/AFrame.h"

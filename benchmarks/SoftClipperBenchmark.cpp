@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/modules/SoftClipper.h"
-#include "engine/modules/VectorPath.h"
-#include "tests/support/ScopedVectorPath.h"
+#include "engine/modules/dsp/VectorPath.h"
+#include "engine/modules/effects/SoftClipper.h"
+#include "tests/support/engine/ScopedVectorPath.h"
 
 namespace {
 void softClipper(benchmark::State& state, VectorPath::Kind path)

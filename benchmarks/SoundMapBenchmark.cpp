@@ -17,8 +17,8 @@
 #include "soundmap/PresetFeatures.h"
 #include "soundmap/SoundMapRebuild.h"
 #include "soundmap/SoundMapWeights.h"
-#include "tests/support/FakeSoundMap.h"
-#include "tests/support/GeneratedLibrary.h"
+#include "tests/support/library/GeneratedLibrary.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
 
 #include <juce_core/juce_core.h>
 

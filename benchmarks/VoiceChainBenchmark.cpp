@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "benchmarks/BenchmarkPatch.h"
-#include "engine/modules/VectorPath.h"
-#include "tests/support/ScopedVectorPath.h"
+#include "engine/modules/dsp/VectorPath.h"
+#include "tests/support/engine/ScopedVectorPath.h"
 
 namespace {
 enum Patch

@@ -9,13 +9,13 @@
 #include "plugin/library/BankAutoLoader.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/storage/CCPFileIO.h"
 #include "widgets/learn/AMidiLearnWindow.h"
 
 using tarn::VstInstPresetInterface;

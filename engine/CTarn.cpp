@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/modules/OnePole.h"
-#include "engine/modules/SampleLoops.h"
+#include "engine/modules/dsp/OnePole.h"
+#include "engine/modules/dsp/SampleLoops.h"
 #include "engine/tables/NoteFrequencyTable.h"
 
 namespace {

@@ -8,10 +8,10 @@
 //
 // --draft writes everything even when labels fail their checks, to look at them.
 
-#include "resources/ArtText.h"
-#include "resources/Lettering.h"
 #include "resources/PictureCatalog.h"
 #include "resources/ReviewSheets.h"
+#include "resources/drawing/ArtText.h"
+#include "resources/drawing/Lettering.h"
 
 #include <juce_graphics/juce_graphics.h>
 

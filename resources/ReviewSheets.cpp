@@ -1,9 +1,9 @@
 #include "resources/ReviewSheets.h"
 
-#include "resources/ArtText.h"
-#include "resources/PanelArt.h"
-#include "resources/PanelPlan.h"
-#include "resources/Shapes.h"
+#include "resources/drawing/ArtText.h"
+#include "resources/drawing/Shapes.h"
+#include "resources/panels/PanelArt.h"
+#include "resources/panels/PanelPlan.h"
 #include "uidata/layout/KeyboardPanelLayout.h"
 #include "uidata/layout/TopBarLayout.h"
 #include "uidata/pictures/KeyboardPictures.h"

@@ -1,7 +1,7 @@
 #include "soundmap/MapBackground.h"
 
 #include "plugin/library/ISoundMapSupport.h"
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "soundmap/InstrumentTypeColours.h"
 #include "soundmap/VeltrixFileOutputStream.h"
 

@@ -1,7 +1,7 @@
 #include "soundmap/PresetCache.h"
 
 #include "plugin/library/ISoundMapSupport.h"
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 
 #include <algorithm>
 #include <charconv>

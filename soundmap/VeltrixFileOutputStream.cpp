@@ -1,6 +1,6 @@
 #include "soundmap/VeltrixFileOutputStream.h"
 
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 
 namespace tarn {
 

@@ -1,6 +1,6 @@
 #include "plugin/library/AutoloadLedger.h"
 
-#include "presets/storage/RegularFileInputStream.h"
+#include "presets/files/RegularFileInputStream.h"
 
 #include <sys/stat.h>
 

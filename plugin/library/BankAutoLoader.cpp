@@ -6,13 +6,13 @@
 
 #include "plugin/library/AutoloadLedger.h"
 #include "plugin/library/IAutoloaderSupport.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/storage/CCPFileIO.h"
 
 namespace tarn {
 

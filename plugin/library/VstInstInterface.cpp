@@ -8,9 +8,9 @@
 #include "plugin/host/PluginUi.h"
 #include "plugin/host/ProductNames.h"
 #include "plugin/params/ParamDescriptorTable.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
-#include "presets/storage/CCPFileIO.h"
 
 namespace tarn {
 

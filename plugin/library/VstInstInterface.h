@@ -21,7 +21,7 @@
 #include "plugin/library/LibraryAllocationScope.h"
 #include "plugin/library/VstInstPresetInterface.h"
 #include "presets/midilearn/ControlManager.h"
-#include "presets/midilearn/MidiNRPNListener.h"
+#include "presets/nrpn/MidiNRPNListener.h"
 
 struct PluginUi;
 

@@ -1,6 +1,6 @@
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
 
 #include <boost/filesystem/path.hpp>

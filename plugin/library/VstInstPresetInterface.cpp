@@ -3,11 +3,11 @@
 #include <cstring>
 #include <functional>
 
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
-#include "presets/storage/CCPFileIO.h"
 
 namespace tarn {
 

@@ -16,11 +16,11 @@
 #include "plugin/state/PresetSaveSteps.h"
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/Preset.h"
 #include "presets/library/PresetTree.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 
 using tarn::CategoryPath;

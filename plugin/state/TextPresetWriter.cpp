@@ -6,9 +6,9 @@
 
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Preset.h"
 #include "presets/library/PresetAttribute.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/ParamValueCodec.h"
 
 namespace {

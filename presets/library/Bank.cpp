@@ -1,7 +1,7 @@
 #include "presets/library/Bank.h"
 
+#include "presets/files/CCPFileIO.h"
 #include "presets/prompts/PromptService.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/StoragePaths.h"
 

@@ -1,7 +1,7 @@
 #include "presets/library/LibrarySync.h"
 
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/LibraryFileLock.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "presets/library/PresetTree.h"
 
+#include "presets/files/CCPFileIO.h"
+#include "presets/files/TemporarySiblings.h"
 #include "presets/library/PresetTreeListener.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/FactoryInstaller.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/LibraryRepair.h"
-#include "presets/storage/TemporarySiblings.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "presets/library/SubBank.h"
 
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/StoragePaths.h"
 

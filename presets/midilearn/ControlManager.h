@@ -3,8 +3,8 @@
 #include "presets/midilearn/ControlGlideTable.h"
 #include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/ControlMapRepository.h"
-#include "presets/midilearn/MidiNRPNHandler.h"
-#include "presets/midilearn/PendingControllerValues.h"
+#include "presets/nrpn/MidiNRPNHandler.h"
+#include "presets/nrpn/PendingControllerValues.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "presets/files/SaveableInterface.h"
 #include "presets/midilearn/CircularFifo.h"
 #include "presets/midilearn/ControlMapEntry.h"
 #include "presets/midilearn/ControlMapInterface.h"
-#include "presets/storage/SaveableInterface.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "presets/storage/BankChunk.h"
 
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/DecimalText.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "presets/storage/FactoryInstaller.h"
 
-#include "presets/storage/CCPFileIO.h"
-#include "presets/storage/EmbeddedFileTree.h"
+#include "presets/files/CCPFileIO.h"
+#include "presets/files/EmbeddedFileTree.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/StoragePaths.h"
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "soundmap/PresetMapRecord.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/HostWindowTest.h"
-#include "tests/support/ui/SoundKindsLibrary.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/PluginPaths.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/SoundKindsLibrary.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 

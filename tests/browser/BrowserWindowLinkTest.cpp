@@ -18,11 +18,11 @@
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "soundmap/SoundMapWeights.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/PopupRecorder.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
 
 // After JUCE: Xlib's macros would clash with its names.
 #include <X11/Xlib.h>

@@ -5,9 +5,9 @@
 #include "browser/map/PresetShapeCache.h"
 #include "browser/map/PresetShapes.h"
 #include "soundmap/InstrumentTypeColours.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
 
 #include <gtest/gtest.h>
 

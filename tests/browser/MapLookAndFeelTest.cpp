@@ -2,8 +2,8 @@
 // buttons, the dark table header with its sort triangles, and the scroll
 // bars' width.
 #include "browser/look/CMapLookAndFeel.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SoundMapViewRig.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "browser/look/CMapLookAndFeel.h"
 #include "browser/map/CPresetMapComponent.h"
 #include "browser/navigator/CMapNavigator.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "soundmap/PresetCache.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/GeneratedLibrary.h"
-#include "tests/support/ui/PopupRecorder.h"
-#include "tests/support/ui/RecordingPresetSelector.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/GeneratedLibrary.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/RecordingPresetSelector.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "browser/morph/CMorpherComponent.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
 #include "uidata/rows/BrowserPictureRows.h"
 
 #include <gtest/gtest.h>

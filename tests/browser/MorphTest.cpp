@@ -2,8 +2,8 @@
 // the whole preset under the process lock, the drag that pushes only the
 // host-visible parameters, and the drawn gesture.
 #include "browser/morph/CMorpherUtil.h"
-#include "tests/support/FakeSoundMap.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
+#include "tests/support/soundmap/TestOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include "soundmap/PresetFeatures.h"
 #include "soundmap/SoundMapRebuild.h"
 #include "soundmap/SoundMapWeights.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/PopupRecorder.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/process/FileSizeLimit.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "browser/list/PresetRowOrder.h"
 #include "browser/look/CMapLookAndFeel.h"
 #include "browser/window/IPresetSelector.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingPresetSelector.h"
-#include "tests/support/ui/SoundMapViewRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/browser/RecordingPresetSelector.h"
+#include "tests/support/ui/browser/SoundMapViewRig.h"
 
 #include <gtest/gtest.h>
 

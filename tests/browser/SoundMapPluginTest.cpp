@@ -10,13 +10,13 @@
 #include "soundmap/PresetCache.h"
 #include "soundmap/PresetFeatures.h"
 #include "soundmap/SoundMapWeights.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/FakeSoundMap.h"
-#include "tests/support/GeneratedLibrary.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/TestOutput.h"
-#include "tests/support/ui/XDisplayAtoms.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/GeneratedLibrary.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ScopedEnvironment.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/window/XDisplayAtoms.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // dispatch and glide steps run with every allocation of the process counted.
 #include "presets/midilearn/ControlManager.h"
 #include "presets/midilearn/ControlMapHandler.h"
-#include "presets/midilearn/MidiNRPNListener.h"
-#include "tests/support/AllocationCounter.h"
+#include "presets/nrpn/MidiNRPNListener.h"
+#include "tests/support/process/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

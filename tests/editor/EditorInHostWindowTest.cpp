@@ -12,10 +12,10 @@
 #include <set>
 #include <thread>
 
-#include "tests/support/ProcessResources.h"
-#include "tests/support/ui/ArtworkFolder.h"
-#include "tests/support/ui/HostWindowTest.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/process/ProcessResources.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/ArtworkFolder.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 
 using testhost::EditorWindow;
 using testhost::LoadedPlugin;

@@ -15,9 +15,9 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingView.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/RecordingView.h"
 #include "tools/testhost/EditorWindow.h"
 
 using namespace VSTGUI;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/keysym.h>

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/ui/HostWindowTest.h"
-#include "tests/support/ui/PanelGestures.h"
+#include "tests/support/ui/editor/PanelGestures.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "uidata/layout/ClosedPanelLayout.h"
 #include "uidata/pictures/MidiLearnPictures.h"
 #include "widgets/knobs/ASlider.h"

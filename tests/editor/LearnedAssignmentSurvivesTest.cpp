@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/HostWindowTest.h"
-#include "tests/support/ui/PanelGestures.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/ui/editor/PanelGestures.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "tools/testhost/EditorThread.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"

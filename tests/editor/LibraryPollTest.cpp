@@ -4,9 +4,9 @@
 #include "platform/vst/VstApi.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/library/PresetTree.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 
 namespace {
 

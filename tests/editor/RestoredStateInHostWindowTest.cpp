@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "editor/services/UiServices.h"
 #include "platform/vst/VstApi.h"
 #include "plugin/host/TarnBromV.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
-#include "presets/storage/CCPFileIO.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/StoppedLockHolder.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/TestLibrary.h"
+#include "tests/support/library/StoppedLockHolder.h"
 
 #include <gtest/gtest.h>
 

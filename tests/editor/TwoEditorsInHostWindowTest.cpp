@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 
 namespace {
 

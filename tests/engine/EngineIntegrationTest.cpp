@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/engine/EngineHarness.h"
-#include "tests/support/AudioMeasure.h"
+#include "tests/support/audio/AudioMeasure.h"
 
 using tarn::test::EngineHarness;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/InputSlots.h"
-#include "tests/support/ModuleRig.h"
+#include "tests/support/engine/ModuleRig.h"
 
 namespace {
 struct SlotsRig

@@ -5,7 +5,7 @@
 
 #include "engine/tables/NoteFrequencyTable.h"
 #include "tests/engine/EngineHarness.h"
-#include "tests/support/AudioMeasure.h"
+#include "tests/support/audio/AudioMeasure.h"
 
 using tarn::test::EngineHarness;
 using namespace audiomeasure;

@@ -6,15 +6,15 @@
 #include <limits>
 #include <vector>
 
-#include "engine/modules/CAmplifier.h"
-#include "engine/modules/CEnvelope.h"
-#include "engine/modules/CLadderFilter.h"
-#include "engine/modules/CMixer.h"
-#include "engine/modules/CNoise.h"
-#include "engine/modules/COscillator.h"
-#include "engine/modules/SoftClipper.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/ModuleRig.h"
+#include "engine/modules/effects/SoftClipper.h"
+#include "engine/modules/filters/CLadderFilter.h"
+#include "engine/modules/mixing/CAmplifier.h"
+#include "engine/modules/mixing/CMixer.h"
+#include "engine/modules/modulation/CEnvelope.h"
+#include "engine/modules/oscillators/CNoise.h"
+#include "engine/modules/oscillators/COscillator.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/engine/ModuleRig.h"
 
 using audiomeasure::allFinite;
 using modulerig::TestPort;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/engine/EngineHarness.h"
-#include "tests/support/AudioMeasure.h"
+#include "tests/support/audio/AudioMeasure.h"
 
 namespace {
 // A saw through an open filter at full level on every voice.

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/modules/CAmplifier.h"
-#include "engine/modules/CLadderFilter.h"
-#include "engine/modules/FastAtan.h"
-#include "engine/modules/LogisticMap.h"
+#include "engine/modules/dsp/FastAtan.h"
+#include "engine/modules/dsp/LogisticMap.h"
+#include "engine/modules/filters/CLadderFilter.h"
+#include "engine/modules/mixing/CAmplifier.h"
 #include "engine/tables/LadderTables.h"
-#include "tests/support/ModuleRig.h"
-#include "tests/support/ScopedVectorPath.h"
+#include "tests/support/engine/ModuleRig.h"
+#include "tests/support/engine/ScopedVectorPath.h"
 
 namespace {
 // Two groups of the ladder's lanes, the second not full.

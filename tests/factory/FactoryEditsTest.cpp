@@ -16,8 +16,8 @@
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/factory/ProvidedFactoryLibrary.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/TopBarRig.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/ui/editor/TopBarRig.h"
 
 using namespace VSTGUI;
 

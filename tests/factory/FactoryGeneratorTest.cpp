@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/ChunkBytes.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/PluginPaths.h"
+#include "tests/support/library/ChunkBytes.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
 #include "tools/render/PresetCatalogue.h"
 #include "tools/testhost/LoadedPlugin.h"
 

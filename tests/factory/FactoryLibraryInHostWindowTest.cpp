@@ -12,9 +12,9 @@
 
 #include "plugin/params/PseudoParamId.h"
 #include "soundmap/InstrumentTypeColours.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/hosts/PluginPaths.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/soundmap/TestOutput.h"
 #include "tools/testhost/EditorWindow.h"
 #include "tools/testhost/LoadedPlugin.h"
 #include "uidata/layout/PanelParameters.h"

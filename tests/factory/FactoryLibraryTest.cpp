@@ -17,8 +17,8 @@
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "soundmap/PresetCache.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/ui/FactoryLibrary.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/soundmap/FactoryLibrary.h"
 
 using tarn::VstInstInterface;
 using tarn::test::FactoryLibrary;

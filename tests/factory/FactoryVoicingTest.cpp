@@ -38,10 +38,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/Loudness.h"
-#include "tests/support/ui/FactoryLibrary.h"
-#include "tests/support/ui/FactoryTypeTest.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/audio/Loudness.h"
+#include "tests/support/soundmap/FactoryLibrary.h"
+#include "tests/support/soundmap/FactoryTypeTest.h"
 
 using tarn::test::FactoryLibrary;
 using tarn::test::FactoryPreset;

@@ -4,7 +4,7 @@
 
 #include "browser/window/CPresetBrowser.h"
 #include "browser/window/CPresetBrowserBar.h"
-#include "tests/support/ui/PanelGestures.h"
+#include "tests/support/ui/editor/PanelGestures.h"
 #include "uidata/layout/ClosedPanelLayout.h"
 #include "uidata/layout/KeyboardPanelLayout.h"
 #include "uidata/layout/OpenPanelLayout.h"

@@ -17,7 +17,7 @@
 
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/LoadedInstrument.h"
+#include "tests/support/hosts/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 using testhost::LoadedPlugin;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/EngineConstants.h"
-#include "tests/support/DirectHost.h"
+#include "tests/support/hosts/DirectHost.h"
 
 namespace {
 

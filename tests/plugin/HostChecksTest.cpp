@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/DirectHost.h"
+#include "tests/support/hosts/DirectHost.h"
 
 namespace param = tarn::param;
 

@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
-#include "tests/support/PluginPaths.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/hosts/PluginPaths.h"
 #include "tools/testhost/HostQuirks.h"
 #include "tools/testhost/LoadedPlugin.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
-#include "tests/support/PlainSaw.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/hosts/PlainSaw.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 using testhost::LoadedPlugin;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace param = tarn::param;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 TEST(HostParameters, EveryHostParameterHasANameAndKeepsItsValue)

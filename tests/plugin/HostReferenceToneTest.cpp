@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/DirectHost.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/DirectHost.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
-#include "tests/support/PlainSaw.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/hosts/PlainSaw.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace param = tarn::param;

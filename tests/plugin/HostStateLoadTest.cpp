@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/LoadedInstrument.h"
+#include "tests/support/hosts/LoadedInstrument.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace param = tarn::param;

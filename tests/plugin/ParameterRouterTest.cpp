@@ -15,7 +15,7 @@
 #include "plugin/params/ParamValueCurves.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/road/ParameterRouter.h"
-#include "tests/support/RecordingEngineControl.h"
+#include "tests/support/engine/RecordingEngineControl.h"
 
 using tarn::ParamValueCurves;
 using tarn::test::EngineCall;

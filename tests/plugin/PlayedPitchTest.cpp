@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
-#include "tests/support/PlainSaw.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/hosts/PlainSaw.h"
 
 namespace param = tarn::param;
 

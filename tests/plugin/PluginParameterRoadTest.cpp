@@ -14,8 +14,8 @@
 #include "plugin/library/IPresetLibraryView.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlMap.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
 
 using tarn::IPresetLibraryView;
 

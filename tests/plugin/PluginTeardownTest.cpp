@@ -6,7 +6,7 @@
 #include "plugin/host/ITarnBromVEdit.h"
 #include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
-#include "tests/support/DirectHost.h"
+#include "tests/support/hosts/DirectHost.h"
 
 namespace {
 

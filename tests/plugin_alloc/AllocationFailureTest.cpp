@@ -11,8 +11,8 @@
 #include "plugin/host/EffectFactory.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/LibraryAllocationScope.h"
-#include "tests/support/AllocationCounter.h"
-#include "tests/support/DirectHost.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/process/AllocationCounter.h"
 
 using tarn::LibraryAllocationScope;
 

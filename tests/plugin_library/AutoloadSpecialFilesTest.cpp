@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "plugin/library/BankAutoLoader.h"
-#include "tests/support/ChunkBytes.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/hosts/PluginPaths.h"
+#include "tests/support/hosts/TestLibrary.h"
+#include "tests/support/library/ChunkBytes.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 using tarn::test::chunk;

@@ -7,14 +7,14 @@
 
 #include "plugin/host/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/storage/CCPFileIO.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/TestLibrary.h"
+#include "tests/support/library/LiveMarkers.h"
 
 using tarn::test::TempDataFolder;
 

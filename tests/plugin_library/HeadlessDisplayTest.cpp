@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/PluginPaths.h"
-#include "tests/support/ProcessResources.h"
+#include "tests/support/hosts/PluginPaths.h"
+#include "tests/support/process/ProcessResources.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "plugin/params/ParamDescriptorTable.h"
 #include "presets/midilearn/ControlMap.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ChildProcess.h"
 
 using tarn::test::ChildProcess;
 using tarn::test::LibraryInstance;

@@ -28,11 +28,11 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/FactoryInstaller.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/PackedFileTree.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/PackedFileTree.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/FileSizeLimit.h"
 
 #include <atomic>
 #include <csignal>

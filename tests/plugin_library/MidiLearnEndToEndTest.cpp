@@ -11,9 +11,9 @@
 #include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/midilearn/ControlMap.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::test::TempDataFolder;
 

@@ -3,10 +3,10 @@
 #include <random>
 #include <string>
 
-#include "tests/support/DirectHost.h"
-#include "tests/support/PluginFuzzTargets.h"
-#include "tests/support/SeedMutator.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/fuzz/PluginFuzzTargets.h"
+#include "tests/support/fuzz/SeedMutator.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::test::PluginFuzzTargets;
 

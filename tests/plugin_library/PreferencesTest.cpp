@@ -11,7 +11,7 @@
 #include "plugin/host/PluginUi.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::jucePreferencesManagerImplementation;
 using tarn::test::LibraryInstance;

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "plugin/host/JuceEnvironment.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlMapRepository.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/storage/CCPFileIO.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::jucePreferencesManagerImplementation;
 using tarn::VstInstInterface;

@@ -8,9 +8,9 @@
 #include "presets/library/PresetTree.h"
 #include "presets/storage/ParamValueCodec.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/hosts/TestLibrary.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;

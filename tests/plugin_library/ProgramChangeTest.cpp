@@ -10,11 +10,11 @@
 #include "plugin/params/ParamId.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/LoadedInstrument.h"
-#include "tests/support/MidiEventList.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/hosts/TestLibrary.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace param = tarn::param;

@@ -27,14 +27,14 @@
 #include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"
 #include "plugin/params/ParamId.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
-#include "presets/storage/CCPFileIO.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ChildProcess.h"
 
 using tarn::test::ChildProcess;
 using tarn::test::LibraryInstance;

@@ -14,8 +14,8 @@
 
 #include "presets/library/PresetTree.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/StoppedLockHolder.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/StoppedLockHolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::test::LibraryInstance;
 using tarn::test::StoppedLockHolder;

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ChildProcess.h"
 
 using tarn::test::ChildProcess;
 using tarn::test::LibraryInstance;

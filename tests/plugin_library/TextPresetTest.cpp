@@ -12,11 +12,11 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Preset.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/ParamValueCodec.h"
 #include "tests/plugin_library/LibraryInstance.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 using tarn::PresetRecord;
 using tarn::test::LibraryInstance;

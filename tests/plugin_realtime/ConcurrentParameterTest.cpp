@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
 
 namespace param = tarn::param;
 

@@ -13,9 +13,9 @@
 #include "plugin/host/TarnBromV.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/midilearn/ControlMap.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/hosts/TestLibrary.h"
 
 namespace {
 

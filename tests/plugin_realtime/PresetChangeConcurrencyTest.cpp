@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "plugin/host/TarnBromV.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
-#include "tests/support/TestLibrary.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/hosts/TestLibrary.h"
 
 using tarn::PresetPosition;
 using tarn::test::where;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "plugin/params/ParamId.h"
-#include "tests/support/AllocationCounter.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/MidiEventList.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/hosts/MidiEventList.h"
+#include "tests/support/process/AllocationCounter.h"
 
 namespace param = tarn::param;
 

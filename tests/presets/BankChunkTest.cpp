@@ -1,7 +1,7 @@
 #include "presets/storage/BankChunk.h"
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

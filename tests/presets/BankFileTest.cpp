@@ -1,13 +1,13 @@
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "presets/storage/BankChunk.h"
-#include "presets/storage/CCPFileIO.h"
-#include "tests/support/ChunkBytes.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/ChunkBytes.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>

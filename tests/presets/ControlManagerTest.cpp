@@ -2,12 +2,12 @@
 #include "presets/midilearn/ControlMapAlreadyExists.h"
 #include "presets/midilearn/ControlMapHandler.h"
 #include "presets/midilearn/ControlMapNotFound.h"
-#include "presets/midilearn/MidiNRPNListener.h"
+#include "presets/nrpn/MidiNRPNListener.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/presets/ControlMapTestFolder.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/LockHolder.h"
+#include "tests/support/process/FileSizeLimit.h"
+#include "tests/support/process/LockHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "presets/midilearn/CircularFifo.h"
 #include "presets/midilearn/ControlGlideTable.h"
 #include "presets/midilearn/ControlMapHandler.h"
-#include "tests/support/LockHolder.h"
+#include "tests/support/process/LockHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // there; the preset tree then lists the banks as FACTORY banks before the
 // user's. The packed tree's reader refuses blocks that are not whole trees.
 #include "presets/storage/FactoryInstaller.h"
+#include "presets/files/EmbeddedFileTree.h"
 #include "presets/library/PresetTree.h"
-#include "presets/storage/EmbeddedFileTree.h"
-#include "tests/support/PackedFileTree.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/PackedFileTree.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
 
 #include <gtest/gtest.h>
 

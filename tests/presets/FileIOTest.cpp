@@ -1,9 +1,9 @@
+#include "presets/files/CCPFileIO.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/FileSizeLimit.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <cstring>

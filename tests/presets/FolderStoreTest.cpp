@@ -1,8 +1,8 @@
 #include "presets/storage/FolderStore.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
-#include "presets/storage/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tests/support/FuzzTargets.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/fuzz/FuzzTargets.h"
+#include "tests/support/library/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,7 +1,7 @@
 #include "presets/library/Bank.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/StoragePaths.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 

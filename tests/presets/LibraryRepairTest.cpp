@@ -2,9 +2,9 @@
 // tidies, and the data it must never lose.
 #include "presets/storage/LibraryRepair.h"
 #include "presets/library/PresetTree.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>

@@ -1,5 +1,5 @@
-#include "presets/midilearn/MidiNRPNHandler.h"
-#include "presets/midilearn/MidiNRPNListener.h"
+#include "presets/nrpn/MidiNRPNHandler.h"
+#include "presets/nrpn/MidiNRPNListener.h"
 
 #include <gtest/gtest.h>
 

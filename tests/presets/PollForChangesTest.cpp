@@ -1,8 +1,8 @@
 // The library reload another instance asks for with a "modified" marker.
 #include "presets/library/PresetTree.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>

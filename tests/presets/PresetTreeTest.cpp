@@ -1,9 +1,9 @@
 #include "presets/library/PresetTree.h"
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>

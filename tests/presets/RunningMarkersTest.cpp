@@ -1,9 +1,9 @@
 // Each live process on a data folder holds one running marker, from its
 // tree's creation to its destruction; a process that died no longer counts.
 #include "presets/library/PresetTree.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
+#include "tests/support/process/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <string>

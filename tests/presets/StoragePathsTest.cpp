@@ -1,7 +1,7 @@
 #include "presets/storage/StoragePaths.h"
-#include "presets/storage/CCPFileIO.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TempDataFolder.h"
+#include "presets/files/CCPFileIO.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ScopedEnvironment.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // picture the tables ask for is there at its exact size and nothing else is,
 // knobs point where their frame says, pictures fit the places they are drawn
 // into, keyed pictures key cleanly, and a second run draws the same bytes.
-#include "resources/KnobGeometry.h"
-#include "tests/support/ui/ArtworkFolder.h"
+#include "resources/controls/KnobGeometry.h"
+#include "tests/support/ui/vstgui/ArtworkFolder.h"
 #include "uidata/layout/ClosedPanelLayout.h"
 #include "uidata/layout/KeyboardPanelLayout.h"
 #include "uidata/layout/OpenPanelLayout.h"

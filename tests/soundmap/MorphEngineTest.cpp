@@ -1,7 +1,7 @@
 // The morph's blend: the rule of each kind of parameter, and every parameter
 // of the table blended.
 #include "soundmap/CMorphEngine.h"
-#include "tests/support/FakeSoundMap.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
 
 #include <gtest/gtest.h>
 

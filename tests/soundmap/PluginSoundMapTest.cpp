@@ -5,10 +5,10 @@
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/SoundMapWalker.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/soundmap/SoundMapWalker.h"
 
 #include <gtest/gtest.h>
 

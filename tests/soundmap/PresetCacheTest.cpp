@@ -2,9 +2,9 @@
 // format, and a reader that trusts nothing it reads.
 #include "soundmap/PresetCache.h"
 #include "presets/storage/StoragePaths.h"
-#include "tests/support/FakeSoundMap.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/FileSizeLimit.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
 
 #include <gtest/gtest.h>
 

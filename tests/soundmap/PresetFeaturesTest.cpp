@@ -3,7 +3,7 @@
 // lock around the walk and the plug-in's own preset given back afterwards.
 #include "soundmap/PresetFeatures.h"
 #include "soundmap/SoundMapWeights.h"
-#include "tests/support/FakeSoundMap.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
 
 #include <gtest/gtest.h>
 

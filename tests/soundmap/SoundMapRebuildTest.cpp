@@ -3,9 +3,9 @@
 #include "soundmap/SoundMapRebuild.h"
 #include "presets/storage/StoragePaths.h"
 #include "soundmap/PresetCache.h"
-#include "tests/support/FakeSoundMap.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/FileSizeLimit.h"
+#include "tests/support/soundmap/FakeSoundMap.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

@@ -3,13 +3,13 @@
 #include "plugin/library/PresetId.h"
 #include "plugin/library/SoundMapLibrary.h"
 #include "plugin/params/ParamId.h"
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/soundmap/LibrarySoundMap.h"
-#include "tests/support/LiveMarkers.h"
-#include "tests/support/SoundMapWalker.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/TreeSession.h"
+#include "tests/support/library/LiveMarkers.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/library/TreeSession.h"
+#include "tests/support/soundmap/SoundMapWalker.h"
 
 #include <gtest/gtest.h>
 

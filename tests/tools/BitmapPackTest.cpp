@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/vstgui/bitmaps/BitmapBlobFormat.h"
-#include "presets/storage/EmbeddedFileTree.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/StripPicture.h"
+#include "presets/files/EmbeddedFileTree.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/OfflineRenderer.h"
 #include "tools/testhost/LoadedPlugin.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "platform/vst/VstApi.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
-#include "tests/support/PluginPaths.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/PluginPaths.h"
+#include "tests/support/library/TempDataFolder.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 #include <gtest/gtest.h>

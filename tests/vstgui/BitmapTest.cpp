@@ -6,9 +6,9 @@
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "platform/vstgui/drawing/COffscreenContext.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
 
 using namespace VSTGUI;
 using tarn::test::BitmapRef;

@@ -9,8 +9,8 @@
 
 #include "platform/vstgui/drawing/CDrawContext.h"
 #include "platform/vstgui/fonts/FontFaces.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
 
 using namespace VSTGUI;
 using tarn::test::ImageProbe;

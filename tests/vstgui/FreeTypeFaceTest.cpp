@@ -6,7 +6,7 @@
 
 #include "platform/vstgui/fonts/FontFaces.h"
 #include "platform/vstgui/fonts/FreeTypeFace.h"
-#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/soundmap/ImageProbe.h"
 
 using tarn::test::ImageProbe;
 using VSTGUI::FontFaces;

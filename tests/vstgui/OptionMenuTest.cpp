@@ -4,7 +4,7 @@
 
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/frame/CFrame.h"
-#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
 
 using namespace VSTGUI;
 using tarn::test::PopupRecorder;

@@ -15,9 +15,9 @@
 #include "platform/vstgui/fonts/FontFaces.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/CTooltipSupport.h"
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SolidStrip.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/SolidStrip.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
 
 using namespace VSTGUI;
 using tarn::test::FrozenClock;

@@ -6,8 +6,8 @@
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/views/CControl.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingView.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/RecordingView.h"
 
 using namespace VSTGUI;
 using tarn::test::ImageProbe;

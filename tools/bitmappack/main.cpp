@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/vstgui/bitmaps/BitmapBlobFormat.h"
-#include "presets/storage/EmbeddedFileTree.h"
+#include "presets/files/EmbeddedFileTree.h"
 
 namespace fs = std::filesystem;
 using VSTGUI::BitmapBlobFormat;

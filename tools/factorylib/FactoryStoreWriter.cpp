@@ -4,7 +4,7 @@
 #include "plugin/params/PresetRecordSanitizer.h"
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
-#include "presets/storage/CCPFileIO.h"
+#include "presets/files/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
 #include "presets/storage/StoragePaths.h"
 

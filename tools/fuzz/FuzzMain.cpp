@@ -1,6 +1,6 @@
 // libFuzzer entry for one reader, chosen at compile time. Run as
 //   TARN_DATA_DIR=/tmp/fuzz fuzz_bankFile -runs=100000
-#include "tests/support/FuzzTargets.h"
+#include "tests/support/fuzz/FuzzTargets.h"
 
 using tarn::test::FuzzTargets;
 

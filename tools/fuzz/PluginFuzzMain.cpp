@@ -3,7 +3,7 @@
 //   TARN_DATA_DIR=/tmp/fuzz fuzz_textPreset -runs=100000
 #include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
-#include "tests/support/PluginFuzzTargets.h"
+#include "tests/support/fuzz/PluginFuzzTargets.h"
 
 using tarn::test::PluginFuzzTargets;
 

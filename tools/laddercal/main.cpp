@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/modules/CLadderFilter.h"
+#include "engine/modules/filters/CLadderFilter.h"
 #include "engine/tables/LadderTables.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "editor/curves/AutomationBigCurveEdit.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/ui/CurveEditorRig.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/ui/editor/CurveEditorRig.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/panes/TarnACurvePane.h"
 
 namespace param = tarn::param;

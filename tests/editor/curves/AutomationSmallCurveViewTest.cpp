@@ -7,10 +7,10 @@
 #include "editor/curves/AutomationSmallCurveView.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
-#include "tests/support/ui/CurveEditorRig.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/TestOutput.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/editor/CurveEditorRig.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 
 namespace param = tarn::param;
 using tarn::test::ImageProbe;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "plugin/params/PresetRecord.h"
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "uidata/pictures/CurveEditorWindowLayout.h"
 
 #include <X11/keysym.h>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/library/TempDataFolder.h"
 #include "widgets/services/BitmapCache.h"
 
 using tarn::jucePreferencesManagerImplementation;

@@ -13,11 +13,11 @@
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
-#include "tests/support/ui/ArtworkFolder.h"
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/PanelRig.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/editor/PanelRig.h"
+#include "tests/support/ui/vstgui/ArtworkFolder.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
 #include "widgets/keyboard/ATarnBromKeyboard.h"
 
 using tarn::jucePreferencesManagerImplementation;

@@ -19,10 +19,10 @@
 
 #include "plugin/params/ParamId.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
-#include "tests/support/AudioMeasure.h"
-#include "tests/support/LoadedInstrument.h"
-#include "tests/support/ui/ArtworkFolder.h"
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/ui/vstgui/ArtworkFolder.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "tools/testhost/ScreenUser.h"
 #include "uidata/pictures/KeyboardPictures.h"
 

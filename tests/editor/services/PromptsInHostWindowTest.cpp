@@ -17,8 +17,8 @@
 
 #include <boost/filesystem.hpp>
 
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/process/ScopedEnvironment.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "tools/testhost/PopupAnswer.h"
 
 // Last: Xlib's macros would clash with the names above.

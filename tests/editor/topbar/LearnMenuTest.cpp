@@ -18,8 +18,8 @@
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/PopupRecorder.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
 
 using namespace VSTGUI;
 using tarn::PromptScope;

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/process/FileSizeLimit.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 #include "tools/testhost/PopupAnswer.h"
 
 // Last: Xlib's macros would clash with the names above.

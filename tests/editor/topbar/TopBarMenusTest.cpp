@@ -19,9 +19,9 @@
 #include "plugin/params/ParamId.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempDataFolder.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/FileSizeLimit.h"
 
 using namespace VSTGUI;
 

@@ -26,9 +26,9 @@
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "tests/support/DirectHost.h"
-#include "tests/support/TempDataFolder.h"
-#include "tests/support/ui/FrozenClock.h"
+#include "tests/support/hosts/DirectHost.h"
+#include "tests/support/library/TempDataFolder.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
 
 using namespace VSTGUI;
 using tarn::test::FrozenClock;

@@ -5,7 +5,7 @@
 // before the pointer came.
 #include <gtest/gtest.h>
 
-#include "tests/support/ui/HostWindowTest.h"
+#include "tests/support/ui/window/HostWindowTest.h"
 
 namespace {
 

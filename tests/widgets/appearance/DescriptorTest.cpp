@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/StripPicture.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
 #include "widgets/appearance/ADisplayStyle.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/appearance/ChoiceItemList.h"

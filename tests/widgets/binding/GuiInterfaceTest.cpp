@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "widgets/binding/AParameterReceptor.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/binding/LearnState.h"

@@ -7,7 +7,7 @@
 
 #include "editor/TarnBromVEdit.h"
 #include "editor/services/UiServices.h"
-#include "tests/support/DirectHost.h"
+#include "tests/support/hosts/DirectHost.h"
 #include "widgets/binding/InstrumentInterface.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the repaint flag, and the container's order, duplicates and removal.
 #include <gtest/gtest.h>
 
-#include "tests/support/ui/RecordingLeaf.h"
+#include "tests/support/ui/widgets/RecordingLeaf.h"
 #include "widgets/components/APanel.h"
 
 using tarn::test::RecordingLeaf;

@@ -9,9 +9,9 @@
 
 #include "platform/vstgui/frame/CFrame.h"
 #include "plugin/host/JuceEnvironment.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingLeaf.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/widgets/RecordingLeaf.h"
 #include "tools/testhost/EditorWindow.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/APanel.h"

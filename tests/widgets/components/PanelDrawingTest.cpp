@@ -3,8 +3,8 @@
 // the parent's background behind nested panels, and re-entrant draws.
 #include <gtest/gtest.h>
 
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingLeaf.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/widgets/RecordingLeaf.h"
 #include "widgets/components/APanel.h"
 
 using tarn::test::ImageProbe;

@@ -3,7 +3,7 @@
 // popup), idle and componentAt; coordinates relative to each child.
 #include <gtest/gtest.h>
 
-#include "tests/support/ui/RecordingLeaf.h"
+#include "tests/support/ui/widgets/RecordingLeaf.h"
 #include "widgets/components/APanel.h"
 #include "widgets/components/AWindow.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/vstgui/fonts/CFontDesc.h"
-#include "tests/support/ui/RecordingInstrument.h"
-#include "tests/support/ui/StripPicture.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/components/APanel.h"
 #include "widgets/controls/AButton.h"

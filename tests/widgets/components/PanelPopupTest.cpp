@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/vstgui/frame/CFrame.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingLeaf.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/widgets/RecordingLeaf.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/APanel.h"
 #include "widgets/components/AWindow.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SolidStrip.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/SolidStrip.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/controls/AButton.h"
 #include "widgets/controls/AButtonGroup.h"

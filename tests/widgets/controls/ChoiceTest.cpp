@@ -11,9 +11,9 @@
 
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/frame/CFrame.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/PopupRecorder.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/ChoiceItemList.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/IComponentOperationListener.h"

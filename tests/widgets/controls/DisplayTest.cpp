@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/SolidStrip.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/SolidStrip.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/ADisplayStyle.h"
 #include "widgets/controls/ADisplay.h"
 

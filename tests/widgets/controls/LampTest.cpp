@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/SolidStrip.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/ui/vstgui/SolidStrip.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/SwitchImage.h"
 #include "widgets/controls/AHitZone.h"
 #include "widgets/controls/AHitZoneListener.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ui/SolidStrip.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/ui/vstgui/SolidStrip.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/SwitchImage.h"
 #include "widgets/components/IComponentOperationListener.h"
 #include "widgets/controls/AKickButton.h"

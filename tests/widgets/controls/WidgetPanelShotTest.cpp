@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/TestOutput.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/ADisplayStyle.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/appearance/ChoiceItemList.h"

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "platform/vstgui/drawing/CDrawContext.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingInstrument.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "widgets/appearance/SwitchImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/keyboard/ADragableFormantGrid.h"

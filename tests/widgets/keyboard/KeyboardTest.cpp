@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/vstgui/drawing/CDrawContext.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingInstrument.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "uidata/pictures/KeyboardPictures.h"
 #include "widgets/keyboard/ATarnBromKeyboard.h"
 #include "widgets/services/BitmapCache.h"

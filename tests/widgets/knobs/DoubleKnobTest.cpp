@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/SolidStrip.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/ui/vstgui/SolidStrip.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/KnobImage.h"
 #include "widgets/knobs/ADoubleKnob.h"
 #include "widgets/popups/AOscFreqPopup.h"

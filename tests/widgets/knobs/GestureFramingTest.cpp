@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/KnobImage.h"
 #include "widgets/appearance/SliderImage.h"
 #include "widgets/knobs/ADoubleKnob.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
-#include "tests/support/ui/FrozenClock.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingOperations.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/WidgetScene.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/FrozenClock.h"
+#include "tests/support/ui/widgets/RecordingOperations.h"
+#include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/SliderImage.h"
 #include "widgets/knobs/ASlider.h"
 #include "widgets/popups/AControlPopup.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/vstgui/drawing/CDrawContext.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingInstrument.h"
-#include "tests/support/ui/RecordingLeaf.h"
-#include "tests/support/ui/StripPicture.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
+#include "tests/support/ui/widgets/RecordingLeaf.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/components/AAssignableComponent.h"
 #include "widgets/controls/AButton.h"

@@ -11,9 +11,9 @@
 
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/frame/CFrame.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/PopupRecorder.h"
-#include "tests/support/ui/TestOutput.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/soundmap/TestOutput.h"
+#include "tests/support/ui/vstgui/PopupRecorder.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/APanel.h"
 #include "widgets/panes/ACurveToolListener.h"

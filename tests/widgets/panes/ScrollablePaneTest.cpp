@@ -12,7 +12,7 @@
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "platform/vstgui/controls/COptionMenu.h"
-#include "tests/support/ui/ImageProbe.h"
+#include "tests/support/soundmap/ImageProbe.h"
 #include "widgets/components/APanel.h"
 #include "widgets/panes/TarnScrollablePane.h"
 

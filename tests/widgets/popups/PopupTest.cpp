@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/RecordingInstrument.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "widgets/appearance/ChoiceItemList.h"
 #include "widgets/controls/AChoice.h"
 #include "widgets/popups/AControlPopup.h"

@@ -8,8 +8,8 @@
 
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "platform/vstgui/drawing/CDrawContext.h"
-#include "tests/support/ui/ImageProbe.h"
-#include "tests/support/ui/StripPicture.h"
+#include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/StripPicture.h"
 #include "widgets/services/BitmapCache.h"
 
 using namespace VSTGUI;

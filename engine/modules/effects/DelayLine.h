@@ -1,0 +1,112 @@
+#pragma once
+
+// Ring buffer for delay reads, sized for the longest delay at the current
+// rate. Two guard entries past its end repeat its first two, so the three
+// samples a read takes are always contiguous and a read wraps with one test.
+// Reads are nearest-sample or a quadratic B-spline with inverted polarity.
+// The ring is zeroed pages: it takes memory as the line is first written.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/EngineConstants.h"
+#include "engine/modules/dsp/ZeroedPages.h"
+
+class DelayLine
+{
+public:
+    DelayLine() = default;
+    ~DelayLine();
+    DelayLine(const DelayLine&) = delete;
+    DelayLine& operator=(const DelayLine&) = delete;
+
+    // Setup thread: room for maxMs at sampleRate. 0 success, 1 failure
+    // (nothing held). Read kind DELAY_READ_QUADRATIC until set.
+    int32_t init(float sampleRate, float maxMs);
+    // Setup thread, serialised with the audio: non-positive or non-finite
+    // rates are ignored. A rate that needs another length makes the line
+    // anew, silent (without memory for it, the line keeps its length and
+    // reads are clamped to it).
+    void setSampleRate(float rate);
+    void setReadKind(int32_t kind) { readKind = kind; }
+
+    // Audio thread. A non-finite sample is stored as 0 so the line never stays poisoned.
+    void push(float x);
+    // Reads ms back from the newest sample; the delay is clamped to what the
+    // line holds (0 .. maxDelaySamples()). Before init it reads 0.
+    float read(float ms) const;
+    // Silences the line, writing only what was pushed since the last clear.
+    void clear();
+    // Setup thread.
+    void release();
+    // Any thread but the audio thread: commits the ring's pages (see
+    // ZeroedPages::commit). A ring made anew for another rate is committed
+    // too when this one was.
+    void commitPages() { ring.commit(); }
+    // Any thread: commitPages has nothing left to do.
+    bool pagesSettled() const { return ring.settled(); }
+
+    // Longest delay in samples a read can serve.
+    int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
+    float getSamplesPerMs() const { return samplesPerMs; }
+
+private:
+    // Entries past the longest delay: the two older samples a read takes.
+    static constexpr int32_t kMargin = 3;
+    static constexpr int32_t kGuard = 2;
+
+    // The ring's length for maxMs at `rate`, or 0 when out of range.
+    int32_t lengthFor(float rate) const;
+    // A silent ring of `entries`; false (nothing changed) without memory.
+    bool allocate(int32_t entries);
+
+    ZeroedPages ring;
+    float* samples = nullptr; // the ring's length + kGuard entries
+    int32_t length = 0;
+    int32_t newest = 0;
+    int32_t writeIndex = 0;
+    bool wrapped = false; // the ring was written round since the last clear
+    float maxMs = 0.0f;
+    float sampleRate = 44100.0f;
+    float samplesPerMs = 44.1f;
+    int32_t readKind = DELAY_READ_QUADRATIC;
+};
+
+// Inline: the effects call these once or more per sample.
+inline void DelayLine::push(float x)
+{
+    if (samples == nullptr)
+        return;
+    if (!std::isfinite(x))
+        x = 0.0f;
+    samples[writeIndex] = x;
+    if (writeIndex < kGuard)
+        samples[length + writeIndex] = x;
+    newest = writeIndex;
+    if (++writeIndex == length)
+    {
+        writeIndex = 0;
+        wrapped = true;
+    }
+}
+
+inline float DelayLine::read(float ms) const
+{
+    if (samples == nullptr)
+        return 0.0f;
+    float d = ms * samplesPerMs;
+    if (!(d > 0.0f)) // also catches NaN
+        d = 0.0f;
+    d = std::min(d, static_cast<float>(maxDelaySamples()));
+    const int32_t i = static_cast<int32_t>(d);
+    const float f = d - static_cast<float>(i);
+    int32_t k = newest - i;
+    if (k < kGuard)
+        k += length; // the guard entries repeat the ring's first two
+
+    if (readKind == DELAY_READ_NEAREST)
+        return samples[k];
+    const float g = 1.0f - f;
+    return -(0.5f * g * g * samples[k] + (0.5f + f - f * f) * samples[k - 1] + 0.5f * f * f * samples[k - 2]);
+}

@@ -1,0 +1,299 @@
+#include "engine/modules/effects/SoftClipper.h"
+
+#include "engine/modules/dsp/FastAtan.h"
+#include "engine/modules/dsp/VectorPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+// First half of the symmetric 66-tap low-pass for the doubled rate; h[65 - i] = h[i].
+constexpr double kClipFilterHalf[33] = {
+    -0.000404385841527682, -0.000726230961160342, 0.0000483662115820775, 0.00185822333490595,  0.00247612221839208,
+    0.000295580321019466,  -0.0021763898660213,   -0.00086460752295453,  0.00299427574780429,  0.00298724661574068,
+    -0.00242004509072902,  -0.00513120670083245,  0.000826966198767658,  0.00728081524803676,  0.00237858278217639,
+    -0.00844812024045896,  -0.00701133049168691,  0.00780981077931836,   0.0126821654423405,   -0.00440606640828357,
+    -0.0184736139604669,   -0.00255584166515306,  0.0230506029365308,    0.0137314876882914,   -0.0245846448923371,
+    -0.0298017110595947,   0.0204749146196215,    0.0523946745359997,    -0.00572614119920118, -0.0882307071001242,
+    -0.0374637061816171,   0.185831745443371,     0.404464895440028};
+
+constexpr int32_t kHistory = SoftClipper::kHistory;
+constexpr int32_t kDecimationTaps = SoftClipper::kTapCount / 2; // per phase
+// Samples computed together; a block of 44 is one segment.
+constexpr int32_t kSegment = 48;
+// Working rows: the history, the segment, and room for the last vector's reads.
+constexpr int32_t kRow = kHistory + kSegment;
+// The largest curve input below +10 that the sampled curve reaches: it is flat from there to +10.
+constexpr float kTopKnot = 8191.0f / 819.2f;
+// Non-finite inputs are replaced by a large finite value of their sign.
+constexpr float kInfinityStandIn = 1e6f;
+
+struct ClipFilter
+{
+    double h[SoftClipper::kTapCount];
+    ClipFilter()
+    {
+        for (int32_t i = 0; i < 33; ++i)
+            h[i] = h[SoftClipper::kTapCount - 1 - i] = kClipFilterHalf[i];
+    }
+};
+
+// The filter split for single precision, folded on its symmetry. Interpolation:
+// with w the 32 inputs before the current one, oldest first, the two new
+// samples are 2 sum w[j] h[63 - 2j] and 2 sum w[j] h[64 - 2j]; the second
+// filter is the first reversed, so with P = sum even[j] (w[j] + w[31 - j]) and
+// M = sum odd[j] (w[j] - w[31 - j]) over j < 16 they are P + M and P - M.
+// Decimation: with a[i], b[i] the 33 most recent samples of each phase,
+// oldest first, the output is sum b[i] h[64 - 2i] + a[i] h[65 - 2i], which is
+// sum (a[i] + b[32 - i]) h[65 - 2i].
+struct ClipCoefficients
+{
+    float upEven[kHistory / 2];
+    float upOdd[kHistory / 2];
+    float down[kDecimationTaps];
+    explicit ClipCoefficients(const double* h)
+    {
+        for (int32_t j = 0; j < kHistory / 2; ++j)
+        {
+            const double first = 2.0 * h[63 - 2 * j];
+            const double last = 2.0 * h[63 - 2 * (kHistory - 1 - j)];
+            upEven[j] = static_cast<float>(0.5 * (first + last));
+            upOdd[j] = static_cast<float>(0.5 * (first - last));
+        }
+        for (int32_t i = 0; i < kDecimationTaps; ++i)
+            down[i] = static_cast<float>(h[65 - 2 * i]);
+    }
+};
+
+// Built on first use, which init makes happen on the setup thread.
+const ClipCoefficients& clipCoefficients()
+{
+    static const ClipCoefficients coefficients(SoftClipper::filterTable());
+    return coefficients;
+}
+
+struct CurveEnds
+{
+    float high = static_cast<float>(std::atan(static_cast<double>(kTopKnot)));
+    float low = static_cast<float>(std::atan(-static_cast<double>(SoftClipper::kCurveRange)));
+};
+
+const CurveEnds& curveEnds()
+{
+    static const CurveEnds ends;
+    return ends;
+}
+
+// Vectors travel through memory and references only: the wide instances are
+// then never passed in registers outside the code built for them.
+template <typename V>
+__attribute__((always_inline)) inline void load(V& v, const float* p)
+{
+    std::memcpy(&v, p, sizeof(V));
+}
+
+// The curve into out: the arctangent up to the top knot, the end values at and beyond +-10.
+template <typename V>
+__attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& ends, float* out)
+{
+    const V inside = y > kTopKnot ? V{} + kTopKnot : y;
+    V curve;
+    fastAtanFloatLanes(inside, curve);
+    const V upper = y >= SoftClipper::kCurveRange ? V{} + ends.high : curve;
+    const V shaped = y < -SoftClipper::kCurveRange ? V{} + ends.low : upper;
+    std::memcpy(out, &shaped, sizeof(V));
+}
+
+// One segment of n <= kSegment samples of one voice, V lanes at a time, G
+// vectors side by side in the interpolation and GD in the decimation so the
+// sums' dependency chains overlap without running out of registers. state
+// holds the voice's 32 inputs, 32 phase-0 and 32 phase-1 samples, oldest first.
+template <typename V, int32_t G, int32_t GD>
+__attribute__((always_inline)) inline void clipSegment(float* state, float* samples, int32_t n)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(float);
+    constexpr int32_t vectors = kSegment / width;
+    static_assert(vectors % G == 0 && vectors % GD == 0, "the groups fill the segment");
+    const ClipCoefficients& k = clipCoefficients();
+    const CurveEnds& ends = curveEnds();
+
+    alignas(64) float x[kRow + width];
+    alignas(64) float phase0[kRow + width];
+    alignas(64) float phase1[kRow + width];
+    alignas(64) float out[kSegment];
+    std::memcpy(x, state, sizeof(float) * kHistory);
+    std::memcpy(phase0, state + kHistory, sizeof(float) * kHistory);
+    std::memcpy(phase1, state + 2 * kHistory, sizeof(float) * kHistory);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        float v = samples[i];
+        if (!std::isfinite(v))
+            v = std::isnan(v) ? 0.0f : std::copysign(kInfinityStandIn, v);
+        x[kHistory + i] = v;
+    }
+    std::fill(x + kHistory + n, x + kRow + width, 0.0f);
+
+    // Interpolation and shaping: sample t reads x[t .. t + 31].
+    for (int32_t g = 0; g < vectors; g += G)
+    {
+        V even[G], odd[G];
+        for (int32_t c = 0; c < G; ++c)
+            even[c] = odd[c] = V{};
+        for (int32_t j = 0; j < kHistory / 2; ++j)
+        {
+            const float ce = k.upEven[j];
+            const float co = k.upOdd[j];
+            for (int32_t c = 0; c < G; ++c)
+            {
+                V first, last;
+                load(first, x + (g + c) * width + j);
+                load(last, x + (g + c) * width + kHistory - 1 - j);
+                // Loaded once into a register for the sum and the difference (left
+                // to itself GCC folds each load into both, loading it twice). Clang
+                // checks the constraint against this template's own target, which
+                // lacks the wide registers, and rejects it.
+#if !defined(__clang__)
+                asm("" : "+x"(first), "+x"(last));
+#endif
+                even[c] += (first + last) * ce;
+                odd[c] += (first - last) * co;
+            }
+        }
+        for (int32_t c = 0; c < G; ++c)
+        {
+            shape(even[c] + odd[c], ends, phase0 + kHistory + (g + c) * width);
+            shape(even[c] - odd[c], ends, phase1 + kHistory + (g + c) * width);
+        }
+    }
+
+    // Decimation: sample t reads both phases at t .. t + 32 (its own two last),
+    // even and odd taps in separate sums so the dependency chains are short.
+    for (int32_t g = 0; g < vectors; g += GD)
+    {
+        V even[GD], odd[GD];
+        for (int32_t c = 0; c < GD; ++c)
+            even[c] = odd[c] = V{};
+        for (int32_t i = 0; i + 1 < kDecimationTaps; i += 2)
+        {
+            const float tapEven = k.down[i];
+            const float tapOdd = k.down[i + 1];
+            for (int32_t c = 0; c < GD; ++c)
+            {
+                V a0, b0, a1, b1;
+                load(a0, phase0 + (g + c) * width + i);
+                load(b0, phase1 + (g + c) * width + kDecimationTaps - 1 - i);
+                load(a1, phase0 + (g + c) * width + i + 1);
+                load(b1, phase1 + (g + c) * width + kDecimationTaps - 2 - i);
+                even[c] += (a0 + b0) * tapEven;
+                odd[c] += (a1 + b1) * tapOdd;
+            }
+        }
+        const float tapLast = k.down[kDecimationTaps - 1];
+        for (int32_t c = 0; c < GD; ++c)
+        {
+            V a, b;
+            load(a, phase0 + (g + c) * width + kDecimationTaps - 1);
+            load(b, phase1 + (g + c) * width);
+            const V sum = even[c] + (odd[c] + (a + b) * tapLast);
+            std::memcpy(out + (g + c) * width, &sum, sizeof(V));
+        }
+    }
+    std::memcpy(samples, out, sizeof(float) * static_cast<size_t>(n));
+
+    std::memcpy(state, x + n, sizeof(float) * kHistory);
+    std::memcpy(state + kHistory, phase0 + n, sizeof(float) * kHistory);
+    std::memcpy(state + 2 * kHistory, phase1 + n, sizeof(float) * kHistory);
+}
+
+typedef float Float4 __attribute__((vector_size(16)));
+
+void clipPortable(float* state, float* samples, int32_t count)
+{
+    for (int32_t done = 0; done < count; done += kSegment)
+        clipSegment<Float4, 4, 2>(state, samples + done, std::min(kSegment, count - done));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARN_CLIP_WIDE 1
+// Eight lanes and fused multiply-adds where the processor has them.
+__attribute__((target("avx2,fma"))) void clipWide(float* state, float* samples, int32_t count)
+{
+    typedef float Float8 __attribute__((vector_size(32)));
+    for (int32_t done = 0; done < count; done += kSegment)
+        clipSegment<Float8, 3, 3>(state, samples + done, std::min(kSegment, count - done));
+}
+
+// Sixteen lanes where the processor has AVX-512: the segment is three vectors.
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* state, float* samples, int32_t count)
+{
+    typedef float Float16 __attribute__((vector_size(64)));
+    for (int32_t done = 0; done < count; done += kSegment)
+        clipSegment<Float16, 3, 3>(state, samples + done, std::min(kSegment, count - done));
+}
+#endif
+} // namespace
+
+const double* SoftClipper::filterTable()
+{
+    static const ClipFilter filter;
+    return filter.h;
+}
+
+float SoftClipper::curveHigh() { return curveEnds().high; }
+
+float SoftClipper::curveLow() { return curveEnds().low; }
+
+SoftClipper::SoftClipper() = default;
+
+SoftClipper::~SoftClipper() { freeBuffers(); }
+
+int32_t SoftClipper::init(float rate)
+{
+    freeBuffers();
+    sampleRate = rate;
+    if (!pages.allocate(static_cast<size_t>(kMaxVoices) * kStateLength * sizeof(float)))
+        return 1;
+    history = static_cast<float*>(pages.data());
+    filterTable();
+    clipCoefficients();
+    curveEnds();
+    VectorPath::active();
+    return 0;
+}
+
+void SoftClipper::freeBuffers()
+{
+    pages.release();
+    history = nullptr;
+}
+
+void SoftClipper::resetVoice(int32_t voice)
+{
+    if (voice < 0 || voice >= kMaxVoices || history == nullptr)
+        return;
+    float* state = history + static_cast<size_t>(voice) * kStateLength;
+    std::fill(state, state + kStateLength, 0.0f);
+}
+
+void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
+{
+    if (samples == nullptr || count <= 0)
+        return;
+    if (voice < 0 || voice >= kMaxVoices || history == nullptr)
+    {
+        std::fill(samples, samples + count, 0.0f);
+        return;
+    }
+    float* state = history + static_cast<size_t>(voice) * kStateLength;
+#ifdef TARN_CLIP_WIDE
+    switch (VectorPath::active())
+    {
+    case VectorPath::kWideAvx512: clipWideAvx512(state, samples, count); return;
+    case VectorPath::kWide: clipWide(state, samples, count); return;
+    case VectorPath::kPortable: break;
+    }
+#endif
+    clipPortable(state, samples, count);
+}

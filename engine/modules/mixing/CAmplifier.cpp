@@ -1,0 +1,386 @@
+#include "engine/modules/mixing/CAmplifier.h"
+
+#include "engine/modules/dsp/OnePole.h"
+#include "engine/modules/dsp/SampleLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr float kAmLimit = 1.1f;
+// Soft clipping runs at a quarter of the level and is scaled back afterwards.
+constexpr float kClipHeadroom = 4.0f;
+} // namespace
+
+CAmplifier::CAmplifier() = default;
+
+CAmplifier::~CAmplifier() { freeBuffers(); }
+
+int32_t CAmplifier::init(ModuleMessage& message, Code code, float rate)
+{
+    freeBuffers();
+    const ModuleGeometry geometry = code == kSizesFromMessage ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    historyLength = geometry.historyLength;
+    bufferLength = historyLength + blockLength;
+    gain = new (std::nothrow) float[static_cast<size_t>(kLanes) * blockLength]();
+    if (gain == nullptr)
+        return 1;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        bufferA[v] = new (std::nothrow) float[bufferLength]();
+        bufferB[v] = new (std::nothrow) float[bufferLength]();
+        if (bufferA[v] == nullptr || bufferB[v] == nullptr)
+            return freeBuffers(), 1;
+        outputA[v] = SignalPort::signal(bufferA[v] + historyLength, historyLength, blockLength, 0);
+        outputB[v] = outputA[v];
+        outputB[v].data = bufferB[v] + historyLength;
+        input[v] = envelopeInput[v] = nullptr;
+        amInput[v].clear();
+        voiceState[v] = VOICE_IDLE;
+        amState[v] = dcState[v] = lastA[v] = stateB[v] = 0.0f;
+    }
+    if (clipper.init(rate) != 0)
+        return freeBuffers(), 1;
+    volume = volumeTarget = 1.0f;
+    softClip = 0;
+    hasConsumer = clearRequest = inputCount = consumerCount = 0;
+    setSampleRate(rate);
+    // Fixed at the initialisation rate: DC blocker near 14.7 Hz, output B near 127 Hz.
+    dcCoef = static_cast<float>(std::pow(10.0, -40.0 / rate));
+    dcInputCoef = 1.0f - dcCoef;
+    lowPassK1 = 1.0f - rate * 2.0f * 0.00125f;
+    lowPassK2 = 1.0f / (2.0f - lowPassK1);
+    return 0;
+}
+
+void CAmplifier::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    sampleRate = rate;
+    amRate = onePoleRate(0.005 * rate);
+    volumeRate = static_cast<float>(1.0 - std::exp(-static_cast<double>(blockLength) / (0.005 * rate)));
+}
+
+int32_t CAmplifier::params(ModuleMessage& message, Code code)
+{
+    const int32_t v = clampVoice(message.voice);
+    switch (code)
+    {
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kVoiceState:
+        if (voiceState[v] == VOICE_ACTIVE && message.state == VOICE_IDLE && bufferA[v] != nullptr)
+        {
+            std::fill(bufferA[v], bufferA[v] + bufferLength, 0.0f);
+            std::fill(bufferB[v], bufferB[v] + bufferLength, 0.0f);
+        }
+        voiceState[v] = message.state;
+        break;
+    case kVolume: volumeTarget = std::isfinite(message.value) ? 0.5f * message.value : 0.0f; break;
+    case kUnusedPair:
+        unusedPair[0][v] = message.values[0];
+        unusedPair[1][v] = message.values[1];
+        break;
+    case kUnusedValue: unusedValue = message.value; break;
+    case kSoftClip: softClip = message.flag; break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t CAmplifier::attachInput(int32_t code, SignalPort* port, int32_t voice, int32_t key)
+{
+    const int32_t v = clampVoice(voice);
+    switch (code)
+    {
+    case kInputAudio:
+        if (input[v] == nullptr)
+            ++inputCount;
+        input[v] = port;
+        if (consumerCount > 0)
+            hasConsumer = clearRequest = 1;
+        return 0;
+    case kInputEnvelope: envelopeInput[v] = port; return 0;
+    case kInputAm: return amInput[v].attach(port, key);
+    default: return 1;
+    }
+}
+
+void CAmplifier::detachInput(int32_t code, int32_t voice, int32_t key)
+{
+    const int32_t v = clampVoice(voice);
+    switch (code)
+    {
+    case kInputAudio:
+        if (input[v] != nullptr)
+        {
+            input[v] = nullptr;
+            if (--inputCount <= 0)
+            {
+                inputCount = 0;
+                hasConsumer = 0;
+            }
+        }
+        break;
+    case kInputAm: amInput[v].detach(key); break;
+    case kInputEnvelope: envelopeInput[v] = nullptr; break;
+    default: break;
+    }
+}
+
+SignalPort* CAmplifier::sourcePort(int32_t type, int32_t voice)
+{
+    const int32_t v = clampVoice(voice);
+    SignalPort* port = type == kPortA ? &outputA[v] : type == kPortB ? &outputB[v] : nullptr;
+    if (inputCount > 0)
+        hasConsumer = clearRequest = 1;
+    ++consumerCount;
+    return port;
+}
+
+void CAmplifier::releasePort(int32_t, int32_t)
+{
+    if (--consumerCount <= 0)
+    {
+        consumerCount = 0;
+        hasConsumer = 0;
+    }
+}
+
+void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)
+{
+    if (wholeBuffers)
+    {
+        std::fill(bufferA[v], bufferA[v] + bufferLength, 0.0f);
+        std::fill(bufferB[v], bufferB[v] + bufferLength, 0.0f);
+    }
+    if (softClip != 0)
+        clipper.resetVoice(v);
+    dcState[v] = lastA[v] = stateB[v] = 0.0f;
+}
+
+// An AM input attached but summing to exactly 0 sits at the bottom of the linear
+// AM curve (gain 1 + 20^-3) so the gain stays continuous as the source crosses 0;
+// only a voice without AM input runs at the neutral factor 1.
+void CAmplifier::computeGain(int32_t v, float* g)
+{
+    const int32_t n = blockLength;
+    const SignalPort* env = envelopeInput[v];
+    if (env != nullptr && env->data != nullptr)
+    {
+        const float* const contour = env->data;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float e = contour[i];
+            const float top = e < 1.0f ? e : 1.0f;
+            g[i] = e > 0.0f ? top : 0.0f; // NaN reads as 0
+        }
+    }
+    else
+        std::fill(g, g + n, 1.0f);
+
+    float c = 1.0f;
+    if (amInput[v].any())
+    {
+        float sum = amInput[v].sum();
+        if (std::isnan(sum))
+            sum = 0.0f;
+        sum = std::clamp(sum, -kAmLimit, kAmLimit);
+        const float bottom = std::pow(20.0f, -3.0f);
+        c = (std::pow(20.0f, 0.5f) - bottom) * sum + bottom;
+    }
+    float state = amState[v];
+    if (!std::isfinite(state))
+        state = 0.0f;
+    const float rate = amRate;
+    if (state - (state - c) * rate == state)
+    {
+        // Settled (on the target, or a rounding step short of it): every
+        // smoothing step would leave the state as it is.
+        const float factor = state + 1.0f;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float scaled = factor * g[i];
+            g[i] = scaled > 0.0f ? scaled : 0.0f;
+        }
+        amState[v] = state;
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+    {
+        state -= (state - c) * rate;
+        const float scaled = (state + 1.0f) * g[i];
+        g[i] = scaled > 0.0f ? scaled : 0.0f;
+    }
+    amState[v] = state;
+}
+
+void CAmplifier::process()
+{
+    if (gain == nullptr || bufferA[0] == nullptr)
+        return;
+    if (hasConsumer == 0)
+    {
+        if (clearRequest != 0)
+        {
+            clearRequest = 0;
+            for (int32_t v = 0; v < kMaxVoices; ++v)
+                silenceVoice(v, true);
+        }
+        return;
+    }
+    volume -= (volume - volumeTarget) * volumeRate;
+    if (volume < 1e-8f)
+        volume = 0.0f;
+    const int32_t n = blockLength;
+    int32_t lanes[kLanes];
+    int32_t count = 0;
+    for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        if (voiceState[v] != VOICE_ACTIVE)
+        {
+            if (dcState[v] != 0.0f)
+                silenceVoice(v, true);
+            continue;
+        }
+        float* a = bufferA[v];
+        float* b = bufferB[v];
+        keepHistory(a, n, historyLength);
+        keepHistory(b, n, historyLength);
+        const SignalPort* in = input[v];
+        if (in == nullptr || in->data == nullptr)
+        {
+            computeGain(v, gain); // the modulation smoothing runs on
+            std::fill(a + historyLength, a + historyLength + n, 0.0f);
+            silenceVoice(v, false);
+            continue;
+        }
+        lanes[count++] = v;
+        if (count == kLanes)
+        {
+            renderLanes<kLanes>(lanes);
+            count = 0;
+        }
+    }
+    switch (count)
+    {
+    case 1: renderLanes<1>(lanes); break;
+    case 2: renderLanes<2>(lanes); break;
+    case 3: renderLanes<3>(lanes); break;
+    default: break;
+    }
+}
+
+// N voices with an input, side by side so their filters' recurrences overlap;
+// each voice's arithmetic is that of a voice rendered alone.
+template <int32_t N>
+void CAmplifier::renderLanes(const int32_t* voices)
+{
+    const int32_t n = blockLength;
+    if (n <= 0)
+        return;
+    const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
+    const float inputCoef = dcInputCoef;
+    const float feedbackCoef = dcCoef;
+    const float k1 = lowPassK1;
+    const float k2 = lowPassK2;
+    const float* source[N];
+    const float* voiceGain[N];
+    float* outA[N];
+    float* outB[N];
+    float f[N];
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        float* g = gain + static_cast<size_t>(l) * n;
+        computeGain(v, g);
+        voiceGain[l] = g;
+        source[l] = input[v]->data;
+        outA[l] = bufferA[v] + historyLength;
+        outB[l] = bufferB[v] + historyLength;
+        f[l] = dcState[v];
+    }
+    // DC blocker, gain and volume.
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t l = 0; l < N; ++l)
+        {
+            const float x = source[l][i];
+            f[l] = x * inputCoef + f[l] * feedbackCoef;
+            outA[l][i] = (x - f[l]) * voiceGain[l][i] * scale;
+        }
+    float prevA[N];
+    float prevB[N];
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        float* out = outA[l];
+        if (softClip != 0)
+        {
+            clipper.processBlock(out, n, v);
+            for (int32_t i = 0; i < n; ++i)
+                out[i] *= kClipHeadroom;
+        }
+        // A non-finite input leaves the voice silent for this block and restarts its filters.
+        uint32_t nonFinite = std::isfinite(f[l]) ? 0u : 1u;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, out + i, sizeof(bits));
+            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+        }
+        if (nonFinite != 0)
+        {
+            std::fill(out, out + n, 0.0f);
+            silenceVoice(v, false);
+            f[l] = 0.0f;
+        }
+        prevA[l] = lastA[v];
+        prevB[l] = stateB[v];
+    }
+    // Output B: the one-pole low-pass of A.
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t l = 0; l < N; ++l)
+        {
+            const float a = outA[l][i];
+            prevB[l] = (a + prevA[l] - k1 * prevB[l]) * k2;
+            prevA[l] = a;
+            outB[l][i] = prevB[l];
+        }
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        lastA[v] = prevA[l];
+        stateB[v] = prevB[l];
+        dcState[v] = std::fabs(f[l]) < 1e-37f ? 0.0f : f[l];
+        float* out = outA[l];
+        if (std::fabs(out[0]) < 1e-37f)
+            for (int32_t i = 0; i < n; ++i)
+                if (std::fabs(out[i]) < 1e-37f)
+                    out[i] = 0.0f;
+    }
+}
+
+void CAmplifier::commitClipPages()
+{
+    if (softClip != 0)
+        clipper.commitPages();
+}
+
+void CAmplifier::freeBuffers()
+{
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        delete[] bufferA[v];
+        delete[] bufferB[v];
+        bufferA[v] = bufferB[v] = nullptr;
+        outputA[v].data = outputB[v].data = nullptr;
+    }
+    delete[] gain;
+    gain = nullptr;
+    clipper.freeBuffers();
+}

@@ -1,0 +1,313 @@
+#include "engine/modules/mixing/CMixer.h"
+
+#include "engine/modules/dsp/OnePole.h"
+#include "engine/modules/dsp/SampleLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1); }
+
+constexpr float kAmLimit = 1.1f;
+constexpr float kExternalLimit = 4.0f;
+constexpr float kOverloadLevel = 0.9f;
+} // namespace
+
+CMixer::CMixer() = default;
+
+CMixer::~CMixer() { freeBuffers(); }
+
+int32_t CMixer::init(ModuleMessage& message, Code code, float rate)
+{
+    freeBuffers();
+    const ModuleGeometry geometry = code == kSizesFromMessage ? ModuleGeometry::of(message) : ModuleGeometry{};
+    voiceCount = geometry.voiceCount;
+    blockLength = geometry.blockLength;
+    // The history and the block share one buffer of at most kMaxLength samples.
+    historyLength = std::min(geometry.historyLength, ModuleGeometry::kMaxLength - blockLength);
+    bufferLength = historyLength + blockLength;
+    sampleRate = rate;
+    levelRate = onePoleRate(0.002 * rate);
+    for (int32_t c = 0; c < kChannels; ++c)
+    {
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            buffer[c][v] = new (std::nothrow) float[bufferLength]();
+            if (buffer[c][v] == nullptr)
+                return freeBuffers(), 1;
+            outputPort[c][v] = SignalPort::signal(buffer[c][v] + historyLength, historyLength, blockLength, 1);
+            input[c][v] = nullptr;
+            amInput[c][v].clear();
+            voiceState[c][v] = VOICE_IDLE;
+            levelTarget[c][v] = levelNow[c][v] = 0.0f;
+        }
+        chained[c] = softClip[c] = consumers[c] = clearRequest[c] = 0;
+        if (clipper[c].init(rate) != 0)
+            return freeBuffers(), 1;
+    }
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        groupPort[v] = &outputPort[0][v];
+        groupBuffer[v] = outputPort[0][v].data;
+    }
+    freeRun = 0;
+    overload = 0;
+    return 0;
+}
+
+void CMixer::setSampleRate(float rate)
+{
+    sampleRate = rate;
+    levelRate = onePoleRate(0.005 * rate);
+}
+
+int32_t CMixer::params(ModuleMessage& message, Code code)
+{
+    switch (code)
+    {
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kVoiceState:
+    {
+        const int32_t v = clampVoice(message.voice);
+        for (int32_t c = 0; c < kChannels; ++c)
+        {
+            if (voiceState[c][v] == VOICE_ACTIVE && message.state == VOICE_IDLE && buffer[c][v] != nullptr)
+                std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
+            voiceState[c][v] = message.state;
+        }
+        break;
+    }
+    case kLevel:
+    {
+        const float value = message.value;
+        levelTarget[clampChannel(message.channel)][clampVoice(message.voice)] = std::isfinite(value) ? value : 0.0f;
+        break;
+    }
+    case kChained:
+        if (message.channel > 0)
+            chained[std::min(message.channel, kChannels - 1)] = message.flag;
+        break;
+    case kSoftClip: softClip[clampChannel(message.channel)] = message.flag; break;
+    case kFreeRunOn: freeRun = 1; break;
+    case kFreeRunOff: freeRun = 0; break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t CMixer::attachInput(int32_t channel, SignalPort* port, int32_t voice)
+{
+    input[clampChannel(channel)][clampVoice(voice)] = port;
+    return 0;
+}
+
+void CMixer::detachInput(int32_t channel, int32_t voice) { input[clampChannel(channel)][clampVoice(voice)] = nullptr; }
+
+void CMixer::attachAm(int32_t channel, SignalPort* port, int32_t voice, int32_t key)
+{
+    amInput[clampChannel(channel)][clampVoice(voice)].attach(port, key);
+}
+
+void CMixer::detachAm(int32_t channel, int32_t voice, int32_t key)
+{
+    amInput[clampChannel(channel)][clampVoice(voice)].detach(key);
+}
+
+SignalPort* CMixer::sourcePort(int32_t channel, int32_t voice)
+{
+    const int32_t c = clampChannel(channel);
+    ++consumers[c];
+    clearRequest[c] = 1;
+    return &outputPort[c][clampVoice(voice)];
+}
+
+void CMixer::releasePort(int32_t channel)
+{
+    const int32_t c = clampChannel(channel);
+    consumers[c] = std::max(consumers[c] - 1, 0);
+}
+
+int32_t CMixer::takeOverload()
+{
+    // Written only when set: the editor asks at every idle, and the flag lies
+    // beside what the audio thread reads.
+    const int32_t flag = overload;
+    if (flag != 0)
+        overload = 0;
+    return flag;
+}
+
+float CMixer::amFactor(int32_t c, int32_t v) const
+{
+    if (!amInput[c][v].any())
+        return 1.0f;
+    float sum = amInput[c][v].sum();
+    if (std::isnan(sum))
+        sum = 0.0f;
+    sum = std::clamp(sum, -kAmLimit, kAmLimit);
+    return std::pow(10.0f, 2.0f * sum);
+}
+
+void CMixer::gainStage(int32_t c, int32_t v, const float* in, float* out, float target)
+{
+    float g = target * amFactor(c, v);
+    if (!(g > 0.0f))
+        g = 0.0f;
+    float level = levelNow[c][v];
+    if (!std::isfinite(level))
+        level = g;
+    const int32_t n = blockLength;
+    if (std::fabs(level - g) > 1e-4f)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            level -= (level - g) * levelRate;
+            out[i] = level * in[i];
+        }
+        if (level < 1e-12f)
+            level = 0.0f;
+    }
+    else
+    {
+        level = g;
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = g * in[i];
+    }
+    if (c == kExternalChannel)
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float x = out[i];
+            if (!(x <= kOverloadLevel))
+                overload = 1;
+            out[i] = std::isnan(x) ? 0.0f : std::clamp(x, -kExternalLimit, kExternalLimit);
+        }
+    levelNow[c][v] = level;
+}
+
+void CMixer::clearChannel(int32_t c)
+{
+    clearRequest[c] = 0;
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
+        groupBuffer[v] = outputPort[c][v].data;
+        groupPort[v] = &outputPort[c][v];
+        groupPort[v]->controlRate = 1;
+        if (softClip[c] != 0)
+            clipper[c].resetVoice(v);
+        levelNow[c][v] = levelTarget[c][v];
+    }
+}
+
+void CMixer::process()
+{
+    if (buffer[0][0] == nullptr)
+        return;
+    for (int32_t c = 0; c < kChannels; ++c)
+    {
+        bool processed = consumers[c] > 0;
+        if (!processed && chained[c] != 0)
+            for (int32_t back = c - 1; back >= 0; --back)
+            {
+                if (consumers[back] > 0)
+                {
+                    processed = true;
+                    break;
+                }
+                if (chained[back] == 0)
+                    break;
+            }
+        if (!processed)
+        {
+            if (clearRequest[c] != 0)
+                clearChannel(c);
+            continue;
+        }
+        for (int32_t v = 0; v < voiceCount; ++v)
+        {
+            float* b = buffer[c][v];
+            float* out = b + historyLength;
+            if (freeRun == 0 && voiceState[c][v] != VOICE_ACTIVE)
+            {
+                if (blockLength > 1 && out[1] != 0.0f)
+                {
+                    if (softClip[c] != 0)
+                        clipper[c].resetVoice(v);
+                    std::fill(b, b + bufferLength, 0.0f);
+                    levelNow[c][v] = levelTarget[c][v];
+                }
+                continue;
+            }
+            keepHistory(b, blockLength, historyLength);
+            const SignalPort* in = input[c][v];
+            const float target = levelTarget[c][v];
+            SignalPort& port = outputPort[c][v];
+            if (in == nullptr || in->data == nullptr || target == 0.0f)
+            {
+                std::fill(out, out + blockLength, 0.0f);
+                if (chained[c] == 0)
+                {
+                    groupBuffer[v] = out;
+                    groupPort[v] = &port;
+                    port.controlRate = 1;
+                }
+                continue;
+            }
+            const bool clip = softClip[c] != 0 && in->controlRate == 0;
+            if (chained[c] == 0)
+            {
+                port.controlRate = in->controlRate;
+                groupBuffer[v] = out;
+                groupPort[v] = &port;
+                gainStage(c, v, in->data, out, target);
+                if (clip)
+                    clipper[c].processBlock(out, blockLength, v);
+            }
+            else
+            {
+                port.controlRate = in->controlRate;
+                if (groupPort[v]->controlRate == 1)
+                    groupPort[v]->controlRate = in->controlRate;
+                gainStage(c, v, in->data, out, target);
+                if (clip)
+                    clipper[c].processBlock(out, blockLength, v);
+                float* group = groupBuffer[v];
+                if (group != out)
+                    for (int32_t i = 0; i < blockLength; ++i)
+                        group[i] += out[i];
+            }
+        }
+    }
+}
+
+void CMixer::commitClipPages()
+{
+    for (int32_t c = 0; c < kChannels; ++c)
+        if (softClip[c] != 0)
+            clipper[c].commitPages();
+}
+
+bool CMixer::clipPagesSettled() const
+{
+    for (int32_t c = 0; c < kChannels; ++c)
+        if (softClip[c] != 0 && !clipper[c].pagesSettled())
+            return false;
+    return true;
+}
+
+void CMixer::freeBuffers()
+{
+    for (int32_t c = 0; c < kChannels; ++c)
+    {
+        for (int32_t v = 0; v < kMaxVoices; ++v)
+        {
+            delete[] buffer[c][v];
+            buffer[c][v] = nullptr;
+            outputPort[c][v].data = nullptr;
+        }
+        clipper[c].freeBuffers();
+    }
+}

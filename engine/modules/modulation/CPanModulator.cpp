@@ -1,0 +1,71 @@
+#include "engine/modules/modulation/CPanModulator.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kRampStep = 1.0f / static_cast<float>(kBlockLength);
+} // namespace
+
+CPanModulator::CPanModulator()
+{
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+        voiceState[v] = VOICE_IDLE;
+}
+
+int32_t CPanModulator::attach(int32_t voice, SignalPort* port, int32_t sourceId)
+{
+    const int32_t v = clampVoice(voice);
+    for (int32_t s = 0; s < kInputSlots; ++s)
+        if (slot[v][s] != nullptr && slotId[v][s] == sourceId)
+            return 0;
+    for (int32_t s = 0; s < kInputSlots; ++s)
+        if (slot[v][s] == nullptr)
+        {
+            slot[v][s] = port;
+            slotId[v][s] = sourceId;
+            ++count[v];
+            return 0;
+        }
+    return 1;
+}
+
+void CPanModulator::detach(int32_t voice, int32_t sourceId)
+{
+    const int32_t v = clampVoice(voice);
+    for (int32_t s = 0; s < kInputSlots; ++s)
+        if (slot[v][s] != nullptr && slotId[v][s] == sourceId)
+        {
+            slot[v][s] = nullptr;
+            slotId[v][s] = 0;
+            count[v] = std::max(count[v] - 1, 0);
+            return;
+        }
+}
+
+void CPanModulator::setVoiceState(int32_t voice, int32_t state) { voiceState[clampVoice(voice)] = state; }
+
+void CPanModulator::process(int32_t voiceCount)
+{
+    const int32_t n = std::min(voiceCount, kMaxVoices);
+    for (int32_t v = 0; v < n; ++v)
+    {
+        if (voiceState[v] != VOICE_ACTIVE)
+            continue;
+        float sum = 0.0f;
+        for (int32_t s = 0; s < kInputSlots; ++s)
+            if (slot[v][s] != nullptr)
+            {
+                const float x = slot[v][s]->first();
+                sum += x < 0.0f ? -x * x : x * x;
+            }
+        const float target = std::clamp(sum, -0.5f, 0.5f);
+        float c = panPrevious[v];
+        const float step = (target - panPrevious[v]) * kRampStep;
+        for (int32_t k = 0; k < kBlockLength; ++k)
+        {
+            out[v][k] = c + 0.5f;
+            c += step;
+        }
+        panPrevious[v] = target;
+    }
+}

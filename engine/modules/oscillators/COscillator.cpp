@@ -1,0 +1,1325 @@
+#include "engine/modules/oscillators/COscillator.h"
+
+#include "engine/modules/dsp/FiniteOr.h"
+#include "engine/modules/dsp/LogisticMap.h"
+#include "engine/modules/dsp/OnePole.h"
+#include "engine/modules/dsp/SampleLoops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+namespace {
+constexpr int32_t kSineSize = 8192;
+constexpr int32_t kSemitoneSize = 241;
+constexpr int32_t kSemitoneCentre = 120;
+// Largest quarter-tap count of any step table; sizes the pitch history.
+constexpr int32_t kMaxQuarter = 8;
+constexpr int32_t kPitchHistory = kMaxQuarter + 1;
+constexpr int32_t kTailBlocks = 3;
+constexpr float kMinFrequency = 1e-6f;
+constexpr float kMaxFrequency = 20000.0f;
+constexpr float kTailScale = 1e-20f;
+
+float clampFrequency(float f)
+{
+    if (!(f >= kMinFrequency)) // NaN included
+        return kMinFrequency;
+    return std::min(f, kMaxFrequency);
+}
+
+int32_t saturateToInt(int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN + 1, INT32_MAX)); }
+} // namespace
+
+COscillator::COscillator() = default;
+
+COscillator::~COscillator() { freeBuffers(); }
+
+int32_t COscillator::init(ModuleMessage& message, float rate, int32_t number)
+{
+    freeBuffers();
+    oscillatorNumber = number;
+    blockLength = kBlockLength;
+    voiceCount = kMaxVoices;
+    unipolarPulse = message.unipolarPulse;
+    setSampleRate(rate > 0.0f ? rate : 44100.0f);
+    const int32_t taps = table->taps();
+    latency = blockLength < taps ? taps + 2 * blockLength : 2 * blockLength;
+    // A block and the latency ahead of it must fit in a ring.
+    if (blockLength + latency > kRingSize)
+        return 1;
+    historyLength = quarter + 1;
+    bufferLength = historyLength + blockLength;
+
+    sineTable = message.sineTable;
+    sineTableLength = message.sineTableSize;
+    if (sineTable == nullptr)
+    {
+        ownedSine = new (std::nothrow) float[kSineSize + 1];
+        if (ownedSine == nullptr)
+            return freeBuffers(), 1;
+        for (int32_t k = 0; k < kSineSize; ++k)
+            ownedSine[k] = static_cast<float>(std::sin(2.0 * M_PI * k / kSineSize));
+        ownedSine[kSineSize] = ownedSine[0];
+        sineTable = ownedSine;
+        sineTableLength = kSineSize;
+    }
+    semitoneTable = message.semitoneTable;
+    semitoneTableLength = message.semitoneTableSize;
+    if (semitoneTable == nullptr || semitoneTableLength != kSemitoneSize)
+    {
+        ownedSemitone = new (std::nothrow) float[kSemitoneSize];
+        if (ownedSemitone == nullptr)
+            return freeBuffers(), 1;
+        // Repeated multiplication by the semitone ratio from both sides of the centre.
+        const double step = std::pow(2.0, 1.0 / 12.0);
+        double up = 1.0;
+        double down = 1.0;
+        ownedSemitone[kSemitoneCentre] = 1.0f;
+        for (int32_t i = 1; i <= kSemitoneCentre; ++i)
+        {
+            up *= step;
+            down /= step;
+            ownedSemitone[kSemitoneCentre + i] = static_cast<float>(up);
+            ownedSemitone[kSemitoneCentre - i] = static_cast<float>(down);
+        }
+        semitoneTable = ownedSemitone;
+        semitoneTableLength = kSemitoneSize;
+    }
+
+    floatRings = new (std::nothrow) float[static_cast<size_t>(kMaxVoices) * kVoiceStride]();
+    syncRing = new (std::nothrow) int32_t[static_cast<size_t>(kMaxVoices) * kRingSize];
+    pitchStore = new (std::nothrow) float[kPitchHistory + blockLength]();
+    if (floatRings == nullptr || syncRing == nullptr || pitchStore == nullptr
+        || !positionPages.allocate(2 * kPositionHistoryEntries * sizeof(int64_t)))
+        return freeBuffers(), 1;
+    cyclePosHistory = static_cast<int64_t*>(positionPages.data());
+    widthPosHistory = cyclePosHistory + kPositionHistoryEntries;
+    std::fill(std::begin(positionsWritten), std::end(positionsWritten), 0);
+    pitchBuffer = pitchStore + kPitchHistory;
+
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        audioBuffer[v] = new (std::nothrow) float[bufferLength]();
+        syncBuffer[v] = new (std::nothrow) int32_t[bufferLength];
+        if (audioBuffer[v] == nullptr || syncBuffer[v] == nullptr)
+            return freeBuffers(), 1;
+        std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
+        audioPort[v] = SignalPort::signal(audioBuffer[v] + historyLength, historyLength, blockLength, 0);
+        syncPort[v] = audioPort[v];
+        syncPort[v].data = nullptr;
+        syncPort[v].kind = SignalPort::kSync;
+        syncPort[v].syncData = syncBuffer[v] + historyLength;
+        syncPort[v].syncFrequency = 1.0f;
+        syncPort[v].syncInverse = 1.0f;
+
+        voiceState[v] = VOICE_IDLE;
+        width[v] = widthTarget[v] = baseWidth[v] = 0.1f;
+        pulseLevel[v] = triPulseLevel[v] = -0.5f;
+        triScale[v] = triPrevScale[v] = 1.0;
+        triInvFreq[v] = 1.0f;
+        modInput[v] = bendInput[v] = syncInput[v] = nullptr;
+        fmInput[v].clear();
+        pwmInput[v].clear();
+        voiceWritePos[v] = 0;
+        resetVoice(v);
+    }
+    readPos = 0;
+    bendRange = 12;
+    driftRate = 2e-6f;
+    driftDepth = 1.0f;
+    startMap = 0.1 * number;
+    jitterMap = 0.01 * number;
+    if (!(startMap > 0.0 && startMap < 1.0))
+        startMap = 0.1;
+    if (!(jitterMap > 0.0 && jitterMap < 1.0))
+        jitterMap = 0.01;
+    // Triangle high-pass, fixed at the initialisation rate.
+    const double decayBase = -16.0 / sampleRate;
+    triCoef = static_cast<float>(std::pow(10.0, 3.0 * decayBase));
+    triCoefSlow = static_cast<float>(std::pow(10.0, 0.01 * decayBase));
+    return 0;
+}
+
+void COscillator::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f))
+        return;
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    table = &BlepTable::forRate(rate);
+    phases = table->phases;
+    quarter = table->quarter();
+    subStepRate = static_cast<double>(phases) * rate;
+    levelRate = onePoleRate(50.0 * samplesPerMs);
+    widthRate = onePoleRate(0.4 * samplesPerMs);
+}
+
+int32_t COscillator::params(ModuleMessage& message, Code code)
+{
+    const int32_t v = clampVoice(message.voice);
+    switch (code)
+    {
+    case kVoiceUpdate:
+    {
+        voiceState[v] = message.state;
+        frequencyTarget[v] = clampFrequency(message.frequency);
+        baseWidth[v] = finiteOr(message.width, 0.5f);
+        syncModeParam[v] = message.sync;
+        lowFrequency[v] = message.lowFrequency != 0 ? 1 : 0;
+        audioPort[v].controlRate = lowFrequency[v];
+        if (mono != 0)
+        {
+            voiceState[0] = message.state;
+            frequencyTarget[0] = frequencyTarget[v];
+            baseWidth[0] = baseWidth[v];
+            syncModeParam[0] = 0;
+            audioPort[0].controlRate = 1;
+            lowFrequency[0] = 1;
+        }
+        break;
+    }
+    case kDrift:
+        driftRate = finiteOr(message.driftRate, 0.0f);
+        driftDepth = finiteOr(message.driftDepth, 0.0f);
+        break;
+    case kWaveform:
+    {
+        const float tri = message.triangleOn != 0 ? 1.0f : 0.0f;
+        if (tri != triLevelTarget[v] && tri != 0.0f)
+        {
+            restart[v] = 1;
+            // A sync edge still pending would never execute with the triangle on.
+            if (edgeState[v] == 2)
+                edgeState[v] = pendingCount[v] = 0;
+        }
+        triLevelTarget[v] = tri;
+        sawLevelTarget[v] = message.sawOn != 0 ? 1.0f : 0.0f;
+        pulseLevelTarget[v] = message.pulseOn != 0 ? 1.0f : 0.0f;
+        triSaw[v] = message.triSaw;
+        invertSaw[v] = message.invert;
+        if (voiceState[v] != VOICE_ACTIVE)
+        {
+            triLevelNow[v] = triLevelTarget[v];
+            sawLevelNow[v] = sawLevelTarget[v];
+            pulseLevelNow[v] = pulseLevelTarget[v];
+        }
+        break;
+    }
+    case kVoiceCount: voiceCount = std::clamp(message.count, 1, kMaxVoices); break;
+    case kBendRange:
+        bendRange = static_cast<int32_t>(std::clamp(finiteOr(message.bend, 1.0f), -100.0f, 100.0f) * 12.0f + 0.5f);
+        return bendRange;
+    case kWheelDepth: modDepth[v] = -18.0f * finiteOr(message.modDepth, 0.0f); break;
+    case kMono: mono = message.mono; break;
+    case kFreeRunOn: freeRun = 1; break;
+    case kFreeRunOff: freeRun = 0; break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t COscillator::attachInput(int32_t code, SignalPort* port, int32_t voice, int32_t key)
+{
+    const int32_t v = clampVoice(voice);
+    switch (code)
+    {
+    case kInputSync: syncInput[v] = (port != nullptr && port->kind == SignalPort::kSync) ? port : nullptr; return 0;
+    case kInputPitchMod: modInput[v] = port; return 0;
+    case kInputBend: bendInput[v] = port; return 0;
+    case kInputFm: return fmInput[v].attach(port, key);
+    case kInputWidth: return pwmInput[v].attach(port, key);
+    default: return 1;
+    }
+}
+
+void COscillator::detachInput(int32_t code, int32_t voice, int32_t key)
+{
+    const int32_t v = clampVoice(voice);
+    switch (code)
+    {
+    case kInputSync:
+        syncInput[v] = nullptr;
+        // Without a master the pending edge could never execute and would freeze the voice.
+        if (edgeState[v] == 2)
+            edgeState[v] = pendingCount[v] = 0;
+        break;
+    case kInputPitchMod: modInput[v] = nullptr; break;
+    case kInputBend: bendInput[v] = nullptr; break;
+    case kInputFm: fmInput[v].detach(key); break;
+    case kInputWidth: pwmInput[v].detach(key); break;
+    default: break;
+    }
+}
+
+SignalPort* COscillator::sourcePort(int32_t type, int32_t voice)
+{
+    const int32_t v = clampVoice(voice);
+    ++consumerCount;
+    hasConsumer = 1;
+    clearRequest = 1;
+    if (type == kPortAudio)
+    {
+        ++audioPortUsers[v];
+        return &audioPort[v];
+    }
+    if (type == kPortSync)
+    {
+        ++syncPortUsers[v];
+        return &syncPort[v];
+    }
+    return nullptr;
+}
+
+void COscillator::releasePort(int32_t type, int32_t voice)
+{
+    const int32_t v = clampVoice(voice);
+    if (type == kPortAudio && audioPortUsers[v] > 0 && --audioPortUsers[v] == 0 && audioBuffer[v] != nullptr)
+        std::fill(audioBuffer[v], audioBuffer[v] + bufferLength, 0.0f);
+    if (type == kPortSync && syncPortUsers[v] > 0 && --syncPortUsers[v] == 0 && syncBuffer[v] != nullptr)
+        std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
+    if (--consumerCount <= 0)
+    {
+        consumerCount = 0;
+        hasConsumer = 0;
+        for (int32_t i = 0; i < kMaxVoices; ++i)
+            resetVoice(i);
+    }
+}
+
+void COscillator::resetVoice(int32_t v)
+{
+    triHighPassState[v] = 0.0f;
+    triIntegral[v] = 0.0;
+    if (audioBuffer[v] != nullptr)
+        std::fill(audioBuffer[v], audioBuffer[v] + bufferLength, 0.0f);
+    if (syncBuffer[v] != nullptr)
+        std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
+    if (floatRings != nullptr)
+    {
+        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
+        std::fill(pulseOf(v), pulseOf(v) + kRingSize, 0.0f);
+        std::fill(triPulseOf(v), triPulseOf(v) + kRingSize, 0.0f);
+        std::fill(triOf(v), triOf(v) + kRingSize, 0.0f);
+        std::fill(syncOf(v), syncOf(v) + kRingSize, kNoSync);
+        std::fill(inverseHistoryOf(v), inverseHistoryOf(v) + kRingSize, 1.0f);
+        std::fill(widthHistoryOf(v), widthHistoryOf(v) + kRingSize, 0.5f);
+        // Unwritten since the last reset they still read zero (and, never
+        // written, take no memory).
+        if (positionsWritten[v] != 0)
+        {
+            std::fill(cycleHistoryOf(v), cycleHistoryOf(v) + kRingSize, 0);
+            std::fill(widthPosHistoryOf(v), widthPosHistoryOf(v) + kRingSize, 0);
+            positionsWritten[v] = 0;
+        }
+    }
+    historyIndex[v] = 0;
+    latchedWidth[v] = 0.0f;
+    pendingCount[v] = widthChanged[v] = frequencyChanged[v] = edgeState[v] = 0;
+    frequency[v] = inverseFrequency[v] = 1.0f;
+    restart[v] = 1;
+}
+
+void COscillator::freeBuffers()
+{
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        delete[] audioBuffer[v];
+        delete[] syncBuffer[v];
+        audioBuffer[v] = nullptr;
+        syncBuffer[v] = nullptr;
+        audioPort[v].data = nullptr;
+        syncPort[v].syncData = nullptr;
+    }
+    delete[] floatRings;
+    delete[] syncRing;
+    positionPages.release();
+    delete[] pitchStore;
+    floatRings = nullptr;
+    syncRing = nullptr;
+    cyclePosHistory = widthPosHistory = nullptr;
+    pitchStore = pitchBuffer = nullptr;
+    delete[] ownedSine;
+    delete[] ownedSemitone;
+    ownedSine = nullptr;
+    ownedSemitone = nullptr;
+    sineTable = nullptr;
+    semitoneTable = nullptr;
+}
+
+float COscillator::semitoneRatio(float x) const
+{
+    if (!std::isfinite(x))
+        return 1.0f;
+    const int32_t i = static_cast<int32_t>(std::clamp(std::trunc(x), -120.0f, 119.0f));
+    const float f = x - static_cast<float>(i);
+    const float* t = semitoneTable + kSemitoneCentre;
+    if (f == 0.0f)
+        return t[i];
+    return (1.0f - f) * t[i] + f * t[i + 1];
+}
+
+double COscillator::nextStartValue()
+{
+    startMap = logisticStep(startMap, 0.999);
+    return startMap;
+}
+
+double COscillator::nextJitterValue()
+{
+    jitterMap = logisticStep(jitterMap, 0.98);
+    return jitterMap;
+}
+
+void COscillator::gatherPitchInputs(int32_t v)
+{
+    pitchConstant = 1;
+    float base = bendInput[v] != nullptr ? bendInput[v]->first() * static_cast<float>(bendRange) : 0.0f;
+    for (const SignalPort* fm : fmInput[v].port)
+        if (fm != nullptr)
+            base += fm->first() * 24.0f;
+    base = finiteOr(base, 0.0f);
+    pitchBuffer[0] = base;
+    const SignalPort* mod = modInput[v];
+    if (mod == nullptr || mod->data == nullptr)
+    {
+        if (blockLength > 1 && pitchBuffer[1] != 0.0f)
+        {
+            std::fill(pitchStore, pitchBuffer, 0.0f);
+            std::fill(pitchBuffer + 1, pitchBuffer + blockLength, 0.0f);
+        }
+        lastModBase[v] = base;
+        return;
+    }
+    const float depth = modDepth[v];
+    pitchBuffer[0] = finiteOr(mod->data[0] * depth + base, 0.0f);
+    if (mod->controlRate == 0)
+    {
+        pitchConstant = 0;
+        const int32_t n = std::min(blockLength, mod->blockLength > 0 ? mod->blockLength : blockLength);
+        for (int32_t i = 1; i < n; ++i)
+            pitchBuffer[i] = finiteOr(mod->data[i] * depth + base, 0.0f);
+        for (int32_t i = n; i < blockLength; ++i)
+            pitchBuffer[i] = pitchBuffer[n - 1];
+        const int32_t back = std::min({quarter, mod->historyLength, kPitchHistory});
+        for (int32_t i = 1; i <= back; ++i)
+            pitchBuffer[-i] = finiteOr(mod->data[-i] * depth + lastModBase[v], 0.0f);
+    }
+    lastModBase[v] = base;
+}
+
+void COscillator::gatherWidthInputs(int32_t v) { pwmSum = finiteOr(pwmInput[v].sum(), 0.0f); }
+
+bool COscillator::updateFrequency(int32_t v)
+{
+    const float low = triRingOn != 0 ? 0.2f : 0.02f;
+    const float high = triRingOn != 0 ? 0.8f : 0.98f;
+    widthTarget[v] = baseWidth[v] + pwmSum * 0.499f;
+    float w = width[v];
+    w -= (w - widthTarget[v]) * widthRate;
+    w = std::clamp(finiteOr(w, 0.5f), low, high);
+    bool update;
+    if (restart[v] != 0)
+    {
+        w = std::clamp(finiteOr(widthTarget[v], 0.5f), low, high);
+        update = false;
+    }
+    else if (std::fabs(w - widthTarget[v]) > 0.001f)
+        update = true;
+    else
+    {
+        w = std::clamp(finiteOr(widthTarget[v], 0.5f), low, high);
+        update = false;
+    }
+    width[v] = w;
+
+    float f = frequencyTarget[v];
+    if (pitchConstant != 0)
+    {
+        const float s = pitchBuffer[0];
+        if (s != 0.0f)
+            f *= semitoneRatio(s);
+    }
+    else
+    {
+        f *= semitoneRatio(pitchBuffer[std::clamp(runCounter, -kPitchHistory, blockLength - 1)]);
+        update = true;
+    }
+    f = clampFrequency(f);
+    const bool changed = f != frequency[v];
+    if (changed)
+    {
+        frequency[v] = f;
+        frequencyChanged[v] = 1;
+    }
+    if (edgeState[v] == 0)
+    {
+        widthChanged[v] = 0;
+        syncMode[v] = syncModeParam[v];
+        if (width[v] != latchedWidth[v])
+            widthChanged[v] = 1;
+        // A restart always sets up the cycle, even when the new pitch equals the old one.
+        if (changed || restart[v] != 0)
+        {
+            frequencyChanged[v] = 0;
+            inverseFrequency[v] = 1.0f / f;
+            if (restart[v] != 0)
+            {
+                latchedWidth[v] = width[v];
+                widthChanged[v] = 0;
+            }
+            updatePeriod(v);
+        }
+    }
+    return update;
+}
+
+void COscillator::updatePeriod(int32_t v)
+{
+    // 64-bit cycle positions: the slowest reachable pitches need more than 2^31 sub-steps.
+    const float n = inverseFrequency[v] * static_cast<float>(subStepRate) + 0.5f;
+    int64_t periodSteps = static_cast<int64_t>(n);
+    // At least one sample per cycle: a shorter cycle needs more than one wrap per
+    // sample, and the phase would run far out of its range and stay there.
+    if (periodSteps < phases)
+        periodSteps = phases;
+    period[v] = periodSteps;
+    inversePeriod[v] = 1.0 / static_cast<double>(periodSteps);
+    phaseStep[v] = phases * inversePeriod[v];
+    wrapThreshold[v] = phaseStep[v] * 0.5 - 0.5;
+    widthPos[v] = static_cast<int64_t>(static_cast<float>(periodSteps) * latchedWidth[v] + 0.5f);
+    fallThreshold[v] = 0.5 - static_cast<double>(widthPos[v]) * inversePeriod[v] + phaseStep[v] * 0.5;
+    if (restart[v] != 0)
+    {
+        started[v] = 1;
+        restart[v] = 0;
+        triWarmup[v] = 4 * quarter;
+        phase[v] = 0.5 - nextStartValue();
+        if (fallThreshold[v] <= phase[v])
+        {
+            highHalf[v] = 1;
+            pulseLevel[v] = unipolarPulse != 0 ? 0.0f : 0.5f;
+            triPulseLevel[v] = (1.0f - width[v]) * 0.5f;
+        }
+        else
+        {
+            highHalf[v] = 0;
+            pulseLevel[v] = unipolarPulse != 0 ? -1.0f : -0.5f;
+            triPulseLevel[v] = -0.5f * width[v];
+        }
+        edgeMarker[v] = -1;
+        cyclePos[v] = static_cast<int64_t>((0.5 - phase[v]) * static_cast<double>(periodSteps) + 0.5);
+    }
+}
+
+void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool sawPrecision)
+{
+    const int64_t length = table->length;
+    const float* t = table->data;
+    int64_t j = std::min(g - phases + e, length - 1);
+    int32_t k = prevWritePos;
+    while (j > 0)
+    {
+        float& r = ring[k & kRingMask];
+        r += sawPrecision ? static_cast<float>(a * t[j]) : static_cast<float>(a) * t[j];
+        j -= phases;
+        --k;
+    }
+    j = std::max<int64_t>(g + e, 0);
+    k = writePos;
+    while (j < length)
+    {
+        float& r = ring[k & kRingMask];
+        r += sawPrecision ? static_cast<float>(a * t[j] - a) : static_cast<float>(a) * t[j] - static_cast<float>(a);
+        j += phases;
+        ++k;
+    }
+}
+
+void COscillator::cycleJitter(int32_t v, double& h, double& m)
+{
+    struct JitterBand
+    {
+        float below; // Hz
+        float cycle; // share of the saw jump
+        float step;  // share of the pulse step
+    };
+    static constexpr JitterBand kBands[5] = {
+        {32.0f, 0.014f, 0.006f},
+        {65.0f, 0.008f, 0.003f},
+        {130.0f, 0.005f, 0.002f},
+        {1000.0f, 0.004f, 0.001f},
+        {1500.0f, 0.002f, 0.0005f},
+    };
+    float c = 0.0f;
+    float d = 0.0f;
+    for (const JitterBand& band : kBands)
+        if (frequency[v] < band.below)
+        {
+            c = band.cycle;
+            d = band.step;
+            break;
+        }
+    if (jitterToggle[v] == 1)
+    {
+        jitterToggle[v] = 0;
+        const double x = nextJitterValue();
+        jitterWalk += static_cast<float>(((1.0 - 2.0 * x) - jitterWalk) * 0.25);
+        m *= static_cast<float>(1.0f - jitterWalk * c);
+        h *= 1.0f - jitterWalk * d;
+    }
+    else
+    {
+        jitterToggle[v] = 1;
+        m *= 1.0f + jitterWalk * c;
+        h *= 1.0f + jitterWalk * d;
+    }
+}
+
+void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l, int64_t e, int32_t r, bool cycleStart)
+{
+    float* saw = sawOf(v);
+    float* pulse = pulseOf(v);
+    float* triPulse = triPulseOf(v);
+    int32_t* sync = syncOf(v);
+
+    edgeMarker[v] = writePos;
+    cyclePos[v] = static_cast<int64_t>(static_cast<double>(period[v]) * (0.5 - phase[v]) + 0.5) - f;
+    if (!cycleStart)
+    {
+        if (pulseRingOn != 0)
+            insertStep(pulse, h, cyclePos[v], e, false);
+        if (triRingOn != 0)
+            insertStep(triPulse, l, cyclePos[v], e, false);
+    }
+    else
+    {
+        if (lowFrequency[v] == 0)
+            cycleJitter(v, h, m);
+        if (sawRingOn != 0)
+            insertStep(saw, m, cyclePos[v], e, true);
+        if (pulseRingOn != 0)
+            insertStep(pulse, h, cyclePos[v], e, false);
+        if (triRingOn != 0)
+            insertStep(triPulse, l, cyclePos[v], e, false);
+    }
+    phase[v] += m;
+    edgeState[v] = 0;
+    pulseLevel[v] += static_cast<float>(h);
+    triPulseLevel[v] += static_cast<float>(l);
+
+    for (int32_t i = 0; i < r; ++i)
+    {
+        phase[v] = static_cast<float>(phase[v] + phaseStep[v]);
+        cyclePos[v] -= phases;
+        writePos = prevWritePos;
+        prevWritePos = (prevWritePos - 1) & kRingMask;
+        if (sawRingOn != 0)
+            saw[writePos] -= static_cast<float>(phase[v]);
+        sync[writePos] = saturateToInt(cyclePos[v]);
+        if (pulseRingOn != 0)
+            pulse[writePos] -= pulseLevel[v];
+        if (triRingOn != 0)
+            triPulse[writePos] -= triPulseLevel[v];
+        --runCounter;
+        currentHistory = (currentHistory - 1) & kRingMask;
+    }
+
+    if (cycleStart)
+    {
+        if (widthChanged[v] != 0)
+        {
+            frequencyChanged[v] = 0;
+            latchedWidth[v] = width[v];
+            widthChanged[v] = 0;
+            inverseFrequency[v] = 1.0f / frequency[v];
+            triPulseLevel[v] = (1.0f - width[v]) * 0.5f;
+            updatePeriod(v);
+        }
+        if (frequencyChanged[v] != 0)
+        {
+            frequencyChanged[v] = 0;
+            inverseFrequency[v] = 1.0f / frequency[v];
+            updatePeriod(v);
+        }
+    }
+}
+
+int32_t COscillator::masterSync(int32_t v, int32_t index) const
+{
+    const SignalPort* master = syncInput[v];
+    if (master == nullptr || master->syncData == nullptr || index < -master->historyLength
+        || index >= master->blockLength)
+        return kNoSync;
+    return master->syncData[index];
+}
+
+COscillator::TriangleRun COscillator::loadTriangle(int32_t v) const
+{
+    const float coef = lowFrequency[v] != 0 ? triCoefSlow : triCoef;
+    return {triIntegral[v],
+            triScale[v],
+            triPrevScale[v],
+            triWidth[v],
+            triInvFreq[v],
+            triHighPassState[v],
+            triReadPos,
+            coef,
+            1.0f - coef,
+            triSawGain,
+            sampleRate,
+            2 * quarter,
+            voiceRings(v)};
+}
+
+void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
+{
+    triIntegral[v] = t.integral;
+    triScale[v] = t.scale;
+    triPrevScale[v] = t.prevScale;
+    triWidth[v] = t.width;
+    triInvFreq[v] = t.inverseFrequency;
+    triHighPassState[v] = t.highPass;
+    triReadPos = t.readPos;
+}
+
+// Reads and writes only through the run's own fields, which the ring stores
+// cannot alias, so a steady run keeps them all in registers. kReadHistory
+// false: the history entry read would be one this run wrote, whose width and
+// frequency the run already follows. kCheckFinite false: the caller tests the
+// run's end state instead (see triangleRun).
+template <bool kReadHistory, bool kCheckFinite>
+__attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
+{
+    if (kReadHistory)
+    {
+        const int32_t back = (history - t.lookBack) & kRingMask;
+        const float w = std::clamp(ring(t.rings, kWidthRing)[back], 0.2f, 0.8f);
+        const float r = ring(t.rings, kInverseRing)[back];
+        if (w != t.width || r != t.inverseFrequency)
+        {
+            const double s = 1.0 / ((1.0 - w) * w * 0.5 * t.sampleRate * r);
+            t.integral = t.prevScale * t.integral / s;
+            t.scale = t.prevScale = s;
+            t.width = w;
+            t.inverseFrequency = r;
+        }
+    }
+    t.integral += ring(t.rings, kTriPulseRing)[t.readPos];
+    if (kCheckFinite && !std::isfinite(t.integral))
+        t.integral = 0.0;
+    const float x = static_cast<float>((ring(t.rings, kSawRing)[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
+    float state = x * t.inputCoef + t.coef * t.highPass;
+    if (std::fabs(state) < 1e-37f)
+        state = 0.0f;
+    t.highPass = state;
+    ring(t.rings, kTriRing)[at] = -(x - state);
+    t.readPos = (t.readPos + 1) & kRingMask;
+}
+
+// A settled run of samples from ring position at0 and history position
+// history0. From the history delay on, the entries read are this run's own.
+// Works on a copy, which the ring stores cannot alias.
+template <bool kCheckFinite>
+COscillator::TriangleRun COscillator::triangleRun(TriangleRun t, int32_t at0, int32_t history0, int32_t length)
+{
+    const int32_t reading = std::min(length, t.lookBack + 1);
+    for (int32_t k = 0; k < reading; ++k)
+        triangleSample<true, kCheckFinite>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
+    for (int32_t k = reading; k < length; ++k)
+        triangleSample<false, kCheckFinite>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
+    return t;
+}
+
+void COscillator::triangleStep(int32_t v)
+{
+    float* tri = triOf(v);
+    if (triWarmup[v] >= 2)
+    {
+        tri[writePos] = 0.0f;
+        --triWarmup[v];
+        triHighPassState[v] = 0.0f;
+        return;
+    }
+    if (triWarmup[v] == 1)
+    {
+        const int32_t back = (currentHistory - 2 * quarter) & kRingMask;
+        const float w = std::clamp(widthHistoryOf(v)[back], 0.2f, 0.8f);
+        const float r = inverseHistoryOf(v)[back];
+        const double p = static_cast<double>(phases);
+        triWarmup[v] = 0;
+        triScale[v] = triPrevScale[v] = 1.0 / ((1.0 - w) * w * 0.5 * sampleRate * r);
+        triWidth[v] = w;
+        triInvFreq[v] = r;
+        const double g = static_cast<double>(cycleHistoryOf(v)[back]);
+        const double wp = static_cast<double>(widthPosHistoryOf(v)[back]);
+        triIntegral[v] =
+            g > wp ? 0.5 / triScale[v] - (g - wp) / p * w * 0.5 : g / p * (1.0 - w) * 0.5 - 0.5 / triScale[v];
+    }
+    TriangleRun t = loadTriangle(v);
+    triangleSample<true, true>(t, writePos, currentHistory);
+    storeTriangle(v, t);
+}
+
+// A steady run of a voice with the triangle on while it is unsettled (in its
+// warm-up, or with an edge marked for re-rendering), sample by sample. Returns
+// true when it stops because it has become settled, so the rest of the block
+// can go on in passes.
+template <bool kSaw, bool kPulse>
+bool COscillator::runUnsettledTriangle(int32_t v)
+{
+    // The running state lives in locals, which the ring stores cannot alias.
+    TriangleRun triangle = loadTriangle(v);
+    float* const rings = triangle.rings;
+    float* saw = ring(rings, kSawRing);
+    float* pulse = ring(rings, kPulseRing);
+    float* triPulse = ring(rings, kTriPulseRing);
+    int32_t* sync = syncOf(v);
+    float* inverseHistory = ring(rings, kInverseRing);
+    float* widthHistoryLane = ring(rings, kWidthRing);
+    int64_t* cycleHistory = cycleHistoryOf(v);
+    int64_t* widthPosHistoryLane = widthPosHistoryOf(v);
+    const double step = phaseStep[v];
+    const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+    const float level = pulseLevel[v];
+    const float triLevel = triPulseLevel[v];
+    const float inverse = inverseFrequency[v];
+    const float latched = latchedWidth[v];
+    const int64_t widthAt = widthPos[v];
+    const int32_t mask = kRingMask;
+    const int32_t end = blockLength;
+    const int64_t subSteps = phases;
+    double ph = phase[v];
+    int64_t cycle = cyclePos[v];
+    int32_t marker = edgeMarker[v];
+    int32_t at = writePos;
+    int32_t previous = prevWritePos;
+    int32_t history = currentHistory;
+    int32_t count = runCounter;
+    // Samples past the threshold only count towards the delayed edge until it executes.
+    int32_t pending = pendingCount[v];
+    int32_t edge = edgeState[v];
+    const int32_t delay = quarter;
+    bool settledNow = false;
+    while (count < end)
+    {
+        const double next = ph - step;
+        if (next <= threshold)
+        {
+            if (pending + 1 > delay)
+                break; // the edge executes: the general path takes this sample
+            ++pending;
+            edge = 1;
+        }
+        ph = next;
+        cycle += subSteps;
+        if (kSaw)
+            saw[at] += static_cast<float>(ph);
+        if (kPulse)
+            pulse[at] += level;
+        triPulse[at] += triLevel;
+        sync[at] = saturateToInt(cycle);
+        // Re-rendered samples after a marked edge are not integrated twice.
+        if (marker < 0 || marker == at)
+        {
+            if (triWarmup[v] == 0)
+                triangleSample<true, true>(triangle, at, history);
+            else
+            {
+                storeTriangle(v, triangle);
+                writePos = at;
+                currentHistory = history;
+                triangleStep(v);
+                triangle = loadTriangle(v);
+            }
+        }
+        if (marker == at)
+            marker = -1;
+        ++count;
+        previous = at;
+        at = (at + 1) & mask;
+        // Only the triangle reads the history; switching it on restarts the
+        // voice, whose warm-up rewrites the history before the first read.
+        inverseHistory[history] = inverse;
+        widthHistoryLane[history] = latched;
+        cycleHistory[history] = cycle;
+        widthPosHistoryLane[history] = widthAt;
+        history = (history + 1) & mask;
+        if (marker < 0 && triWarmup[v] == 0)
+        {
+            settledNow = true;
+            break;
+        }
+    }
+    storeTriangle(v, triangle);
+    pendingCount[v] = pending;
+    edgeState[v] = edge;
+    phase[v] = ph;
+    cyclePos[v] = cycle;
+    edgeMarker[v] = marker;
+    writePos = at;
+    prevWritePos = previous;
+    currentHistory = history;
+    runCounter = count;
+    return settledNow;
+}
+
+// A settled steady run in passes: the phase's serial chain first, sample by
+// sample, then each ring over the whole run at once, then the triangle, which
+// reads what the passes wrote its history delay before. The numbers are those
+// of the sample-by-sample loop. With the triangle on, only once it is settled
+// (past its warm-up, no marked edge); without it a marked edge is simply passed.
+template <bool kSaw, bool kPulse, bool kTri>
+void COscillator::runSteadyPasses(int32_t v)
+{
+    TriangleRun triangle = loadTriangle(v);
+    float* const rings = triangle.rings;
+    float* saw = ring(rings, kSawRing);
+    float* pulse = ring(rings, kPulseRing);
+    float* triPulse = ring(rings, kTriPulseRing);
+    int32_t* sync = syncOf(v);
+    float* inverseHistory = ring(rings, kInverseRing);
+    float* widthHistoryLane = ring(rings, kWidthRing);
+    const double step = phaseStep[v];
+    const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+    const int32_t delay = quarter;
+    const int32_t at0 = writePos;
+    const int32_t history0 = currentHistory;
+    const int64_t cycle0 = cyclePos[v];
+    const int64_t subSteps = phases;
+
+    // The phase, up to the sample whose edge executes (the general path takes that one).
+    double phaseRun[kRingSize];
+    const int32_t room = std::min(blockLength - runCounter, kRingSize);
+    double ph = phase[v];
+    int32_t pending = pendingCount[v];
+    int32_t edge = edgeState[v];
+    int32_t length = 0;
+    while (length < room)
+    {
+        const double next = ph - step;
+        if (next <= threshold)
+        {
+            if (pending + 1 > delay)
+                break;
+            ++pending;
+            edge = 1;
+        }
+        ph = next;
+        phaseRun[length++] = ph;
+    }
+
+    // The rings, in at most two pieces where the run wraps.
+    for (int32_t done = 0; done < length;)
+    {
+        const int32_t first = (at0 + done) & kRingMask;
+        const int32_t piece = std::min(length - done, kRingSize - first);
+        if (kSaw)
+            for (int32_t k = 0; k < piece; ++k)
+                saw[first + k] += static_cast<float>(phaseRun[done + k]);
+        if (kPulse)
+        {
+            const float level = pulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                pulse[first + k] += level;
+        }
+        if (kTri)
+        {
+            const float triLevel = triPulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                triPulse[first + k] += triLevel;
+        }
+        // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
+        const int64_t low = cycle0 + static_cast<int64_t>(done + 1) * subSteps;
+        const int64_t high = cycle0 + static_cast<int64_t>(done + piece) * subSteps;
+        if (low > INT32_MIN && high <= INT32_MAX)
+        {
+            const int32_t base = static_cast<int32_t>(low);
+            const int32_t increment = static_cast<int32_t>(subSteps);
+            for (int32_t k = 0; k < piece; ++k)
+                sync[first + k] = base + k * increment;
+        }
+        else
+            for (int32_t k = 0; k < piece; ++k)
+                sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
+        done += piece;
+    }
+    if (kTri)
+    {
+        // Only the triangle reads the history (the cycle and width positions
+        // only at a warm-up, which a settled run is past).
+        const float inverse = inverseFrequency[v];
+        const float latched = latchedWidth[v];
+        for (int32_t done = 0; done < length;)
+        {
+            const int32_t first = (history0 + done) & kRingMask;
+            const int32_t piece = std::min(length - done, kRingSize - first);
+            std::fill(inverseHistory + first, inverseHistory + first + piece, inverse);
+            std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
+            done += piece;
+        }
+        // Without the integral's finiteness test on its dependency chain; a
+        // non-finite integral leaves the high-pass state non-finite for good,
+        // and then the run is taken again from its start with the test.
+        TriangleRun ran = triangleRun<false>(triangle, at0, history0, length);
+        if (!std::isfinite(ran.integral) || !std::isfinite(ran.highPass))
+            ran = triangleRun<true>(triangle, at0, history0, length);
+        storeTriangle(v, ran);
+    }
+    else if (edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
+        edgeMarker[v] = -1; // the re-rendered samples after the marked edge are passed
+
+    pendingCount[v] = pending;
+    edgeState[v] = edge;
+    phase[v] = ph;
+    cyclePos[v] = cycle0 + static_cast<int64_t>(length) * subSteps;
+    if (length > 0)
+        prevWritePos = (at0 + length - 1) & kRingMask;
+    writePos = (at0 + length) & kRingMask;
+    currentHistory = (history0 + length) & kRingMask;
+    runCounter += length;
+}
+
+void COscillator::runSteady(int32_t v)
+{
+    // One loop per combination of waves, so the sample loops test none of them.
+    using Passes = void (COscillator::*)(int32_t);
+    static constexpr Passes kPasses[8] = {&COscillator::runSteadyPasses<false, false, false>,
+                                          &COscillator::runSteadyPasses<true, false, false>,
+                                          &COscillator::runSteadyPasses<false, true, false>,
+                                          &COscillator::runSteadyPasses<true, true, false>,
+                                          &COscillator::runSteadyPasses<false, false, true>,
+                                          &COscillator::runSteadyPasses<true, false, true>,
+                                          &COscillator::runSteadyPasses<false, true, true>,
+                                          &COscillator::runSteadyPasses<true, true, true>};
+    using Run = bool (COscillator::*)(int32_t);
+    static constexpr Run kUnsettledTriangle[4] = {&COscillator::runUnsettledTriangle<false, false>,
+                                                  &COscillator::runUnsettledTriangle<true, false>,
+                                                  &COscillator::runUnsettledTriangle<false, true>,
+                                                  &COscillator::runUnsettledTriangle<true, true>};
+    const int32_t waves = (sawRingOn != 0 ? 1 : 0) | (pulseRingOn != 0 ? 2 : 0);
+    if (triRingOn != 0 && (edgeMarker[v] >= 0 || triWarmup[v] != 0))
+    {
+        // A triangle in its warm-up or with a marked edge, sample by sample
+        // until it is settled.
+        if (!(this->*kUnsettledTriangle[waves])(v))
+            return;
+    }
+    (this->*kPasses[waves | (triRingOn != 0 ? 4 : 0)])(v);
+}
+
+void COscillator::renderVoice(int32_t v)
+{
+    float* saw = sawOf(v);
+    float* pulse = pulseOf(v);
+    float* triPulse = triPulseOf(v);
+    int32_t* sync = syncOf(v);
+    currentVoice = v;
+    positionsWritten[v] = 1;
+
+    // A sync edge that can no longer execute is dropped rather than left to block the voice.
+    if (edgeState[v] == 2 && (triRingOn != 0 || syncInput[v] == nullptr))
+        edgeState[v] = pendingCount[v] = 0;
+
+    int32_t ahead = (voiceWritePos[v] - readPos) & kRingMask;
+    if (ahead > latency)
+    {
+        voiceWritePos[v] = readPos;
+        ahead = 0;
+    }
+    currentHistory = historyIndex[v];
+    while (ahead < latency)
+    {
+        writePos = voiceWritePos[v] & kRingMask;
+        prevWritePos = (writePos - 1) & kRingMask;
+        runCounter = 0;
+        triReadPos = (writePos - 2 * quarter) & kRingMask;
+
+        lcgSeed = lcgSeed * 296314169u + 970633518u;
+        const double u = 1.0 - (static_cast<double>(static_cast<int32_t>(lcgSeed)) * (1.0 / 2147483648.0) + 1.0);
+        driftWalk += static_cast<float>((u - driftWalk) * driftRate);
+        frequencyTarget[v] = clampFrequency(frequencyTarget[v] * (1.0f + 1.2f * driftDepth * driftWalk));
+
+        gatherPitchInputs(v);
+        gatherWidthInputs(v);
+        triSawGain = triSaw[v] != 0 ? -0.28f : 0.0f;
+        bool update = true;
+
+        while (runCounter < blockLength)
+        {
+            if (update)
+                update = updateFrequency(v);
+            if (!update && anyRing != 0 && !(syncMode[v] > 0 && triRingOn == 0 && syncInput[v] != nullptr))
+            {
+                runSteady(v);
+                if (runCounter >= blockLength)
+                    break;
+            }
+            double threshold = wrapThreshold[v];
+            if (anyRing != 0)
+            {
+                cyclePos[v] += phases;
+                phase[v] -= phaseStep[v];
+                threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
+            }
+
+            bool executed = false;
+            if (syncMode[v] > 0 && triRingOn == 0 && syncInput[v] != nullptr)
+            {
+                const SignalPort* master = syncInput[v];
+                int32_t c = masterSync(v, runCounter);
+                const int32_t p = masterSync(v, runCounter - 1);
+                const int64_t q =
+                    static_cast<int64_t>((master->syncInverse * static_cast<float>(subStepRate) + 0.5f) * 0.25f);
+                if (c != kNoSync && p != kNoSync && static_cast<int64_t>(p) - c > q && c < q && c > -30 * phases
+                    && edgeState[v] != 1)
+                {
+                    master->syncData[runCounter - 1] = kNoSync;
+                    if (!(syncMode[v] == 2
+                          && static_cast<double>(cyclePos[v]) <= 0.75 * static_cast<double>(period[v])))
+                    {
+                        edgeState[v] = 2;
+                        pendingCount[v] = 1;
+                        syncPhase[v] = c * inversePeriod[v] + phase[v];
+                    }
+                }
+                if (pendingCount[v] > 0 && edgeState[v] == 2)
+                {
+                    // The master's position since its edge; anything outside the
+                    // expected window means the data is gone and the step lands here.
+                    if (c == kNoSync || c < 0 || c > (quarter + 2) * phases)
+                        c = 0;
+                    if (++pendingCount[v] > quarter + 1)
+                    {
+                        const double h = highHalf[v] == 0 ? 1.0 : 0.0;
+                        highHalf[v] = 1;
+                        pendingCount[v] = 0;
+                        executeEdge(v, cyclePos[v] - c, 0.5 - syncPhase[v], h, h, table->half(), quarter + 1, true);
+                        executed = true;
+                    }
+                }
+            }
+            if (!executed && anyRing != 0 && phase[v] <= threshold && edgeState[v] != 2)
+            {
+                edgeState[v] = 1;
+                if (++pendingCount[v] > quarter)
+                {
+                    const int32_t r = pendingCount[v];
+                    pendingCount[v] = 0;
+                    if (highHalf[v] == 0)
+                    {
+                        highHalf[v] = 1;
+                        executeEdge(v, period[v], 1.0, 1.0, 0.5, table->half(), r, true);
+                    }
+                    else
+                    {
+                        highHalf[v] = 0;
+                        executeEdge(v, 0, 0.0, -1.0, -0.5, table->half() - widthPos[v], r, false);
+                    }
+                }
+            }
+
+            if (anyRing != 0)
+            {
+                if (sawRingOn != 0)
+                    saw[writePos] += static_cast<float>(phase[v]);
+                if (pulseRingOn != 0)
+                    pulse[writePos] += pulseLevel[v];
+                if (triRingOn != 0)
+                    triPulse[writePos] += triPulseLevel[v];
+                sync[writePos] = saturateToInt(cyclePos[v]);
+            }
+            if (triRingOn != 0 && (edgeMarker[v] < 0 || edgeMarker[v] == writePos))
+                triangleStep(v);
+            if (edgeMarker[v] == writePos)
+                edgeMarker[v] = -1;
+            ++runCounter;
+            prevWritePos = writePos;
+            writePos = (writePos + 1) & kRingMask;
+            inverseHistoryOf(v)[currentHistory] = inverseFrequency[v];
+            widthHistoryOf(v)[currentHistory] = latchedWidth[v];
+            cycleHistoryOf(v)[currentHistory] = cyclePos[v];
+            widthPosHistoryOf(v)[currentHistory] = widthPos[v];
+            currentHistory = (currentHistory + 1) & kRingMask;
+        }
+        voiceWritePos[v] = writePos;
+        ahead = (voiceWritePos[v] - readPos) & kRingMask;
+    }
+    historyIndex[v] = currentHistory;
+}
+
+void COscillator::writeVoiceOutput(int32_t v)
+{
+    float* buffer = audioBuffer[v];
+    float* out = buffer + historyLength;
+    keepHistory(buffer, blockLength, historyLength);
+    bool first = true;
+    bool wrote = false;
+
+    auto writeWave = [&](const float* ring, float sign, float& now, float target) {
+        const int32_t start = readPos & kRingMask;
+        const bool contiguous = start + blockLength <= kRingSize;
+        if (std::fabs(now - target) <= 0.01f && contiguous)
+        {
+            // Settled level: a plain scaled copy (or nothing for a silent wave).
+            now = target;
+            const float gain = target * sign;
+            const float* src = ring + start;
+            if (first)
+                for (int32_t i = 0; i < blockLength; ++i)
+                    out[i] = gain * src[i];
+            else if (gain != 0.0f)
+                for (int32_t i = 0; i < blockLength; ++i)
+                    out[i] += gain * src[i];
+        }
+        else
+            for (int32_t i = 0; i < blockLength; ++i)
+            {
+                float s = ring[(readPos + i) & kRingMask] * sign;
+                if (std::fabs(now - target) > 0.01f)
+                {
+                    now += (target - now) * levelRate;
+                    if (std::fabs(now) < 1e-37f)
+                        now = 0.0f;
+                    s *= now;
+                }
+                else
+                {
+                    now = target;
+                    if (target == 0.0f)
+                        s = 0.0f;
+                }
+                out[i] = first ? s : out[i] + s;
+            }
+        first = false;
+        wrote = true;
+    };
+    // The block behind the latency window, as at most two contiguous runs of the ring.
+    const int32_t behind = (readPos - latency) & kRingMask;
+    const int32_t behindRun = std::min(blockLength, kRingSize - behind);
+    auto clearBehind = [&](float* ring) {
+        std::fill(ring + behind, ring + behind + behindRun, 0.0f);
+        std::fill(ring, ring + (blockLength - behindRun), 0.0f);
+    };
+
+    if (triOn[v] != 0)
+    {
+        writeWave(triOf(v), 1.0f, triLevelNow[v], triLevelTarget[v]);
+        clearBehind(sawOf(v));
+        ringClearPending[v] = 1;
+        tailBlocks[v] = kTailBlocks;
+    }
+    if (pulseOn[v] != 0)
+    {
+        writeWave(pulseOf(v), 1.0f, pulseLevelNow[v], pulseLevelTarget[v]);
+        ringClearPending[v] = 1;
+        tailBlocks[v] = kTailBlocks;
+    }
+    if (sawOn[v] != 0)
+    {
+        writeWave(sawOf(v), invertSaw[v] != 0 ? 1.0f : -1.0f, sawLevelNow[v], sawLevelTarget[v]);
+        clearBehind(sawOf(v));
+        tailBlocks[v] = kTailBlocks;
+        sawClearPending[v] = 1;
+    }
+    else if (sawClearPending[v] != 0)
+    {
+        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
+        sawClearPending[v] = 0;
+    }
+
+    if (syncPortUsers[v] > 0)
+    {
+        int32_t* s = syncBuffer[v];
+        keepHistory(s, blockLength, historyLength);
+        syncPort[v].syncFrequency = frequency[v];
+        syncPort[v].syncInverse = inverseFrequency[v];
+        const int32_t start = readPos & kRingMask;
+        const int32_t run = std::min(blockLength, kRingSize - start);
+        const int32_t* ring = syncOf(v);
+        std::copy(ring + start, ring + start + run, s + historyLength);
+        std::copy(ring, ring + (blockLength - run), s + historyLength + run);
+    }
+    if (ringClearPending[v] > 0)
+    {
+        clearBehind(pulseOf(v));
+        clearBehind(triPulseOf(v));
+        --ringClearPending[v];
+    }
+    if (!wrote && tailBlocks[v] > 0)
+    {
+        --tailBlocks[v];
+        for (int32_t i = 0; i < blockLength; ++i)
+            out[i] = static_cast<float>(nextStartValue()) * kTailScale;
+    }
+    // A non-finite sample (only possible from corrupted state) restarts the voice.
+    uint32_t nonFinite = 0;
+    for (int32_t i = 0; i < blockLength; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, out + i, sizeof(bits));
+        nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+    }
+    if (nonFinite != 0)
+        resetVoice(v);
+}
+
+void COscillator::process()
+{
+    if (audioBuffer[0] == nullptr || floatRings == nullptr)
+        return;
+    if (hasConsumer == 0)
+    {
+        if (clearRequest != 0)
+        {
+            clearRequest = 0;
+            for (int32_t v = 0; v < kMaxVoices; ++v)
+            {
+                restart[v] = 1;
+                std::fill(audioBuffer[v], audioBuffer[v] + bufferLength, 0.0f);
+                std::fill(syncBuffer[v], syncBuffer[v] + bufferLength, kNoSync);
+            }
+        }
+        return;
+    }
+    for (int32_t v = 0; v < voiceCount; ++v)
+    {
+        const bool used = voiceState[v] == VOICE_ACTIVE && (audioPortUsers[v] > 0 || syncPortUsers[v] > 0);
+        if (mono != 0 && v >= 1)
+        {
+            float* buffer = audioBuffer[v];
+            keepHistory(buffer, blockLength, historyLength);
+            std::memcpy(buffer + historyLength,
+                        audioBuffer[0] + historyLength,
+                        sizeof(float) * static_cast<size_t>(blockLength));
+            started[v] = 0;
+            continue;
+        }
+        if (mono == 0 && freeRun == 0 && !used)
+        {
+            if (started[v] == 1)
+            {
+                resetVoice(v);
+                started[v] = 0;
+            }
+            continue;
+        }
+        if (restart[v] == 1)
+            voiceWritePos[v] = readPos;
+        const bool pulseLive = pulseLevelNow[v] != 0.0f || pulseLevelTarget[v] != 0.0f;
+        const bool sawLive = sawLevelNow[v] != 0.0f || sawLevelTarget[v] != 0.0f;
+        const bool triLive = triLevelNow[v] != 0.0f || triLevelTarget[v] != 0.0f;
+        pulseOn[v] = pulseLive ? 1 : 0;
+        sawOn[v] = sawLive ? 1 : 0;
+        triOn[v] = triLive ? 1 : 0;
+        anyRing = (pulseLive || sawLive || triLive) ? 1 : 0;
+        pulseRingOn = (pulseLive || triLive) ? 1 : 0;
+        sawRingOn = (sawLive || (triLive && triSaw[v] != 0)) ? 1 : 0;
+        triRingOn = triLive ? 1 : 0;
+        renderVoice(v);
+        writeVoiceOutput(v);
+    }
+    readPos = (readPos + blockLength) & kRingMask;
+}

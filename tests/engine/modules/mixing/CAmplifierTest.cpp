@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/modules/mixing/CAmplifier.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/engine/ModuleRig.h"
+
+using namespace audiomeasure;
+
+namespace {
+constexpr double kRate = 44100.0;
+
+struct AmpRig
+{
+    CAmplifier amp;
+    ModuleMessage message = modulerig::sizedMessage();
+    modulerig::TestPort input;
+    modulerig::TestPort envelope{1};
+    SignalPort* a = nullptr;
+    SignalPort* b = nullptr;
+
+    AmpRig()
+    {
+        amp.init(message, CAmplifier::kSizesFromMessage, 44100.0f);
+        a = amp.sourcePort(CAmplifier::kPortA, 0);
+        b = amp.sourcePort(CAmplifier::kPortB, 0);
+        amp.attachInput(CAmplifier::kInputAudio, &input.port, 0, 1);
+        envelope.fill(1.0f);
+        amp.attachInput(CAmplifier::kInputEnvelope, &envelope.port, 0, 2);
+        message.voice = 0;
+        message.state = VOICE_ACTIVE;
+        amp.params(message, CAmplifier::kVoiceState);
+        message.value = 1.0f;
+        amp.params(message, CAmplifier::kVolume);
+    }
+    template <typename Source>
+    void run(int blocks, Source source, std::vector<float>* outA, std::vector<float>* outB = nullptr)
+    {
+        int n = 0;
+        for (int i = 0; i < blocks; ++i)
+        {
+            input.next([&](int32_t) { return source(n++); });
+            amp.process();
+            if (outA != nullptr)
+                outA->insert(outA->end(), a->data, a->data + kBlockLength);
+            if (outB != nullptr)
+                outB->insert(outB->end(), b->data, b->data + kBlockLength);
+        }
+    }
+};
+
+auto sine(double hz, float amplitude)
+{
+    return [hz, amplitude](int n) { return amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * n / kRate)); };
+}
+} // namespace
+
+TEST(CAmplifier, DcBlockerRemovesAConstantInput)
+{
+    AmpRig rig;
+    std::vector<float> y;
+    rig.run(
+        1000, [](int) { return 0.5f; }, &y);
+    EXPECT_GT(y[100], 0.3f);
+    EXPECT_LT(std::fabs(y.back()), 1e-4f);
+}
+
+TEST(CAmplifier, GainFollowsEnvelopeVolumeAndAm)
+{
+    struct Case
+    {
+        bool attachAm;
+        float am;
+        float envelope;
+        double gain;
+    };
+    // Volume 1 is sent as target 0.5; without AM the gain settles at twice the envelope.
+    // An attached AM source reading exactly 0 sits at the bottom of the AM curve.
+    const Case cases[] = {{false, 0.0f, 1.0f, 1.0},
+                          {false, 0.0f, 0.5f, 0.5},
+                          {true, 0.0f, 1.0f, 0.5 * (1.0 + 0.000125)},
+                          {true, 1.0f, 1.0f, 0.5 * (1.0 + std::sqrt(20.0))},
+                          {true, -1.0f, 1.0f, 0.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.attachAm << " " << c.am << " " << c.envelope);
+        AmpRig rig;
+        rig.envelope.fill(c.envelope);
+        modulerig::TestPort am(1);
+        am.fill(c.am);
+        if (c.attachAm)
+        {
+            ASSERT_EQ(rig.amp.attachInput(CAmplifier::kInputAm, &am.port, 0, 9), 0);
+        }
+        std::vector<float> y;
+        rig.run(400, sine(1000.0, 0.1f), &y);
+        y.erase(y.begin(), y.begin() + 200 * kBlockLength);
+        EXPECT_NEAR(magnitudeAt(y, kRate, 1000.0), 0.1 * c.gain, 0.1 * c.gain * 0.01 + 1e-6);
+    }
+}
+
+TEST(CAmplifier, OutputBIsAOnePoleLowPassNear127Hz)
+{
+    struct Case
+    {
+        double hz;
+        double db;
+    };
+    const Case cases[] = {{40.0, -0.4}, {127.0, -3.0}, {1270.0, -20.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hz);
+        AmpRig rig;
+        std::vector<float> a, b;
+        rig.run(600, sine(c.hz, 0.1f), &a, &b);
+        a.erase(a.begin(), a.begin() + 300 * kBlockLength);
+        b.erase(b.begin(), b.begin() + 300 * kBlockLength);
+        EXPECT_NEAR(toDb(magnitudeAt(b, kRate, c.hz) / magnitudeAt(a, kRate, c.hz)), c.db, 0.5);
+    }
+}
+
+TEST(CAmplifier, SoftClipBoundsTheOutput)
+{
+    AmpRig rig;
+    rig.message.flag = 1;
+    rig.amp.params(rig.message, CAmplifier::kSoftClip);
+    std::vector<float> y;
+    rig.run(300, sine(200.0, 100.0f), &y);
+    const float peak = peakLevel(y);
+    double absoluteSum = 0.0;
+    for (int i = 0; i < SoftClipper::kTapCount; ++i)
+        absoluteSum += std::fabs(SoftClipper::filterTable()[i]);
+    EXPECT_GT(peak, 5.0f);
+    EXPECT_LE(peak, 4.0 * std::atan(10.0) * absoluteSum);
+}

@@ -1,0 +1,234 @@
+#include "tests/support/soundmap/FactoryLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "plugin/library/VstInstInterface.h"
+#include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "plugin/params/ParamValueCurves.h"
+#include "plugin/params/PresetRecord.h"
+#include "plugin/vendor/VendorSpecificCalls.h"
+#include "soundmap/PresetCache.h"
+#include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/hosts/LoadedInstrument.h"
+#include "tools/render/PresetCatalogue.h"
+
+using tarn::VstInstInterface;
+
+namespace tarn::test {
+
+namespace {
+
+constexpr int kLoadPresetCode = 13;
+constexpr int32_t kBlock = 256;
+
+// The maker's vendor call (selector "VqzX") with sub-operation `code`.
+intptr_t vendorCall(testhost::LoadedPlugin& plugin, int code, intptr_t value, void* text = nullptr)
+{
+    return plugin.dispatch(
+        vst::effVendorSpecific, tarn::VendorSpecificCalls::kMakerSelector, value, text, static_cast<float>(code));
+}
+
+} // namespace
+
+std::vector<float> StereoTake::mono() const
+{
+    std::vector<float> sum(left.size());
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] = 0.5f * (left[i] + right[i]);
+    return sum;
+}
+
+std::vector<float> StereoTake::both() const
+{
+    std::vector<float> all = left;
+    all.insert(all.end(), right.begin(), right.end());
+    return all;
+}
+
+StereoTake StereoTake::slice(double from, double to) const
+{
+    const auto cut = [from, to](const std::vector<float>& x) {
+        const size_t begin = std::min(x.size(), static_cast<size_t>(from * FactoryLibrary::kSampleRate));
+        const size_t end = std::min(x.size(), static_cast<size_t>(to * FactoryLibrary::kSampleRate));
+        return std::vector<float>(x.begin() + static_cast<long>(begin),
+                                  x.begin() + static_cast<long>(std::max(begin, end)));
+    };
+    return {cut(left), cut(right)};
+}
+
+double StereoTake::peakDb() const
+{
+    return audiomeasure::toDb(std::max(audiomeasure::peakLevel(left), audiomeasure::peakLevel(right)));
+}
+
+FactoryLibrary::FactoryLibrary()
+{
+    instrument = loadInstrument();
+    if (instrument == nullptr)
+        return;
+    instrument->start(static_cast<float>(kSampleRate), kBlock);
+
+    std::vector<tarn::PresetMapRecord> map;
+    const tarn::StoragePaths paths = VstInstInterface::makeStoragePaths();
+    tarn::readPresetCache(map, tarn::VstInstInterfaceWithSoundMap::presetCachePathFor(paths), &paths);
+    std::map<int32_t, int> types;
+    for (const tarn::PresetMapRecord& record : map)
+        types[record.presetId] = record.instrumentType;
+
+    for (const CataloguedPreset& preset : PresetCatalogue::read(*instrument))
+    {
+        const auto type = types.find(preset.id);
+        all.push_back(FactoryPreset{
+            preset.id, type != types.end() ? type->second : -1, preset.name, preset.bank, preset.subBank});
+    }
+}
+
+FactoryLibrary::~FactoryLibrary() = default;
+
+std::vector<FactoryPreset> FactoryLibrary::presetsOfType(int type) const
+{
+    std::vector<FactoryPreset> found;
+    std::copy_if(
+        all.begin(), all.end(), std::back_inserter(found), [type](const FactoryPreset& p) { return p.type == type; });
+    return found;
+}
+
+std::vector<FactoryPreset> FactoryLibrary::presetsOfSubBank(const std::string& subBank) const
+{
+    std::vector<FactoryPreset> found;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(found), [&subBank](const FactoryPreset& p) {
+        return p.subBank == subBank;
+    });
+    return found;
+}
+
+void FactoryLibrary::loadInEffect(int32_t id)
+{
+    startPlayer(true);
+    if (player != nullptr)
+        vendorCall(*player, kLoadPresetCode, id);
+}
+
+void FactoryLibrary::load(int32_t id)
+{
+    startPlayer(false);
+    if (player != nullptr)
+        vendorCall(*player, kLoadPresetCode, id);
+}
+
+void FactoryLibrary::restore(const tarn::PresetRecord& state)
+{
+    startPlayer(playerIsEffect);
+    if (player == nullptr)
+        return;
+    tarn::PresetRecord chunk = state;
+    player->dispatch(vst::effSetChunk, 0, static_cast<intptr_t>(sizeof chunk), &chunk);
+}
+
+void FactoryLibrary::startPlayer(bool effect)
+{
+    playerIsEffect = effect;
+    if (effect)
+    {
+        std::string error;
+        player = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
+        EXPECT_NE(player, nullptr) << error;
+    }
+    else
+    {
+        player = loadInstrument();
+    }
+    if (player != nullptr)
+        player->start(static_cast<float>(kSampleRate), kBlock);
+}
+
+tarn::PresetRecord FactoryLibrary::loadedRecord() const
+{
+    // The host reaches only the first 48 parameters: the rest come from the state.
+    tarn::PresetRecord record{};
+    void* state = nullptr;
+    if (player != nullptr && player->dispatch(vst::effGetChunk, 0, 0, &state) == static_cast<intptr_t>(sizeof record)
+        && state != nullptr)
+        std::memcpy(&record, state, sizeof record);
+    return record;
+}
+
+double FactoryLibrary::releaseSeconds() const
+{
+    // The release switch chooses the decay time or a tenth of it (3.5 to 50 ms).
+    constexpr double kShortestMs = 3.5;
+    constexpr double kLongestShortMs = 50.0;
+    if (player == nullptr)
+        return 0.0;
+    const tarn::PresetRecord record = loadedRecord();
+    float displayMs = 0.0f;
+    const double decayMs = std::fabs(tarn::ParamValueCurves::vcaDecayCurve(record.TEMPS_DECAY_VCA, displayMs));
+    const bool longRelease = record.ON_RELEASE >= 0.5f;
+    const double ms = longRelease ? decayMs : std::clamp(0.1 * decayMs, kShortestMs, kLongestShortMs);
+    return ms / 1000.0;
+}
+
+StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds, const std::vector<float>* input,
+                                const std::vector<ScoreControl>& controls) const
+{
+    if (player == nullptr)
+        return {};
+    struct Event
+    {
+        int64_t frame;
+        uint8_t status;
+        int key;
+        int velocity;
+    };
+    std::vector<Event> events;
+    for (const ScoreControl& control : controls)
+        events.push_back(
+            {static_cast<int64_t>(control.at * kSampleRate), control.status, control.data1, control.data2});
+    for (const ScoreNote& note : notes)
+    {
+        events.push_back({static_cast<int64_t>(note.start * kSampleRate), 0x90, note.key, note.velocity});
+        events.push_back({static_cast<int64_t>((note.start + note.length) * kSampleRate), 0x80, note.key, 0});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+
+    StereoTake take;
+    const int64_t total = static_cast<int64_t>(seconds * kSampleRate);
+    std::vector<float> left;
+    std::vector<float> right;
+    size_t next = 0;
+    for (int64_t at = 0; at < total; at += kBlock)
+    {
+        const int32_t frames = static_cast<int32_t>(std::min<int64_t>(kBlock, total - at));
+        std::vector<testhost::MidiMessage> midi;
+        for (; next < events.size() && events[next].frame < at + frames; ++next)
+        {
+            const Event& e = events[next];
+            midi.push_back({static_cast<int32_t>(std::max<int64_t>(0, e.frame - at)),
+                            {e.status, static_cast<uint8_t>(e.key), static_cast<uint8_t>(e.velocity)}});
+        }
+        if (!midi.empty())
+            player->sendMidi(midi);
+        if (input != nullptr)
+        {
+            const auto from = static_cast<size_t>(std::min<int64_t>(at, static_cast<int64_t>(input->size())));
+            const auto to = static_cast<size_t>(std::min<int64_t>(at + frames, static_cast<int64_t>(input->size())));
+            const std::vector<float> part(input->begin() + static_cast<long>(from),
+                                          input->begin() + static_cast<long>(to));
+            player->processReplacing(frames, left, right, &part);
+        }
+        else
+        {
+            player->processReplacing(frames, left, right);
+        }
+        take.left.insert(take.left.end(), left.begin(), left.end());
+        take.right.insert(take.right.end(), right.begin(), right.end());
+    }
+    return take;
+}
+
+} // namespace tarn::test
