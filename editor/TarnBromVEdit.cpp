@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "browser/window/GuestWindow.h"
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
+#include "browser/base/GuestWindow.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/panels/TarnBromVpanel.h"
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/frame/CFrame.h"
@@ -15,8 +15,8 @@
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptService.h"
 #include "widgets/components/AFrame.h"
-#include "widgets/components/UiThread.h"
 #include "widgets/services/BitmapCache.h"
+#include "widgets/services/UiThread.h"
 
 TarnBromVEdit::TarnBromVEdit(TarnBromV* owner) : AEffGUIEditor(owner), plugin(owner)
 {
@@ -56,11 +56,6 @@ bool TarnBromVEdit::screenArea(Area& area) const
 }
 
 unsigned long TarnBromVEdit::transientParent() const { return frame != nullptr ? frame->hostTopLevel() : 0; }
-
-tarn::PromptOwner* TarnBromVEdit::promptOwnerOf(const VSTGUI::CFrame* frame)
-{
-    return frame != nullptr ? dynamic_cast<TarnBromVEdit*>(frame->getEditor()) : nullptr;
-}
 
 bool TarnBromVEdit::open(void* parentWindow)
 {

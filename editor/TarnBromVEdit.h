@@ -108,9 +108,6 @@ public:
     // on the screen now (a round trip).
     unsigned long transientParent() const override;
     bool screenArea(Area& area) const override;
-    // The editor of a frame's widgets as their prompts' owner (null for a
-    // frame without one).
-    static tarn::PromptOwner* promptOwnerOf(const VSTGUI::CFrame* frame);
 
     bool isClosing() const { return closing.load(); }
     AFrame* getToolkitFrame() const { return toolkitFrame; }

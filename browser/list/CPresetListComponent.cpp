@@ -1,7 +1,7 @@
 #include "browser/list/CPresetListComponent.h"
 
+#include "browser/base/IPresetSelector.h"
 #include "browser/list/PresetRowOrder.h"
-#include "browser/window/IPresetSelector.h"
 
 #include <algorithm>
 

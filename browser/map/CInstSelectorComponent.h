@@ -6,7 +6,7 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/map/PresetMapButton.h"
+#include "browser/look/PresetMapButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #include "browser/map/CPresetMapComponent.h"
 
+#include "browser/base/BrowserPopupMenu.h"
+#include "browser/base/IPresetSelector.h"
+#include "browser/base/PromptWindow.h"
 #include "browser/map/NearestPresets.h"
 #include "browser/map/PresetMapBuilder.h"
-#include "browser/window/BrowserPopupMenu.h"
-#include "browser/window/CPresetBrowserWindow.h"
-#include "browser/window/IPresetSelector.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
@@ -201,7 +201,7 @@ void CPresetMapComponent::buttonStateChanged(juce::Button*) {}
 
 void CPresetMapComponent::mouseDown(const juce::MouseEvent& event)
 {
-    const PromptOwner::Scope prompts(CPresetBrowserWindow::promptOwnerOf(*this));
+    const PromptOwner::Scope prompts(PromptWindow::promptOwnerOf(*this));
     if (event.mods.isRightButtonDown())
         offerRebuild();
     else

@@ -12,8 +12,8 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/map/PresetMapButton.h"
-#include "browser/map/PresetShapeCache.h"
+#include "browser/look/PresetMapButton.h"
+#include "browser/look/PresetShapeCache.h"
 #include "browser/morph/CMorpherUtil.h"
 #include "browser/navigator/ThumbnailSource.h"
 #include "soundmap/PresetMapRecord.h"

@@ -1,6 +1,6 @@
 #include "browser/map/PresetMapBuilder.h"
 
-#include "browser/window/GuestWindow.h"
+#include "browser/base/GuestWindow.h"
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"

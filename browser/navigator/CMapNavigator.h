@@ -3,7 +3,7 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/map/PresetMapButton.h"
+#include "browser/look/PresetMapButton.h"
 #include "browser/navigator/ViewportNavigator.h"
 
 #include <memory>

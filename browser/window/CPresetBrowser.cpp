@@ -1,10 +1,10 @@
 #include "browser/window/CPresetBrowser.h"
 
+#include "browser/base/BrowserPopupMenu.h"
 #include "browser/look/BrowserButtonLook.h"
 #include "browser/map/CPresetMapComponent.h"
 #include "browser/map/MapBuilderSettings.h"
 #include "browser/window/BrowserAction.h"
-#include "browser/window/BrowserPopupMenu.h"
 #include "browser/window/CPresetBrowserWindow.h"
 #include "plugin/library/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"

@@ -15,6 +15,7 @@
 // exists, and after requestClose they touch nothing.
 #pragma once
 
+#include "browser/base/IPresetSelector.h"
 #include "browser/list/CPresetListComponent.h"
 #include "browser/map/CInstSelectorComponent.h"
 #include "browser/morph/CMorpherComponent.h"
@@ -22,7 +23,6 @@
 #include "browser/navigator/ObservableViewport.h"
 #include "browser/navigator/SliderExt.h"
 #include "browser/window/CPresetBrowserBar.h"
-#include "browser/window/IPresetSelector.h"
 #include "plugin/library/PresetId.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

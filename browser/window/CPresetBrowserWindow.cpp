@@ -6,7 +6,7 @@
 namespace tarn {
 
 CPresetBrowserWindow::CPresetBrowserWindow(ISoundMapSupport* soundMap)
-    : juce::DocumentWindow(kTitle, juce::Colours::white, juce::DocumentWindow::closeButton, false)
+    : PromptWindow(kTitle, juce::Colours::white, juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar(true);
     setContentOwned(makeContent(soundMap), true);
@@ -36,14 +36,6 @@ void CPresetBrowserWindow::visibilityChanged()
 juce::Component* CPresetBrowserWindow::makeContent(ISoundMapSupport* soundMap)
 {
     return new tarn::CPresetBrowser(soundMap);
-}
-
-PromptOwner* CPresetBrowserWindow::promptOwnerOf(const juce::Component& component)
-{
-    const auto* window = dynamic_cast<const CPresetBrowserWindow*>(&component);
-    if (window == nullptr)
-        window = component.findParentComponentOfClass<CPresetBrowserWindow>();
-    return window != nullptr ? window->promptOwner : nullptr;
 }
 
 void CPresetBrowserWindow::selectPresetById(PresetId id, bool edited)

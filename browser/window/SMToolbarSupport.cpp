@@ -1,7 +1,7 @@
 #include "browser/window/SMToolbarSupport.h"
 
+#include "browser/base/GuestWindow.h"
 #include "browser/window/CPresetBrowserWindow.h"
-#include "browser/window/GuestWindow.h"
 #include "platform/vstgui/controls/COnOffButton.h"
 #include "plugin/host/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"

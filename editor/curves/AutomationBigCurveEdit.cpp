@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "plugin/params/ParamId.h"
 #include "widgets/binding/GuiInterface.h"

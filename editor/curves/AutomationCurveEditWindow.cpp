@@ -1,7 +1,7 @@
 #include "editor/curves/AutomationCurveEditWindow.h"
 
-#include "editor/TarnBromVInterface.h"
 #include "editor/curves/AutomationBigCurveEdit.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "platform/vstgui/bitmaps/CBitmap.h"
 #include "uidata/pictures/CurveEditorWindowLayout.h"
 #include "uidata/pictures/SkinPictures.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/TarnBromVInterface.h"
 #include "editor/curves/AutomationBigCurveEdit.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "platform/vstgui/drawing/CDrawContext.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"

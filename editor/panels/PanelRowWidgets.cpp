@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "editor/panels/GuiResourceTables.h"
+#include "editor/interface/GuiResourceTables.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/binding/GuiInterface.h"
 #include "widgets/components/APanel.h"

@@ -1,7 +1,7 @@
 #include "editor/panels/TarnBromVClosedControlPanel.h"
 
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "uidata/layout/ClosedPanelLayout.h"
 #include "widgets/controls/AButton.h"
 #include "widgets/controls/ALamp.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "editor/TarnBromVEdit.h"
+#include "editor/interface/EditorPromptOwner.h"
 #include "plugin/host/PluginIdentity.h"
 #include "plugin/params/ParamId.h"
 #include "presets/prompts/PromptOwner.h"
@@ -89,7 +89,7 @@ void TarnBromVKeyboardPanel::hitZoneClicked(int zoneId)
         return;
     AFrame* const toolkitFrame = getFrame();
     const tarn::PromptOwner::Scope prompts(
-        TarnBromVEdit::promptOwnerOf(toolkitFrame != nullptr ? toolkitFrame->getCFrame() : nullptr));
+        EditorPromptOwner::of(toolkitFrame != nullptr ? toolkitFrame->getCFrame() : nullptr));
     // Information about the build, not a warning.
     tarn::PromptService::get().showMessage(
         aboutTitle(PluginIdentity::isEffectBuild()), aboutText(), kAboutButton, tarn::PromptService::Icon::info);

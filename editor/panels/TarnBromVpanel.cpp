@@ -1,7 +1,7 @@
 #include "editor/panels/TarnBromVpanel.h"
 
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/panels/EditorSkin.h"
 #include "editor/panels/TarnBromVClosedControlPanel.h"
 #include "editor/panels/TarnBromVKeyboardPanel.h"

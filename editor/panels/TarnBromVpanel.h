@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/interface/IMainPanel.h"
 #include "widgets/binding/AParameterReceptor.h"
 #include "widgets/components/APanel.h"
 
@@ -33,7 +34,7 @@ class TarnBromVInterface;
 class TarnBromVKeyboardPanel;
 class TarnBromVOpenControlPanel;
 
-class TarnBromVpanel : public APanel, public AParameterReceptor
+class TarnBromVpanel : public APanel, public AParameterReceptor, public IMainPanel
 {
 public:
     static constexpr int kWidth = 1016;
@@ -58,11 +59,9 @@ public:
     // Deletes the three child panels.
     ~TarnBromVpanel() override;
 
-    // Folds to page 0 (closed) or unfolds to any other page; nothing when the
-    // plug-in holds that page already.
-    void setPage(int page);
-    // The page the plug-in holds.
-    int getPage();
+    // IMainPanel.
+    void setPage(int page) override;
+    int getPage() override;
     void showKeyDown(int note);
     void showKeyUp(int note);
     // Reads the skin again and reloads the backgrounds and fold pictures.

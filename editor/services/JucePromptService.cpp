@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/window/GuestWindow.h"
+#include "browser/base/GuestWindow.h"
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "presets/prompts/PromptOwner.h"
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "editor/TarnBromVEdit.h"
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/EditorPromptOwner.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "engine/queues/AKMessageQueue.h"
 #include "platform/vstgui/controls/CKickButton.h"
 #include "platform/vstgui/controls/CMovieBitmap.h"
@@ -393,7 +393,7 @@ void TarnBromVBar::valueChanged(CControl* control)
         return;
     // What the control opens belongs to this bar's editor, whichever
     // editor's call dispatched the event.
-    const tarn::PromptOwner::Scope prompts(TarnBromVEdit::promptOwnerOf(frame));
+    const tarn::PromptOwner::Scope prompts(EditorPromptOwner::of(frame));
     // A control callback ends in the host: whatever an action refuses is
     // shown, never thrown on.
     try

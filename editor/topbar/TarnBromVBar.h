@@ -25,8 +25,8 @@
 #include <string>
 
 #include "browser/window/SMToolbarSupport.h"
-#include "editor/PageChangedListener.h"
-#include "editor/TarnBromVPresetModifListener.h"
+#include "editor/interface/PageChangedListener.h"
+#include "editor/interface/TarnBromVPresetModifListener.h"
 #include "editor/topbar/LearnMenuSupport.h"
 #include "editor/topbar/LearnMenuSupportListener.h"
 #include "editor/topbar/MotionRecordLink.h"

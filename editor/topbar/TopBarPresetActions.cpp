@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/topbar/TopBarPresetMenus.h"
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "presets/prompts/PromptService.h"

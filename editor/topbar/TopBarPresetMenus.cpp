@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "plugin/library/VstInstPresetInterface.h"
 #include "widgets/services/BitmapCache.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <optional>
 
-#include "engine/EngineConstants.h"
+#include "engine/plumbing/EngineConstants.h"
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstString.h"
 #include "plugin/host/ITarnBromVEdit.h"

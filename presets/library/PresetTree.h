@@ -4,7 +4,7 @@
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/LibrarySync.h"
-#include "presets/storage/NameIndex.h"
+#include "presets/library/NameIndex.h"
 #include "presets/storage/StoragePaths.h"
 
 #include <atomic>

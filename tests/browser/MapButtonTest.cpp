@@ -1,9 +1,9 @@
 // The map buttons: the six shapes by type, the sizes JUCE gives them, and
 // their pixels (gradient fill, grey or red rim, white under the mouse,
 // smaller while held), drawn directly and from the cache of drawn shapes.
-#include "browser/map/PresetMapButton.h"
-#include "browser/map/PresetShapeCache.h"
-#include "browser/map/PresetShapes.h"
+#include "browser/look/PresetMapButton.h"
+#include "browser/look/PresetShapeCache.h"
+#include "browser/look/PresetShapes.h"
 #include "soundmap/InstrumentTypeColours.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"

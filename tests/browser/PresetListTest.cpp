@@ -4,7 +4,7 @@
 #include "browser/list/CPresetListComponent.h"
 #include "browser/list/PresetRowOrder.h"
 #include "browser/look/CMapLookAndFeel.h"
-#include "browser/window/IPresetSelector.h"
+#include "browser/base/IPresetSelector.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"
 #include "tests/support/ui/browser/RecordingPresetSelector.h"

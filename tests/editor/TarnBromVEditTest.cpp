@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "editor/TarnBromVEdit.h"
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
 #include "editor/handover/ParameterSlots.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/panels/TarnBromVClosedControlPanel.h"
 #include "editor/panels/TarnBromVpanel.h"
 #include "editor/services/UiServices.h"

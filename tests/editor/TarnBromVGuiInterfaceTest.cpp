@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "editor/PageChangedListener.h"
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVPresetModifListener.h"
-#include "editor/panels/GuiResourceTables.h"
+#include "editor/interface/GuiResourceTables.h"
+#include "editor/interface/PageChangedListener.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVPresetModifListener.h"
 #include "widgets/appearance/ButtonImage.h"
 #include "widgets/binding/AParameterReceptor.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
-#include "editor/TarnBromVPresetModifListener.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVPresetModifListener.h"
 #include "editor/services/UiServices.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"

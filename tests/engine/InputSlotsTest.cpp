@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/InputSlots.h"
+#include "engine/plumbing/InputSlots.h"
 #include "tests/support/engine/ModuleRig.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "tests/support/ui/window/HostWindowTest.h"
 #include "tools/testhost/ModalAnswerer.h"
 #include "uidata/pictures/SkinPictures.h"
-#include "widgets/popups/AControlPopup.h"
+#include "widgets/knobs/AControlPopup.h"
 #include "widgets/popups/AOscFreqPopup.h"
 
 // Last: Xlib's macros would clash with the names above.

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/EngineConstants.h"
+#include "engine/plumbing/EngineConstants.h"
 #include "tests/support/hosts/DirectHost.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/EngineConstants.h"
+#include "engine/plumbing/EngineConstants.h"
 #include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/midilearn/ControlManager.h"

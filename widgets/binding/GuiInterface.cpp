@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "widgets/binding/AParameterReceptor.h"
-#include "widgets/components/UiThread.h"
+#include "widgets/services/UiThread.h"
 
 namespace {
 

@@ -1,16 +1,7 @@
 #include "widgets/components/APanel.h"
 
-#include "widgets/binding/GuiInterface.h"
 #include "widgets/components/AFrame.h"
 #include "widgets/components/AWindow.h"
-#include "widgets/controls/AButton.h"
-#include "widgets/controls/AChoice.h"
-#include "widgets/controls/ADisplay.h"
-#include "widgets/controls/AKickButton.h"
-#include "widgets/controls/ALamp.h"
-#include "widgets/controls/ASwitch.h"
-#include "widgets/knobs/AKnob.h"
-#include "widgets/knobs/ASlider.h"
 
 using VSTGUI::CDrawContext;
 using VSTGUI::CPoint;
@@ -496,91 +487,4 @@ int APanel::getAbsoluteY(bool inWindow)
     if (inWindow && frame != nullptr)
         result += frame->getWindowY() - frame->getScrollOffset();
     return result;
-}
-
-// Widget factory ---------------------------------------------------------------
-
-namespace {
-
-bool inTable(GuiInterface* gui, GuiInterface::Table table, int index)
-{
-    return gui != nullptr && gui->hasEntry(table, index);
-}
-
-} // namespace
-
-template <typename Widget>
-Widget* APanel::adopt(Widget* widget, int atX, int atY)
-{
-    widget->setPosition(atX, atY);
-    add(widget);
-    return widget;
-}
-
-AButton* APanel::addButton(int buttonImage, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kButtonImages, buttonImage))
-        return nullptr;
-    return adopt(new AButton(guiInterface->getButtonImage(buttonImage), instrumentInterface), atX, atY);
-}
-
-AKnob* APanel::addKnob(int knobImage, int parameter, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kKnobImages, knobImage))
-        return nullptr;
-    return adopt(new AKnob(guiInterface->getKnobImage(knobImage), instrumentInterface, parameter, -1, true), atX, atY);
-}
-
-ASlider* APanel::addSlider(int sliderImage, int parameter, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kSliderImages, sliderImage))
-        return nullptr;
-    return adopt(
-        new ASlider(guiInterface->getSliderImage(sliderImage), instrumentInterface, parameter, true), atX, atY);
-}
-
-ASwitch* APanel::addSwitch(int switchImage, int parameter, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kSwitchImages, switchImage))
-        return nullptr;
-    return adopt(
-        new ASwitch(guiInterface->getSwitchImage(switchImage), instrumentInterface, parameter, true), atX, atY);
-}
-
-AKickButton* APanel::addKickButton(int switchImage, int parameter, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kSwitchImages, switchImage))
-        return nullptr;
-    return adopt(new AKickButton(guiInterface->getSwitchImage(switchImage), instrumentInterface, parameter), atX, atY);
-}
-
-ALamp* APanel::addLamp(int switchImage, int lampIndex, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kSwitchImages, switchImage))
-        return nullptr;
-    return adopt(new ALamp(guiInterface->getSwitchImage(switchImage), instrumentInterface, lampIndex), atX, atY);
-}
-
-ADisplay* APanel::addDisplay(int displayStyle, const char* text, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kDisplayStyles, displayStyle))
-        return nullptr;
-    return adopt(new ADisplay(guiInterface->getDisplayStyle(displayStyle), text, false), atX, atY);
-}
-
-AChoice* APanel::addChoice(int choiceList, int parameter, int atX, int atY, int choiceWidth, int choiceHeight)
-{
-    if (!inTable(guiInterface, GuiInterface::kChoiceLists, choiceList))
-        return nullptr;
-    auto* choice = new AChoice(guiInterface->getChoiceList(choiceList), instrumentInterface, parameter);
-    if (choiceWidth + choiceHeight >= 1)
-        choice->setBounds(atX, atY, choiceWidth, choiceHeight);
-    return adopt(choice, atX, atY);
-}
-
-AChoice* APanel::addChoiceWithListener(int choiceList, AChoiceListener* listener, int atX, int atY)
-{
-    if (!inTable(guiInterface, GuiInterface::kChoiceLists, choiceList))
-        return nullptr;
-    return adopt(new AChoice(guiInterface->getChoiceList(choiceList), listener), atX, atY);
 }

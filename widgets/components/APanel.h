@@ -31,15 +31,6 @@
 #include "widgets/components/AComponent.h"
 #include "widgets/components/AContainer.h"
 
-class AButton;
-class AChoice;
-class AChoiceListener;
-class ADisplay;
-class AKickButton;
-class AKnob;
-class ALamp;
-class ASlider;
-class ASwitch;
 class AWindow;
 class GuiInterface;
 class InstrumentInterface;
@@ -107,30 +98,6 @@ public:
     bool remove(AComponent* child) override;
     void invalidateChild(AComponent* child) override;
 
-    // The widget factory: each call takes entry `index` of a table of the
-    // panel's GUI interface, creates the widget bound to the panel's
-    // instrument interface, places it at (x, y), adds it as the topmost child
-    // and returns it. The panel does not own it: the panel's owner deletes it
-    // (usually with deleteAll). An index outside its table (or a panel
-    // without a GUI interface) creates nothing and answers null.
-    AButton* addButton(int buttonImage, int x, int y);
-    // Assignable, without a second parameter.
-    AKnob* addKnob(int knobImage, int parameter, int x, int y);
-    // Assignable.
-    ASlider* addSlider(int sliderImage, int parameter, int x, int y);
-    // Assignable.
-    ASwitch* addSwitch(int switchImage, int parameter, int x, int y);
-    AKickButton* addKickButton(int switchImage, int parameter, int x, int y);
-    // Lit by the instrument's lamp `lampIndex`.
-    ALamp* addLamp(int switchImage, int lampIndex, int x, int y);
-    // Not assignable.
-    ADisplay* addDisplay(int displayStyle, const char* text, int x, int y);
-    // Bound to `parameter`. With width + height below 1 only the position is
-    // set (the choice keeps its size), else the bounds.
-    AChoice* addChoice(int choiceList, int parameter, int x, int y, int width, int height);
-    // Unbound: picks go to `listener` only.
-    AChoice* addChoiceWithListener(int choiceList, AChoiceListener* listener, int x, int y);
-
     InstrumentInterface* getInstrumentInterface() const { return instrumentInterface; }
     GuiInterface* getGuiInterface() const { return guiInterface; }
     AComponent* getCaptured() const { return captured; }
@@ -184,10 +151,6 @@ private:
     std::vector<AComponent*> tickers;
     uint32_t tickersAt = 0;
     bool tickersListed = false;
-
-    // Places a widget the factory made and adds it on top.
-    template <typename Widget>
-    Widget* adopt(Widget* widget, int x, int y);
 
     // The panel's rectangle at (x, y).
     VSTGUI::CRect rectAt(int atX, int atY) const { return VSTGUI::CRect(atX, atY, atX + width, atY + height); }

@@ -9,7 +9,7 @@
 #include "widgets/components/APanel.h"
 #include "widgets/components/IComponentOperationListener.h"
 #include "widgets/controls/ControlValue.h"
-#include "widgets/popups/AControlPopup.h"
+#include "widgets/knobs/AControlPopup.h"
 #include "widgets/popups/PopupBeside.h"
 #include "widgets/services/MillisecondClock.h"
 

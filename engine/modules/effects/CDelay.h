@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/ModuleMessage.h"
+#include "engine/plumbing/ModuleMessage.h"
 #include "engine/modules/effects/DelayLine.h"
 
 class CDelay

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
+#include "engine/plumbing/EngineConstants.h"
 #include "engine/modules/dsp/ZeroedPages.h"
 
 class DelayLine

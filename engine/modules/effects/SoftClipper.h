@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
+#include "engine/plumbing/EngineConstants.h"
 #include "engine/modules/dsp/ZeroedPages.h"
 
 class SoftClipper

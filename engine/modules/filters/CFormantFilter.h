@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
-#include "engine/InputSlots.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/InputSlots.h"
+#include "engine/plumbing/SignalPort.h"
 #include "engine/modules/filters/CFormantBank.h"
 #include "engine/modules/filters/CVowelPoint.h"
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
-#include "engine/InputSlots.h"
-#include "engine/ModuleMessage.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/InputSlots.h"
+#include "engine/plumbing/ModuleMessage.h"
+#include "engine/plumbing/SignalPort.h"
 #include "engine/modules/effects/SoftClipper.h"
 
 class CAmplifier

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
-#include "engine/IAutomationRecorderEvent.h"
-#include "engine/ModuleMessage.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/IAutomationRecorderEvent.h"
+#include "engine/plumbing/ModuleMessage.h"
+#include "engine/plumbing/SignalPort.h"
 
 class CMotionTrack
 {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/SignalPort.h"
 
 class CPanModulator
 {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
-#include "engine/ModuleMessage.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/ModuleMessage.h"
+#include "engine/plumbing/SignalPort.h"
 
 class CNoise
 {

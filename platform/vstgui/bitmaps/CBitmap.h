@@ -30,7 +30,7 @@
 #include "platform/vstgui/base/CColor.h"
 #include "platform/vstgui/base/CRect.h"
 #include "platform/vstgui/base/CReferenceCounter.h"
-#include "platform/vstgui/bitmaps/PictureMemory.h"
+#include "platform/vstgui/drawing/PictureMemory.h"
 
 namespace VSTGUI {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/vstgui/bitmaps/PictureMemory.h"
+#include "platform/vstgui/drawing/PictureMemory.h"
 #include "platform/vstgui/fonts/FontFaces.h"
 #include "platform/vstgui/fonts/TextEncoding.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/services/UiServices.h"
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/controls/COptionMenu.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/services/UiServices.h"
 #include "editor/topbar/LearnMenuSupport.h"
 #include "editor/topbar/TarnBromVBar.h"

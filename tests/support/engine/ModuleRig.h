@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/EngineConstants.h"
-#include "engine/ModuleMessage.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/ModuleMessage.h"
+#include "engine/plumbing/SignalPort.h"
 #include "engine/modules/oscillators/COscillator.h"
 
 namespace modulerig {

@@ -3,7 +3,7 @@
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/storage/BankChunk.h"
-#include "presets/storage/NameIndex.h"
+#include "presets/library/NameIndex.h"
 #include "presets/storage/StoragePaths.h"
 #include "tests/support/library/ChunkBytes.h"
 

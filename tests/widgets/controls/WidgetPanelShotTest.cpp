@@ -28,10 +28,10 @@
 #include "widgets/controls/AKickButton.h"
 #include "widgets/controls/ALamp.h"
 #include "widgets/controls/ASwitch.h"
+#include "widgets/knobs/AControlPopup.h"
 #include "widgets/knobs/ADoubleKnob.h"
 #include "widgets/knobs/AKnob.h"
 #include "widgets/knobs/ASlider.h"
-#include "widgets/popups/AControlPopup.h"
 #include "widgets/popups/ANamePopup.h"
 #include "widgets/popups/AOscFreqPopup.h"
 

@@ -17,8 +17,8 @@
 #include "tests/support/ui/widgets/RecordingOperations.h"
 #include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/KnobImage.h"
+#include "widgets/knobs/AControlPopup.h"
 #include "widgets/knobs/AKnob.h"
-#include "widgets/popups/AControlPopup.h"
 
 using tarn::test::BitmapRef;
 using tarn::test::ImageProbe;

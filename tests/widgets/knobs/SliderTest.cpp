@@ -14,8 +14,8 @@
 #include "tests/support/ui/widgets/RecordingOperations.h"
 #include "tests/support/ui/widgets/WidgetScene.h"
 #include "widgets/appearance/SliderImage.h"
+#include "widgets/knobs/AControlPopup.h"
 #include "widgets/knobs/ASlider.h"
-#include "widgets/popups/AControlPopup.h"
 
 using tarn::test::BitmapRef;
 using tarn::test::ImageProbe;

@@ -11,7 +11,7 @@
 #include "tests/support/ui/widgets/RecordingInstrument.h"
 #include "widgets/appearance/ChoiceItemList.h"
 #include "widgets/controls/AChoice.h"
-#include "widgets/popups/AControlPopup.h"
+#include "widgets/knobs/AControlPopup.h"
 #include "widgets/popups/ANamePopup.h"
 #include "widgets/popups/AOscFreqPopup.h"
 #include "widgets/popups/PopupFace.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/window/IPresetSelector.h"
+#include "browser/base/IPresetSelector.h"
 
 #include <functional>
 #include <string>

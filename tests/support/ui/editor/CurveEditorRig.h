@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "widgets/binding/GuiInterface.h"

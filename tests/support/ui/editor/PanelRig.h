@@ -15,8 +15,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "editor/TarnBromVGuiInterface.h"
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/library/TempDataFolder.h"
 

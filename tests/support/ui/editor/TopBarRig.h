@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 #include "editor/topbar/TarnBromVBar.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/VoiceGate.h"
+#include "engine/plumbing/VoiceGate.h"
 
 // One module output for one voice (or one global source). The current block
 // starts at data; historyLength samples of the previous block lie just before it.

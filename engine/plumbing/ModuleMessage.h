@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
+#include "engine/plumbing/EngineConstants.h"
 
 // Parameter record the engine fills before calling a module's params() or
 // init(). Each module owns one; a call reads only the fields its code names:

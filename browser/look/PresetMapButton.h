@@ -6,7 +6,7 @@
 // Threads: the message thread.
 #pragma once
 
-#include "browser/map/PresetShapes.h"
+#include "browser/look/PresetShapes.h"
 #include "soundmap/PresetMapRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -20,6 +20,7 @@
 #include "widgets/controls/AKickButton.h"
 #include "widgets/controls/ALamp.h"
 #include "widgets/controls/ASwitch.h"
+#include "widgets/factory/PanelFactory.h"
 #include "widgets/knobs/AKnob.h"
 #include "widgets/knobs/ASlider.h"
 #include "widgets/services/BitmapCache.h"
@@ -101,47 +102,47 @@ TEST_F(Factory, EachOperationBuildsItsWidgetAsTheTopmostChild)
     };
     const Row rows[] = {
         {"button",
-         [&] { return panel.addButton(0, 11, 12); },
+         [&] { return PanelFactory(panel).addButton(0, 11, 12); },
          [](AComponent* c) { return dynamic_cast<AButton*>(c) != nullptr; },
          -1,
          false},
         {"knob",
-         [&] { return panel.addKnob(0, 101, 11, 12); },
+         [&] { return PanelFactory(panel).addKnob(0, 101, 11, 12); },
          [](AComponent* c) { return dynamic_cast<AKnob*>(c) != nullptr; },
          101,
          true},
         {"slider",
-         [&] { return panel.addSlider(0, 102, 11, 12); },
+         [&] { return PanelFactory(panel).addSlider(0, 102, 11, 12); },
          [](AComponent* c) { return dynamic_cast<ASlider*>(c) != nullptr; },
          102,
          true},
         {"switch",
-         [&] { return panel.addSwitch(0, 103, 11, 12); },
+         [&] { return PanelFactory(panel).addSwitch(0, 103, 11, 12); },
          [](AComponent* c) { return dynamic_cast<ASwitch*>(c) != nullptr && dynamic_cast<AKickButton*>(c) == nullptr; },
          103,
          true},
         {"kick button",
-         [&] { return panel.addKickButton(0, 104, 11, 12); },
+         [&] { return PanelFactory(panel).addKickButton(0, 104, 11, 12); },
          [](AComponent* c) { return dynamic_cast<AKickButton*>(c) != nullptr; },
          104,
          true},
         {"lamp",
-         [&] { return panel.addLamp(0, 3, 11, 12); },
+         [&] { return PanelFactory(panel).addLamp(0, 3, 11, 12); },
          [](AComponent* c) { return dynamic_cast<ALamp*>(c) != nullptr; },
          -1,
          false},
         {"display",
-         [&] { return panel.addDisplay(0, "text", 11, 12); },
+         [&] { return PanelFactory(panel).addDisplay(0, "text", 11, 12); },
          [](AComponent* c) { return dynamic_cast<ADisplay*>(c) != nullptr; },
          -1,
          false},
         {"choice",
-         [&] { return panel.addChoice(0, 105, 11, 12, 0, 0); },
+         [&] { return PanelFactory(panel).addChoice(0, 105, 11, 12, 0, 0); },
          [](AComponent* c) { return dynamic_cast<AChoice*>(c) != nullptr; },
          105,
          false},
         {"choice with listener",
-         [&] { return panel.addChoiceWithListener(0, nullptr, 11, 12); },
+         [&] { return PanelFactory(panel).addChoiceWithListener(0, nullptr, 11, 12); },
          [](AComponent* c) { return dynamic_cast<AChoice*>(c) != nullptr; },
          -1,
          false},
@@ -170,8 +171,8 @@ TEST_F(Factory, EachOperationBuildsItsWidgetAsTheTopmostChild)
 TEST_F(Factory, TheNewestWidgetGetsThePressFirst)
 {
     PressLog log;
-    AButton* first = panel.addButton(0, 50, 60);
-    AButton* second = panel.addButton(0, 50, 60);
+    AButton* first = PanelFactory(panel).addButton(0, 50, 60);
+    AButton* second = PanelFactory(panel).addButton(0, 50, 60);
     first->setListener(&log);
     second->setListener(&log);
     panel.mouseDown(55, 65, 2);
@@ -181,18 +182,18 @@ TEST_F(Factory, TheNewestWidgetGetsThePressFirst)
 
 TEST_F(Factory, AChoiceGetsItsBoundsOnlyWhenGivenASize)
 {
-    AChoice* placed = panel.addChoice(0, 105, 30, 40, 0, 0);
+    AChoice* placed = PanelFactory(panel).addChoice(0, 105, 30, 40, 0, 0);
     ASSERT_NE(placed, nullptr);
     const int keptWidth = placed->getWidth();
     const int keptHeight = placed->getHeight();
     EXPECT_EQ(placed->getX(), 30);
     EXPECT_EQ(placed->getY(), 40);
-    AChoice* sized = panel.addChoice(0, 105, 30, 40, 1, 0);
+    AChoice* sized = PanelFactory(panel).addChoice(0, 105, 30, 40, 1, 0);
     EXPECT_EQ(sized->getBounds(), CRect(30, 40, 31, 40));
-    AChoice* negative = panel.addChoice(0, 105, 30, 40, 5, -5);
+    AChoice* negative = PanelFactory(panel).addChoice(0, 105, 30, 40, 5, -5);
     EXPECT_EQ(negative->getWidth(), keptWidth) << "width + height below 1: the position only";
     EXPECT_EQ(negative->getHeight(), keptHeight);
-    AChoice* big = panel.addChoice(0, 105, 30, 40, 91, 21);
+    AChoice* big = PanelFactory(panel).addChoice(0, 105, 30, 40, 91, 21);
     EXPECT_EQ(big->getBounds(), CRect(30, 40, 121, 61));
 }
 
@@ -201,21 +202,21 @@ TEST_F(Factory, AnIndexOutsideItsTableBuildsNothing)
     const int before = panel.getChildCount();
     for (int index : {-1, 1, 1000})
     {
-        EXPECT_EQ(panel.addButton(index, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addKnob(index, 101, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addSlider(index, 102, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addSwitch(index, 103, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addKickButton(index, 104, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addLamp(index, 0, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addDisplay(index, "", 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addChoice(index, 105, 0, 0, 0, 0), nullptr) << index;
-        EXPECT_EQ(panel.addChoiceWithListener(index, nullptr, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addButton(index, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addKnob(index, 101, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addSlider(index, 102, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addSwitch(index, 103, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addKickButton(index, 104, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addLamp(index, 0, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addDisplay(index, "", 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addChoice(index, 105, 0, 0, 0, 0), nullptr) << index;
+        EXPECT_EQ(PanelFactory(panel).addChoiceWithListener(index, nullptr, 0, 0), nullptr) << index;
     }
     EXPECT_EQ(panel.getChildCount(), before);
     EXPECT_EQ(gui.countReceptors(101), 0);
 
     APanel bare(&instrument, nullptr);
-    EXPECT_EQ(bare.addButton(0, 0, 0), nullptr) << "a panel without GUI interface";
+    EXPECT_EQ(PanelFactory(bare).addButton(0, 0, 0), nullptr) << "a panel without GUI interface";
 }
 
 TEST_F(Factory, TheTablesAnswerWhetherTheyHoldAnEntry)

@@ -1,4 +1,4 @@
-#include "browser/window/GuestWindow.h"
+#include "browser/base/GuestWindow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "browser/map/PresetShapeCache.h"
+#include "browser/look/PresetShapeCache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "browser/map/PresetMapButton.h"
+#include "browser/look/PresetMapButton.h"
 
-#include "browser/map/PresetShapeCache.h"
+#include "browser/look/PresetShapeCache.h"
 #include "soundmap/InstrumentTypeColours.h"
 
 namespace tarn {

@@ -1,4 +1,4 @@
-#include "browser/window/BrowserPopupMenu.h"
+#include "browser/base/BrowserPopupMenu.h"
 
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/frame/RepaintPump.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/EngineConstants.h"
-#include "engine/SignalPort.h"
+#include "engine/plumbing/EngineConstants.h"
+#include "engine/plumbing/SignalPort.h"
 
 // One summing module input of one voice: up to Slots ports, each held with
 // the key of the route that attached it, so that route can detach it again.

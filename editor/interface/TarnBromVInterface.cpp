@@ -1,9 +1,9 @@
-#include "editor/TarnBromVInterface.h"
+#include "editor/interface/TarnBromVInterface.h"
 
 #include <memory>
 #include <string>
 
-#include "editor/TarnBromVGuiInterface.h"
+#include "editor/interface/TarnBromVGuiInterface.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/BankAutoLoader.h"

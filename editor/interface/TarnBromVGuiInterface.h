@@ -15,9 +15,9 @@
 
 #include "widgets/binding/GuiInterface.h"
 
+class IMainPanel;
 class PageChangedListener;
 class TarnBromVPresetModifListener;
-class TarnBromVpanel;
 
 class TarnBromVGuiInterface : public GuiInterface
 {
@@ -34,8 +34,8 @@ public:
     void setPresetModifListener(TarnBromVPresetModifListener* listener) { presetModifListener = listener; }
     void setPageChangedListener(PageChangedListener* listener) { pageChangedListener = listener; }
     // Not owned; the main panel stores itself here when it is built.
-    void setMainPanel(TarnBromVpanel* panel) { mainPanel = panel; }
-    TarnBromVpanel* getMainPanel() const { return mainPanel; }
+    void setMainPanel(IMainPanel* panel) { mainPanel = panel; }
+    IMainPanel* getMainPanel() const { return mainPanel; }
 
     // The preset-modified rule for a change of `parameter`.
     void notifyPresetModified(int parameter);
@@ -63,5 +63,5 @@ protected:
 private:
     TarnBromVPresetModifListener* presetModifListener = nullptr;
     PageChangedListener* pageChangedListener = nullptr;
-    TarnBromVpanel* mainPanel = nullptr;
+    IMainPanel* mainPanel = nullptr;
 };

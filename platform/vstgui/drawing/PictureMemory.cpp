@@ -1,4 +1,4 @@
-#include "platform/vstgui/bitmaps/PictureMemory.h"
+#include "platform/vstgui/drawing/PictureMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "browser/map/PresetShapes.h"
+#include "browser/look/PresetShapes.h"
 
 #include "soundmap/InstrumentTypeColours.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/popups/AControlPopup.h"
+#include "widgets/knobs/AControlPopup.h"
 
 #include <string>
 

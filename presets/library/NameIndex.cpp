@@ -1,4 +1,4 @@
-#include "presets/storage/NameIndex.h"
+#include "presets/library/NameIndex.h"
 
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"

@@ -3,7 +3,7 @@
 // it, the choice lists hold their items in display order, the tables come
 // back equal after being freed, and the two faults a bad lookup or a lost
 // picture could cause are harmless.
-#include "editor/panels/GuiResourceTables.h"
+#include "editor/interface/GuiResourceTables.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "widgets/components/UiThread.h"
+#include "widgets/services/UiThread.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/components/UiThread.h"
+#include "widgets/services/UiThread.h"
 
 #include "plugin/host/JuceEnvironment.h"
 

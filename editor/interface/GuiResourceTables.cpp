@@ -1,4 +1,4 @@
-#include "editor/panels/GuiResourceTables.h"
+#include "editor/interface/GuiResourceTables.h"
 
 #include <cassert>
 #include <memory>
@@ -9,8 +9,8 @@
 #include "uidata/rows/SliderImageRows.h"
 #include "uidata/rows/SwitchImageRows.h"
 #include "widgets/appearance/DescriptorTable.h"
-#include "widgets/components/UiThread.h"
 #include "widgets/services/BitmapCache.h"
+#include "widgets/services/UiThread.h"
 
 using tarn::ChoiceItems;
 using tarn::ChoiceListRow;
