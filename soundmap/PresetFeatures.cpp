@@ -1,7 +1,7 @@
 #include "soundmap/PresetFeatures.h"
 
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "soundmap/SoundMapWeights.h"
 
 #include <cstdint>

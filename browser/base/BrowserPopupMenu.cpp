@@ -2,7 +2,7 @@
 
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/frame/RepaintPump.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 
 namespace tarn {
 

@@ -2,7 +2,7 @@
 
 #include "browser/base/GuestWindow.h"
 #include "platform/vstgui/frame/RepaintPump.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"
 #include "soundmap/SoundMapWeights.h"
 

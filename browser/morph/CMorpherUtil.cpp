@@ -2,9 +2,9 @@
 
 #include "browser/morph/MorphArrow.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "plugin/host/JuceEnvironment.h"
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "plugin/process/JuceEnvironment.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "uidata/rows/BrowserPictureRows.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "browser/base/GuestWindow.h"
 #include "browser/window/CPresetBrowserWindow.h"
 #include "platform/vstgui/controls/COnOffButton.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "presets/prompts/PromptOwner.h"
 
 namespace tarn {

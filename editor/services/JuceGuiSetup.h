@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "plugin/host/IJuceGuiSetup.h"
+#include "plugin/process/IJuceGuiSetup.h"
 
 namespace tarn {
 class CMapLookAndFeel;

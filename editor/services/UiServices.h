@@ -5,7 +5,7 @@
 // Threads: any.
 #pragma once
 
-#include "plugin/host/PluginUi.h"
+#include "plugin/process/PluginUi.h"
 
 class UiServices
 {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/VstInstPresetInterface.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"

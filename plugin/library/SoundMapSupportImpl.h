@@ -5,8 +5,8 @@
 // feature vector on any non-audio thread (they only read).
 #pragma once
 
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "plugin/process/ProcessLockImpl.h"
 
 #include <map>
 #include <string>

@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "plugin/host/JuceEnvironment.h"
-#include "plugin/host/PluginUi.h"
-#include "plugin/host/ProductNames.h"
+#include "plugin/process/JuceEnvironment.h"
+#include "plugin/process/PluginUi.h"
+#include "plugin/process/ProductNames.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "plugin/params/MatrixRouteMap.h"
 #include "plugin/params/PresetRecord.h"
-#include "plugin/road/MatrixRouteMap.h"
 
 namespace tarn {
 

@@ -5,6 +5,7 @@
 #include "engine/KeyboardMode.h"
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
+#include "plugin/params/MatrixRouteMap.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/ParamSelectors.h"
@@ -12,8 +13,8 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/WholeNumber.h"
 #include "plugin/road/IEngineControl.h"
-#include "plugin/road/MatrixRouteMap.h"
 
+using tarn::MatrixRouteMap;
 using tarn::ParamSelectors;
 using tarn::ParamValueCurves;
 namespace param = tarn::param;

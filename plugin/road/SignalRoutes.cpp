@@ -2,8 +2,10 @@
 
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
+#include "plugin/params/MatrixRouteMap.h"
 #include "plugin/road/IEngineControl.h"
-#include "plugin/road/MatrixRouteMap.h"
+
+using tarn::MatrixRouteMap;
 
 namespace {
 // The external channel's source for each ExternalSource.

@@ -2,7 +2,7 @@
 // key, and (under a display) the real dialog ended by OK or Escape.
 #include "browser/map/MapBuilderSettings.h"
 #include "browser/look/CMapLookAndFeel.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "soundmap/SoundMapWeights.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"

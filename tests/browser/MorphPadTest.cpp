@@ -5,7 +5,7 @@
 #include "browser/look/CMapLookAndFeel.h"
 #include "browser/morph/CMorpherComponent.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"
 #include "tests/support/ui/browser/SoundMapViewRig.h"

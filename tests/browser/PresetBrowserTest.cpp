@@ -7,7 +7,7 @@
 #include "browser/window/BrowserAction.h"
 #include "browser/window/CPresetBrowser.h"
 #include "platform/vstgui/controls/COptionMenu.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "soundmap/CMDSScalerEngine.h"
 #include "soundmap/PresetCache.h"
 #include "soundmap/PresetFeatures.h"

@@ -14,7 +14,7 @@
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/RepaintPump.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"
 #include "tests/support/ui/vstgui/RecordingView.h"

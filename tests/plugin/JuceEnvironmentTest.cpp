@@ -12,8 +12,8 @@
 #include <chrono>
 #include <thread>
 
-#include "plugin/host/JuceEnvironment.h"
-#include "plugin/host/PluginUi.h"
+#include "plugin/process/JuceEnvironment.h"
+#include "plugin/process/PluginUi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/vst/AEffEditor.h"
 #include "plugin/host/ITarnBromVEdit.h"
-#include "plugin/host/PluginUi.h"
+#include "plugin/process/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
 #include "tests/support/hosts/DirectHost.h"
 

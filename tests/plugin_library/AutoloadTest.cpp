@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/host/PluginUi.h"
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/process/PluginUi.h"
 #include "plugin/state/TextPresetStore.h"
 
 namespace tarn::test {

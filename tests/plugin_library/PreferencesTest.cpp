@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "plugin/host/JuceEnvironment.h"
-#include "plugin/host/PluginUi.h"
+#include "plugin/process/JuceEnvironment.h"
+#include "plugin/process/PluginUi.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/library/TempDataFolder.h"

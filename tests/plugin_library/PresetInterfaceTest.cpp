@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlMapRepository.h"

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "plugin/host/ProcessLockImpl.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "engine/plumbing/EngineConstants.h"
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/hosts/DirectHost.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "plugin/host/ProcessLockImpl.h"
+#include "plugin/process/ProcessLockImpl.h"
 
 TEST(ProcessLock, FirstRaiseWaitsForTheRunningCall)
 {

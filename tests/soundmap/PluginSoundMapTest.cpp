@@ -1,9 +1,9 @@
 // The plug-in object's side of the sound-map interface over a real temporary
 // library: the parameter walk, records, and the builder-style walk under the
 // process lock.
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "presets/library/PresetTree.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/library/LiveMarkers.h"

@@ -1,8 +1,8 @@
 #include "tools/factorylib/SoundMapBaker.h"
 
 #include "plugin/host/EffectFactory.h"
-#include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/process/PluginUi.h"
 #include "soundmap/PresetCache.h"
 #include "soundmap/SoundMapRebuild.h"
 

@@ -1,5 +1,5 @@
 #include "widgets/services/UiThread.h"
 
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 
 bool isUiThread() { return JuceEnvironment::isUiThread(); }

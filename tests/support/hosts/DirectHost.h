@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "plugin/host/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/process/PluginUi.h"
 #include "tools/testhost/HostConfig.h"
 #include "tools/testhost/LoadedPlugin.h"
 

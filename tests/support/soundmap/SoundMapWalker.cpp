@@ -1,7 +1,7 @@
 #include "tests/support/soundmap/SoundMapWalker.h"
 
-#include "plugin/host/ProcessLockImpl.h"
 #include "plugin/library/ISoundMapSupport.h"
+#include "plugin/process/ProcessLockImpl.h"
 
 namespace tarn::test {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/vstgui/frame/CFrame.h"
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"
 #include "tests/support/ui/widgets/RecordingLeaf.h"

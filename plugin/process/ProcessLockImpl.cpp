@@ -1,4 +1,4 @@
-#include "plugin/host/ProcessLockImpl.h"
+#include "plugin/process/ProcessLockImpl.h"
 
 #include <thread>
 

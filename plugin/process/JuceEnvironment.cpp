@@ -1,4 +1,4 @@
-#include "plugin/host/JuceEnvironment.h"
+#include "plugin/process/JuceEnvironment.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/host/IJuceGuiSetup.h"
-#include "plugin/host/PluginUi.h"
+#include "plugin/process/IJuceGuiSetup.h"
+#include "plugin/process/PluginUi.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/prompts/RecordingPromptService.h"
 

@@ -1,7 +1,9 @@
-#include "plugin/road/MatrixRouteMap.h"
+#include "plugin/params/MatrixRouteMap.h"
 
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
+
+namespace tarn {
 
 namespace {
 
@@ -82,3 +84,5 @@ int32_t MatrixRouteMap::destination(int32_t value)
         return kOutOfRange;
     return kDestinations[value];
 }
+
+} // namespace tarn

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tarn {
+
 class MatrixRouteMap
 {
 public:
@@ -22,3 +24,5 @@ public:
     // ModDestination for a MatrixDestination value; kOff for "Off", kOutOfRange outside 0-35.
     static int32_t destination(int32_t value);
 };
+
+} // namespace tarn
