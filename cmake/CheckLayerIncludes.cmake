@@ -6,15 +6,43 @@
 #                    stands for any part of a file name), written from the
 #                    repository root;
 #   <library/...>    of JUCE, Boost or Eigen only where the layer links it.
+# Inside a layer with an order of sub-folders (TARN_OWN, TARN_ORDER bottom up,
+# `.` for the files directly in the layer folder, `a|b` for sub-folders on one
+# step), a file may include its own step and those below it.
 # Standard and system headers are free. Run with -DTARN_CONFIG=<layer file>
 # -DTARN_STAMP=<file touched on success>.
 cmake_minimum_required(VERSION 3.20)
 include("${TARN_CONFIG}")
 
 set(third_party_prefixes juce_ boost Eigen)
+
+# The step of `path` (from the repository root) in the layer's order, in
+# `out`; -1 outside the layer's folder.
+function(tarn_step out path)
+  set(step -1)
+  if(TARN_ORDER AND path MATCHES "^${TARN_OWN}/(.*)$")
+    set(inside "${CMAKE_MATCH_1}")
+    set(sub .)
+    if(inside MATCHES "^([^/]+)/")
+      set(sub "${CMAKE_MATCH_1}")
+    endif()
+    set(index 0)
+    foreach(peers IN LISTS TARN_ORDER)
+      string(REPLACE "|" ";" peers "${peers}")
+      if(sub IN_LIST peers)
+        set(step ${index})
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endif()
+  set(${out} ${step} PARENT_SCOPE)
+endfunction()
+
 set(faults "")
+set(climbs "")
 foreach(file IN LISTS TARN_FILES)
   file(RELATIVE_PATH relative "${TARN_SOURCE_DIR}" "${file}")
+  tarn_step(file_step "${relative}")
   file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line IN LISTS includes)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
@@ -39,6 +67,11 @@ foreach(file IN LISTS TARN_FILES)
       endforeach()
       if(NOT allowed)
         string(APPEND faults "  ${relative} includes \"${target}\"\n")
+      elseif(file_step GREATER_EQUAL 0)
+        tarn_step(target_step "${target}")
+        if(target_step GREATER file_step)
+          string(APPEND climbs "  ${relative} includes \"${target}\"\n")
+        endif()
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*<([^>/]+)[/>]")
       set(library "${CMAKE_MATCH_1}")
@@ -66,5 +99,10 @@ if(faults)
   message(FATAL_ERROR "${TARN_LAYER} may include only its own and lower layers' folders and headers "
     "(${folders}${outside}), written from the repository root, and of the third-party libraries only "
     "${system}:\n${faults}")
+endif()
+if(climbs)
+  string(REPLACE ";" ", " order "${TARN_ORDER}")
+  message(FATAL_ERROR "Inside ${TARN_LAYER} a file may include only its own sub-folder and those below it in "
+    "the order of ${TARN_OWN}/ (bottom up: ${order}):\n${climbs}")
 endif()
 file(TOUCH "${TARN_STAMP}")

@@ -10,7 +10,13 @@
 # libraries' own files (entry/), which sit on top of every layer.
 #
 #   tarn_add_layer(<target> FOLDERS <folder>... [DEPENDS <layer>...]
-#                  [HEADERS <file>...] [JUCE core|graphics|gui] [BOOST] [EIGEN])
+#                  [ORDER <sub-folder>...] [HEADERS <file>...]
+#                  [JUCE core|graphics|gui] [BOOST] [EIGEN])
+#       ORDER: the sub-folders of the layer's folder, bottom up (`.` for the
+#       files directly in it; sub-folders written `a|b` share one step). A
+#       file may include its own sub-folder and those below it, never one
+#       higher up: the same rule as between layers, inside the layer. A layer
+#       whose folder has sub-folders names every one of them here.
 #       HEADERS: single headers of another layer, constants only, that this
 #       layer may include without linking that layer (* stands for any part
 #       of a file name)
@@ -64,7 +70,8 @@ function(tarn_add_system_names system_var juce boost eigen)
 endfunction()
 
 function(tarn_add_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "FOLDERS;DEPENDS;HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "FOLDERS;DEPENDS;HEADERS;ORDER")
+  tarn_check_order(${target} "${arg_FOLDERS}" "${arg_ORDER}")
   add_library(${target} STATIC)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${TARN_WARNINGS})
@@ -90,6 +97,58 @@ function(tarn_add_layer target)
   set_property(GLOBAL PROPERTY TARN_LAYER_HEADERS_${target} ${headers})
   set_property(GLOBAL PROPERTY TARN_LAYER_SYSTEM_${target} ${system})
   set_property(GLOBAL PROPERTY TARN_LAYER_FILES_${target} "")
+  set_property(GLOBAL PROPERTY TARN_LAYER_ORDER_${target} ${arg_ORDER})
+endfunction()
+
+# Stops the configuration unless `order` names each sub-folder of the layer's
+# folder once (and `.` when files lie directly in it), and nothing else; a
+# layer of several folders or of one without sub-folders names none.
+function(tarn_check_order target folders order)
+  list(LENGTH folders count)
+  set(present)
+  if(count EQUAL 1)
+    file(GLOB entries LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/${folders}"
+      "${CMAKE_SOURCE_DIR}/${folders}/*")
+    foreach(entry IN LISTS entries)
+      if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folders}/${entry}")
+        list(APPEND present ${entry})
+      endif()
+    endforeach()
+  endif()
+  if(NOT present)
+    if(order)
+      message(FATAL_ERROR "${target}: ORDER is for a layer of one folder with sub-folders")
+    endif()
+    return()
+  endif()
+  file(GLOB root_files "${CMAKE_SOURCE_DIR}/${folders}/*.h" "${CMAKE_SOURCE_DIR}/${folders}/*.cpp")
+  if(root_files)
+    list(APPEND present .)
+  endif()
+  if(NOT order)
+    string(REPLACE ";" ", " present "${present}")
+    message(FATAL_ERROR "${target}: name the order of the sub-folders of ${folders}/ (${present}) bottom up "
+      "with ORDER")
+  endif()
+  set(named)
+  foreach(step IN LISTS order)
+    string(REPLACE "|" ";" peers "${step}")
+    list(APPEND named ${peers})
+  endforeach()
+  set(unnamed ${present})
+  list(REMOVE_ITEM unnamed ${named})
+  set(unknown ${named})
+  list(REMOVE_ITEM unknown ${present})
+  list(REMOVE_DUPLICATES named)
+  list(LENGTH named distinct)
+  string(REPLACE "|" ";" flat "${order}")
+  list(LENGTH flat all)
+  if(unnamed OR unknown OR NOT distinct EQUAL all)
+    string(REPLACE ";" ", " unnamed "${unnamed}")
+    string(REPLACE ";" ", " unknown "${unknown}")
+    message(FATAL_ERROR "${target}: ORDER must name each sub-folder of ${folders}/ once, bottom up "
+      "(unnamed: ${unnamed}; not there: ${unknown})")
+  endif()
 endfunction()
 
 # What a file may include when it may use each of the arguments (a layer,
@@ -166,18 +225,20 @@ endfunction()
 # The build step that checks the includes of `files` (absolute paths) against
 # the folders, headers and third-party libraries given, less the `excluded`
 # folders inside them; `name` names it in messages, `id` names its target
-# <id>_includes and its files. More arguments (ALL) go to the target.
+# <id>_includes and its files. OWN <folder> ORDER <sub-folder>... add the
+# order of the layer's sub-folders; more arguments (ALL) go to the target.
 function(tarn_add_include_check name id files folders headers system excluded)
+  cmake_parse_arguments(PARSE_ARGV 7 arg "" "OWN" "ORDER")
   set(config "${CMAKE_BINARY_DIR}/layers/${id}.cmake")
   set(stamp "${CMAKE_BINARY_DIR}/layers/${id}.checked")
   file(CONFIGURE OUTPUT "${config}" CONTENT
-    "set(TARN_LAYER \"${name}\")\nset(TARN_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\nset(TARN_FILES \"${files}\")\nset(TARN_FOLDERS \"${folders}\")\nset(TARN_HEADERS \"${headers}\")\nset(TARN_SYSTEM \"${system}\")\nset(TARN_EXCLUDED \"${excluded}\")\n" @ONLY)
+    "set(TARN_LAYER \"${name}\")\nset(TARN_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")\nset(TARN_FILES \"${files}\")\nset(TARN_FOLDERS \"${folders}\")\nset(TARN_HEADERS \"${headers}\")\nset(TARN_SYSTEM \"${system}\")\nset(TARN_EXCLUDED \"${excluded}\")\nset(TARN_OWN \"${arg_OWN}\")\nset(TARN_ORDER \"${arg_ORDER}\")\n" @ONLY)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND "${CMAKE_COMMAND}" -DTARN_CONFIG=${config} -DTARN_STAMP=${stamp} -P "${TARN_LAYER_CHECK_SCRIPT}"
     DEPENDS ${files} "${config}" "${TARN_LAYER_CHECK_SCRIPT}"
     COMMENT "Checking the includes of ${name}"
     VERBATIM)
-  add_custom_target(${id}_includes ${ARGN} DEPENDS "${stamp}")
+  add_custom_target(${id}_includes ${arg_UNPARSED_ARGUMENTS} DEPENDS "${stamp}")
 endfunction()
 
 # The sources and headers under `folder` (absolute paths) in `out`.
@@ -213,9 +274,15 @@ function(tarn_check_layers)
     get_property(headers GLOBAL PROPERTY TARN_LAYER_HEADERS_${layer})
     get_property(own GLOBAL PROPERTY TARN_LAYER_OWN_FOLDERS_${layer})
     get_property(system GLOBAL PROPERTY TARN_LAYER_SYSTEM_${layer})
+    get_property(order GLOBAL PROPERTY TARN_LAYER_ORDER_${layer})
     list(APPEND listed ${files})
     list(APPEND all_folders ${own})
-    tarn_add_include_check(${layer} ${layer} "${files}" "${folders}" "${headers}" "${system}" "")
+    set(order_arguments)
+    if(order)
+      set(order_arguments OWN "${own}" ORDER ${order})
+    endif()
+    tarn_add_include_check(${layer} ${layer} "${files}" "${folders}" "${headers}" "${system}" ""
+      ${order_arguments})
     add_dependencies(${layer} ${layer}_includes)
   endforeach()
 
