@@ -17,7 +17,7 @@
 #include "browser/window/BrowserAction.h"
 #include "browser/window/CPresetBrowser.h"
 #include "browser/window/CPresetBrowserWindow.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "soundmap/PresetCache.h"
 #include "tests/support/soundmap/FakeSoundMap.h"
 #include "tools/testhost/EditorWindow.h"

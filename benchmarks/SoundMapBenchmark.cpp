@@ -10,7 +10,7 @@
 #include "editor/services/UiServices.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamDescriptorTable.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "soundmap/CMDSScalerEngine.h"
 #include "soundmap/MapBackground.h"
 #include "soundmap/PresetCache.h"

@@ -4,7 +4,7 @@
 
 #include "plugin/library/AutoloadLedger.h"
 #include "plugin/library/BankAutoLoader.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 namespace tarn {
 

@@ -1,7 +1,7 @@
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <boost/filesystem/path.hpp>
 

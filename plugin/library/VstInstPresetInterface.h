@@ -25,7 +25,7 @@
 #include "plugin/library/PresetPlacement.h"
 #include "plugin/library/PresetPosition.h"
 #include "presets/library/PresetTreeListener.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 namespace tarn {
 

@@ -3,8 +3,8 @@
 #include "presets/files/RegularFileInputStream.h"
 #include "presets/files/TemporarySiblings.h"
 #include "presets/prompts/PromptService.h"
-#include "presets/storage/DecimalText.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/DecimalText.h"
+#include "presets/files/StoragePaths.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "presets/files/TemporarySiblings.h"
 
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "presets/files/CCPFileIO.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "presets/library/LibraryLock.h"
 #include "presets/library/LibrarySync.h"
 #include "presets/library/NameIndex.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <atomic>
 #include <functional>

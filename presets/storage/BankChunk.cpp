@@ -1,7 +1,7 @@
 #include "presets/storage/BankChunk.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/DecimalText.h"
+#include "presets/files/DecimalText.h"
 
 #include <cstring>
 

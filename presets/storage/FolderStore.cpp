@@ -1,7 +1,7 @@
 #include "presets/storage/FolderStore.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <atomic>
 #include <boost/filesystem/operations.hpp>

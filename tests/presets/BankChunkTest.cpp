@@ -1,6 +1,6 @@
 #include "presets/storage/BankChunk.h"
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "tests/support/library/TempDataFolder.h"
 
 #include <cstring>

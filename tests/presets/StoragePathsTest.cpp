@@ -1,4 +1,4 @@
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "presets/files/CCPFileIO.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/process/ScopedEnvironment.h"

@@ -1,7 +1,7 @@
 // The cache file: its line format both ways, the token rules of the file
 // format, and a reader that trusts nothing it reads.
 #include "soundmap/PresetCache.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/process/FileSizeLimit.h"
 #include "tests/support/soundmap/FakeSoundMap.h"

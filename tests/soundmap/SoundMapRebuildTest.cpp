@@ -1,7 +1,7 @@
 // The rebuild's run logic without a window: both files from a fake library,
 // what a stop leaves behind at each point, and what a failure does.
 #include "soundmap/SoundMapRebuild.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "soundmap/PresetCache.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/process/FileSizeLimit.h"

@@ -4,7 +4,7 @@
 #include "plugin/library/SoundMapLibrary.h"
 #include "plugin/params/ParamId.h"
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "tests/soundmap/LibrarySoundMap.h"
 #include "tests/support/library/LiveMarkers.h"
 #include "tests/support/library/TempDataFolder.h"

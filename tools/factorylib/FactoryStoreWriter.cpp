@@ -6,7 +6,7 @@
 #include "plugin/state/TextPresetWriter.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 //
 //   tarn_factorylib <recipe folder> <out folder>
 #include "plugin/library/VstInstInterface.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "tools/factorylib/FactoryStoreWriter.h"
 #include "tools/factorylib/SoundBook.h"
 #include "tools/factorylib/SoundCompiler.h"

@@ -4,7 +4,7 @@
 #include "presets/library/Bank.h"
 #include "presets/storage/BankChunk.h"
 #include "presets/library/NameIndex.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "tests/support/library/ChunkBytes.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "plugin/state/TextPresetReader.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Preset.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "tests/support/fuzz/FuzzTargets.h"
 
 #include <cmath>

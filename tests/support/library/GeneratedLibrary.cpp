@@ -4,7 +4,7 @@
 #include "plugin/params/PresetRecord.h"
 #include "plugin/state/TextPresetWriter.h"
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <cstdlib>
 #include <filesystem>

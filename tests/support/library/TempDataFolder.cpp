@@ -1,6 +1,6 @@
 #include "tests/support/library/TempDataFolder.h"
 
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <algorithm>
 #include <boost/filesystem/operations.hpp>

@@ -2,7 +2,7 @@
 
 #include "plugin/library/SoundMapSupportImpl.h"
 #include "plugin/params/ParamDescriptorTable.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include <functional>
 #include <string>

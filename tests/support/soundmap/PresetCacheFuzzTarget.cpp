@@ -1,7 +1,7 @@
 #include "tests/support/soundmap/PresetCacheFuzzTarget.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "soundmap/PresetCache.h"
 #include "tests/support/fuzz/FuzzTargets.h"
 

@@ -2,7 +2,7 @@
 
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 #include "soundmap/PresetMapRecord.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/soundmap/FakeSoundMap.h"

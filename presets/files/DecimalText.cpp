@@ -1,4 +1,4 @@
-#include "presets/storage/DecimalText.h"
+#include "presets/files/DecimalText.h"
 
 #include <cstdio>
 

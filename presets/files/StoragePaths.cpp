@@ -1,4 +1,4 @@
-#include "presets/storage/StoragePaths.h"
+#include "presets/files/StoragePaths.h"
 
 #include "platform/os/OsVersion.h"
 #include "platform/os/RegistryReader.h"
