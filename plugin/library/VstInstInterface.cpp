@@ -4,10 +4,10 @@
 
 #include <mutex>
 
+#include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/process/JuceEnvironment.h"
 #include "plugin/process/PluginUi.h"
 #include "plugin/process/ProductNames.h"
-#include "plugin/params/ParamDescriptorTable.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"

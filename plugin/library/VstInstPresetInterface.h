@@ -24,8 +24,8 @@
 
 #include "plugin/library/PresetPlacement.h"
 #include "plugin/library/PresetPosition.h"
-#include "presets/library/PresetTreeListener.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/library/PresetTreeListener.h"
 
 namespace tarn {
 

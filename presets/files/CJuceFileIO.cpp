@@ -1,10 +1,10 @@
 #include "presets/files/CJuceFileIO.h"
 
+#include "presets/files/DecimalText.h"
 #include "presets/files/RegularFileInputStream.h"
+#include "presets/files/StoragePaths.h"
 #include "presets/files/TemporarySiblings.h"
 #include "presets/prompts/PromptService.h"
-#include "presets/files/DecimalText.h"
-#include "presets/files/StoragePaths.h"
 
 #include <juce_core/juce_core.h>
 

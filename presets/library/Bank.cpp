@@ -1,9 +1,9 @@
 #include "presets/library/Bank.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/StoragePaths.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/files/StoragePaths.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "presets/library/NameIndex.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/StoragePaths.h"
 #include "presets/library/Bank.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/files/StoragePaths.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "presets/files/StoragePaths.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/LibrarySync.h"
 #include "presets/library/NameIndex.h"
-#include "presets/files/StoragePaths.h"
 
 #include <atomic>
 #include <functional>

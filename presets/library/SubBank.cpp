@@ -1,8 +1,8 @@
 #include "presets/library/SubBank.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/FolderStore.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/storage/FolderStore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 
 #include "presets/files/CCPFileIO.h"
 #include "presets/files/EmbeddedFileTree.h"
-#include "presets/storage/FolderStore.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/storage/FolderStore.h"
 
 #include <algorithm>
 #include <atomic>

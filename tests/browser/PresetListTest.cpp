@@ -1,10 +1,10 @@
 // The preset list: its columns, the row order of each column (bytes,
 // numbers, snapshot memories), the type mask, the row selection that
 // becomes a preset selection, and the current row drawn inverted.
+#include "browser/base/IPresetSelector.h"
 #include "browser/list/CPresetListComponent.h"
 #include "browser/list/PresetRowOrder.h"
 #include "browser/look/CMapLookAndFeel.h"
-#include "browser/base/IPresetSelector.h"
 #include "tests/support/soundmap/ImageProbe.h"
 #include "tests/support/soundmap/TestOutput.h"
 #include "tests/support/ui/browser/RecordingPresetSelector.h"

@@ -4,8 +4,8 @@
 
 #include "platform/vst/AEffEditor.h"
 #include "plugin/host/ITarnBromVEdit.h"
-#include "plugin/process/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/process/PluginUi.h"
 #include "tests/support/hosts/DirectHost.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "plugin/process/JuceEnvironment.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/process/JuceEnvironment.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptScope.h"

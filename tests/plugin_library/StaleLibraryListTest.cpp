@@ -22,11 +22,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "plugin/process/ProcessLockImpl.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"
 #include "plugin/params/ParamId.h"
+#include "plugin/process/ProcessLockImpl.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"

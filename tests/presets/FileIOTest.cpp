@@ -1,7 +1,7 @@
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/StoragePaths.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/files/StoragePaths.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/process/FileSizeLimit.h"
 

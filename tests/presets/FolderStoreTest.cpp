@@ -1,7 +1,7 @@
 #include "presets/storage/FolderStore.h"
 #include "presets/files/CCPFileIO.h"
-#include "presets/library/Bank.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/library/Bank.h"
 #include "tests/support/library/TempDataFolder.h"
 
 #include <gtest/gtest.h>

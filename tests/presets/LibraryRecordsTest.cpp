@@ -1,6 +1,6 @@
+#include "presets/files/StoragePaths.h"
 #include "presets/library/Bank.h"
 #include "presets/storage/FolderStore.h"
-#include "presets/files/StoragePaths.h"
 #include "tests/support/library/TempDataFolder.h"
 
 #include <gtest/gtest.h>

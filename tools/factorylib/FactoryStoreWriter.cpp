@@ -5,8 +5,8 @@
 #include "plugin/state/TextPresetReader.h"
 #include "plugin/state/TextPresetWriter.h"
 #include "presets/files/CCPFileIO.h"
-#include "presets/storage/FolderStore.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/storage/FolderStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // libFuzzer entry for what the plug-in reads from outside: a text preset or
 // a host's state chunk, chosen at compile time. Run as
 //   TARN_DATA_DIR=/tmp/fuzz fuzz_textPreset -runs=100000
-#include "plugin/process/PluginUi.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/process/PluginUi.h"
 #include "tests/support/fuzz/PluginFuzzTargets.h"
 
 using tarn::test::PluginFuzzTargets;

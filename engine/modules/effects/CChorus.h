@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "engine/plumbing/ModuleMessage.h"
 #include "engine/modules/effects/ChorusOscillator.h"
 #include "engine/modules/effects/DelayLine.h"
+#include "engine/plumbing/ModuleMessage.h"
 
 class CChorus
 {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/plumbing/ModuleMessage.h"
 #include "engine/modules/effects/DelayLine.h"
+#include "engine/plumbing/ModuleMessage.h"
 
 class CDelay
 {

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/plumbing/EngineConstants.h"
 #include "engine/modules/dsp/ZeroedPages.h"
+#include "engine/plumbing/EngineConstants.h"
 
 class DelayLine
 {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/plumbing/EngineConstants.h"
 #include "engine/modules/dsp/ZeroedPages.h"
+#include "engine/plumbing/EngineConstants.h"
 
 class SoftClipper
 {

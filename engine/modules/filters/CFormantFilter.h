@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
+#include "engine/modules/filters/CFormantBank.h"
+#include "engine/modules/filters/CVowelPoint.h"
 #include "engine/plumbing/EngineConstants.h"
 #include "engine/plumbing/InputSlots.h"
 #include "engine/plumbing/SignalPort.h"
-#include "engine/modules/filters/CFormantBank.h"
-#include "engine/modules/filters/CVowelPoint.h"
 
 class CFormantFilter
 {

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "engine/modules/effects/SoftClipper.h"
 #include "engine/plumbing/EngineConstants.h"
 #include "engine/plumbing/InputSlots.h"
 #include "engine/plumbing/ModuleMessage.h"
 #include "engine/plumbing/SignalPort.h"
-#include "engine/modules/effects/SoftClipper.h"
 
 class CAmplifier
 {

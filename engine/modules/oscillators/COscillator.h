@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/modules/dsp/ZeroedPages.h"
 #include "engine/plumbing/EngineConstants.h"
 #include "engine/plumbing/InputSlots.h"
 #include "engine/plumbing/ModuleMessage.h"
 #include "engine/plumbing/SignalPort.h"
-#include "engine/modules/dsp/ZeroedPages.h"
 #include "engine/tables/BlepTable.h"
 
 class COscillator

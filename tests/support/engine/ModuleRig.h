@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "engine/modules/oscillators/COscillator.h"
 #include "engine/plumbing/EngineConstants.h"
 #include "engine/plumbing/ModuleMessage.h"
 #include "engine/plumbing/SignalPort.h"
-#include "engine/modules/oscillators/COscillator.h"
 
 namespace modulerig {
 constexpr int32_t kHistory = 9;

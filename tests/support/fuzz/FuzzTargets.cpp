@@ -1,10 +1,10 @@
 #include "tests/support/fuzz/FuzzTargets.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/library/Bank.h"
-#include "presets/storage/BankChunk.h"
-#include "presets/library/NameIndex.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/library/Bank.h"
+#include "presets/library/NameIndex.h"
+#include "presets/storage/BankChunk.h"
 #include "tests/support/library/ChunkBytes.h"
 
 #include <cstdio>

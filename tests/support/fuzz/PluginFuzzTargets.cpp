@@ -6,8 +6,8 @@
 #include "plugin/params/PresetRecordSanitizer.h"
 #include "plugin/state/TextPresetReader.h"
 #include "presets/files/CCPFileIO.h"
-#include "presets/library/Preset.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/library/Preset.h"
 #include "tests/support/fuzz/FuzzTargets.h"
 
 #include <cmath>

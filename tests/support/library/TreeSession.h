@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/library/PresetTree.h"
 #include "presets/files/StoragePaths.h"
+#include "presets/library/PresetTree.h"
 #include "tests/support/library/RecordingTreeListener.h"
 
 namespace tarn::test {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "presets/files/StoragePaths.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
-#include "presets/files/StoragePaths.h"
 #include "soundmap/PresetMapRecord.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/soundmap/FakeSoundMap.h"
