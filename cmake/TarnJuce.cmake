@@ -50,6 +50,8 @@ function(tarn_add_juce target)
   # and the full information would make its GUI module, the longest single
   # step of the build, half as long again.
   target_compile_options(${target} PRIVATE -w $<$<CONFIG:Checked>:-g1>)
+  # Each module is one file already, and the modules are not written to share one.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 tarn_add_juce(tarn_juce_core ${TARN_JUCE_CORE_MODULES})

@@ -49,6 +49,9 @@ function(tarn_instrument sanitizer)
 
     set(copy ${layer}_${suffix})
     add_library(${copy} STATIC EXCLUDE_FROM_ALL ${files})
+    # Batched (or not) as the layer is.
+    get_target_property(unity ${layer} UNITY_BUILD)
+    set_target_properties(${copy} PROPERTIES UNITY_BUILD "${unity}")
     target_include_directories(${copy} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_compile_options(${copy} PUBLIC ${tarn_sanitizer_flags_${sanitizer}} PRIVATE ${TARN_WARNINGS})
     target_link_options(${copy} PUBLIC -fsanitize=${sanitizer})

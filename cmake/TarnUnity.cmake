@@ -1,0 +1,65 @@
+# What a unity build (TARN_UNITY_BUILD) compiles file by file. Included once
+# at the end of the top CMakeLists.txt, when every folder has made its targets.
+#
+# The test and benchmark executables (test_*, tarn_benchmarks): their files
+# each keep their own constants and helpers in anonymous namespaces under the
+# short names that the next file uses too (kRate, kFrames, render), which
+# one compiler run cannot hold twice.
+#
+# And single files of the other targets: each defines, in an anonymous
+# namespace, a name that another file of its batch defines too. A file that
+# clashes so stops the build with a redefinition or conflicting-declaration
+# error naming both files; list it here.
+
+set(tarn_unity_alone
+  # The X11 side asks JUCE for the X headers (JUCE_GUI_BASICS_INCLUDE_XHEADERS),
+  # which works only before a file of its batch includes JUCE's GUI, and each
+  # of its files keeps its own display accessor and state.
+  platform/vstgui/x11/EventTap.cpp
+  platform/vstgui/x11/FrameOrder.cpp
+  platform/vstgui/x11/HostWindowTie.cpp
+  platform/vstgui/x11/HostWindowWatch.cpp
+  platform/vstgui/x11/KeyboardFocus.cpp
+  platform/vstgui/x11/X11Bridge.cpp
+  platform/vstgui/x11/XErrorTrap.cpp
+  # The panels' tables each name their control kinds with the same short letters.
+  uidata/layout/KeyboardPanelLayout.cpp
+  uidata/layout/OpenPanelLayout.cpp
+  # A constant, colour or helper of the same name as one in another file.
+  browser/list/CPresetListComponent.cpp
+  browser/map/MapBuilderSettings.cpp
+  editor/panels/TarnBromVpanel.cpp
+  editor/topbar/TopBarPresetMenus.cpp
+  plugin/library/VstInstPresetInterface.cpp
+  plugin/midi/MidiIntake.cpp
+  presets/prompts/PromptScope.cpp
+  resources/KnobArt.cpp
+  resources/SwitchArt.cpp
+  tools/testhost/ScreenUser.cpp
+  widgets/learn/AMidiLearnPanel.cpp)
+
+# Every folder that makes targets, in `out`.
+function(tarn_unity_folders out folder)
+  set(folders "${folder}")
+  get_property(inner DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS inner)
+    tarn_unity_folders(more "${sub}")
+    list(APPEND folders ${more})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+if(TARN_UNITY_BUILD)
+  tarn_unity_folders(tarn_unity_folder_list "${CMAKE_SOURCE_DIR}")
+  foreach(folder IN LISTS tarn_unity_folder_list)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      if(target MATCHES "^test_" OR target STREQUAL "tarn_benchmarks")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+      endif()
+    endforeach()
+  endforeach()
+  list(TRANSFORM tarn_unity_alone PREPEND "${CMAKE_SOURCE_DIR}/")
+  set_source_files_properties(${tarn_unity_alone} DIRECTORY ${tarn_unity_folder_list}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
