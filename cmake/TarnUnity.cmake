@@ -28,13 +28,15 @@ set(tarn_unity_alone
   # A constant, colour or helper of the same name as one in another file.
   browser/list/CPresetListComponent.cpp
   browser/map/MapBuilderSettings.cpp
+  editor/curves/AutomationSmallCurveView.cpp
   editor/panels/TarnBromVpanel.cpp
+  editor/topbar/TopBarPresetActions.cpp
   editor/topbar/TopBarPresetMenus.cpp
   plugin/library/VstInstPresetInterface.cpp
   plugin/midi/MidiIntake.cpp
   presets/prompts/PromptScope.cpp
-  resources/KnobArt.cpp
-  resources/SwitchArt.cpp
+  resources/controls/KnobArt.cpp
+  resources/controls/SwitchArt.cpp
   tools/testhost/ScreenUser.cpp
   widgets/learn/AMidiLearnPanel.cpp)
 

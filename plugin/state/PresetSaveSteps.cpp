@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kKeySize = PresetPlacement::kKeySize;
 
-std::size_t slot(Level level) { return static_cast<std::size_t>(level); }
-
-void setText(char* target, const std::string& text) { tarn::VstInstPresetInterface::copyName(target, kKeySize, text); }
-
 int deleteAt(tarn::PresetTree& tree, Level level, const PresetPosition& entry)
 {
     switch (level)
@@ -30,6 +26,13 @@ int deleteAt(tarn::PresetTree& tree, Level level, const PresetPosition& entry)
 }
 
 } // namespace
+
+void PresetSaveSteps::setText(char* target, const std::string& text)
+{
+    tarn::VstInstPresetInterface::copyName(target, kKeySize, text);
+}
+
+std::size_t PresetSaveSteps::slot(Level level) { return static_cast<std::size_t>(level); }
 
 PresetSaveSteps::PresetSaveSteps(tarn::PresetTree& t, PresetPlacement& a, tarn::PresetTree::PresetContent c)
     : tree(t), at(a), start(a), content(std::move(c))

@@ -39,6 +39,10 @@ public:
     // The placement's key and shown name at `level`.
     static char* keyOf(tarn::PresetPlacement& at, Level level);
     static char* shownOf(tarn::PresetPlacement& at, Level level);
+    // Writes `text` into a key or shown name, cut to the key's size.
+    static void setText(char* target, const std::string& text);
+    // The index of `level` in what is kept per level.
+    static std::size_t slot(Level level);
     // Renames the entry at `level` of `entry`.
     static int renameAt(tarn::PresetTree& tree, Level level, const std::string& name,
                         const tarn::PresetPosition& entry);

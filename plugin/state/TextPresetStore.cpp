@@ -34,16 +34,10 @@ namespace {
 
 namespace param = tarn::param;
 
-constexpr std::size_t kKeySize = PresetPlacement::kKeySize;
-
-std::size_t slot(Level level) { return static_cast<std::size_t>(level); }
-
-void setText(char* target, const std::string& text) { VstInstPresetInterface::copyName(target, kKeySize, text); }
-
 void copyNamesToKeys(PresetPlacement& at)
 {
     for (const Level level : PresetPosition::kLevels)
-        setText(PresetSaveSteps::keyOf(at, level), PresetSaveSteps::shownOf(at, level));
+        PresetSaveSteps::setText(PresetSaveSteps::keyOf(at, level), PresetSaveSteps::shownOf(at, level));
 }
 
 } // namespace
@@ -94,7 +88,7 @@ bool TextPresetStore::findByNames(const ShownNames& names, PresetPosition& found
 void TextPresetStore::readNamesAtPosition(PresetPlacement& at) const
 {
     for (const Level level : PresetPosition::kLevels)
-        setText(PresetSaveSteps::shownOf(at, level), at.position.nameAt(*library.getTree(), level));
+        PresetSaveSteps::setText(PresetSaveSteps::shownOf(at, level), at.position.nameAt(*library.getTree(), level));
 }
 
 void TextPresetStore::buildCategoryPath(const PresetPlacement& at)
@@ -391,9 +385,9 @@ int TextPresetStore::writeLocked(PresetPlacement& at, PresetSaveSteps& steps)
     // new entry (the request is then carried out).
     for (const Level level : PresetPosition::kLevels)
     {
-        if (newRequested[slot(level)])
+        if (newRequested[PresetSaveSteps::slot(level)])
         {
-            newRequested[slot(level)] = false;
+            newRequested[PresetSaveSteps::slot(level)] = false;
             if (const int r = steps.createNew(level); r != 0)
                 return failed(problemOfEdit(r));
             break;
@@ -426,7 +420,7 @@ int TextPresetStore::writeLocked(PresetPlacement& at, PresetSaveSteps& steps)
             return failed(WriteProblem::libraryChanged);
     }
     for (const Level level : PresetPosition::kLevels)
-        std::memcpy(PresetSaveSteps::shownOf(at, level), PresetSaveSteps::keyOf(at, level), kKeySize);
+        std::memcpy(PresetSaveSteps::shownOf(at, level), PresetSaveSteps::keyOf(at, level), PresetPlacement::kKeySize);
     return writeFile(at, entry, inAll);
 }
 
@@ -490,15 +484,15 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     const std::string previous = key;
     // The key first: the position follows it to the entry's new place in its
     // sorted list.
-    setText(key, name);
+    PresetSaveSteps::setText(key, name);
     const int r = PresetSaveSteps::renameAt(*tree, entry, name, p);
     if (r != 0)
     {
-        setText(key, previous);
+        PresetSaveSteps::setText(key, previous);
         p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
         return failed(problemOfEdit(r));
     }
-    setText(PresetSaveSteps::shownOf(at, entry), name);
+    PresetSaveSteps::setText(PresetSaveSteps::shownOf(at, entry), name);
     storePositions(p);
     buildCategoryPath(at);
     return 0;
@@ -506,7 +500,7 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
 
 TextPresetStore::Outcome TextPresetStore::saveAsNewBank()
 {
-    newRequested[slot(Level::bank)] = true;
+    newRequested[PresetSaveSteps::slot(Level::bank)] = true;
     Outcome outcome = writeTextPreset();
     storePosition(param::BANK_SELECT, outcome.placement.position);
     return outcome;
@@ -535,16 +529,16 @@ TextPresetStore::Outcome TextPresetStore::saveAsNew(Level level, int bank, int s
         outcome.result = failed(WriteProblem::libraryChanged);
         return outcome;
     }
-    newRequested[slot(level)] = true;
+    newRequested[PresetSaveSteps::slot(level)] = true;
     PresetPlacement& at = outcome.placement;
     const int to[] = {bank, subBank};
-    for (std::size_t above = 0; above < slot(level); ++above)
+    for (std::size_t above = 0; above < PresetSaveSteps::slot(level); ++above)
     {
         const Level each = PresetPosition::kLevels[above];
         at.position.index(each) = to[above];
         at.position.recount(*tree, each);
-        setText(PresetSaveSteps::keyOf(at, each), at.position.nameAt(*tree, each));
-        std::memcpy(PresetSaveSteps::shownOf(at, each), PresetSaveSteps::keyOf(at, each), kKeySize);
+        PresetSaveSteps::setText(PresetSaveSteps::keyOf(at, each), at.position.nameAt(*tree, each));
+        std::memcpy(PresetSaveSteps::shownOf(at, each), PresetSaveSteps::keyOf(at, each), PresetPlacement::kKeySize);
     }
     outcome.result = write(at);
     return outcome;

@@ -8,7 +8,6 @@
 namespace tarn::art {
 
 namespace {
-constexpr float kPi = juce::MathConstants<float>::pi;
 
 void buttonFace(juce::Graphics& g, juce::Rectangle<float> r, bool pressed, bool round)
 {

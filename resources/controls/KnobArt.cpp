@@ -12,7 +12,6 @@ namespace tarn::art {
 
 namespace {
 
-constexpr float kPi = juce::MathConstants<float>::pi;
 constexpr float kLegendNarrow = 0.72f; // selector legends stand close together
 
 // Waveform legends.

@@ -15,8 +15,6 @@ namespace tarn::art {
 
 namespace {
 
-constexpr float kPi = juce::MathConstants<float>::pi;
-
 enum class Look
 {
     Slide,

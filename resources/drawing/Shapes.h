@@ -8,6 +8,8 @@
 
 namespace tarn::art {
 
+constexpr float kPi = juce::MathConstants<float>::pi;
+
 // A picture being drawn: premultiplied ARGB, transparent or filled.
 juce::Image canvas(int width, int height, juce::Colour fill = juce::Colours::transparentBlack);
 // The final 24-bit form of an opaque picture.

@@ -16,8 +16,6 @@ namespace tarn::art {
 
 namespace {
 
-constexpr float kPi = juce::MathConstants<float>::pi;
-
 bool fitsPlates(const std::vector<juce::Rectangle<int>>& plates, juce::Rectangle<float> box)
 {
     for (const auto& p : plates)

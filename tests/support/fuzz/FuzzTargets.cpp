@@ -13,7 +13,7 @@
 namespace tarn::test {
 
 namespace {
-const char* const kFuzzFile = "fuzz-input.bin";
+const char* const kFuzzInputFile = "fuzz-input.bin";
 
 StoragePaths fuzzPaths()
 {
@@ -26,7 +26,7 @@ StoragePaths fuzzPaths()
 void FuzzTargets::run(Target target, const uint8_t* data, std::size_t size)
 {
     static const StoragePaths paths = fuzzPaths();
-    auto io = writeAndReopen(paths, kFuzzFile, "rb", data, size);
+    auto io = writeAndReopen(paths, kFuzzInputFile, "rb", data, size);
 
     switch (target)
     {

@@ -18,7 +18,7 @@ namespace tarn::test {
 
 namespace {
 
-const char* const kFuzzFile = "fuzz-preset.txt";
+const char* const kFuzzPresetFile = "fuzz-preset.txt";
 
 const ParamDescriptorTable& table()
 {
@@ -58,7 +58,7 @@ void checkRecord(const PresetRecord& r)
 void PluginFuzzTargets::runTextPreset(const uint8_t* data, std::size_t size)
 {
     static const StoragePaths paths("Tarn V2", "TARN");
-    auto in = FuzzTargets::writeAndReopen(paths, kFuzzFile, "rt", data, size);
+    auto in = FuzzTargets::writeAndReopen(paths, kFuzzPresetFile, "rt", data, size);
     PresetRecord record = defaultRecord();
     Preset attributes;
     TextPresetReader reader(table(), record);
