@@ -13,8 +13,7 @@
 
 set(tarn_unity_alone
   # The X11 side asks JUCE for the X headers (JUCE_GUI_BASICS_INCLUDE_XHEADERS),
-  # which works only before a file of its batch includes JUCE's GUI, and each
-  # of its files keeps its own display accessor and state.
+  # which works only before a file of its batch includes JUCE's GUI.
   platform/vstgui/x11/EventTap.cpp
   platform/vstgui/x11/FrameOrder.cpp
   platform/vstgui/x11/HostWindowTie.cpp
@@ -35,8 +34,6 @@ set(tarn_unity_alone
   plugin/library/VstInstPresetInterface.cpp
   plugin/midi/MidiIntake.cpp
   presets/prompts/PromptScope.cpp
-  resources/controls/KnobArt.cpp
-  resources/controls/SwitchArt.cpp
   tools/testhost/ScreenUser.cpp
   widgets/learn/AMidiLearnPanel.cpp)
 

@@ -125,8 +125,7 @@ bool TopBarPresetActions::pickBank(TarnBromVInterface& library, const TopBarPres
 {
     if (index == menus.newBankItem())
     {
-        sayIfNotSaved(library, library.saveAsNewBank());
-        host.presetMenusStale();
+        saveIntoMenus(library, library.saveAsNewBank());
     }
     else if (index == menus.deleteBankItem())
     {
@@ -145,8 +144,7 @@ bool TopBarPresetActions::pickSubBank(TarnBromVInterface& library, const TopBarP
     const int32_t count = menus.subBankCount(bank);
     if (index == newItemAfter(count))
     {
-        sayIfNotSaved(library, library.saveAsNewSubBank(bank));
-        host.presetMenusStale();
+        saveIntoMenus(library, library.saveAsNewSubBank(bank));
     }
     else if (index == deleteItemAfter(count))
     {
@@ -181,8 +179,7 @@ bool TopBarPresetActions::pickPreset(TarnBromVInterface& library, const TopBarPr
     }
     else if (index == newItemAfter(count))
     {
-        sayIfNotSaved(library, library.saveAsNewPreset(bank, subBank));
-        host.presetMenusStale();
+        saveIntoMenus(library, library.saveAsNewPreset(bank, subBank));
     }
     else if (index == deleteItemAfter(count))
     {
@@ -196,8 +193,7 @@ bool TopBarPresetActions::saveAsNewBank(TarnBromVInterface& library, const TopBa
 {
     if (index == menus.saveAsNewBankItem())
     {
-        sayIfNotSaved(library, library.saveAsAt(menus.bankCount(), 0, 0));
-        host.presetMenusStale();
+        saveIntoMenus(library, library.saveAsAt(menus.bankCount(), 0, 0));
     }
     return true;
 }
@@ -212,8 +208,7 @@ bool TopBarPresetActions::saveAsSubBank(TarnBromVInterface& library, const TopBa
     const int32_t count = menus.subBankCount(bank);
     if (index == newItemAfter(count))
     {
-        sayIfNotSaved(library, library.saveAsAt(bank, count, 0));
-        host.presetMenusStale();
+        saveIntoMenus(library, library.saveAsAt(bank, count, 0));
     }
     return true;
 }
@@ -228,8 +223,7 @@ bool TopBarPresetActions::saveAsPreset(TarnBromVInterface& library, const TopBar
     const int32_t bank = menus.factoryBankCount() + user;
     const int32_t count = menus.presetCount(bank, subBank);
     // A preset's entry saves over it; "New preset ..." after the last.
-    sayIfNotSaved(library, library.saveAsAt(bank, subBank, index == newItemAfter(count) ? count : index));
-    host.presetMenusStale();
+    saveIntoMenus(library, library.saveAsAt(bank, subBank, index == newItemAfter(count) ? count : index));
     return true;
 }
 
@@ -303,6 +297,12 @@ void TopBarPresetActions::sayIfNotSaved(TarnBromVInterface& library, int result)
     library.getCurrentNames(names[0], names[1], names[2]);
     showErrorBox(std::string("The preset \"") + names[2]
                  + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
+}
+
+void TopBarPresetActions::saveIntoMenus(TarnBromVInterface& library, int result)
+{
+    sayIfNotSaved(library, result);
+    host.presetMenusStale();
 }
 
 void TopBarPresetActions::sayIfNotLoaded(TarnBromVInterface& library, int result, const char* name)

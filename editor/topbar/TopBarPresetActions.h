@@ -78,6 +78,9 @@ private:
 
     // The "Error" box for a save that failed (result not 0), with the reason.
     static void sayIfNotSaved(TarnBromVInterface& library, int result);
+    // A save that adds or replaces a menu's entries: the box when it failed,
+    // and the menus made again.
+    void saveIntoMenus(TarnBromVInterface& library, int result);
     // After a pick from the list: says why `name` was not loaded when the
     // library changed under the list (or was busy).
     static void sayIfNotLoaded(TarnBromVInterface& library, int result, const char* name);

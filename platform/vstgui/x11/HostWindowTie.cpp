@@ -14,12 +14,6 @@ namespace VSTGUI {
 
 namespace {
 
-::Display* juceDisplay()
-{
-    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
 bool hasProperty(::Display* display, ::Window window, Atom property)
 {
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -41,7 +35,7 @@ bool hasProperty(::Display* display, ::Window window, Atom property)
 
 unsigned long HostWindowTie::topLevelOf(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return 0;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -70,7 +64,7 @@ unsigned long HostWindowTie::topLevelOf(unsigned long window)
 
 void HostWindowTie::tie(juce::Component& component, unsigned long parent, const std::string& title)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     juce::ComponentPeer* peer = component.getPeer();
     if (display == nullptr || peer == nullptr)
         return;

@@ -10,17 +10,12 @@
 
 #include "platform/vstgui/x11/EventTap.h"
 #include "platform/vstgui/x11/HostWindowTie.h"
+#include "platform/vstgui/x11/X11Bridge.h"
 #include "platform/vstgui/x11/XErrorTrap.h"
 
 namespace VSTGUI {
 
 namespace {
-
-::Display* juceDisplay()
-{
-    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
 
 // The events JUCE's connection asked of a host's window before a watch
 // asked for structure events too, and how many watches follow it (two
@@ -60,7 +55,7 @@ struct HostWindowWatchEvents
 
 HostWindowWatch::HostWindowWatch(unsigned long watched) : window(watched)
 {
-    if (window == 0 || juceDisplay() == nullptr)
+    if (window == 0 || X11Bridge::juceDisplay() == nullptr)
         return;
     EventTap::listen(&HostWindowWatchEvents::lookAt);
     HostWindowWatchEvents::get().watches.push_back(this);
@@ -86,7 +81,7 @@ bool HostWindowWatch::takeChange()
 
 bool HostWindowWatch::isShown() const
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return false;
     XErrorTrap trap(display);
@@ -100,7 +95,7 @@ unsigned long HostWindowWatch::topLevel() const { return HostWindowTie::topLevel
 
 void HostWindowWatch::follow()
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -133,7 +128,7 @@ void HostWindowWatch::follow()
 
 void HostWindowWatch::unfollow()
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     std::map<::Window, Selection>& selections = HostWindowWatchEvents::get().selections;
     {
         XErrorTrap trap(display);

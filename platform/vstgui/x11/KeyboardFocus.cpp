@@ -40,12 +40,6 @@ FocusState& state()
     return s;
 }
 
-::Display* juceDisplay()
-{
-    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
 FrameWindow* find(::Window window)
 {
     std::vector<FrameWindow>& frames = state().frames;
@@ -95,7 +89,7 @@ bool stillOurs(::Display* display, ::Window focus, ::Window window)
 
 void KeyboardFocus::frameWindowMade(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0 || find(window) != nullptr)
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -125,7 +119,7 @@ void KeyboardFocus::frameWindowGoing(unsigned long window)
 
 void KeyboardFocus::take(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     FrameWindow* frame = find(window);
     if (display == nullptr || frame == nullptr || frame->holding)
         return;
@@ -158,7 +152,7 @@ void KeyboardFocus::take(unsigned long window)
 
 void KeyboardFocus::giveBack(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     FrameWindow* frame = find(window);
     if (display == nullptr || frame == nullptr || !frame->holding)
         return;
@@ -175,7 +169,7 @@ void KeyboardFocus::giveBack(unsigned long window)
 
 bool KeyboardFocus::takenElsewhere(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr)
         return false;
     ::Window focus = 0;

@@ -13,13 +13,13 @@
 
 namespace VSTGUI {
 
-namespace {
-
-::Display* juceDisplay()
+::Display* X11Bridge::juceDisplay()
 {
     juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 }
+
+namespace {
 
 // Where JUCE's ARGB pixels keep red, green and blue in a 32-bit word.
 constexpr unsigned long kRedMask = 0xff0000;
@@ -71,7 +71,7 @@ void X11Bridge::flush()
     // flush of this connection: while it is unchanged nothing waits.
     static ::Display* flushed = nullptr;
     static unsigned long flushedUpTo = 0;
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || (display == flushed && NextRequest(display) == flushedUpTo))
         return;
     juce::X11Symbols::getInstance()->xFlush(display);
@@ -81,7 +81,7 @@ void X11Bridge::flush()
 
 bool X11Bridge::screenPosition(unsigned long window, int& x, int& y)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return false;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -96,7 +96,7 @@ bool X11Bridge::screenPosition(unsigned long window, int& x, int& y)
 
 void X11Bridge::wakeForQueuedEvents(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0 || !eventsQueued())
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -111,7 +111,7 @@ void X11Bridge::wakeForQueuedEvents(unsigned long window)
 
 void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
@@ -148,7 +148,7 @@ void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
 
 bool X11Bridge::pointerInside(unsigned long window, int width, int height)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return false;
     ::Window root = 0;
@@ -167,13 +167,13 @@ bool X11Bridge::pointerInside(unsigned long window, int width, int height)
 
 bool X11Bridge::eventsQueued()
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     return display != nullptr && QLength(display) > 0;
 }
 
 int X11Bridge::argbPixelDepth(unsigned long window)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return 0;
     XWindowAttributes attributes{};
@@ -195,7 +195,7 @@ int X11Bridge::argbPixelDepth(unsigned long window)
 void X11Bridge::putArgbPixels(unsigned long window, int depth, const uint8_t* pixels, int lineStride, int imageWidth,
                               int imageHeight, int x, int y, int width, int height)
 {
-    ::Display* display = juceDisplay();
+    ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0 || pixels == nullptr || depth == 0)
         return;
     const int left = std::max(0, x);

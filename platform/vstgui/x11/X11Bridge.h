@@ -8,11 +8,16 @@
 
 #include "platform/vstgui/base/CRect.h"
 
+// Xlib's display connection (its Display).
+struct _XDisplay;
+
 namespace VSTGUI {
 
 class X11Bridge
 {
 public:
+    // JUCE's display connection; null when JUCE has none.
+    static _XDisplay* juceDisplay();
     // Sends the drawing requests queued on JUCE's connection (ours and
     // JUCE's) to the X server now, instead of whenever the next window event
     // comes in. Nothing when no request was made since the last flush.
