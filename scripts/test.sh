@@ -15,8 +15,11 @@ if [[ ! -f "$costs" ]]; then
   mkdir -p "$(dirname "$costs")"
   cp "$root/tests/ctest-costs.txt" "$costs"
 fi
+# Twice as many tests as cores at once: most window tests spend their time
+# waiting for the X server and the host's timers, not computing.
+jobs=$((2 * $(nproc)))
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
 else
-  ctest --output-on-failure -j "$(nproc)"
+  ctest --output-on-failure -j "$jobs"
 fi
