@@ -258,14 +258,9 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* 
     clipVoices<Float16, 3, 3, 1>(state, samples, count);
 }
 
-// Two voices side by side, so their sums' chains fill each other's waits
-// (two vectors at a time each on AVX2, where three would not fit the registers;
-// the portable loops have too few registers for it).
-__attribute__((target("avx2,fma"))) void clipWidePair(float* const* state, float* const* samples, int32_t count)
-{
-    clipVoices<Float8, 2, 2, 2>(state, samples, count);
-}
-
+// Two voices side by side on AVX-512, where their sixteen-lane sums leave
+// room in the registers and the pipeline (on AVX2 and the portable loops two
+// voices at once gain nothing).
 __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(float* const* state, float* const* samples,
                                                                              int32_t count)
 {
@@ -350,10 +345,11 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
     if (samples == nullptr || voices == nullptr || count <= 0)
         return;
     int32_t b = 0;
-    while (b < blocks)
+#ifdef TARN_CLIP_WIDE
+    while (VectorPath::active() == VectorPath::kWideAvx512 && b + 1 < blocks)
     {
-        float* state[2] = {voiceState(voices[b]), b + 1 < blocks ? voiceState(voices[b + 1]) : nullptr};
-        float* pair[2] = {samples[b], b + 1 < blocks ? samples[b + 1] : nullptr};
+        float* state[2] = {voiceState(voices[b]), voiceState(voices[b + 1])};
+        float* pair[2] = {samples[b], samples[b + 1]};
         if (state[0] == nullptr || state[1] == nullptr || state[0] == state[1] || pair[0] == nullptr
             || pair[1] == nullptr || pair[0] == pair[1])
         {
@@ -361,20 +357,10 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
             ++b;
             continue;
         }
-#ifdef TARN_CLIP_WIDE
-        switch (VectorPath::active())
-        {
-        case VectorPath::kWideAvx512: clipWideAvx512Pair(state, pair, count); break;
-        case VectorPath::kWide: clipWidePair(state, pair, count); break;
-        case VectorPath::kPortable:
-            clipPortable(&state[0], &pair[0], count);
-            clipPortable(&state[1], &pair[1], count);
-            break;
-        }
-#else
-        clipPortable(&state[0], &pair[0], count);
-        clipPortable(&state[1], &pair[1], count);
-#endif
+        clipWideAvx512Pair(state, pair, count);
         b += 2;
     }
+#endif
+    for (; b < blocks; ++b)
+        processBlock(samples[b], count, voices[b]);
 }
