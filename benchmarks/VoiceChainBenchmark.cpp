@@ -3,15 +3,20 @@
 // both envelopes and the amplifier, with and without soft clipping, on the
 // best vector loops this processor runs; the "_portable" cases run the loops
 // built for processors without AVX2/FMA (as TARN_SIMD=portable does for every
-// case, and TARN_SIMD=avx2 the AVX2 loops without AVX-512VL). Counters:
-// "realtime_factor" (seconds of audio per CPU second) and "ns_per_voice_sample".
+// case, and TARN_SIMD=avx2 the AVX2 loops without AVX-512VL); and the ladder
+// filter alone. Counters: "realtime_factor" (seconds of audio per CPU second)
+// and "ns_per_voice_sample".
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "benchmarks/BenchmarkPatch.h"
 #include "engine/modules/dsp/VectorPath.h"
+#include "engine/modules/filters/CLadderFilter.h"
+#include "tests/support/engine/ModuleRig.h"
 #include "tests/support/engine/ScopedVectorPath.h"
 
 namespace {
@@ -107,6 +112,62 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
     state.counters["ns_per_voice_sample"] =
         benchmark::Counter(samples * kMaxVoices / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The ladder filter alone: voices at emphasis 3 and spread cutoffs, on the
+// best vector loops and (the "_avx2" cases) on AVX2 alone: 8 voices are one
+// group of lanes, 32 two pairs of groups.
+void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path)
+{
+    const ScopedVectorPath scoped(path);
+    if (VectorPath::active() != path)
+    {
+        state.SkipWithError("this processor cannot run these loops");
+        return;
+    }
+    CLadderFilter filter;
+    ModuleMessage message = modulerig::sizedMessage();
+    float semitones[241];
+    for (int32_t i = 0; i < 241; ++i)
+        semitones[i] = static_cast<float>(std::pow(2.0, (i - 120) / 12.0));
+    message.semitoneTable = semitones;
+    message.semitoneTableSize = 241;
+    if (filter.init(message, CLadderFilter::kSizesFromMessage, bench::kRate) != 0)
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    std::vector<modulerig::TestPort> audio(static_cast<size_t>(voices));
+    std::vector<modulerig::TestPort> envelope(static_cast<size_t>(voices));
+    for (int32_t v = 0; v < voices; ++v)
+    {
+        message.voice = v;
+        message.state = VOICE_ACTIVE;
+        filter.params(message, CLadderFilter::kVoiceState);
+        message.cutoff = 300.0f + 150.0f * static_cast<float>(v);
+        message.emphasis = 3.0f;
+        filter.params(message, CLadderFilter::kCutoffEmphasis);
+        message.value = 0.3f;
+        filter.params(message, CLadderFilter::kContour);
+        filter.attachAudioInput(&audio[static_cast<size_t>(v)].port, v);
+        filter.attachInput(CLadderFilter::kInputEnvelope, &envelope[static_cast<size_t>(v)].port, v, 0);
+        filter.sourcePort(v);
+    }
+    // A saw cycle into each voice, the envelope half open; the same block over and over.
+    for (int32_t v = 0; v < voices; ++v)
+    {
+        const double hz = 55.0 * (1.0 + 0.25 * v);
+        audio[static_cast<size_t>(v)].next([&](int32_t i) {
+            const double t = static_cast<double>(i) * hz / bench::kRate;
+            return static_cast<float>(0.6 * (t - std::floor(t)) - 0.3);
+        });
+        envelope[static_cast<size_t>(v)].fill(0.5f);
+    }
+    for (int b = 0; b < 100; ++b)
+        filter.process();
+    for (auto _ : state)
+        filter.process();
+    bench::setRealtimeFactor(state, kBlockLength, bench::kRate);
+}
 } // namespace
 
 BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_off, 44100.0f, false, kPolyFourOctaves);
@@ -117,3 +178,7 @@ BENCHMARK_CAPTURE(voiceChain, unison32_44k, 44100.0f, false, kUnison);
 BENCHMARK_CAPTURE(voiceChain, high_pulses_44k, 44100.0f, false, kHighPulses);
 BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_off_portable, 44100.0f, false, kPolyFourOctaves, VectorPath::kPortable);
 BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_on_portable, 44100.0f, true, kPolyFourOctaves, VectorPath::kPortable);
+BENCHMARK_CAPTURE(ladder, voices8, 8, VectorPath::active());
+BENCHMARK_CAPTURE(ladder, voices32, 32, VectorPath::active());
+BENCHMARK_CAPTURE(ladder, voices8_avx2, 8, VectorPath::kWide);
+BENCHMARK_CAPTURE(ladder, voices32_avx2, 32, VectorPath::kWide);

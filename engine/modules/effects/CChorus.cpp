@@ -95,54 +95,81 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
             std::memmove(outRight, inB, sizeof(float) * static_cast<size_t>(count));
         return;
     }
+    // The running state in locals, which the output stores cannot alias.
+    float wetNow = wet;
+    float dryNow = dry;
+    float depthNow = depth;
+    float delayNow = baseDelay;
+    float t1 = tap1;
+    float t2 = tap2;
+    float t3 = tap3;
+    float left = offsetLeft;
+    float right = offsetRight;
+    const float wetGoal = wetTarget;
+    const float dryGoal = dryTarget;
+    const float depthGoal = depthTarget;
+    const float delayGoal = baseDelayTarget;
+    const float rate = smoothing;
+    const float u = spread * 50.0f;
+    const int32_t mode = tapMode;
+    DelayLine::Position ring = line.position();
+    ChorusOscillator::Sweep sweep1 = taps[0].sweep();
+    ChorusOscillator::Sweep sweep2 = taps[1].sweep();
+    ChorusOscillator::Sweep sweep3 = taps[2].sweep();
+    ChorusOscillator::Sweep spreader = taps[kSpreadOscillator].sweep();
     for (int32_t i = 0; i < count; ++i)
     {
-        wet += (wetTarget - wet) * smoothing;
-        dry += (dryTarget - dry) * smoothing;
-        depth += (depthTarget - depth) * smoothing;
-        baseDelay += (baseDelayTarget - baseDelay) * smoothing;
-
+        wetNow += (wetGoal - wetNow) * rate;
+        dryNow += (dryGoal - dryNow) * rate;
+        depthNow += (depthGoal - depthNow) * rate;
+        delayNow += (delayGoal - delayNow) * rate;
         const float a = finiteOr(inA[i], 0.0f);
         const float b = finiteOr(inB[i], 0.0f);
         float m = (a + b) * 0.5f;
         if (std::fabs(m) < kDenormal)
             m = 0.0f;
-        line.push(m);
-
-        float sumLeft = line.read(tap1 * baseDelay + offsetLeft);
-        float sumRight = line.read(tap1 * baseDelay + offsetRight);
-        if (tapMode >= 1)
+        ring.push(m);
+        float sumLeft = ring.read(t1 * delayNow + left);
+        float sumRight = ring.read(t1 * delayNow + right);
+        if (mode >= 1)
         {
-            sumLeft += line.read(tap2 * baseDelay + offsetLeft);
-            sumRight += line.read(tap2 * baseDelay + offsetRight);
+            sumLeft += ring.read(t2 * delayNow + left);
+            sumRight += ring.read(t2 * delayNow + right);
         }
-        if (tapMode == 2)
+        if (mode == 2)
         {
-            sumLeft += line.read(tap3 * baseDelay + offsetLeft);
-            sumRight += line.read(tap3 * baseDelay + offsetRight);
+            sumLeft += ring.read(t3 * delayNow + left);
+            sumRight += ring.read(t3 * delayNow + right);
+            sweep3.advance();
+            t3 = sweep3.shaped(depthNow);
         }
-
-        if (tapMode == 2)
+        if (mode != 0)
         {
-            taps[2].advance();
-            tap3 = taps[2].shaped(depth);
+            sweep2.advance();
+            t2 = sweep2.shaped(depthNow);
         }
-        if (tapMode != 0)
-        {
-            taps[1].advance();
-            tap2 = taps[1].shaped(depth);
-        }
-        taps[0].advance();
-        tap1 = taps[0].shaped(depth);
-
-        outLeft[i] = sumLeft * wet + a * dry;
-        outRight[i] = sumRight * wet + b * dry;
-
-        const float t = taps[kSpreadOscillator].advance();
-        const float u = spread * 50.0f;
-        offsetLeft = (t + 1.0f) * u;
-        offsetRight = u - u * t;
+        sweep1.advance();
+        t1 = sweep1.shaped(depthNow);
+        outLeft[i] = sumLeft * wetNow + a * dryNow;
+        outRight[i] = sumRight * wetNow + b * dryNow;
+        const float t = spreader.advance();
+        left = (t + 1.0f) * u;
+        right = u - u * t;
     }
+    wet = wetNow;
+    dry = dryNow;
+    depth = depthNow;
+    baseDelay = delayNow;
+    tap1 = t1;
+    tap2 = t2;
+    tap3 = t3;
+    offsetLeft = left;
+    offsetRight = right;
+    line.setPosition(ring);
+    taps[0].setSweep(sweep1);
+    taps[1].setSweep(sweep2);
+    taps[2].setSweep(sweep3);
+    taps[kSpreadOscillator].setSweep(spreader);
 }
 
 void CChorus::clear() { line.clear(); }

@@ -107,25 +107,42 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
                           || std::fabs(feedbackLeft - feedbackLeftGoal) > kSettled
                           || std::fabs(feedbackRight - feedbackRightGoal) > kSettled;
 
+    // The lines' positions and the running values in locals, which the
+    // output stores cannot alias.
+    DelayLine::Position l = left.position();
+    DelayLine::Position r = right.position();
+    const float from = timeLeft;
+    const float fromRight = timeRight;
     if (changing)
     {
         if (crossfade == 1.0f)
             crossfade = 0.0f;
+        const float rate = smoothing;
+        float mixNow = mix;
+        float feedbackL = feedbackLeft;
+        float feedbackR = feedbackRight;
+        float fade = crossfade;
         for (int32_t i = 0; i < count; ++i)
         {
-            mix += (mixGoal - mix) * smoothing;
-            feedbackLeft += (feedbackLeftGoal - feedbackLeft) * smoothing;
-            feedbackRight += (feedbackRightGoal - feedbackRight) * smoothing;
-            crossfade += (1.0f - crossfade) * smoothing;
+            mixNow += (mixGoal - mixNow) * rate;
+            feedbackL += (feedbackLeftGoal - feedbackL) * rate;
+            feedbackR += (feedbackRightGoal - feedbackR) * rate;
+            fade += (1.0f - fade) * rate;
             const float xl = finiteOr(inLeft[i], 0.0f);
             const float xr = finiteOr(inRight[i], 0.0f);
-            const float rl = (1.0f - crossfade) * left.read(timeLeft) + crossfade * left.read(leftTarget);
-            const float rr = (1.0f - crossfade) * right.read(timeRight) + crossfade * right.read(rightTarget);
-            left.push(lineInput(rl, feedbackLeft, xl));
-            right.push(lineInput(rr, feedbackRight, xr));
-            outLeft[i] = rl * mix + (1.0f - mix) * xl;
-            outRight[i] = rr * mix + (1.0f - mix) * xr;
+            const float rl = (1.0f - fade) * l.read(from) + fade * l.read(leftTarget);
+            const float rr = (1.0f - fade) * r.read(fromRight) + fade * r.read(rightTarget);
+            l.push(lineInput(rl, feedbackL, xl));
+            r.push(lineInput(rr, feedbackR, xr));
+            outLeft[i] = rl * mixNow + (1.0f - mixNow) * xl;
+            outRight[i] = rr * mixNow + (1.0f - mixNow) * xr;
         }
+        mix = mixNow;
+        feedbackLeft = feedbackL;
+        feedbackRight = feedbackR;
+        crossfade = fade;
+        left.setPosition(l);
+        right.setPosition(r);
         if (crossfade > kCrossfadeDone)
         {
             crossfade = 1.0f;
@@ -142,13 +159,15 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     {
         const float xl = finiteOr(inLeft[i], 0.0f);
         const float xr = finiteOr(inRight[i], 0.0f);
-        const float rl = left.read(timeLeft);
-        const float rr = right.read(timeRight);
-        left.push(lineInput(rl, feedbackLeft, xl));
-        right.push(lineInput(rr, feedbackRight, xr));
-        outLeft[i] = rl * mix + (1.0f - mix) * xl;
-        outRight[i] = rr * mix + (1.0f - mix) * xr;
+        const float rl = l.read(from);
+        const float rr = r.read(fromRight);
+        l.push(lineInput(rl, feedbackLeftGoal, xl));
+        r.push(lineInput(rr, feedbackRightGoal, xr));
+        outLeft[i] = rl * mixGoal + (1.0f - mixGoal) * xl;
+        outRight[i] = rr * mixGoal + (1.0f - mixGoal) * xr;
     }
+    left.setPosition(l);
+    right.setPosition(r);
 }
 
 void CDelay::clear()

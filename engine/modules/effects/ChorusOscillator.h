@@ -37,6 +37,45 @@ public:
     float getValue() const { return value; }
     float getRate() const { return rate; }
 
+    // The oscillator's state for a run of samples in a per-sample loop: held
+    // in a local, which the loop's sample stores cannot alias, and handed back
+    // with setSweep. Its advance and shaped are the oscillator's own.
+    struct Sweep
+    {
+        const float* table;
+        const float* shape;
+        float phase;
+        float increment; // the phase step of a sample
+        float value;
+        int32_t tableSize;
+        int32_t tableMask;
+        float shapeScale;
+        float shapeOffset;
+        int32_t shapeLast;
+
+        float advance();
+        float shaped(float depth) const;
+    };
+    Sweep sweep() const
+    {
+        return {table,
+                shape,
+                phase,
+                static_cast<float>(tableSize) * step * rate,
+                value,
+                tableSize,
+                tableMask,
+                shapeScale,
+                shapeOffset,
+                shapeLast};
+    }
+    // Audio thread: after a run on the state this oscillator gave.
+    void setSweep(const Sweep& s)
+    {
+        phase = s.phase;
+        value = s.value;
+    }
+
 private:
     float sampleRate = 44100.0f;
     float samplePeriod = 1.0f / 44100.0f;
@@ -61,11 +100,11 @@ private:
 };
 
 // Inline: the chorus steps its oscillators every sample.
-inline float ChorusOscillator::advance()
+inline float ChorusOscillator::Sweep::advance()
 {
     if (table == nullptr)
         return 0.0f;
-    phase += static_cast<float>(tableSize) * step * rate;
+    phase += increment;
     if (phase > static_cast<float>(tableMask))
         phase -= static_cast<float>(tableSize) * std::floor(phase / static_cast<float>(tableSize));
     if (!(phase >= 0.0f && phase < static_cast<float>(tableSize)))
@@ -76,7 +115,7 @@ inline float ChorusOscillator::advance()
     return value;
 }
 
-inline float ChorusOscillator::shaped(float depth) const
+inline float ChorusOscillator::Sweep::shaped(float depth) const
 {
     if (shape == nullptr)
         return 1.0f;
@@ -86,3 +125,13 @@ inline float ChorusOscillator::shaped(float depth) const
     const float f = x - static_cast<float>(i);
     return (1.0f - f) * shape[i] + f * shape[i + 1];
 }
+
+inline float ChorusOscillator::advance()
+{
+    Sweep s = sweep();
+    const float v = s.advance();
+    setSweep(s);
+    return v;
+}
+
+inline float ChorusOscillator::shaped(float depth) const { return sweep().shaped(depth); }

@@ -51,6 +51,31 @@ public:
     int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
     float getSamplesPerMs() const { return samplesPerMs; }
 
+    // The line's position for a run of pushes and reads in a per-sample loop:
+    // held in a local, which the loop's sample stores cannot alias, and handed
+    // back with setPosition. Its push and read are the line's own.
+    struct Position
+    {
+        float* samples;
+        int32_t length;
+        int32_t newest;
+        int32_t writeIndex;
+        bool wrapped;
+        float samplesPerMs;
+        int32_t readKind;
+
+        void push(float x);
+        float read(float ms) const;
+    };
+    Position position() const { return {samples, length, newest, writeIndex, wrapped, samplesPerMs, readKind}; }
+    // Audio thread: after a run on the position this line gave.
+    void setPosition(const Position& p)
+    {
+        newest = p.newest;
+        writeIndex = p.writeIndex;
+        wrapped = p.wrapped;
+    }
+
 private:
     // Entries past the longest delay: the two older samples a read takes.
     static constexpr int32_t kMargin = 3;
@@ -74,7 +99,7 @@ private:
 };
 
 // Inline: the effects call these once or more per sample.
-inline void DelayLine::push(float x)
+inline void DelayLine::Position::push(float x)
 {
     if (samples == nullptr)
         return;
@@ -91,22 +116,31 @@ inline void DelayLine::push(float x)
     }
 }
 
-inline float DelayLine::read(float ms) const
+inline float DelayLine::Position::read(float ms) const
 {
     if (samples == nullptr)
         return 0.0f;
     float d = ms * samplesPerMs;
     if (!(d > 0.0f)) // also catches NaN
         d = 0.0f;
-    d = std::min(d, static_cast<float>(maxDelaySamples()));
+    const int32_t longest = length > kMargin ? length - kMargin : 0;
+    d = std::min(d, static_cast<float>(longest));
     const int32_t i = static_cast<int32_t>(d);
     const float f = d - static_cast<float>(i);
     int32_t k = newest - i;
     if (k < kGuard)
         k += length; // the guard entries repeat the ring's first two
-
     if (readKind == DELAY_READ_NEAREST)
         return samples[k];
     const float g = 1.0f - f;
     return -(0.5f * g * g * samples[k] + (0.5f + f - f * f) * samples[k - 1] + 0.5f * f * f * samples[k - 2]);
 }
+
+inline void DelayLine::push(float x)
+{
+    Position p = position();
+    p.push(x);
+    setPosition(p);
+}
+
+inline float DelayLine::read(float ms) const { return position().read(ms); }

@@ -106,12 +106,14 @@ __attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& en
     std::memcpy(out, &shaped, sizeof(V));
 }
 
-// One segment of n <= kSegment samples of one voice, V lanes at a time, G
-// vectors side by side in the interpolation and GD in the decimation so the
-// sums' dependency chains overlap without running out of registers. state
-// holds the voice's 32 inputs, 32 phase-0 and 32 phase-1 samples, oldest first.
-template <typename V, int32_t G, int32_t GD>
-__attribute__((always_inline)) inline void clipSegment(float* state, float* samples, int32_t n)
+// One segment of n <= kSegment samples of each of K voices, V lanes at a
+// time, G vectors side by side in the interpolation and GD in the decimation
+// so the sums' dependency chains overlap without running out of registers;
+// the voices' chains run side by side too, each with the arithmetic it has
+// alone. state[k] holds voice k's 32 inputs, 32 phase-0 and 32 phase-1
+// samples, oldest first.
+template <typename V, int32_t G, int32_t GD, int32_t K>
+__attribute__((always_inline)) inline void clipSegment(float* const* state, float* const* samples, int32_t n)
 {
     constexpr int32_t width = sizeof(V) / sizeof(float);
     constexpr int32_t vectors = kSegment / width;
@@ -119,120 +121,153 @@ __attribute__((always_inline)) inline void clipSegment(float* state, float* samp
     const ClipCoefficients& k = clipCoefficients();
     const CurveEnds& ends = curveEnds();
 
-    alignas(64) float x[kRow + width];
-    alignas(64) float phase0[kRow + width];
-    alignas(64) float phase1[kRow + width];
-    alignas(64) float out[kSegment];
-    std::memcpy(x, state, sizeof(float) * kHistory);
-    std::memcpy(phase0, state + kHistory, sizeof(float) * kHistory);
-    std::memcpy(phase1, state + 2 * kHistory, sizeof(float) * kHistory);
-    for (int32_t i = 0; i < n; ++i)
+    alignas(64) float x[K][kRow + width];
+    alignas(64) float phase0[K][kRow + width];
+    alignas(64) float phase1[K][kRow + width];
+    alignas(64) float out[K][kSegment];
+    for (int32_t s = 0; s < K; ++s)
     {
-        float v = samples[i];
-        if (!std::isfinite(v))
-            v = std::isnan(v) ? 0.0f : std::copysign(kInfinityStandIn, v);
-        x[kHistory + i] = v;
+        std::memcpy(x[s], state[s], sizeof(float) * kHistory);
+        std::memcpy(phase0[s], state[s] + kHistory, sizeof(float) * kHistory);
+        std::memcpy(phase1[s], state[s] + 2 * kHistory, sizeof(float) * kHistory);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            float v = samples[s][i];
+            if (!std::isfinite(v))
+                v = std::isnan(v) ? 0.0f : std::copysign(kInfinityStandIn, v);
+            x[s][kHistory + i] = v;
+        }
+        std::fill(x[s] + kHistory + n, x[s] + kRow + width, 0.0f);
     }
-    std::fill(x + kHistory + n, x + kRow + width, 0.0f);
 
     // Interpolation and shaping: sample t reads x[t .. t + 31].
     for (int32_t g = 0; g < vectors; g += G)
     {
-        V even[G], odd[G];
-        for (int32_t c = 0; c < G; ++c)
-            even[c] = odd[c] = V{};
+        V even[K][G], odd[K][G];
+        for (int32_t s = 0; s < K; ++s)
+            for (int32_t c = 0; c < G; ++c)
+                even[s][c] = odd[s][c] = V{};
         for (int32_t j = 0; j < kHistory / 2; ++j)
         {
             const float ce = k.upEven[j];
             const float co = k.upOdd[j];
+            for (int32_t s = 0; s < K; ++s)
+                for (int32_t c = 0; c < G; ++c)
+                {
+                    V first, last;
+                    load(first, x[s] + (g + c) * width + j);
+                    load(last, x[s] + (g + c) * width + kHistory - 1 - j);
+                    // Loaded once into a register for the sum and the difference (left
+                    // to itself GCC folds each load into both, loading it twice). Clang
+                    // checks the constraint against this template's own target, which
+                    // lacks the wide registers, and rejects it.
+#if !defined(__clang__)
+                    asm("" : "+x"(first), "+x"(last));
+#endif
+                    even[s][c] += (first + last) * ce;
+                    odd[s][c] += (first - last) * co;
+                }
+        }
+        for (int32_t s = 0; s < K; ++s)
             for (int32_t c = 0; c < G; ++c)
             {
-                V first, last;
-                load(first, x + (g + c) * width + j);
-                load(last, x + (g + c) * width + kHistory - 1 - j);
-                // Loaded once into a register for the sum and the difference (left
-                // to itself GCC folds each load into both, loading it twice). Clang
-                // checks the constraint against this template's own target, which
-                // lacks the wide registers, and rejects it.
-#if !defined(__clang__)
-                asm("" : "+x"(first), "+x"(last));
-#endif
-                even[c] += (first + last) * ce;
-                odd[c] += (first - last) * co;
+                shape(even[s][c] + odd[s][c], ends, phase0[s] + kHistory + (g + c) * width);
+                shape(even[s][c] - odd[s][c], ends, phase1[s] + kHistory + (g + c) * width);
             }
-        }
-        for (int32_t c = 0; c < G; ++c)
-        {
-            shape(even[c] + odd[c], ends, phase0 + kHistory + (g + c) * width);
-            shape(even[c] - odd[c], ends, phase1 + kHistory + (g + c) * width);
-        }
     }
 
     // Decimation: sample t reads both phases at t .. t + 32 (its own two last),
     // even and odd taps in separate sums so the dependency chains are short.
     for (int32_t g = 0; g < vectors; g += GD)
     {
-        V even[GD], odd[GD];
-        for (int32_t c = 0; c < GD; ++c)
-            even[c] = odd[c] = V{};
+        V even[K][GD], odd[K][GD];
+        for (int32_t s = 0; s < K; ++s)
+            for (int32_t c = 0; c < GD; ++c)
+                even[s][c] = odd[s][c] = V{};
         for (int32_t i = 0; i + 1 < kDecimationTaps; i += 2)
         {
             const float tapEven = k.down[i];
             const float tapOdd = k.down[i + 1];
-            for (int32_t c = 0; c < GD; ++c)
-            {
-                V a0, b0, a1, b1;
-                load(a0, phase0 + (g + c) * width + i);
-                load(b0, phase1 + (g + c) * width + kDecimationTaps - 1 - i);
-                load(a1, phase0 + (g + c) * width + i + 1);
-                load(b1, phase1 + (g + c) * width + kDecimationTaps - 2 - i);
-                even[c] += (a0 + b0) * tapEven;
-                odd[c] += (a1 + b1) * tapOdd;
-            }
+            for (int32_t s = 0; s < K; ++s)
+                for (int32_t c = 0; c < GD; ++c)
+                {
+                    V a0, b0, a1, b1;
+                    load(a0, phase0[s] + (g + c) * width + i);
+                    load(b0, phase1[s] + (g + c) * width + kDecimationTaps - 1 - i);
+                    load(a1, phase0[s] + (g + c) * width + i + 1);
+                    load(b1, phase1[s] + (g + c) * width + kDecimationTaps - 2 - i);
+                    even[s][c] += (a0 + b0) * tapEven;
+                    odd[s][c] += (a1 + b1) * tapOdd;
+                }
         }
         const float tapLast = k.down[kDecimationTaps - 1];
-        for (int32_t c = 0; c < GD; ++c)
-        {
-            V a, b;
-            load(a, phase0 + (g + c) * width + kDecimationTaps - 1);
-            load(b, phase1 + (g + c) * width);
-            const V sum = even[c] + (odd[c] + (a + b) * tapLast);
-            std::memcpy(out + (g + c) * width, &sum, sizeof(V));
-        }
+        for (int32_t s = 0; s < K; ++s)
+            for (int32_t c = 0; c < GD; ++c)
+            {
+                V a, b;
+                load(a, phase0[s] + (g + c) * width + kDecimationTaps - 1);
+                load(b, phase1[s] + (g + c) * width);
+                const V sum = even[s][c] + (odd[s][c] + (a + b) * tapLast);
+                std::memcpy(out[s] + (g + c) * width, &sum, sizeof(V));
+            }
     }
-    std::memcpy(samples, out, sizeof(float) * static_cast<size_t>(n));
+    for (int32_t s = 0; s < K; ++s)
+    {
+        std::memcpy(samples[s], out[s], sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(state[s], x[s] + n, sizeof(float) * kHistory);
+        std::memcpy(state[s] + kHistory, phase0[s] + n, sizeof(float) * kHistory);
+        std::memcpy(state[s] + 2 * kHistory, phase1[s] + n, sizeof(float) * kHistory);
+    }
+}
 
-    std::memcpy(state, x + n, sizeof(float) * kHistory);
-    std::memcpy(state + kHistory, phase0 + n, sizeof(float) * kHistory);
-    std::memcpy(state + 2 * kHistory, phase1 + n, sizeof(float) * kHistory);
+// count samples of each of K voices, a segment at a time.
+template <typename V, int32_t G, int32_t GD, int32_t K>
+__attribute__((always_inline)) inline void clipVoices(float* const* state, float* const* samples, int32_t count)
+{
+    for (int32_t done = 0; done < count; done += kSegment)
+    {
+        float* at[K];
+        for (int32_t s = 0; s < K; ++s)
+            at[s] = samples[s] + done;
+        clipSegment<V, G, GD, K>(state, at, std::min(kSegment, count - done));
+    }
 }
 
 typedef float Float4 __attribute__((vector_size(16)));
 
-void clipPortable(float* state, float* samples, int32_t count)
+void clipPortable(float* const* state, float* const* samples, int32_t count)
 {
-    for (int32_t done = 0; done < count; done += kSegment)
-        clipSegment<Float4, 4, 2>(state, samples + done, std::min(kSegment, count - done));
+    clipVoices<Float4, 4, 2, 1>(state, samples, count);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TARN_CLIP_WIDE 1
+typedef float Float8 __attribute__((vector_size(32)));
+typedef float Float16 __attribute__((vector_size(64)));
+
 // Eight lanes and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"))) void clipWide(float* state, float* samples, int32_t count)
+__attribute__((target("avx2,fma"))) void clipWide(float* const* state, float* const* samples, int32_t count)
 {
-    typedef float Float8 __attribute__((vector_size(32)));
-    for (int32_t done = 0; done < count; done += kSegment)
-        clipSegment<Float8, 3, 3>(state, samples + done, std::min(kSegment, count - done));
+    clipVoices<Float8, 3, 3, 1>(state, samples, count);
 }
 
 // Sixteen lanes where the processor has AVX-512: the segment is three vectors.
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* state, float* samples, int32_t count)
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* const* state, float* const* samples,
+                                                                         int32_t count)
 {
-    typedef float Float16 __attribute__((vector_size(64)));
-    for (int32_t done = 0; done < count; done += kSegment)
-        clipSegment<Float16, 3, 3>(state, samples + done, std::min(kSegment, count - done));
+    clipVoices<Float16, 3, 3, 1>(state, samples, count);
+}
+
+// Two voices side by side on AVX-512, where their sixteen-lane sums leave
+// room in the registers and the pipeline (on AVX2 and the portable loops two
+// voices at once gain nothing).
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(float* const* state, float* const* samples,
+                                                                             int32_t count)
+{
+    clipVoices<Float16, 3, 3, 2>(state, samples, count);
 }
 #endif
+
 } // namespace
 
 const double* SoftClipper::filterTable()
@@ -277,23 +312,55 @@ void SoftClipper::resetVoice(int32_t voice)
     std::fill(state, state + kStateLength, 0.0f);
 }
 
+float* SoftClipper::voiceState(int32_t voice) const
+{
+    if (voice < 0 || voice >= kMaxVoices || history == nullptr)
+        return nullptr;
+    return history + static_cast<size_t>(voice) * kStateLength;
+}
+
 void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
 {
     if (samples == nullptr || count <= 0)
         return;
-    if (voice < 0 || voice >= kMaxVoices || history == nullptr)
+    float* state = voiceState(voice);
+    if (state == nullptr)
     {
         std::fill(samples, samples + count, 0.0f);
         return;
     }
-    float* state = history + static_cast<size_t>(voice) * kStateLength;
 #ifdef TARN_CLIP_WIDE
     switch (VectorPath::active())
     {
-    case VectorPath::kWideAvx512: clipWideAvx512(state, samples, count); return;
-    case VectorPath::kWide: clipWide(state, samples, count); return;
+    case VectorPath::kWideAvx512: clipWideAvx512(&state, &samples, count); return;
+    case VectorPath::kWide: clipWide(&state, &samples, count); return;
     case VectorPath::kPortable: break;
     }
 #endif
-    clipPortable(state, samples, count);
+    clipPortable(&state, &samples, count);
+}
+
+void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, int32_t blocks, int32_t count)
+{
+    if (samples == nullptr || voices == nullptr || count <= 0)
+        return;
+    int32_t b = 0;
+#ifdef TARN_CLIP_WIDE
+    while (VectorPath::active() == VectorPath::kWideAvx512 && b + 1 < blocks)
+    {
+        float* state[2] = {voiceState(voices[b]), voiceState(voices[b + 1])};
+        float* pair[2] = {samples[b], samples[b + 1]};
+        if (state[0] == nullptr || state[1] == nullptr || state[0] == state[1] || pair[0] == nullptr
+            || pair[1] == nullptr || pair[0] == pair[1])
+        {
+            processBlock(samples[b], count, voices[b]);
+            ++b;
+            continue;
+        }
+        clipWideAvx512Pair(state, pair, count);
+        b += 2;
+    }
+#endif
+    for (; b < blocks; ++b)
+        processBlock(samples[b], count, voices[b]);
 }

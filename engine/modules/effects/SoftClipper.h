@@ -41,6 +41,10 @@ public:
     // Non-finite inputs count as 0 (NaN) or +-1e6. Before init the samples are
     // replaced by silence.
     void processBlock(float* samples, int32_t count, int32_t voice);
+    // Audio thread: the same for blocks of count samples of several voices
+    // (samples[b] of voices[b]), on AVX-512 two at a time so their work
+    // overlaps; each voice's samples come out as processBlock gives them.
+    void processBlocks(float* const* samples, const int32_t* voices, int32_t blocks, int32_t count);
 
     // The 66 symmetric coefficients of the interpolation and decimation filter.
     static const double* filterTable();
@@ -50,6 +54,9 @@ public:
 
 private:
     static constexpr int32_t kStateLength = 3 * kHistory;
+
+    // The voice's history, or null for a voice outside 0..31 or before init.
+    float* voiceState(int32_t voice) const;
 
     float sampleRate = 0.0f;
     // kMaxVoices x (inputs, phase 0, phase 1), zeroed pages: a clipper that

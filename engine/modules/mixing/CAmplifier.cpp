@@ -315,16 +315,15 @@ void CAmplifier::renderLanes(const int32_t* voices)
         }
     float prevA[N];
     float prevB[N];
+    if (softClip != 0)
+        clipper.processBlocks(outA, voices, N, n);
     for (int32_t l = 0; l < N; ++l)
     {
         const int32_t v = voices[l];
         float* out = outA[l];
         if (softClip != 0)
-        {
-            clipper.processBlock(out, n, v);
             for (int32_t i = 0; i < n; ++i)
                 out[i] *= kClipHeadroom;
-        }
         // A non-finite input leaves the voice silent for this block and restarts its filters.
         uint32_t nonFinite = std::isfinite(f[l]) ? 0u : 1u;
         for (int32_t i = 0; i < n; ++i)

@@ -226,6 +226,12 @@ void CMixer::process()
                 clearChannel(c);
             continue;
         }
+        // The voices' clipping runs after their gain stages, a few voices at
+        // once, and then their chained sums.
+        float* clipped[kMaxVoices];
+        float* clippedGroup[kMaxVoices];
+        int32_t clippedVoice[kMaxVoices];
+        int32_t clips = 0;
         for (int32_t v = 0; v < voiceCount; ++v)
         {
             float* b = buffer[c][v];
@@ -264,7 +270,11 @@ void CMixer::process()
                 groupPort[v] = &port;
                 gainStage(c, v, in->data, out, target);
                 if (clip)
-                    clipper[c].processBlock(out, blockLength, v);
+                {
+                    clipped[clips] = out;
+                    clippedGroup[clips] = out;
+                    clippedVoice[clips++] = v;
+                }
             }
             else
             {
@@ -272,13 +282,28 @@ void CMixer::process()
                 if (groupPort[v]->controlRate == 1)
                     groupPort[v]->controlRate = in->controlRate;
                 gainStage(c, v, in->data, out, target);
-                if (clip)
-                    clipper[c].processBlock(out, blockLength, v);
                 float* group = groupBuffer[v];
-                if (group != out)
+                if (clip)
+                {
+                    clipped[clips] = out;
+                    clippedGroup[clips] = group;
+                    clippedVoice[clips++] = v;
+                }
+                else if (group != out)
                     for (int32_t i = 0; i < blockLength; ++i)
                         group[i] += out[i];
             }
+        }
+        if (clips == 0)
+            continue;
+        clipper[c].processBlocks(clipped, clippedVoice, clips, blockLength);
+        for (int32_t k = 0; k < clips; ++k)
+        {
+            float* group = clippedGroup[k];
+            const float* out = clipped[k];
+            if (group != out)
+                for (int32_t i = 0; i < blockLength; ++i)
+                    group[i] += out[i];
         }
     }
 }

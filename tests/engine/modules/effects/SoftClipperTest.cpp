@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/modules/effects/SoftClipper.h"
 #include "tests/support/audio/AudioMeasure.h"
+#include "tests/support/engine/ScopedVectorPath.h"
 
 using namespace audiomeasure;
 
@@ -83,4 +85,49 @@ TEST(SoftClipper, SilenceBeforeInit)
     // The curve holds the values of its last knots beyond +-10.
     EXPECT_FLOAT_EQ(SoftClipper::curveHigh(), static_cast<float>(std::atan((16383 - 8192) / 819.2)));
     EXPECT_FLOAT_EQ(SoftClipper::curveLow(), static_cast<float>(std::atan(-10.0)));
+}
+
+// Several voices at once give each voice exactly what it gets alone, on every
+// path of the vector loops, with odd counts, a voice out of range, a block
+// longer than a segment, non-finite inputs and a voice named twice.
+TEST(SoftClipper, VoicesTogetherMatchVoicesAlone)
+{
+    for (VectorPath::Kind kind : ScopedVectorPath::available())
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const ScopedVectorPath path(kind);
+        SoftClipper together;
+        SoftClipper alone;
+        ASSERT_EQ(together.init(44100.0f), 0);
+        ASSERT_EQ(alone.init(44100.0f), 0);
+        const std::vector<std::vector<int32_t>> batches = {{0, 1, 2, 3, 4}, {5, 40, 6}, {7}, {8, 8, 9}, {1, 3}};
+        for (int32_t count : {44, 7, 100, 44})
+            for (size_t b = 0; b < batches.size(); ++b)
+            {
+                const std::vector<int32_t>& voices = batches[b];
+                std::vector<std::vector<float>> a(voices.size()), s(voices.size());
+                std::vector<float*> blocks;
+                for (size_t k = 0; k < voices.size(); ++k)
+                {
+                    a[k].resize(static_cast<size_t>(count));
+                    for (int32_t i = 0; i < count; ++i)
+                        a[k][static_cast<size_t>(i)] =
+                            (2.0f + static_cast<float>(k)) * static_cast<float>(std::sin(0.03 * (i + 17 * k + count)));
+                    if (k == 1 && count == 7)
+                        a[k][3] = std::numeric_limits<float>::quiet_NaN();
+                    if (k == 0 && count == 100)
+                        a[k][50] = -std::numeric_limits<float>::infinity();
+                    s[k] = a[k];
+                    blocks.push_back(a[k].data());
+                }
+                together.processBlocks(blocks.data(), voices.data(), static_cast<int32_t>(voices.size()), count);
+                for (size_t k = 0; k < voices.size(); ++k)
+                {
+                    alone.processBlock(s[k].data(), count, voices[k]);
+                    for (int32_t i = 0; i < count; ++i)
+                        ASSERT_EQ(a[k][static_cast<size_t>(i)], s[k][static_cast<size_t>(i)])
+                            << "batch " << b << " voice " << voices[k] << " sample " << i;
+                }
+            }
+    }
 }
