@@ -126,11 +126,8 @@ void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path)
     }
     CLadderFilter filter;
     ModuleMessage message = modulerig::sizedMessage();
-    float semitones[241];
-    for (int32_t i = 0; i < 241; ++i)
-        semitones[i] = static_cast<float>(std::pow(2.0, (i - 120) / 12.0));
-    message.semitoneTable = semitones;
-    message.semitoneTableSize = 241;
+    modulerig::SemitoneRatios semitones;
+    semitones.handTo(message);
     if (filter.init(message, CLadderFilter::kSizesFromMessage, bench::kRate) != 0)
     {
         state.SkipWithError("init failed");

@@ -192,11 +192,8 @@ void compareLadderWithPlainForm()
 {
     CLadderFilter filter;
     ModuleMessage message = modulerig::sizedMessage();
-    float semitones[241];
-    for (int32_t i = 0; i < 241; ++i)
-        semitones[i] = static_cast<float>(std::pow(2.0, (i - 120) / 12.0));
-    message.semitoneTable = semitones;
-    message.semitoneTableSize = 241;
+    modulerig::SemitoneRatios semitones;
+    semitones.handTo(message);
     ASSERT_EQ(filter.init(message, CLadderFilter::kSizesFromMessage, static_cast<float>(kRate)), 0);
     message.driftDepth = 0.0f;
     message.driftRate = 2e-6f;
@@ -220,7 +217,7 @@ void compareLadderWithPlainForm()
         outs[v] = filter.sourcePort(v);
     }
 
-    ReferenceLadder reference(semitones);
+    ReferenceLadder reference(semitones.ratios);
     std::vector<std::vector<float>> in(kVoices, std::vector<float>(kBlockLength));
     std::vector<std::vector<float>> env(kVoices, std::vector<float>(kBlockLength + 2));
     std::vector<std::vector<float>> expected(kVoices, std::vector<float>(kBlockLength));

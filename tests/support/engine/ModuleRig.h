@@ -3,6 +3,7 @@
 // Small drivers for the voice-chain module tests: a signal port with its own
 // buffer, and an oscillator playing one voice the way the engine drives it.
 
+#include <cmath>
 #include <vector>
 
 #include "engine/modules/oscillators/COscillator.h"
@@ -22,6 +23,24 @@ inline ModuleMessage sizedMessage()
     m.historyLength = kHistory;
     return m;
 }
+
+// The pitch ratios of -120 to +120 semitones, handed to a module that reads
+// them (the ladder) as the engine hands its table; kept while the module runs.
+struct SemitoneRatios
+{
+    float ratios[241];
+
+    SemitoneRatios()
+    {
+        for (int32_t i = 0; i < 241; ++i)
+            ratios[i] = static_cast<float>(std::pow(2.0, (i - 120) / 12.0));
+    }
+    void handTo(ModuleMessage& message)
+    {
+        message.semitoneTable = ratios;
+        message.semitoneTableSize = 241;
+    }
+};
 
 // A port owning history + block samples; fill() writes the current block.
 struct TestPort
