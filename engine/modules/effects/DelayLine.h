@@ -48,7 +48,7 @@ public:
     bool pagesSettled() const { return ring.settled(); }
 
     // Longest delay in samples a read can serve.
-    int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
+    int32_t maxDelaySamples() const { return position().maxDelaySamples(); }
     float getSamplesPerMs() const { return samplesPerMs; }
 
     // The line's position for a run of pushes and reads in a per-sample loop:
@@ -66,6 +66,7 @@ public:
 
         void push(float x);
         float read(float ms) const;
+        int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
     };
     Position position() const { return {samples, length, newest, writeIndex, wrapped, samplesPerMs, readKind}; }
     // Audio thread: after a run on the position this line gave.
@@ -123,8 +124,7 @@ inline float DelayLine::Position::read(float ms) const
     float d = ms * samplesPerMs;
     if (!(d > 0.0f)) // also catches NaN
         d = 0.0f;
-    const int32_t longest = length > kMargin ? length - kMargin : 0;
-    d = std::min(d, static_cast<float>(longest));
+    d = std::min(d, static_cast<float>(maxDelaySamples()));
     const int32_t i = static_cast<int32_t>(d);
     const float f = d - static_cast<float>(i);
     int32_t k = newest - i;
