@@ -2,9 +2,9 @@
 
 namespace {
 const BlepTable kTables[3] = {
-    {512, 16384, kBlepTable512},
-    {1024, 34950, kBlepTable1024},
-    {2048, 40400, kBlepTable2048},
+    {512, 16384, 32, kBlepTable512},
+    {1024, 34950, 35, kBlepTable1024},
+    {2048, 40400, 20, kBlepTable2048},
 };
 } // namespace
 

@@ -89,12 +89,18 @@ int main(int argc, char** argv)
                     t.back());
         if (out == nullptr)
             continue;
-        std::fprintf(out, "\nconst float %s[%d] = {\n", s.name, s.length);
-        for (int i = 0; i < s.length; ++i)
-            std::fprintf(out,
-                         "%.9g,%s",
-                         static_cast<double>(static_cast<float>(t[static_cast<size_t>(i)])),
-                         (i % 8 == 7) ? "\n" : " ");
+        // Phase by phase: every phase's entries in time order, padded with 0
+        // to the same span, so an insertion's taps lie side by side.
+        const int span = (s.length + s.phases - 1) / s.phases;
+        std::fprintf(out, "\nconst float %s[%d] = {\n", s.name, s.phases * span);
+        int written = 0;
+        for (int p = 0; p < s.phases; ++p)
+            for (int n = 0; n < span; ++n)
+            {
+                const int i = p + n * s.phases;
+                const float v = i < s.length ? static_cast<float>(t[static_cast<size_t>(i)]) : 0.0f;
+                std::fprintf(out, "%.9g,%s", static_cast<double>(v), (++written % 8 == 0) ? "\n" : " ");
+            }
         std::fprintf(out, "};\n");
     }
     if (out != nullptr)

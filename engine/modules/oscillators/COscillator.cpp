@@ -31,6 +31,33 @@ float clampFrequency(float f)
 }
 
 int32_t saturateToInt(int64_t x) { return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN + 1, INT32_MAX)); }
+
+// Adds a step of height a to count ring entries from first on (wrapping),
+// entry first + i taking table value t[i]: the step's ringing before its
+// instant (kAfter false), or after it less the full step (kAfter true). The
+// saw's products are in double. Each entry is one independent sum, so the
+// runs between wraps vectorise without changing a result.
+template <bool kSaw, bool kAfter>
+void addTaps(float* ring, int32_t first, const float* t, int64_t count, double a)
+{
+    const float af = static_cast<float>(a);
+    while (count > 0)
+    {
+        const int32_t at = first & COscillator::kRingMask;
+        const int64_t run = std::min<int64_t>(count, COscillator::kRingSize - at);
+        float* r = ring + at;
+        for (int64_t i = 0; i < run; ++i)
+        {
+            if constexpr (kSaw)
+                r[i] += kAfter ? static_cast<float>(a * t[i] - a) : static_cast<float>(a * t[i]);
+            else
+                r[i] += kAfter ? af * t[i] - af : af * t[i];
+        }
+        t += run;
+        first += static_cast<int32_t>(run);
+        count -= run;
+    }
+}
 } // namespace
 
 COscillator::COscillator() = default;
@@ -516,25 +543,33 @@ void COscillator::updatePeriod(int32_t v)
 
 void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool sawPrecision)
 {
+    // The taps are the table entries j, j -/+ phases, ... of one phase, read
+    // from that phase's contiguous column: before the instant from entry j
+    // down to the first above 0, into the ring back from prevWritePos; after
+    // it from entry j up to the last below length, forward from writePos.
     const int64_t length = table->length;
-    const float* t = table->data;
     int64_t j = std::min(g - phases + e, length - 1);
-    int32_t k = prevWritePos;
-    while (j > 0)
+    if (j > 0)
     {
-        float& r = ring[k & kRingMask];
-        r += sawPrecision ? static_cast<float>(a * t[j]) : static_cast<float>(a) * t[j];
-        j -= phases;
-        --k;
+        const int64_t lowest = j % phases == 0 ? 1 : 0;
+        const int64_t count = j / phases - lowest + 1;
+        const float* t = table->column(j % phases) + lowest;
+        const int32_t first = prevWritePos - static_cast<int32_t>(count - 1);
+        if (sawPrecision)
+            addTaps<true, false>(ring, first, t, count, a);
+        else
+            addTaps<false, false>(ring, first, t, count, a);
     }
     j = std::max<int64_t>(g + e, 0);
-    k = writePos;
-    while (j < length)
+    const int64_t p = j % phases;
+    const int64_t count = (length - p + phases - 1) / phases - j / phases;
+    if (count > 0)
     {
-        float& r = ring[k & kRingMask];
-        r += sawPrecision ? static_cast<float>(a * t[j] - a) : static_cast<float>(a) * t[j] - static_cast<float>(a);
-        j += phases;
-        ++k;
+        const float* t = table->column(p) + j / phases;
+        if (sawPrecision)
+            addTaps<true, true>(ring, writePos, t, count, a);
+        else
+            addTaps<false, true>(ring, writePos, t, count, a);
     }
 }
 

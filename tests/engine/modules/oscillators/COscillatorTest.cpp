@@ -39,13 +39,16 @@ TEST(BlepTable, BandTablesMatchTheirMeasuredShape)
         EXPECT_EQ(t.phases, c.phases);
         EXPECT_EQ(t.length, c.length);
         EXPECT_EQ(t.quarter(), c.quarter);
-        EXPECT_NEAR(t.data[0], 0.0f, 1e-4f);
-        EXPECT_NEAR(t.data[t.length - 1], 1.0f, 0.02f);
-        const int32_t crossing =
-            static_cast<int32_t>(std::find_if(t.data, t.data + t.length, [](float v) { return v >= 0.5f; }) - t.data);
+        std::vector<float> steps(static_cast<size_t>(t.length));
+        for (int32_t i = 0; i < t.length; ++i)
+            steps[static_cast<size_t>(i)] = t.at(i);
+        EXPECT_NEAR(steps.front(), 0.0f, 1e-4f);
+        EXPECT_NEAR(steps.back(), 1.0f, 0.02f);
+        const int32_t crossing = static_cast<int32_t>(
+            std::find_if(steps.begin(), steps.end(), [](float v) { return v >= 0.5f; }) - steps.begin());
         EXPECT_NEAR(crossing, c.crossing, c.phases / 16);
-        const float lo = *std::min_element(t.data, t.data + t.length);
-        const float hi = *std::max_element(t.data, t.data + t.length);
+        const float lo = *std::min_element(steps.begin(), steps.end());
+        const float hi = *std::max_element(steps.begin(), steps.end());
         EXPECT_LT(lo, -0.05f);
         EXPECT_GT(lo, -0.1f);
         EXPECT_GT(hi, 1.05f);
