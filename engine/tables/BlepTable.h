@@ -11,7 +11,7 @@
 
 struct BlepTable
 {
-    int32_t phases; // P: sub-sample positions per sample
+    int32_t phases; // P: sub-sample positions per sample, a power of two
     int32_t length; // L: entries
     int32_t span;   // entries per phase in data: ceil(L / P)
     const float* data;

@@ -178,6 +178,7 @@ void COscillator::setSampleRate(float rate)
     samplesPerMs = rate * 0.001f;
     table = &BlepTable::forRate(rate);
     phases = table->phases;
+    phaseShift = __builtin_ctz(static_cast<uint32_t>(phases));
     quarter = table->quarter();
     subStepRate = static_cast<double>(phases) * rate;
     levelRate = onePoleRate(50.0 * samplesPerMs);
@@ -547,13 +548,15 @@ void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool s
     // from that phase's contiguous column: before the instant from entry j
     // down to the first above 0, into the ring back from prevWritePos; after
     // it from entry j up to the last below length, forward from writePos.
+    // For j >= 0 its phase is j & (phases - 1) and its tap j >> phaseShift.
     const int64_t length = table->length;
+    const int64_t mask = phases - 1;
     int64_t j = std::min(g - phases + e, length - 1);
     if (j > 0)
     {
-        const int64_t lowest = j % phases == 0 ? 1 : 0;
-        const int64_t count = j / phases - lowest + 1;
-        const float* t = table->column(j % phases) + lowest;
+        const int64_t lowest = (j & mask) == 0 ? 1 : 0;
+        const int64_t count = (j >> phaseShift) - lowest + 1;
+        const float* t = table->column(j & mask) + lowest;
         const int32_t first = prevWritePos - static_cast<int32_t>(count - 1);
         if (sawPrecision)
             addTaps<true, false>(ring, first, t, count, a);
@@ -561,11 +564,11 @@ void COscillator::insertStep(float* ring, double a, int64_t g, int64_t e, bool s
             addTaps<false, false>(ring, first, t, count, a);
     }
     j = std::max<int64_t>(g + e, 0);
-    const int64_t p = j % phases;
-    const int64_t count = (length - p + phases - 1) / phases - j / phases;
+    const int64_t p = j & mask;
+    const int64_t count = ((length - p + mask) >> phaseShift) - (j >> phaseShift);
     if (count > 0)
     {
-        const float* t = table->column(p) + j / phases;
+        const float* t = table->column(p) + (j >> phaseShift);
         if (sawPrecision)
             addTaps<true, true>(ring, writePos, t, count, a);
         else

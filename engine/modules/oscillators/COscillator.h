@@ -154,6 +154,7 @@ private:
     int32_t latency = 0;
     const BlepTable* table = nullptr;
     int32_t phases = 0;
+    int32_t phaseShift = 0; // phases is 1 << phaseShift
     int32_t quarter = 0;
 
     const float* sineTable = nullptr;
