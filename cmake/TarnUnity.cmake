@@ -9,7 +9,10 @@
 # And single files of the other targets: each defines, in an anonymous
 # namespace, a name that another file of its batch defines too. A file that
 # clashes so stops the build with a redefinition or conflicting-declaration
-# error naming both files; list it here.
+# error naming both files; list it here. The test files list none for this:
+# a helper that two of them hold goes to tests/support/, and a test file whose
+# own short names meet another's keeps its helpers and tests in a namespace
+# named after it (`namespace knob_test`).
 
 set(tarn_unity_alone
   # The X11 side asks JUCE for the X headers (JUCE_GUI_BASICS_INCLUDE_XHEADERS),
@@ -39,58 +42,7 @@ set(tarn_unity_alone
   # Test files that include the X headers, whose macros (None, Success) break
   # the Eigen and JUCE code of a later file of their batch.
   tests/browser/BrowserWindowLinkTest.cpp
-  tests/editor/topbar/TopBarInHostWindowTest.cpp
-  # Test files whose constants, fixtures or helpers share a short name with
-  # those of another test file of their batch (kRate, kLeft, Listener, pump).
-  tests/browser/MapBuilderSettingsTest.cpp
-  tests/browser/MorphPadTest.cpp
-  tests/browser/MorphTest.cpp
-  tests/browser/PresetBrowserTest.cpp
-  tests/browser/PresetListTest.cpp
-  tests/browser/SoundMapPluginTest.cpp
-  tests/editor/LearnedAssignmentSurvivesTest.cpp
-  tests/editor/TarnBromVEditTest.cpp
-  tests/editor/TwoEditorsInHostWindowTest.cpp
-  tests/editor/curves/AutomationBigCurveEditTest.cpp
-  tests/editor/curves/CurveEditorInHostWindowTest.cpp
-  tests/engine/modules/effects/CChorusTest.cpp
-  tests/engine/modules/effects/CDelayTest.cpp
-  tests/engine/modules/effects/SoftClipperEquivalenceTest.cpp
-  tests/engine/modules/filters/CFormantFilterTest.cpp
-  tests/engine/modules/filters/CLadderFilterTest.cpp
-  tests/engine/modules/mixing/CAmplifierTest.cpp
-  tests/engine/modules/modulation/CEnvelopeTest.cpp
-  tests/engine/modules/modulation/CLfoTest.cpp
-  tests/factory/FactoryVoicingTest.cpp
-  tests/factory/MapAndTopBarNameOnePresetTest.cpp
-  tests/plugin/BlockProcessingTest.cpp
-  tests/plugin/HostSoundTest.cpp
-  tests/plugin/HostStateLoadTest.cpp
-  tests/plugin_library/StaleLibraryListTest.cpp
-  tests/plugin_library/StoppedLockHolderTest.cpp
-  tests/plugin_realtime/PresetChangeConcurrencyTest.cpp
-  tests/presets/ControlManagerTest.cpp
-  tests/presets/ControlMapRepositoryTest.cpp
-  tests/presets/ControlMapTest.cpp
-  tests/soundmap/PresetFeaturesTest.cpp
-  tests/soundmap/SoundMapRebuildTest.cpp
-  tests/vendor/VendorCallsTest.cpp
-  tests/vstgui/DrawContextTest.cpp
-  tests/vstgui/StockControlsTest.cpp
-  tests/vstgui/ViewTest.cpp
-  tests/widgets/components/FrameTest.cpp
-  tests/widgets/components/PanelEventsTest.cpp
-  tests/widgets/components/PanelPopupTest.cpp
-  tests/widgets/controls/ButtonTest.cpp
-  tests/widgets/controls/LampTest.cpp
-  tests/widgets/controls/SwitchTest.cpp
-  tests/widgets/knobs/DoubleKnobTest.cpp
-  tests/widgets/knobs/GestureFramingTest.cpp
-  tests/widgets/knobs/KnobTest.cpp
-  tests/widgets/knobs/SliderTest.cpp
-  tests/widgets/learn/MidiLearnWindowTest.cpp
-  tests/widgets/panes/CurvePaneTest.cpp
-  tests/widgets/panes/ScrollablePaneTest.cpp)
+  tests/editor/topbar/TopBarInHostWindowTest.cpp)
 
 # Every folder that makes targets, in `out`.
 function(tarn_unity_folders out folder)

@@ -16,8 +16,6 @@ using tarn::test::SoundMapViewRig;
 
 namespace {
 
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
-
 class ActionRecorder : public juce::ActionListener
 {
 public:
@@ -131,7 +129,7 @@ TEST_F(BrowserBar, EveryButtonSendsItsActionShiftGivesTheLowerCaseSnapshotTag)
             ShiftHeld held(shift);
             bar.buttonClicked(&bar.getButton(row.button));
         }
-        pump(); // action messages arrive later, in order
+        SoundMapViewRig::pump(); // action messages arrive later, in order
         ASSERT_EQ(recorder.messages.size(), 2) << row.plain;
         EXPECT_EQ(recorder.messages[0], row.plain);
         EXPECT_EQ(recorder.messages[1], row.shifted);
@@ -139,7 +137,7 @@ TEST_F(BrowserBar, EveryButtonSendsItsActionShiftGivesTheLowerCaseSnapshotTag)
     }
     juce::TextButton other;
     bar.buttonClicked(&other);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_TRUE(recorder.messages.isEmpty());
     bar.removeActionListener(&recorder);
 }
@@ -259,12 +257,12 @@ TEST_F(BrowserBar, SelectorMaskRules)
     click(2, false);
     EXPECT_EQ(selector.getTypeMask(), 0);
     EXPECT_TRUE(selector.getNoneButton().isVisible()) << "single clicks never swap the pair";
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(counter.masks, std::vector<int>{0}) << "two changes, one callback with the latest mask";
 
     click(5, false);
     EXPECT_EQ(selector.getTypeMask(), 1 << 5);
-    pump();
+    SoundMapViewRig::pump();
 
     // "none" clears and hides itself; "all" restores all and the none button.
     selector.buttonClicked(&selector.getNoneButton());
@@ -272,13 +270,13 @@ TEST_F(BrowserBar, SelectorMaskRules)
     EXPECT_FALSE(selector.getNoneButton().isVisible());
     for (int k = 0; k < 12; ++k)
         EXPECT_FALSE(selector.getToggle(k).getToggleState());
-    pump();
+    SoundMapViewRig::pump();
     selector.buttonClicked(&selector.getAllButton());
     EXPECT_EQ(selector.getTypeMask(), 0xfff);
     EXPECT_TRUE(selector.getNoneButton().isVisible());
     for (int k = 0; k < 12; ++k)
         EXPECT_TRUE(selector.getToggle(k).getToggleState());
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(counter.masks, (std::vector<int>{0, 1 << 5, 0, 0xfff}));
 
     // showTypeMask sets the toggles without a click or a message.
@@ -286,7 +284,7 @@ TEST_F(BrowserBar, SelectorMaskRules)
     EXPECT_TRUE(selector.getToggle(3).getToggleState());
     EXPECT_FALSE(selector.getToggle(4).getToggleState());
     EXPECT_EQ(selector.getTypeMask(), 0xfff);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(counter.masks.size(), 4u);
     selector.removeChangeListener(&counter);
 }

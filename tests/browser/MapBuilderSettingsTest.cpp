@@ -17,8 +17,6 @@ using tarn::test::SoundMapViewRig;
 
 namespace {
 
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
-
 class Settings : public ::testing::Test
 {
 protected:
@@ -105,7 +103,7 @@ TEST_F(Settings, WeightsByKey)
     EXPECT_EQ(settings.getWeight("Par"), 10.0f);
     // Without a dialog around it, OK does nothing.
     settings.buttonClicked(&settings.getOkButton());
-    pump();
+    SoundMapViewRig::pump();
 }
 
 TEST_F(Settings, EditingThroughTheRunnerStoresOnlyOnOk)
@@ -206,7 +204,7 @@ bool editAndAnswer(juce::Component& around)
     EXPECT_NE(shown, nullptr) << "the dialog shows when the call returns";
     EXPECT_EQ(shown, settingsDialog());
     for (int wait = 0; wait < 200 && settingsDialog() != nullptr; ++wait)
-        pump();
+        SoundMapViewRig::pump();
     EXPECT_EQ(settingsDialog(), nullptr) << "answered";
     delete settingsDialog(); // drops the answer, which would reach `stored`
     return stored;

@@ -18,10 +18,10 @@
 
 using namespace tarn;
 using tarn::test::ImageProbe;
+using tarn::test::kPortamento;
 
 namespace {
 
-constexpr int kPortamento = 1;
 constexpr uint32_t kGround = 0xdadae1;
 
 class MapView : public ::testing::Test

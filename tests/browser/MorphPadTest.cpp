@@ -15,11 +15,10 @@
 
 using namespace tarn;
 using tarn::test::ImageProbe;
+using tarn::test::kPortamento;
 using tarn::test::SoundMapViewRig;
 
 namespace {
-
-constexpr int kPortamento = 1; // continuous
 
 class ActionRecorder : public juce::ActionListener
 {

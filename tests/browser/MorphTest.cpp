@@ -12,10 +12,9 @@
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
+using tarn::test::kPortamento;
 
 namespace {
-
-constexpr int kPortamento = 1; // continuous, host-visible
 
 // A surface to morph on, as the map view and the pad are.
 class Surface : public juce::Component, public CMorpherUtil

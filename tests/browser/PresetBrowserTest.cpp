@@ -31,8 +31,6 @@ namespace {
 const char* const kCacheFile = "save/presetCache.dat";
 const char* const kBackgroundFile = "save/mapBackground.png";
 
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
-
 class PresetBrowser : public ::testing::Test
 {
 protected:
@@ -50,7 +48,7 @@ protected:
         rig.writeBackground(picture);
         browser = std::make_unique<CPresetBrowser>(&rig.support);
         browser->setLookAndFeel(&getMapLookAndFeel());
-        pump(); // the first zoom
+        SoundMapViewRig::pump(); // the first zoom
     }
 
     void TearDown() override
@@ -172,7 +170,7 @@ TEST_F(PresetBrowser, ARowOrAMapButtonAddsExactlyOneStep)
     // A map button clicked: the map's own toggles during the update (P5
     // off, P7 on) add nothing more.
     buttonOf(7).triggerClick();
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(browser->getCurrent(), record(7));
     EXPECT_EQ(browser->getBackHistory(), (std::vector<PresetMapRecord*>{record(1), record(5)}));
     EXPECT_FALSE(buttonOf(5).getToggleState());
@@ -186,7 +184,7 @@ TEST_F(PresetBrowser, APressOnEmptyGroundIsOneStepWithOneLoadPerNeighbour)
     CPresetMapComponent& map = *browser->getMap();
     map.mouseDown(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
     map.mouseUp(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
-    pump();
+    SoundMapViewRig::pump();
 
     // The four nearest (P3, P6, P7, P8) loaded once each for the blend.
     std::vector<PresetId> loads = takeLoads();
@@ -232,7 +230,7 @@ TEST_F(PresetBrowser, AfterABlendPickingThePresetItsLastLoadLeftSelectsIt)
     CPresetMapComponent& map = *browser->getMap();
     map.mouseDown(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
     map.mouseUp(SoundMapViewRig::mouseAt(map, {480.0f, 480.0f}));
-    pump();
+    SoundMapViewRig::pump();
     takeLoads();
     const PresetId left = rig.support.getCurrentPresetId();
     PresetMapRecord* picked = map.findRecord(left);
@@ -337,17 +335,17 @@ TEST_F(PresetBrowser, ZoomActionsAndButtonsClampAndKeepTheCentre)
     const auto zoomOf = [&] { return browser->getMap()->getZoom(); };
 
     act(BrowserAction::zoomFit);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 0.5f);
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
     act(BrowserAction::zoomOut);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 0.5f) << "no lower";
 
     // Back to actual size: centred on the map's middle (the scroll bars
     // take 14 pixels of the view).
     act(BrowserAction::zoomActual);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 1.0f);
     juce::Rectangle<int> area = viewport.getViewArea();
     EXPECT_NEAR(area.getCentreX(), 512, 8);
@@ -356,7 +354,7 @@ TEST_F(PresetBrowser, ZoomActionsAndButtonsClampAndKeepTheCentre)
     // 1 to 2 keeps the map point at the centre: (512, 512) becomes (1024, 1024).
     viewport.setViewPosition(512 - area.getWidth() / 2, 512 - area.getHeight() / 2);
     browser->getZoomButton(1).triggerClick(); // "ZI"
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 2.0f);
     area = viewport.getViewArea();
     EXPECT_NEAR(area.getCentreX(), 1024, 2);
@@ -365,17 +363,17 @@ TEST_F(PresetBrowser, ZoomActionsAndButtonsClampAndKeepTheCentre)
     // Zooming out near a corner: the centre would leave the view past the
     // map's border, so the view stops at 0 and at size - 512.
     act(BrowserAction::zoomIn);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 3.0f);
     viewport.setViewPosition(0, 3072);
     act(BrowserAction::zoomOut);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 2.0f);
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 2048 - 512));
 
     browser->getZoomSlider().setValue(4.5);
     act(BrowserAction::zoomIn);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_EQ(zoomOf(), 5.0f) << "no higher";
 
     // The four zoom buttons send "ZO", "ZI", "ZA", "ZF".
@@ -383,7 +381,7 @@ TEST_F(PresetBrowser, ZoomActionsAndButtonsClampAndKeepTheCentre)
     for (int i = 0; i < 4; ++i)
     {
         browser->getZoomButton(i).triggerClick();
-        pump();
+        SoundMapViewRig::pump();
         EXPECT_EQ(zoomOf(), expected[i]) << i;
     }
 }
@@ -398,7 +396,7 @@ TEST_F(PresetBrowser, TypeFilterReachesMapAndListOnly)
     selector.typeToggled(3, false);
     selector.getToggle(2).setToggleState(false, juce::dontSendNotification);
     selector.typeToggled(2, false);
-    pump();
+    SoundMapViewRig::pump();
     EXPECT_FALSE(buttonOf(3).isVisible());
     EXPECT_EQ(browser->getList().getRows().size(), 6u);
     EXPECT_EQ(browser->getCurrent(), record(4)) << "stays current";

@@ -25,13 +25,13 @@
 #include <thread>
 
 using namespace tarn;
+using tarn::test::kPortamento;
 using tarn::test::TempDataFolder;
 
-namespace {
+namespace sound_map_plugin_test {
 
 const char* const kCacheFile = "save/presetCache.dat";
 const char* const kBackgroundFile = "save/mapBackground.png";
-constexpr int kPortamento = 1;
 constexpr int kHidden = 153; // FORMANT_A_X: internal and continuous
 constexpr int kBanks = 2, kSubBanks = 3, kPresets = 4;
 
@@ -75,8 +75,6 @@ public:
         attach(this, &mapSupport);
     }
 };
-
-} // namespace
 
 TEST_F(SoundMapPlugin, ParameterBlockIsValueTimesWeightTimesParInKeyOrder)
 {
@@ -298,3 +296,5 @@ TEST_F(SoundMapPlugin, CancelInTheProgressWindowNeverLeavesTheAudioMuted)
     EXPECT_FALSE(data.exists(kCacheFile));
     EXPECT_FALSE(data.exists(kBackgroundFile));
 }
+
+} // namespace sound_map_plugin_test

@@ -28,7 +28,7 @@
 #include "tools/testhost/LoadedPlugin.h"
 #include "uidata/layout/ClosedPanelLayout.h"
 
-namespace {
+namespace learned_assignment_survives_test {
 
 using tarn::test::EditorCalls;
 using tarn::test::HostSetup;
@@ -172,4 +172,4 @@ TEST_P(LearnedAssignmentSurvives, AHostEndingItsProcessWithoutDeletingThePlugin)
 INSTANTIATE_TEST_SUITE_P(Hosts, LearnedAssignmentSurvives, ::testing::ValuesIn(tarn::test::hostSetups()),
                          tarn::test::hostSetupName);
 
-} // namespace
+} // namespace learned_assignment_survives_test

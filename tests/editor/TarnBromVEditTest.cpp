@@ -39,7 +39,7 @@
 #include "widgets/learn/AMidiLearnPanel.h"
 #include "widgets/learn/AMidiLearnWindow.h"
 
-namespace {
+namespace plugin_edit_test {
 
 struct Receptor : AParameterReceptor
 {
@@ -533,4 +533,4 @@ TEST_F(DirectEditorInHostWindow, TheKeepingHostKeepsNoLearnWindowAcrossAClose)
     EXPECT_EQ(face->getLearnWindow(), nullptr);
 }
 
-} // namespace
+} // namespace plugin_edit_test

@@ -10,7 +10,7 @@
 
 #include "tests/support/ui/window/HostWindowTest.h"
 
-namespace {
+namespace two_editors_in_host_window_test {
 
 constexpr int kCutoff = 26;
 constexpr int kKnobX = 668;
@@ -126,4 +126,4 @@ TEST_P(TwoEditorsInHostWindow, WhatTheUserDoesInOneEditorShowsInThatOneOnly)
 INSTANTIATE_TEST_SUITE_P(Hosts, TwoEditorsInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
                          tarn::test::hostSetupName);
 
-} // namespace
+} // namespace two_editors_in_host_window_test

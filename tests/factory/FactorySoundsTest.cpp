@@ -30,7 +30,6 @@ using tarn::test::StereoTake;
 namespace {
 
 constexpr double kRate = FactoryLibrary::kSampleRate;
-constexpr double kMaxPeakDb = -1.0;
 constexpr double kMaxDc = 0.01;
 constexpr double kSilenceDb = -90.0;
 constexpr double kSilenceAfterReleaseSeconds = 5.0;
@@ -166,7 +165,7 @@ TEST_P(FactorySounds, PlayAsTheirTypeIsPlayed)
         const Measured m = measure(preset);
         all.push_back(m);
         EXPECT_TRUE(m.finite) << m.name;
-        EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
+        EXPECT_LE(m.peakDb, FactoryLibrary::kMaxPeakDb) << m.name;
         EXPECT_LE(m.dc, kMaxDc) << m.name;
         EXPECT_LT(m.tailDb, kSilenceDb) << m.name << " still sounds after its release and 5 s";
         if (GetParam() == FactoryLibrary::kPercussion)

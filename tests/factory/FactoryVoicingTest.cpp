@@ -50,7 +50,7 @@ using tarn::test::Loudness;
 using tarn::test::ScoreNote;
 using tarn::test::StereoTake;
 
-namespace {
+namespace factory_voicing_test {
 
 constexpr double kRate = FactoryLibrary::kSampleRate;
 constexpr int kStrong = 112;
@@ -58,7 +58,6 @@ constexpr int kFull = 127;
 constexpr int kSoft = 40;
 
 // The level policy.
-constexpr double kMaxPeakDb = -1.0;
 constexpr double kTargetLufs = -18.0;
 constexpr double kWindowLu = 3.5;
 constexpr double kTypeSpreadLu = 5.0;
@@ -597,8 +596,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
 {
     const int type = GetParam();
@@ -612,7 +609,7 @@ TEST_P(FactoryVoicing, LevelledAndVoicedAsTheirTypeIsPlayed)
     {
         const Measured m = measure(preset, type);
         all.push_back(m);
-        EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name << " clips its phrase";
+        EXPECT_LE(m.peakDb, FactoryLibrary::kMaxPeakDb) << m.name << " clips its phrase";
         if (!playedAsKeys(type))
         {
             EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name << " is off the library's loudness";
@@ -757,8 +754,8 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
     {
         const Keyed k = measure(preset, type);
         all.push_back(k);
-        EXPECT_LE(k.chordPeakDb, kMaxPeakDb) << k.name << " clips a full chord at full velocity";
-        EXPECT_LE(k.linePeakDb, kMaxPeakDb) << k.name << " clips a fast line at full velocity";
+        EXPECT_LE(k.chordPeakDb, FactoryLibrary::kMaxPeakDb) << k.name << " clips a full chord at full velocity";
+        EXPECT_LE(k.linePeakDb, FactoryLibrary::kMaxPeakDb) << k.name << " clips a fast line at full velocity";
         if (kEvenByDesign.count(k.name) == 0)
         {
             EXPECT_TRUE(k.velocityLevelDb >= kVelocityLevelDb || k.velocityBrightness >= kVelocityBrightness)
@@ -775,7 +772,7 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
         {
             // Named for a quiet key: as loud as its loudest take allows, and
             // still in need of the name.
-            EXPECT_GE(k.loudestPeakDb(), kMaxPeakDb - kHeadroomSpentDb)
+            EXPECT_GE(k.loudestPeakDb(), FactoryLibrary::kMaxPeakDb - kHeadroomSpentDb)
                 << k.name << " is quieter than its full chord, fast line and phrase allow";
             EXPECT_LT(k.oneKeyLufs, kQuietestKeyLufs) << k.name << "'s key carries: it needs no name";
         }
@@ -981,7 +978,7 @@ void expectMusical(const Change& c, const std::string& what)
     EXPECT_TRUE(c.audible()) << what << " changes nothing";
     EXPECT_LE(std::fabs(c.levelDb), kMaxControlLevelDb) << what << " jumps in level";
     EXPECT_LE(std::fabs(c.pitchCents), kMaxControlPitchCents) << what << " puts the note off its pitch";
-    EXPECT_LE(c.peakDb, kMaxPeakDb) << what << " clips";
+    EXPECT_LE(c.peakDb, FactoryLibrary::kMaxPeakDb) << what << " clips";
 }
 
 } // namespace
@@ -1076,7 +1073,7 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
             m.correlation = correlation(held);
             all.push_back(m);
 
-            EXPECT_LE(m.peakDb, kMaxPeakDb) << m.name;
+            EXPECT_LE(m.peakDb, FactoryLibrary::kMaxPeakDb) << m.name;
             EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name;
             // The tone's harmonics carry a good part of what sounds.
             const std::vector<double> power = audiomeasure::powerSpectrum(held.slice(0.5, 2.5).mono(), kSpectrumSize);
@@ -1136,3 +1133,5 @@ TEST(FactoryInputSounds, TheGateClosesBetweenEighthNotes)
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
         std::cout << kGateSound << " closes by " << shallowest << " dB between eighth notes\n";
 }
+
+} // namespace factory_voicing_test

@@ -32,7 +32,7 @@
 #include "tools/testhost/EditorThread.h"
 #include "tools/testhost/EditorWindow.h"
 
-namespace {
+namespace map_and_top_bar_name_one_preset_test {
 
 using tarn::test::EditorCalls;
 
@@ -285,4 +285,4 @@ INSTANTIATE_TEST_SUITE_P(Hosts, MapAndTopBarNameOnePreset,
                                                                                             : "hostThread");
                          });
 
-} // namespace
+} // namespace map_and_top_bar_name_one_preset_test

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = 44; // the engine's block length
+constexpr int32_t kEngineBlock = 44; // the engine's block length
 
 struct Buffers
 {
@@ -67,11 +67,11 @@ TEST_F(BlockProcessing, EveryBlockSizeIsDeliveredWholeInWholeEngineBlocks)
         EXPECT_TRUE(buffers.allEqual(0.0f)) << frames; // every frame written (silent engine)
         const int32_t pending = plugin->getEngine().getPendingOutput();
         EXPECT_GE(pending, 0);
-        EXPECT_LT(pending, kBlock) << frames;
+        EXPECT_LT(pending, kEngineBlock) << frames;
         // The engine only ever rendered whole 44-sample blocks.
-        EXPECT_EQ((totalFrames + pending) % kBlock, 0) << frames;
+        EXPECT_EQ((totalFrames + pending) % kEngineBlock, 0) << frames;
         // At least one step per block the engine rendered, plus the empty closing step.
-        EXPECT_GE(plugin->getClockBlockCount() - stepsBefore, frames / kBlock + 1) << frames;
+        EXPECT_GE(plugin->getClockBlockCount() - stepsBefore, frames / kEngineBlock + 1) << frames;
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(BlockProcessing, LargeHostBlocksNeverFloodTheInputFifo)
         Buffers buffers(frames);
         plugin->processReplacing(buffers.inputs(), buffers.outputs(), frames);
         // The input is fed a block ahead of rendering: only a few blocks ever wait.
-        EXPECT_LE(plugin->getEngine().getWaitingInput(), 4 * kBlock) << frames;
+        EXPECT_LE(plugin->getEngine().getWaitingInput(), 4 * kEngineBlock) << frames;
     }
 }
 

@@ -19,6 +19,7 @@
 
 namespace param = tarn::param;
 
+using tarn::test::programChange;
 using tarn::test::TempDataFolder;
 using tarn::test::where;
 
@@ -29,13 +30,6 @@ void process(TarnBromV& plugin)
     float left[64], right[64];
     float* outputs[2] = {left, right};
     plugin.processReplacing(nullptr, outputs, 64);
-}
-
-void programChange(TarnBromV& plugin, uint8_t program)
-{
-    tarn::test::MidiEventList midi;
-    midi.add(0, 0xC0, program);
-    plugin.processEvents(midi.events());
 }
 
 // Holds the library lock exclusively on another thread (as an editor edit would).

@@ -32,12 +32,14 @@
 #include "presets/library/PresetTree.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/hosts/DirectHost.h"
-#include "tests/support/hosts/MidiEventList.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/SecondsSince.h"
 
 using tarn::test::ChildProcess;
 using tarn::test::LibraryInstance;
+using tarn::test::programChange;
+using tarn::test::secondsSince;
 using tarn::test::TempDataFolder;
 using Problem = TextPresetStore::WriteProblem;
 using Entry = TextPresetStore::Entry;
@@ -198,13 +200,6 @@ std::string currentPreset(const tarn::VstInstPresetInterface& plugin)
     char names[3][32];
     plugin.getCurrentNames(names[0], names[1], names[2]);
     return names[2];
-}
-
-void programChange(TarnBromV& plugin, uint8_t program)
-{
-    tarn::test::MidiEventList midi;
-    midi.add(0, 0xC0, program);
-    plugin.processEvents(midi.events());
 }
 
 // This host, on the library as written: starts on preset `start` of Leads.
@@ -608,8 +603,6 @@ TEST(StaleLibraryList, TwoHostsChangingAndPlayingOneSubBankKeepEverySound)
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The text that Keys/Leads's Parametres hold for a name's sound.
 std::string soundText(const std::string& name)

@@ -16,8 +16,10 @@
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/library/StoppedLockHolder.h"
 #include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/SecondsSince.h"
 
 using tarn::test::LibraryInstance;
+using tarn::test::secondsSince;
 using tarn::test::StoppedLockHolder;
 using tarn::test::TempDataFolder;
 
@@ -25,8 +27,6 @@ namespace {
 
 namespace fs = boost::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::vector<std::string> presetNames(tarn::PresetTree& tree, int bank, int subBank)
 {

@@ -18,7 +18,7 @@
 using tarn::PresetPosition;
 using tarn::test::where;
 
-namespace {
+namespace preset_change_concurrency_test {
 
 constexpr int32_t kFrames = 64;
 constexpr int32_t kUiChanges = 12;
@@ -195,4 +195,4 @@ TEST(PresetChangeConcurrency, HostProgramAndChunkCallsAgainstMidiProgramChanges)
     }
 }
 
-} // namespace
+} // namespace preset_change_concurrency_test

@@ -6,6 +6,7 @@
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/presets/ControlMapTestFolder.h"
+#include "tests/support/library/ControlMapKinds.h"
 #include "tests/support/process/FileSizeLimit.h"
 #include "tests/support/process/LockHolder.h"
 
@@ -20,8 +21,8 @@
 namespace tarn {
 namespace {
 
-constexpr int kCC = ControlMap::kTypeCC;
-constexpr int kNRPN = ControlMap::kTypeNRPN;
+using test::kCC;
+using test::kNRPN;
 
 using Repository = RefCountedSingleton<ControlMapRepository>;
 
@@ -81,7 +82,7 @@ struct FakeInstrument : MidiNRPNListener, ControlMapHandler
     ControlManager manager{this};
 };
 
-juce::String mapFile(const juce::String& name, int id, const juce::String& controls)
+juce::String mapElement(const juce::String& name, int id, const juce::String& controls)
 {
     return "<map name=\"" + name + "\" id=\"" + juce::String(id) + "\"><map name=\"map\">" + controls + "</map></map>";
 }
@@ -106,15 +107,15 @@ protected:
     {
         folder.write(
             "Bass.xml",
-            mapFile("Bass", 0, "<control type=\"cc\" id=\"1\"><entry param=\"10\" min=\"0\" max=\"1\"/></control>"));
+            mapElement("Bass", 0, "<control type=\"cc\" id=\"1\"><entry param=\"10\" min=\"0\" max=\"1\"/></control>"));
         folder.write(
             "Keys.xml",
-            mapFile("Keys", 1, "<control type=\"cc\" id=\"2\"><entry param=\"11\" min=\"0\" max=\"1\"/></control>"));
+            mapElement("Keys", 1, "<control type=\"cc\" id=\"2\"><entry param=\"11\" min=\"0\" max=\"1\"/></control>"));
         folder.write("Pads.xml",
-                     mapFile("Pads",
-                             2,
-                             "<control type=\"cc\" id=\"3\"><entry param=\"12\" min=\"0\" max=\"1\"/>"
-                             "<entry param=\"13\" min=\"1\" max=\"0\"/></control>"));
+                     mapElement("Pads",
+                                2,
+                                "<control type=\"cc\" id=\"3\"><entry param=\"12\" min=\"0\" max=\"1\"/>"
+                                "<entry param=\"13\" min=\"1\" max=\"0\"/></control>"));
         folder.write("configurations.props", "<PROPERTIES><VALUE name=\"default\" val=\"Keys\"/></PROPERTIES>");
     }
 

@@ -2,6 +2,7 @@
 #include "presets/midilearn/ControlMapAlreadyExists.h"
 #include "presets/midilearn/ControlMapNotFound.h"
 #include "tests/presets/ControlMapTestFolder.h"
+#include "tests/support/library/ControlMapKinds.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -17,8 +18,8 @@
 namespace tarn {
 namespace {
 
-constexpr int kCC = ControlMap::kTypeCC;
-constexpr int kNRPN = ControlMap::kTypeNRPN;
+using test::kCC;
+using test::kNRPN;
 
 using Repository = RefCountedSingleton<ControlMapRepository>;
 

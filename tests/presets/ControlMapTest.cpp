@@ -2,6 +2,7 @@
 #include "presets/midilearn/CircularFifo.h"
 #include "presets/midilearn/ControlGlideTable.h"
 #include "presets/midilearn/ControlMapHandler.h"
+#include "tests/support/library/ControlMapKinds.h"
 #include "tests/support/process/LockHolder.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@
 namespace tarn {
 namespace {
 
-constexpr int kCC = ControlMap::kTypeCC;
-constexpr int kNRPN = ControlMap::kTypeNRPN;
+using test::kCC;
+using test::kNRPN;
 
 struct RecordingHandler : ControlMapHandler
 {

@@ -7,10 +7,9 @@
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
+using tarn::test::kPortamento;
 
 namespace {
-
-constexpr int kPortamento = 1; // continuous, host-visible
 
 int firstSteppedKey(ISoundMapSupport& support)
 {

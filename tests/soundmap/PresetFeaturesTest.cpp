@@ -11,11 +11,11 @@
 
 using namespace tarn;
 using tarn::test::FakeSoundMap;
+using tarn::test::kPortamento;
 
 namespace {
 
-constexpr int kPortamento = 1; // weight 6
-constexpr int kDetune = 3;     // weight 2
+constexpr int kDetune = 3; // weight 2
 constexpr int kFeatureLength = 12 + 179;
 
 // Restores the process-wide weights after a test that changes them.

@@ -15,7 +15,7 @@
 
 using namespace tarn;
 
-namespace {
+namespace vendor_calls_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -114,8 +114,6 @@ public:
 constexpr int32_t kCA = VendorSpecificCalls::kHostExtensionSelector;
 constexpr int32_t kVqzX = VendorSpecificCalls::kMakerSelector;
 constexpr intptr_t kWhee = VendorSpecificCalls::kWheelValue;
-
-} // namespace
 
 TEST(VendorCalls, SelectorsAreFourCharacters)
 {
@@ -337,3 +335,5 @@ TEST(VendorCalls, CodesOfFloats)
         EXPECT_FALSE(TestAPIDispatcher::codeOf(f, c)) << f;
     }
 }
+
+} // namespace vendor_calls_test

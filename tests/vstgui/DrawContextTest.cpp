@@ -16,7 +16,7 @@ using namespace VSTGUI;
 using tarn::test::ImageProbe;
 using tarn::test::PixelBox;
 
-namespace {
+namespace draw_context_test {
 
 constexpr uint32_t kBackground = 0x202020;
 constexpr CColor kInk{250, 200, 10, 255};
@@ -320,4 +320,4 @@ TEST_F(DrawContextText, OpaqueTextFillsItsRectangleFirst)
     EXPECT_EQ(ImageProbe::rgbAt(context.getImage(), 50, 30), 0xffffffu);
 }
 
-} // namespace
+} // namespace draw_context_test

@@ -16,16 +16,18 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/CTooltipSupport.h"
 #include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/HeadlessFrame.h"
 #include "tests/support/ui/vstgui/SolidStrip.h"
 #include "tests/support/ui/widgets/FrozenClock.h"
 
 using namespace VSTGUI;
 using tarn::test::FrozenClock;
+using tarn::test::HeadlessFrame;
 using tarn::test::ImageProbe;
 using tarn::test::PixelBox;
 using tarn::test::SolidStrip;
 
-namespace {
+namespace stock_controls_test {
 
 constexpr uint32_t kOff = 0x203040;
 constexpr uint32_t kOn = 0xe0a020;
@@ -49,13 +51,6 @@ struct Listener : CControlListener
                 values.push_back(c.value);
         return values;
     }
-};
-
-struct HeadlessFrame
-{
-    CFrame* frame = new CFrame(CRect(0, 0, 300, 100), nullptr, nullptr);
-    ~HeadlessFrame() { frame->forget(); }
-    uint32_t at(int x, int y) const { return ImageProbe::rgbAt(frame->getImage(), x, y); }
 };
 
 VstKeyCode character(char c, unsigned char modifier = 0)
@@ -86,7 +81,7 @@ void type(CFrame* frame, const std::string& text)
 
 TEST(KickButton, IsOneWhilePressedAndZeroAfterTheReleaseTellingTheListenerBothTimes)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{300, 100};
     Listener listener;
     SolidStrip strip(20, 10, {kOff, kOn});
     auto* kick = new CKickButton(CRect(10, 10, 30, 20), &listener, 5000, strip.get());
@@ -118,7 +113,7 @@ TEST(KickButton, IsOneWhilePressedAndZeroAfterTheReleaseTellingTheListenerBothTi
 
 TEST(OnOffButton, EachClickFlipsTheValueAndTheFrame)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{300, 100};
     Listener listener;
     SolidStrip strip(20, 10, {kOff, kOn});
     auto* toggle = new COnOffButton(CRect(10, 10, 30, 20), &listener, 167, strip.get());
@@ -136,7 +131,7 @@ TEST(OnOffButton, EachClickFlipsTheValueAndTheFrame)
 
 TEST(MovieBitmap, ShowsTheFrameNearestValueTimesFramesMinusOne)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{300, 100};
     const std::vector<uint32_t> colours{0x100000, 0x200000, 0x300000, 0x400000, 0x500000};
     SolidStrip strip(10, 8, colours);
     auto* movie = new CMovieBitmap(CRect(0, 0, 10, 8), nullptr, 0, 5, 8, strip.get());
@@ -192,7 +187,7 @@ protected:
         EXPECT_EQ(f.frame->onKeyDown(key), 1) << c;
     }
 
-    HeadlessFrame f;
+    HeadlessFrame f{300, 100};
     Listener listener;
     CTextEdit* edit = nullptr;
 };
@@ -334,7 +329,7 @@ TEST(OptionMenuControl, DrawsItsPictureAndTheCurrentEntryUnlessTextless)
 {
     if (!FontFaces::available())
         GTEST_SKIP() << "no DejaVu font";
-    HeadlessFrame f;
+    HeadlessFrame f{300, 100};
     SolidStrip back(40, 24, {kOff});
     auto* withText = new COptionMenu(CRect(0, 0, 40, 24), nullptr, 148, back.get(), back.get(), 0);
     auto* textless =
@@ -365,7 +360,7 @@ protected:
     }
 
     FrozenClock clock{10000};
-    HeadlessFrame f;
+    HeadlessFrame f{300, 100};
     CTooltipSupport tooltips{f.frame, 500, &millisecondClock};
 };
 
@@ -402,4 +397,4 @@ TEST_F(TooltipTest, NothingShowsOverAViewWithoutTooltip)
     EXPECT_FALSE(tooltips.isShown()) << "the pointer left the window";
 }
 
-} // namespace
+} // namespace stock_controls_test

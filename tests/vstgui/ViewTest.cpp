@@ -7,9 +7,11 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/views/CControl.h"
 #include "tests/support/soundmap/ImageProbe.h"
+#include "tests/support/ui/vstgui/HeadlessFrame.h"
 #include "tests/support/ui/vstgui/RecordingView.h"
 
 using namespace VSTGUI;
+using tarn::test::HeadlessFrame;
 using tarn::test::ImageProbe;
 using tarn::test::PixelBox;
 using tarn::test::RecordingView;
@@ -19,14 +21,6 @@ namespace {
 constexpr uint32_t kRed = 0xc00000;
 constexpr uint32_t kBlue = 0x0000c0;
 constexpr uint32_t kGreen = 0x00c000;
-
-// A headless frame of 200 x 100.
-struct HeadlessFrame
-{
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
-    ~HeadlessFrame() { frame->forget(); }
-    const juce::Image& image() const { return frame->getImage(); }
-};
 
 TEST(ViewOwnership, AContainerTakesOverTheCreationReference)
 {
@@ -85,7 +79,7 @@ TEST(ViewOwnership, AContainerForgetsItsChildrenWhenItGoes)
 
 TEST(ViewMouse, APressGoesToTheTopmostViewThatTakesIt)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* below = new RecordingView(CRect(10, 10, 60, 60), kRed);
     auto* declining = new RecordingView(CRect(30, 30, 90, 90), kBlue, kMouseEventNotHandled);
     auto* hidden = new RecordingView(CRect(0, 0, 100, 100), kGreen);
@@ -111,7 +105,7 @@ TEST(ViewMouse, APressGoesToTheTopmostViewThatTakesIt)
 
 TEST(ViewMouse, ContainersPassTheirOwnCoordinatesOn)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* bar = new CViewContainer(CRect(20, 30, 180, 60));
     auto* control = new RecordingView(CRect(5, 2, 25, 22), kRed);
     bar->addView(control);
@@ -131,7 +125,7 @@ TEST(ViewMouse, ContainersPassTheirOwnCoordinatesOn)
 
 TEST(ViewMouse, APressThatWantsNoMoreGetsNoMovesOrRelease)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* once = new RecordingView(CRect(0, 0, 50, 50), kRed, kMouseDownEventHandledButDontNeedMovedOrUpEvents);
     f.frame->addView(once);
     EXPECT_EQ(f.frame->onMouseDown(CPoint(5, 5), kLButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
@@ -142,7 +136,7 @@ TEST(ViewMouse, APressThatWantsNoMoreGetsNoMovesOrRelease)
 
 TEST(ViewMouse, HoverWheelAndTheViewsThePointerCrosses)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* left = new RecordingView(CRect(0, 0, 100, 100), kRed);
     auto* right = new RecordingView(CRect(100, 0, 200, 100), kBlue);
     f.frame->addView(left);
@@ -165,7 +159,7 @@ TEST(ViewMouse, HoverWheelAndTheViewsThePointerCrosses)
 
 TEST(FrameIdle, DrawsOnlyWhatChanged)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* a = new RecordingView(CRect(10, 10, 60, 60), kRed);
     auto* b = new RecordingView(CRect(100, 10, 150, 60), kBlue);
     auto* over = new RecordingView(CRect(40, 40, 120, 80), kGreen); // lies on a and b
@@ -215,7 +209,7 @@ public:
 
 TEST(FrameIdle, AnIdleAfterNoChangeAsksNoView)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* container = new CViewContainer(CRect(0, 0, 200, 100));
     auto* inner = new AskedView(CRect(10, 10, 60, 60), kRed);
     auto* control = new CControl(CRect(100, 10, 150, 60), nullptr, 1);
@@ -255,7 +249,7 @@ TEST(FrameIdle, AControlIsRedrawnWhenItsValueChanges)
         void controlBeginEdit(CControl*) override { ++begins; }
         void controlEndEdit(CControl*) override { ++ends; }
     } listener;
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* control = new CControl(CRect(0, 0, 10, 10), &listener, 42);
     f.frame->addView(control);
     f.frame->idle();
@@ -275,7 +269,7 @@ TEST(FrameIdle, AControlIsRedrawnWhenItsValueChanges)
 
 TEST(FrameIdle, AContainerDrawsItsBackgroundAndChildrenInOrder)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* bar = new CViewContainer(CRect(20, 20, 120, 50));
     bar->setBackgroundColor(MakeCColor(0, 0, 90));
     bar->addView(new RecordingView(CRect(10, 5, 30, 25), kRed));
@@ -288,7 +282,7 @@ TEST(FrameIdle, AContainerDrawsItsBackgroundAndChildrenInOrder)
 
 TEST(FrameKeys, KeysGoToTheFocusViewThenToTheTopmostViewThatTakesThem)
 {
-    HeadlessFrame f;
+    HeadlessFrame f{200, 100};
     auto* below = new RecordingView(CRect(0, 0, 10, 10), kRed);
     auto* above = new RecordingView(CRect(20, 0, 30, 10), kRed);
     f.frame->addView(below);

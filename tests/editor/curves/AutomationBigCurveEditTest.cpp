@@ -19,7 +19,7 @@
 
 namespace param = tarn::param;
 
-namespace {
+namespace automation_big_curve_edit_test {
 
 constexpr int kLeft = VSTGUI::kLButton;
 constexpr int kPoints = AutomationBigCurveEdit::kCurvePoints;
@@ -72,8 +72,6 @@ protected:
     tarn::test::WidgetScene scene{1016, 712};
     AutomationBigCurveEdit editor;
 };
-
-} // namespace
 
 TEST_F(BigCurveEdit, IndicesAndQuantiseCells)
 {
@@ -442,3 +440,5 @@ TEST_F(BigCurveEdit, UndoAndRedoKeysRestoreTheStoredCurveAndTellThePlugin)
     editor.keyDown(redoKey);
     EXPECT_EQ(stored(), loaded);
 }
+
+} // namespace automation_big_curve_edit_test

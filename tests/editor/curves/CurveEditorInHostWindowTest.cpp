@@ -30,7 +30,7 @@
 
 using L = tarn::CurveEditorWindowLayout;
 
-namespace {
+namespace curve_editor_in_host_window_test {
 
 constexpr int kBarHeight = 31;
 constexpr int kCutOff = 26;
@@ -312,4 +312,4 @@ INSTANTIATE_TEST_SUITE_P(Hosts, CurveEditorKeys,
                          ::testing::ValuesIn(tarn::test::hostSetupsWithAndWithoutWindowManager()),
                          tarn::test::hostSetupName);
 
-} // namespace
+} // namespace curve_editor_in_host_window_test

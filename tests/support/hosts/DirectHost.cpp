@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/vst/VstString.h"
+#include "tests/support/hosts/MidiEventList.h"
 
 namespace tarn::test {
 
@@ -58,6 +59,13 @@ vst::HostCallback DirectHost::callback() const { return &answer; }
 std::unique_ptr<TarnBromV> DirectHost::create(const PluginUi& ui)
 {
     return std::unique_ptr<TarnBromV>(new TarnBromV(&answer, ui));
+}
+
+void programChange(TarnBromV& plugin, uint8_t program)
+{
+    MidiEventList midi;
+    midi.add(0, 0xC0, program);
+    plugin.processEvents(midi.events());
 }
 
 } // namespace tarn::test

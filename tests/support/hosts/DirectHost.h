@@ -4,6 +4,7 @@
 // `calls` once they are done).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,5 +32,9 @@ public:
     std::mutex callsLock;
     vst::VstTimeInfo timeInfo{};
 };
+
+// A MIDI program change (channel 1) handed to the plug-in's processEvents, as
+// a host passes it on before a processing call.
+void programChange(TarnBromV& plugin, uint8_t program);
 
 } // namespace tarn::test

@@ -67,6 +67,8 @@ class FactoryLibrary
 {
 public:
     static constexpr double kSampleRate = 44100.0;
+    // The ceiling of every factory sound's sample peak, in dBFS.
+    static constexpr double kMaxPeakDb = -1.0;
     static constexpr int kTypeCount = 12;
     // The browser's instrument types, as the installed sound map numbers them.
     enum Type : int

@@ -11,6 +11,10 @@
 
 namespace tarn::test {
 
+// Parameter 1 of the descriptor table: portamento, continuous, host-visible,
+// weight 6 in a preset's features.
+inline constexpr int kPortamento = 1;
+
 // A sound-map interface over presets held in memory and the real descriptor
 // table (179 parameters with their weights, stepped flags and host names),
 // recording what the sound map does to it: loads with the process-lock count

@@ -22,7 +22,7 @@ using tarn::test::RecordingLeaf;
 using VSTGUI::CPoint;
 using VSTGUI::CRect;
 
-namespace {
+namespace frame_test {
 
 constexpr int kLeft = VSTGUI::kLButton;
 constexpr int kRight = VSTGUI::kRButton;
@@ -561,4 +561,4 @@ TEST(Frame, BlitAroundCopiesEverythingButTheExcludedPart)
     }
 }
 
-} // namespace
+} // namespace frame_test

@@ -9,7 +9,7 @@
 
 using tarn::test::RecordingLeaf;
 
-namespace {
+namespace panel_events_test {
 
 constexpr int kLeft = VSTGUI::kLButton;
 
@@ -272,4 +272,4 @@ TEST(WindowMouse, AWindowConsumesEveryMouseEventThatReachesIt)
     EXPECT_EQ(inside.countOf("down"), 1);
 }
 
-} // namespace
+} // namespace panel_events_test

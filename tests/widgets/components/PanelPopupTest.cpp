@@ -13,7 +13,7 @@
 using tarn::test::RecordingLeaf;
 using VSTGUI::CRect;
 
-namespace {
+namespace panel_popup_test {
 
 constexpr int kLeft = VSTGUI::kLButton;
 
@@ -254,4 +254,4 @@ TEST(Popup, HidingTheCapturedPopupEndsTheCapture)
     EXPECT_FALSE(root.mouseUp(10, 10, kLeft));
 }
 
-} // namespace
+} // namespace panel_popup_test

@@ -23,7 +23,7 @@ using tarn::test::ImageProbe;
 using tarn::test::SolidStrip;
 using tarn::test::WidgetScene;
 
-namespace {
+namespace button_test {
 
 // Past 2^32 ms, so times cut to 32 bits would go wrong.
 constexpr int64_t kStart = 5000000000;
@@ -77,8 +77,6 @@ public:
     bool isTransient() override { return false; }
     void draw(VSTGUI::CDrawContext*, int, int) override {}
 };
-
-} // namespace
 
 TEST(Button, FramesByStateAndSubStateAndTheDisabledPicture)
 {
@@ -356,3 +354,5 @@ TEST(ButtonGroup, SelectingByIndexAndById)
     EXPECT_EQ(rig.states(), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(rig.reports.size(), 1u);
 }
+
+} // namespace button_test

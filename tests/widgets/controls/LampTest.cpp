@@ -16,7 +16,7 @@ using tarn::test::FrozenClock;
 using tarn::test::SolidStrip;
 using tarn::test::WidgetScene;
 
-namespace {
+namespace lamp_test {
 
 constexpr int64_t kStart = 50000;
 
@@ -47,8 +47,6 @@ struct PollingInstrument : tarn::test::RecordingInstrument
     int state = 0;
     std::vector<int> asked;
 };
-
-} // namespace
 
 TEST(Lamp, AShortPulseStaysLitFor100Ms)
 {
@@ -176,3 +174,5 @@ TEST(HitZone, EveryPressIsTakenAndReportedAlsoWhileDisabled)
     scene.paint();
     EXPECT_EQ(scene.pixel(120, 110), WidgetScene::kBackground) << "a hit zone is invisible";
 }
+
+} // namespace lamp_test

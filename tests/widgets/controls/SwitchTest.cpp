@@ -19,7 +19,7 @@
 using tarn::test::SolidStrip;
 using tarn::test::WidgetScene;
 
-namespace {
+namespace switch_test {
 
 constexpr int kParameter = 21;
 constexpr int kWidth = 30;
@@ -63,8 +63,6 @@ struct SwitchRig
     Operations operations;
     std::unique_ptr<ASwitch> widget;
 };
-
-} // namespace
 
 TEST(Switch, AClickMovesToTheMiddleOfTheNextPositionOrToThePositionClicked)
 {
@@ -273,3 +271,5 @@ TEST(KickButton, ALearnPressAndItsReleaseLeaveTheParameterAlone)
     EXPECT_EQ(rig.scene.instrument.count("setParameter"), 0);
     EXPECT_EQ(rig.scene.instrument.getParameter(kParameter + 5), 0.5f);
 }
+
+} // namespace switch_test

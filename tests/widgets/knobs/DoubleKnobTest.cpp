@@ -17,7 +17,7 @@
 
 using tarn::test::WidgetScene;
 
-namespace {
+namespace double_knob_test {
 
 constexpr int kCoarse = 30;
 constexpr int kFine = 31;
@@ -219,4 +219,4 @@ TEST_F(DoubleKnobTest, TheOscillatorPopupIsTitledByTheCoarseIdCutTo31Characters)
     EXPECT_EQ(scene.root->getPopup(), nullptr);
 }
 
-} // namespace
+} // namespace double_knob_test

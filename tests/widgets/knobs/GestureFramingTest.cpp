@@ -26,7 +26,7 @@
 using tarn::test::BitmapRef;
 using tarn::test::WidgetScene;
 
-namespace {
+namespace gesture_framing_test {
 
 constexpr int kKnobMain = 10;
 constexpr int kKnobSecond = 11;
@@ -206,4 +206,4 @@ TEST(GestureFraming, EveryBeginEditIsMatchedByExactlyOneEndEditOfTheSameIndex)
     }
 }
 
-} // namespace
+} // namespace gesture_framing_test

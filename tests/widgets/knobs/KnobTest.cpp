@@ -25,7 +25,7 @@ using tarn::test::ImageProbe;
 using tarn::test::RecordingInstrument;
 using tarn::test::WidgetScene;
 
-namespace {
+namespace knob_test {
 
 constexpr int kMain = 20;
 constexpr int kSecond = 120;
@@ -600,4 +600,4 @@ TEST_F(KnobTest, RebindMovesTheReceptorAndSetImageResizes)
     EXPECT_EQ(k.getFrame(), kFrames - 1);
 }
 
-} // namespace
+} // namespace knob_test

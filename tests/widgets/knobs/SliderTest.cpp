@@ -21,7 +21,7 @@ using tarn::test::BitmapRef;
 using tarn::test::ImageProbe;
 using tarn::test::WidgetScene;
 
-namespace {
+namespace slider_test {
 
 constexpr int kParameter = 40;
 constexpr int kLeft = VSTGUI::kLButton;
@@ -342,4 +342,4 @@ TEST_F(SliderTest, DeletingASliderTakesItsPopupOffTheRoot)
     EXPECT_EQ(scene.root->getPopup(), nullptr);
 }
 
-} // namespace
+} // namespace slider_test

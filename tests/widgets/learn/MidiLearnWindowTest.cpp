@@ -29,7 +29,7 @@ using tarn::test::RecordingInstrument;
 using tarn::test::RecordingLeaf;
 using VSTGUI::CRect;
 
-namespace {
+namespace midi_learn_window_test {
 
 constexpr int kParameter = 7;
 constexpr int kLow = 253;
@@ -102,8 +102,6 @@ protected:
     APanel root{nullptr, nullptr};
     std::unique_ptr<AMidiLearnWindow> window;
 };
-
-} // namespace
 
 TEST_F(LearnWindow, TheWindowHoldsThePanelAndACloseBox)
 {
@@ -498,3 +496,5 @@ TEST(LearnWindowArtwork, TheDrawnWindow)
     }
     clearBitmapCache();
 }
+
+} // namespace midi_learn_window_test

@@ -25,7 +25,7 @@ using VSTGUI::CColor;
 using VSTGUI::CRect;
 using VSTGUI::MakeCColor;
 
-namespace {
+namespace curve_pane_test {
 
 constexpr CColor kBar = MakeCColor(90, 90, 90);
 constexpr CColor kThumb = MakeCColor(160, 160, 160);
@@ -98,8 +98,6 @@ VSTGUI::VstKeyCode key(char character, unsigned char modifier)
     code.modifier = modifier;
     return code;
 }
-
-} // namespace
 
 TEST(CurvePane, KeysSnapTowardZeroToWholeSteps)
 {
@@ -642,3 +640,5 @@ TEST(CurvePane, ScreenshotOfTheToolsAtTheEditorsSize)
     EXPECT_GT(ImageProbe::count(image, PixelBox{0, 0, 352, 156}, 0xff00ff), 100);
     EXPECT_EQ(ImageProbe::rgbAt(image, 358, 162), 0u) << "the corner";
 }
+
+} // namespace curve_pane_test

@@ -23,7 +23,7 @@ using VSTGUI::CPoint;
 using VSTGUI::CRect;
 using VSTGUI::MakeCColor;
 
-namespace {
+namespace scrollable_pane_test {
 
 constexpr CColor kBackground = MakeCColor(10, 20, 30);
 constexpr CColor kBar = MakeCColor(40, 200, 40);
@@ -110,8 +110,6 @@ juce::Image render(RecordingPane& pane, uint32_t ground = 0x000000)
 }
 
 uint32_t rgb(const CColor& c) { return c.rgb(); }
-
-} // namespace
 
 TEST(ScrollablePane, VisibleFractionFollowsZoomAndSpan)
 {
@@ -628,3 +626,5 @@ TEST(ScrollablePane, PointsFarOutsideTheRangeDrawNothing)
     EXPECT_EQ(ImageProbe::count(lines, PixelBox{0, 50, 100, 51}, 0xffffff), 100);
     EXPECT_EQ(ImageProbe::rgbAt(lines, 30, 69), 0xffffffu) << "the diagonal";
 }
+
+} // namespace scrollable_pane_test

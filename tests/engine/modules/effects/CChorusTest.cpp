@@ -8,7 +8,7 @@
 #include "engine/modules/effects/CChorus.h"
 #include "tests/support/audio/AudioMeasure.h"
 
-namespace {
+namespace chorus_test {
 constexpr float kRate = 44100.0f;
 
 class ChorusTest : public ::testing::Test
@@ -57,7 +57,6 @@ double centroid(const std::vector<float>& v, size_t from, size_t to)
     }
     return total != 0.0 ? weighted / total : -1.0;
 }
-} // namespace
 
 TEST_F(ChorusTest, EachTapAddsTheInvertedDelayedInput)
 {
@@ -170,3 +169,5 @@ TEST_F(ChorusTest, ContractFiniteOutputForExtremeAndNotANumberInput)
     idle.process(left, right, left, right, 3); // before init: dry
     EXPECT_EQ(right[0], 3.0f);
 }
+
+} // namespace chorus_test

@@ -8,7 +8,7 @@
 #include "engine/modules/effects/CDelay.h"
 #include "tests/support/audio/AudioMeasure.h"
 
-namespace {
+namespace delay_test {
 constexpr float kRate = 44100.0f;
 
 class DelayTest : public ::testing::Test
@@ -71,7 +71,6 @@ std::vector<float> impulse(size_t length)
     v[0] = 1.0f;
     return v;
 }
-} // namespace
 
 TEST_F(DelayTest, ImpulseReturnsAfterTheSetTime)
 {
@@ -217,3 +216,5 @@ TEST_F(DelayTest, ContractFiniteOutputForExtremeAndNotANumberInput)
     idle.process(left, right, left, right, 4); // before init: dry
     EXPECT_EQ(left[2], 3.0f);
 }
+
+} // namespace delay_test

@@ -16,7 +16,7 @@
 #include "engine/modules/effects/SoftClipper.h"
 #include "tests/support/engine/ScopedVectorPath.h"
 
-namespace {
+namespace soft_clipper_equivalence_test {
 constexpr double kRate = 44100.0;
 
 class ReferenceClipper
@@ -171,7 +171,6 @@ Errors runCase(const Case& c, const std::vector<int32_t>& blocks)
     }
     return e;
 }
-} // namespace
 
 TEST(SoftClipperEquivalence, EveryPathMatchesThePlainFormBeyondMinus100Db)
 {
@@ -222,3 +221,5 @@ TEST(SoftClipperEquivalence, NonFiniteInputsReadAsTheirStandIns)
         }
     }
 }
+
+} // namespace soft_clipper_equivalence_test

@@ -8,7 +8,7 @@
 #include "engine/tables/VowelTable.h"
 #include "tests/support/audio/AudioMeasure.h"
 
-namespace {
+namespace formant_filter_test {
 constexpr double kRate = 44100.0;
 constexpr int32_t kCursor = 5;
 
@@ -40,7 +40,6 @@ struct HeldPort
     float value = 0.0f;
     SignalPort port;
 };
-} // namespace
 
 TEST(FormantFilter, NoiseThroughVowelAPeaksAtTheBlendedFormants)
 {
@@ -214,3 +213,5 @@ TEST(FormantFilter, ContractFiniteOutputForExtremeAndNotANumberInput)
         }
     }
 }
+
+} // namespace formant_filter_test

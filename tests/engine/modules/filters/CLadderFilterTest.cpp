@@ -11,7 +11,7 @@
 
 using namespace audiomeasure;
 
-namespace {
+namespace ladder_filter_test {
 constexpr double kRate = 44100.0;
 
 struct FilterRig
@@ -68,7 +68,6 @@ double sineGainDb(float cutoff, double hz)
         rig.run(200, [hz](int n) { return 0.1f * static_cast<float>(std::sin(2.0 * M_PI * hz * n / kRate)); });
     return rmsDb(y, y.size() / 2) - toDb(0.1 / std::sqrt(2.0));
 }
-} // namespace
 
 TEST(CLadderFilter, PassBandGainAtZeroEmphasis)
 {
@@ -206,3 +205,5 @@ TEST(CLadderFilter, FeedbackArctangentMatchesTheLibrary)
     EXPECT_DOUBLE_EQ(fastAtan(std::numeric_limits<double>::infinity()), M_PI_2);
     EXPECT_DOUBLE_EQ(fastAtan(-std::numeric_limits<double>::infinity()), -M_PI_2);
 }
+
+} // namespace ladder_filter_test

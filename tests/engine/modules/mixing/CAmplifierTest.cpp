@@ -9,7 +9,7 @@
 
 using namespace audiomeasure;
 
-namespace {
+namespace amplifier_test {
 constexpr double kRate = 44100.0;
 
 struct AmpRig
@@ -55,7 +55,6 @@ auto sine(double hz, float amplitude)
 {
     return [hz, amplitude](int n) { return amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * n / kRate)); };
 }
-} // namespace
 
 TEST(CAmplifier, DcBlockerRemovesAConstantInput)
 {
@@ -135,3 +134,5 @@ TEST(CAmplifier, SoftClipBoundsTheOutput)
     EXPECT_GT(peak, 5.0f);
     EXPECT_LE(peak, 4.0 * std::atan(10.0) * absoluteSum);
 }
+
+} // namespace amplifier_test

@@ -7,7 +7,7 @@
 #include "engine/modules/modulation/CEnvelope.h"
 #include "tests/support/engine/ModuleRig.h"
 
-namespace {
+namespace envelope_test {
 constexpr float kRate = 44100.0f;
 
 double rateOf(double ms) { return 1.0 - std::exp(-1.0 / (ms * kRate * 0.001)); }
@@ -65,7 +65,6 @@ struct EnvelopeRig
         return -1;
     }
 };
-} // namespace
 
 TEST(CEnvelope, FirstBlockAfterTheNoteIsSilentThenTheAttackStarts)
 {
@@ -252,3 +251,5 @@ TEST(CEnvelope, LosingTheLastConsumerClearsEveryVoiceOnce)
     for (int i = -modulerig::kHistory; i < kBlockLength; ++i)
         EXPECT_EQ(rig.out->data[i], 0.0f);
 }
+
+} // namespace envelope_test

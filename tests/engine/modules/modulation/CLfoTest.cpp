@@ -8,7 +8,7 @@
 #include "engine/modules/modulation/CLfo.h"
 #include "tests/support/audio/AudioMeasure.h"
 
-namespace {
+namespace lfo_test {
 constexpr float kRate = 44100.0f;
 constexpr double kBlockRate = 44100.0 / 44.0;
 
@@ -77,7 +77,6 @@ double fractionRising(const std::vector<float>& v)
         rising += v[i] > v[i - 1] ? 1 : 0;
     return static_cast<double>(rising) / static_cast<double>(v.size() - 1);
 }
-} // namespace
 
 struct WaveCase
 {
@@ -313,3 +312,5 @@ TEST(LfoLifecycle, SeventhSourceOnOneInputIsRefused)
     EXPECT_EQ(lfo.connectModulation(CLfo::kModRate, &ports[6], 4, 6), 0);
     EXPECT_EQ(lfo.connectModulation(99, &ports[6], 4, 6), 1);
 }
+
+} // namespace lfo_test

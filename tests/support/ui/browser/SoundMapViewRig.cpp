@@ -7,8 +7,6 @@ namespace tarn::test {
 
 namespace {
 
-constexpr int kPortamento = 1;
-
 // Made before JUCE: JUCE reads the atoms when it first reaches the display.
 bool prepareDisplay()
 {
@@ -57,6 +55,8 @@ void SoundMapViewRig::writeBackground(const juce::Image& picture)
     juce::PNGImageFormat png;
     png.writeImageToStream(picture, out);
 }
+
+void SoundMapViewRig::pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
 
 juce::Image SoundMapViewRig::paint(juce::Component& component)
 {

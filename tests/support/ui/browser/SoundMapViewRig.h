@@ -37,6 +37,9 @@ public:
     // The background file holding this picture.
     void writeBackground(const juce::Image& picture);
 
+    // Runs JUCE's message loop for 30 ms, so that what the views posted
+    // (async updates, timers, action messages) arrives.
+    static void pump();
     // The component and its children painted into an image (no window).
     static juce::Image paint(juce::Component& component);
     // A mouse event at `position` of `target` (its own pixels) whose press
