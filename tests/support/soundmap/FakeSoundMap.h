@@ -2,6 +2,7 @@
 
 #include "plugin/library/SoundMapSupportImpl.h"
 #include "plugin/params/ParamDescriptorTable.h"
+#include "plugin/params/ParamId.h"
 #include "presets/files/StoragePaths.h"
 
 #include <functional>
@@ -11,9 +12,8 @@
 
 namespace tarn::test {
 
-// Parameter 1 of the descriptor table: portamento, continuous, host-visible,
-// weight 6 in a preset's features.
-inline constexpr int kPortamento = 1;
+// Portamento: continuous, host-visible, weight 6 in a preset's features.
+inline constexpr int kPortamento = param::PORTAMENTO;
 
 // A sound-map interface over presets held in memory and the real descriptor
 // table (179 parameters with their weights, stepped flags and host names),
