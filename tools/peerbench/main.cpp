@@ -1,10 +1,12 @@
 // tarn_peerbench --plugin PATH [--seconds 60] [--rate 44100] [--block 512]
 //                [--notes 8] [--param INDEX=VALUE]... [--chunk-float OFFSET=VALUE]...
+//                [--dump FILE]
 // Plays the same sequence of chords into any VST 2.4 instrument through a
 // host loop and prints the CPU time its processing took, so two instruments
 // can be compared on one machine. Settings beyond the host parameters are
 // written into the plug-in's own state chunk as floats at byte offsets. One
-// line of "key=value" fields on stdout.
+// line of "key=value" fields on stdout. --dump also writes the output, both
+// channels interleaved as raw 32-bit floats, so two builds' output can be compared.
 #include <time.h>
 
 #include <algorithm>
@@ -28,13 +30,14 @@ struct Options
     int notes = 8;
     std::vector<std::pair<int, float>> params;      // host parameter index, value
     std::vector<std::pair<int, float>> chunkFloats; // byte offset in the state chunk, value
+    std::string dump;                               // raw output file, or empty
 };
 
 void usage()
 {
     std::fprintf(stderr,
                  "usage: tarn_peerbench --plugin PATH [--seconds 60] [--rate 44100] [--block 512] "
-                 "[--notes 8] [--param INDEX=VALUE]... [--chunk-float OFFSET=VALUE]...\n");
+                 "[--notes 8] [--param INDEX=VALUE]... [--chunk-float OFFSET=VALUE]... [--dump FILE]\n");
 }
 
 bool parseNumber(const char* text, double low, double high, double& out)
@@ -89,6 +92,10 @@ bool parse(int argc, char** argv, Options& options)
         else if (arg == "--notes" && parseNumber(value, 1, 32, number))
         {
             options.notes = static_cast<int>(number);
+        }
+        else if (arg == "--dump")
+        {
+            options.dump = value;
         }
         else if (arg == "--param" || arg == "--chunk-float")
         {
@@ -220,6 +227,14 @@ int main(int argc, char** argv)
     std::vector<unsigned char> listStorage(sizeof(vst::VstEvents) + 64 * sizeof(vst::VstEvent*));
     auto* list = reinterpret_cast<vst::VstEvents*>(listStorage.data());
 
+    FILE* dump = nullptr;
+    if (!options.dump.empty() && (dump = std::fopen(options.dump.c_str(), "wb")) == nullptr)
+    {
+        std::fprintf(stderr, "tarn_peerbench: cannot write %s\n", options.dump.c_str());
+        return 1;
+    }
+    std::vector<float> interleaved(dump != nullptr ? 2 * block : 0);
+
     ChordPlayer player{options.notes};
     const int64_t total = static_cast<int64_t>(options.seconds * options.rate);
     double sum = 0.0;
@@ -247,8 +262,22 @@ int main(int argc, char** argv)
             sum += static_cast<double>(outLeft[i]) * outLeft[i];
             peak = std::max(peak, std::fabs(outLeft[i]));
         }
+        if (dump != nullptr)
+        {
+            for (int32_t i = 0; i < frames; ++i)
+            {
+                interleaved[2 * static_cast<size_t>(i)] = outLeft[i];
+                interleaved[2 * static_cast<size_t>(i) + 1] = outRight[i];
+            }
+            std::fwrite(interleaved.data(), sizeof(float), 2 * static_cast<size_t>(frames), dump);
+        }
     }
     const double cpu = processSeconds() - start;
+    if (dump != nullptr && std::fclose(dump) != 0)
+    {
+        std::fprintf(stderr, "tarn_peerbench: cannot write %s\n", options.dump.c_str());
+        return 1;
+    }
     plugin->dispatch(vst::effMainsChanged, 0, 0);
     const double audio = static_cast<double>(total) / options.rate;
     std::printf("cpu_seconds=%.4f audio_seconds=%.1f realtime_factor=%.2f peak=%.3f rms=%.4f\n",
