@@ -13,6 +13,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 constexpr int32_t kSemitoneSize = 241;
 constexpr int32_t kSemitoneCentre = 120;
@@ -412,6 +416,37 @@ namespace {
 constexpr int32_t kStateRows = 10;
 constexpr int32_t kLanes = CLadderFilter::kGroup;
 
+typedef double Pair __attribute__((vector_size(16)));
+
+// Whether some lane's magnitude lies beyond 1. Where the processor has them,
+// the compare's mask goes straight to a flag or a register rather than being
+// folded lane by lane; the wide loops are flattened, so these inline there.
+template <typename V>
+__attribute__((always_inline)) inline bool anyBeyondOne(const V& magnitude)
+{
+    return anyLaneSet(magnitude > 1.0);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+typedef double Quad __attribute__((vector_size(32)));
+typedef double Oct __attribute__((vector_size(64)));
+
+inline bool anyBeyondOne(const Pair& magnitude)
+{
+    return _mm_movemask_pd(_mm_cmpgt_pd(__m128d(magnitude), _mm_set1_pd(1.0))) != 0;
+}
+
+__attribute__((target("avx"))) inline bool anyBeyondOne(const Quad& magnitude)
+{
+    return _mm256_movemask_pd(_mm256_cmp_pd(__m256d(magnitude), _mm256_set1_pd(1.0), _CMP_GT_OQ)) != 0;
+}
+
+__attribute__((target("avx512f"))) inline bool anyBeyondOne(const Oct& magnitude)
+{
+    return _mm512_cmp_pd_mask(__m512d(magnitude), _mm512_set1_pd(1.0), _CMP_GT_OQ) != 0;
+}
+#endif
+
 // The feedback's arctangent in parts, atan(y) = base + v p(v^2): v = y and
 // base = 0 where |y| <= 1, v = -1/y and base = +-pi/2 beyond. The reduction
 // and polynomial are those of fastAtanLanes; the reciprocal is taken only when
@@ -423,7 +458,7 @@ __attribute__((always_inline)) inline void atanParts(const V& y, V& v, V& base, 
     v = y;
     base = V{};
     const V ay = y < 0.0 ? -y : y;
-    if (anyLaneSet(ay > 1.0))
+    if (anyBeyondOne(ay))
     {
         const V reciprocal = -1.0 / y;
         const V quarter = y < 0.0 ? V{} - M_PI_2 : V{} + M_PI_2;
@@ -600,8 +635,6 @@ __attribute__((always_inline)) inline void deriveLanes(const double* factors, co
         }
 }
 
-typedef double Pair __attribute__((vector_size(16)));
-
 void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
     runLadder<Pair>(state, coef, sums, n, noise);
@@ -615,21 +648,18 @@ void deriveBaseline(const double* factors, const double* used, const double* res
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TARN_LADDER_WIDE 1
-typedef double Quad __attribute__((vector_size(32)));
 
 // Four-lane vectors and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"))) void runLadderWide(double* state, const double* coef, double* sums, int32_t n,
-                                                       NoiseDraw& noise)
+__attribute__((target("avx2,fma"), flatten)) void runLadderWide(double* state, const double* coef, double* sums,
+                                                                int32_t n, NoiseDraw& noise)
 {
     runLadder<Quad>(state, coef, sums, n, noise);
 }
 
-typedef double Oct __attribute__((vector_size(64)));
-
 // The same loop on AVX-512: all eight lanes in one vector, half the
 // instructions of two four-lane chunks (the same arithmetic in every lane).
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(double* state, const double* coef,
-                                                                              double* sums, int32_t n, NoiseDraw& noise)
+__attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
+runLadderWideAvx512(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
     runLadder<Oct>(state, coef, sums, n, noise);
 }
@@ -637,15 +667,15 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderWideAvx512(do
 // Two groups at once, two vectors each: four feedback chains in flight rather
 // than two (some of the state then lives on the stack, which costs less than
 // the chains' latency).
-__attribute__((target("avx2,fma"))) void runLadderPairWide(double* state, const double* coef, double* sums, int32_t n,
-                                                           NoiseDraw& noise)
+__attribute__((target("avx2,fma"), flatten)) void runLadderPairWide(double* state, const double* coef, double* sums,
+                                                                    int32_t n, NoiseDraw& noise)
 {
     runLadder<Quad, 2>(state, coef, sums, n, noise);
 }
 
 // Two groups at once, one vector each, so their feedback chains overlap.
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void runLadderPairAvx512(double* state, const double* coef,
-                                                                              double* sums, int32_t n, NoiseDraw& noise)
+__attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
+runLadderPairAvx512(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
 {
     runLadder<Oct, 2>(state, coef, sums, n, noise);
 }
