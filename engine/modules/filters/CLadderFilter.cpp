@@ -28,9 +28,6 @@ constexpr float kContourRange = 108.0f;
 // Largest cutoff modulation handled (semitones); beyond it the table's ends apply.
 constexpr float kModLimit = 240.0f;
 
-void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
-                        double* coef, int32_t n);
-
 // Values of the injection-noise map drawn alongside the ladder loop: perSample
 // per sample, written in drawing order; value is the map's state before and after.
 struct NoiseDraw
@@ -39,6 +36,18 @@ struct NoiseDraw
     double rate;
     int32_t perSample;
     double* out;
+};
+
+// What the ladder loop reads and writes for a block besides its state: the
+// groups' coefficient stores (kCoefPlanes planes each) and lane flags (used,
+// then resonant, kGroup each), the output sums and the oversampled rate x 2.
+struct LadderBlock
+{
+    const double* coef;
+    const double* flags;
+    double* sums;
+    int32_t n;
+    double eightRate;
 };
 
 } // namespace
@@ -61,13 +70,11 @@ int32_t CLadderFilter::init(ModuleMessage& message, Code, float rate)
     tables = &LadderTables::standard();
 
     modStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * bufferLength]();
-    factorStore = new (std::nothrow) double[static_cast<size_t>(3 * kGroup) * blockLength]();
     noiseCapacity = kNoiseGroups * kGroup * blockLength;
     noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
-    coefStore = new (std::nothrow) double[static_cast<size_t>(5 * kGroup * kStoredGroups) * blockLength]();
+    coefStore = new (std::nothrow) double[static_cast<size_t>(kCoefPlanes * kGroup * kStoredGroups) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup * kStoredGroups) * blockLength]();
-    if (modStore == nullptr || factorStore == nullptr || noiseQueue == nullptr || coefStore == nullptr
-        || sumStore == nullptr)
+    if (modStore == nullptr || noiseQueue == nullptr || coefStore == nullptr || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -210,12 +217,10 @@ void CLadderFilter::freeBuffers()
         outputPort[v].data = nullptr;
     }
     delete[] modStore;
-    delete[] factorStore;
     delete[] noiseQueue;
     delete[] coefStore;
     delete[] sumStore;
     modStore = nullptr;
-    factorStore = nullptr;
     noiseQueue = nullptr;
     noiseRead = noiseEnd = 0;
     coefStore = sumStore = nullptr;
@@ -354,23 +359,23 @@ const double* CLadderFilter::takeNoise(int32_t count)
     return values;
 }
 
-void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, double* coef)
+void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags)
 {
     // Per sample and lane: the table factors (cutoff in Hz, feedback times
-    // emphasis, input gain), then the coefficients and the injection noise,
-    // then the ladder input u. Laid out sample after sample with the lanes side
-    // by side, ready for the ladder loop to load as vectors.
+    // emphasis, input gain), then, with the injection noise, the ladder input
+    // u. Laid out sample after sample with the lanes side by side, ready for
+    // the ladder loop to load as vectors; it derives the coefficients.
     static_assert(kGroup == LadderLookup::kLanes, "one lookup lane per ladder lane");
     const LadderTables& t = *tables;
     const int32_t n = blockLength;
     const size_t plane = static_cast<size_t>(kGroup) * n;
-    double* __restrict cutoffs = factorStore;
+    double* __restrict cutoffs = coef;
     double* __restrict feedbacks = cutoffs + plane;
     double* __restrict gains = feedbacks + plane;
-    double* __restrict u = coef + 4 * plane;
+    double* __restrict u = gains + plane;
     LadderLookup::Lane lanes[kGroup];
-    double used[kGroup];
-    double resonant[kGroup];
+    double* used = flags;
+    double* resonant = flags + kGroup;
     for (int32_t lane = 0; lane < kGroup; ++lane)
     {
         used[lane] = lane < count ? 1.0 : 0.0;
@@ -390,7 +395,6 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, do
         }
     }
     LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains);
-    deriveCoefficients(cutoffs, used, resonant, 8.0 * static_cast<double>(sampleRate), coef, n);
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const float* __restrict m = laneMod[lane];
@@ -480,13 +484,18 @@ __attribute__((always_inline)) inline void atanParts(const V& y, V& v, V& base, 
 // The four oversampled ladder steps of every sample of a block for all lanes
 // of kGroups groups, as independent vectors of V (two, four or eight lanes) so
 // the feedback chains of several voices overlap in the pipeline. Per group,
-// coef holds e, k, g, h and the input, each n x kLanes, and sums receives the
-// four last-stage outputs per sample (the groups' stores follow each other);
-// state holds each row for the lanes of all groups side by side.
+// coef holds the table factors (cutoff in Hz, feedback times emphasis, input
+// gain) and the input, each n x kLanes, flags which lanes are used and which
+// resonant (kLanes each), and sums receives the four last-stage outputs per
+// sample (the groups' stores follow each other); state holds each row for the
+// lanes of all groups side by side.
 template <typename V, int32_t kGroups = 1>
-__attribute__((always_inline)) inline void runLadder(double* state, const double* coef, double* sums, int32_t n,
-                                                     NoiseDraw& noise)
+__attribute__((always_inline)) inline void runLadder(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
+    const double* coef = block.coef;
+    double* sums = block.sums;
+    const int32_t n = block.n;
+    const double eightRate = block.eightRate;
     double value = noise.value;
     const double rate = noise.rate;
     const int32_t draws = noise.perSample;
@@ -507,12 +516,15 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     // Where each chunk's lanes lie in its group's coefficient and sum stores.
     const double* chunkCoef[chunks];
     double* chunkSums[chunks];
+    V used[chunks], resonant[chunks];
     for (int32_t c = 0; c < chunks; ++c)
     {
         const int32_t group = c * width / kLanes;
         const int32_t lane = c * width % kLanes;
-        chunkCoef[c] = coef + static_cast<size_t>(group) * 5 * plane + lane;
+        chunkCoef[c] = coef + static_cast<size_t>(group) * CLadderFilter::kCoefPlanes * plane + lane;
         chunkSums[c] = sums + static_cast<size_t>(group) * plane + lane;
+        std::memcpy(&used[c], block.flags + group * 2 * kLanes + lane, sizeof(V));
+        std::memcpy(&resonant[c], block.flags + group * 2 * kLanes + kLanes + lane, sizeof(V));
     }
 
     for (int32_t i = 0; i < n; ++i)
@@ -525,12 +537,22 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
         for (int32_t c = 0; c < chunks; ++c)
         {
             const double* at = chunkCoef[c] + static_cast<size_t>(i) * kLanes;
-            V e, g, u;
-            std::memcpy(&e, at, sizeof(V));
-            std::memcpy(&k[c], at + plane, sizeof(V));
-            std::memcpy(&g, at + 2 * plane, sizeof(V));
-            std::memcpy(&h[c], at + 3 * plane, sizeof(V));
-            std::memcpy(&u, at + 4 * plane, sizeof(V));
+            V cutoff, feedback, gain, u;
+            std::memcpy(&cutoff, at, sizeof(V));
+            std::memcpy(&feedback, at + plane, sizeof(V));
+            std::memcpy(&gain, at + 2 * plane, sizeof(V));
+            std::memcpy(&u, at + 3 * plane, sizeof(V));
+            // The coefficients, derived here rather than in a pass of their
+            // own so that the divisions run in the feedback chain's shadow:
+            // input gain e, feedback k = feedback x emphasis / e (0 without
+            // emphasis), stage pole g = 1 - 8 fs / (2 pi cutoff) and stage
+            // gain h = 1 / (2 - g); 0 in unused lanes.
+            const V zero = {};
+            const V pole = 1.0 - eightRate / ((2.0 * M_PI) * cutoff);
+            const V e = used[c] != 0.0 ? gain : zero;
+            k[c] = resonant[c] != 0.0 ? feedback / gain : zero;
+            const V g = used[c] != 0.0 ? pole : zero;
+            h[c] = used[c] != 0.0 ? 1.0 / (2.0 - pole) : zero;
             h2[c] = h[c] * h[c];
             h3[c] = h2[c] * h[c];
             h4[c] = h2[c] * h2[c];
@@ -592,125 +614,58 @@ __attribute__((always_inline)) inline void runLadder(double* state, const double
     noise.value = value;
 }
 
-// The coefficients of every sample and lane from the table factors (cutoff in
-// Hz, feedback times emphasis, input gain; n x kLanes each): input gain e,
-// feedback k = feedback x emphasis / e (0 without emphasis), stage pole
-// g = 1 - 8 fs / (2 pi cutoff) and stage gain h = 1 / (2 - g); 0 in unused
-// lanes. The divisions run a vector of lanes at a time.
-template <typename V>
-__attribute__((always_inline)) inline void deriveLanes(const double* factors, const double* used,
-                                                       const double* resonant, double eightRate, double* coef,
-                                                       int32_t n)
+void runLadderBaseline(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    constexpr int32_t width = sizeof(V) / sizeof(double);
-    constexpr int32_t chunks = kLanes / width;
-    const size_t plane = static_cast<size_t>(kLanes) * n;
-    V usedLanes[chunks], resonantLanes[chunks];
-    for (int32_t c = 0; c < chunks; ++c)
-    {
-        std::memcpy(&usedLanes[c], used + c * width, sizeof(V));
-        std::memcpy(&resonantLanes[c], resonant + c * width, sizeof(V));
-    }
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t c = 0; c < chunks; ++c)
-        {
-            const size_t at = static_cast<size_t>(i) * kLanes + c * width;
-            V cutoff, feedback, gain;
-            std::memcpy(&cutoff, factors + at, sizeof(V));
-            std::memcpy(&feedback, factors + plane + at, sizeof(V));
-            std::memcpy(&gain, factors + 2 * plane + at, sizeof(V));
-            const V omega = (2.0 * M_PI) * cutoff;
-            const V g = 1.0 - eightRate / omega;
-            const V h = 1.0 / (2.0 - g);
-            const V k = feedback / gain;
-            const V zero = {};
-            const V e = usedLanes[c] != 0.0 ? gain : zero;
-            const V kk = resonantLanes[c] != 0.0 ? k : zero;
-            const V gg = usedLanes[c] != 0.0 ? g : zero;
-            const V hh = usedLanes[c] != 0.0 ? h : zero;
-            std::memcpy(coef + at, &e, sizeof(V));
-            std::memcpy(coef + plane + at, &kk, sizeof(V));
-            std::memcpy(coef + 2 * plane + at, &gg, sizeof(V));
-            std::memcpy(coef + 3 * plane + at, &hh, sizeof(V));
-        }
-}
-
-void runLadderBaseline(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
-{
-    runLadder<Pair>(state, coef, sums, n, noise);
-}
-
-void deriveBaseline(const double* factors, const double* used, const double* resonant, double eightRate, double* coef,
-                    int32_t n)
-{
-    deriveLanes<Pair>(factors, used, resonant, eightRate, coef, n);
+    runLadder<Pair>(state, block, noise);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TARN_LADDER_WIDE 1
 
 // Four-lane vectors and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"), flatten)) void runLadderWide(double* state, const double* coef, double* sums,
-                                                                int32_t n, NoiseDraw& noise)
+__attribute__((target("avx2,fma"), flatten)) void runLadderWide(double* state, const LadderBlock& block,
+                                                                NoiseDraw& noise)
 {
-    runLadder<Quad>(state, coef, sums, n, noise);
+    runLadder<Quad>(state, block, noise);
 }
 
 // The same loop on AVX-512: all eight lanes in one vector, half the
 // instructions of two four-lane chunks (the same arithmetic in every lane).
 __attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
-runLadderWideAvx512(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
+runLadderWideAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadder<Oct>(state, coef, sums, n, noise);
+    runLadder<Oct>(state, block, noise);
 }
 
 // Two groups at once, two vectors each: four feedback chains in flight rather
 // than two (some of the state then lives on the stack, which costs less than
 // the chains' latency).
-__attribute__((target("avx2,fma"), flatten)) void runLadderPairWide(double* state, const double* coef, double* sums,
-                                                                    int32_t n, NoiseDraw& noise)
+__attribute__((target("avx2,fma"), flatten)) void runLadderPairWide(double* state, const LadderBlock& block,
+                                                                    NoiseDraw& noise)
 {
-    runLadder<Quad, 2>(state, coef, sums, n, noise);
+    runLadder<Quad, 2>(state, block, noise);
 }
 
 // Two groups at once, one vector each, so their feedback chains overlap.
 __attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
-runLadderPairAvx512(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
+runLadderPairAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadder<Oct, 2>(state, coef, sums, n, noise);
+    runLadder<Oct, 2>(state, block, noise);
 }
 
-__attribute__((target("avx2,fma"))) void deriveWide(const double* factors, const double* used, const double* resonant,
-                                                    double eightRate, double* coef, int32_t n)
-{
-    deriveLanes<Quad>(factors, used, resonant, eightRate, coef, n);
-}
 #endif
 
-void deriveCoefficients(const double* factors, const double* used, const double* resonant, double eightRate,
-                        double* coef, int32_t n)
-{
-#ifdef TARN_LADDER_WIDE
-    if (VectorPath::wide())
-    {
-        deriveWide(factors, used, resonant, eightRate, coef, n);
-        return;
-    }
-#endif
-    deriveBaseline(factors, used, resonant, eightRate, coef, n);
-}
-
-void ladderRun(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
+void ladderRun(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
 #ifdef TARN_LADDER_WIDE
     switch (VectorPath::active())
     {
-    case VectorPath::kWideAvx512: runLadderWideAvx512(state, coef, sums, n, noise); return;
-    case VectorPath::kWide: runLadderWide(state, coef, sums, n, noise); return;
+    case VectorPath::kWideAvx512: runLadderWideAvx512(state, block, noise); return;
+    case VectorPath::kWide: runLadderWide(state, block, noise); return;
     default: break;
     }
 #endif
-    runLadderBaseline(state, coef, sums, n, noise);
+    runLadderBaseline(state, block, noise);
 }
 
 // Whether two groups run together (the wide builds).
@@ -723,15 +678,15 @@ bool ladderPairs()
 #endif
 }
 
-void ladderRunPair(double* state, const double* coef, double* sums, int32_t n, NoiseDraw& noise)
+void ladderRunPair(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
 #ifdef TARN_LADDER_WIDE
     if (VectorPath::active() == VectorPath::kWideAvx512)
-        runLadderPairAvx512(state, coef, sums, n, noise);
+        runLadderPairAvx512(state, block, noise);
     else
-        runLadderPairWide(state, coef, sums, n, noise);
+        runLadderPairWide(state, block, noise);
 #else
-    (void)state, (void)coef, (void)sums, (void)n, (void)noise;
+    (void)state, (void)block, (void)noise;
 #endif
 }
 } // namespace
@@ -797,14 +752,14 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
 {
     for (int32_t lane = 0; lane < count; ++lane)
         prepareVoice(voices[lane], lane);
-    prepareCoefficients(voices, count, coefStore);
+    prepareCoefficients(voices, count, coefStore, laneFlags[0]);
 
     double state[kStateRows * kGroup] = {};
     loadState(voices, count, state, kGroup);
     // The next lanes' injection noise is drawn ahead during the ladder loop,
     // whose work hides the map's serial chain.
     NoiseDraw noise{noiseValue, noiseRate, noiseAhead(kGroup), noiseQueue + noiseEnd};
-    ladderRun(state, coefStore, sumStore, blockLength, noise);
+    ladderRun(state, {coefStore, laneFlags[0], sumStore, blockLength, 8.0 * static_cast<double>(sampleRate)}, noise);
     noiseValue = noise.value;
     noiseEnd += noise.perSample * blockLength;
     storeGroup(voices, count, state, kGroup, sumStore);
@@ -814,20 +769,21 @@ void CLadderFilter::renderPair(const int32_t* first, const int32_t* second, int3
 {
     // Each group is prepared as on its own, in voice order, so the shared maps
     // give every voice the values it would get group by group.
-    const size_t coefSize = static_cast<size_t>(5 * kGroup) * blockLength;
+    const size_t coefSize = static_cast<size_t>(kCoefPlanes * kGroup) * blockLength;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         prepareVoice(first[lane], lane);
-    prepareCoefficients(first, kGroup, coefStore);
+    prepareCoefficients(first, kGroup, coefStore, laneFlags[0]);
     for (int32_t lane = 0; lane < secondCount; ++lane)
         prepareVoice(second[lane], lane);
-    prepareCoefficients(second, secondCount, coefStore + coefSize);
+    prepareCoefficients(second, secondCount, coefStore + coefSize, laneFlags[1]);
 
     constexpr int32_t stride = 2 * kGroup;
     double state[kStateRows * stride] = {};
     loadState(first, kGroup, state, stride);
     loadState(second, secondCount, state + kGroup, stride);
     NoiseDraw noise{noiseValue, noiseRate, noiseAhead(2 * kGroup), noiseQueue + noiseEnd};
-    ladderRunPair(state, coefStore, sumStore, blockLength, noise);
+    ladderRunPair(
+        state, {coefStore, laneFlags[0], sumStore, blockLength, 8.0 * static_cast<double>(sampleRate)}, noise);
     noiseValue = noise.value;
     noiseEnd += noise.perSample * blockLength;
     storeGroup(first, kGroup, state, stride, sumStore);

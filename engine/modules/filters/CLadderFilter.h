@@ -79,14 +79,18 @@ public:
 
     // Voices rendered together (even); their independent ladders interleave per sample.
     static constexpr int32_t kGroup = 8;
+    // A group's coefficient store per sample and lane: table cutoff, feedback x
+    // emphasis, gain and the ladder input.
+    static constexpr int32_t kCoefPlanes = 4;
 
 private:
     // Groups' coefficient and sum stores kept at once (two groups run together).
     static constexpr int32_t kStoredGroups = 2;
 
     void prepareVoice(int32_t voice, int32_t lane);
-    // Coefficients and input of a group into coef (5 x blockLength x kGroup).
-    void prepareCoefficients(const int32_t* voices, int32_t count, double* coef);
+    // Table factors and input of a group into coef (kCoefPlanes x blockLength
+    // x kGroup), which lanes are used and which resonant into flags (2 x kGroup).
+    void prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags);
     // A group's ladder state, each row's lanes stride apart.
     void loadState(const int32_t* voices, int32_t count, double* state, int32_t stride) const;
     // Back into the voices after the ladder loop, with the outputs from sums.
@@ -123,17 +127,17 @@ private:
     InputSlots cutoffSlots[kMaxVoices];
     InputSlots emphasisSlots[kMaxVoices];
     SignalPort* audioInput[kMaxVoices] = {};
-    float* modStore = nullptr;     // kGroup lanes of bufferLength floats
-    float* laneMod[kGroup] = {};   // each valid from index -2
-    double* factorStore = nullptr; // table cutoff, feedback x emphasis, gain: blockLength x kGroup each
+    float* modStore = nullptr;   // kGroup lanes of bufferLength floats
+    float* laneMod[kGroup] = {}; // each valid from index -2
     // The injection-noise map's values, drawn ahead in order: [noiseRead, noiseEnd) wait.
     static constexpr int32_t kNoiseGroups = 4; // groups' worth of room: a pair's draws ahead and what waits
     double* noiseQueue = nullptr;
     int32_t noiseCapacity = 0;
     int32_t noiseRead = 0;
     int32_t noiseEnd = 0;
-    double* coefStore = nullptr; // e, k, g, h and input: blockLength x kGroup each
-    double* sumStore = nullptr;  // blockLength x kGroup ladder output sums
+    double* coefStore = nullptr; // kCoefPlanes x blockLength x kGroup per stored group
+    double laneFlags[kStoredGroups][2 * kGroup] = {};
+    double* sumStore = nullptr; // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
     static_assert(kGroup % 2 == 0, "lanes go in pairs");
     double laneNoiseAmount[kGroup] = {};
