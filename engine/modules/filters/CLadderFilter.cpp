@@ -251,11 +251,12 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
             m[i] = env->data[i] * depth;
         for (int32_t i = -kModHistory; i < -back; ++i)
             m[i] = m[-back];
-        // A jump of more than half a semitone anywhere makes the modulation audio-rate.
-        bool jumps = std::fabs(lastMod[v] - m[0]) > 0.5f;
+        // A jump of more than half a semitone anywhere makes the modulation
+        // audio-rate. Flags in ints rather than bools, so the loop vectorises.
+        int32_t jumps = std::fabs(lastMod[v] - m[0]) > 0.5f ? 1 : 0;
         for (int32_t i = 1; i < n; ++i)
-            jumps |= std::fabs(m[i] - m[i - 1]) > 0.5f;
-        if (jumps)
+            jumps |= std::fabs(m[i] - m[i - 1]) > 0.5f ? 1 : 0;
+        if (jumps != 0)
             modConstant = 0;
     }
     else
