@@ -533,7 +533,7 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
         for (int32_t d = 0; d < draws; ++d)
             *out++ = value = logisticStep(value, rate);
         V k[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
-        V gh[chunks], hm[chunks], h2m[chunks], h3m[chunks], kh4[chunks];
+        V gh[chunks], hm[chunks], h2m[chunks], h3m[chunks], kh[chunks], kh2[chunks], kh3[chunks], kh4[chunks];
         V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
         {
@@ -562,6 +562,9 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
             hm[c] = h[c] * m;
             h2m[c] = h2[c] * m;
             h3m[c] = h3[c] * m;
+            kh[c] = k[c] * h[c];
+            kh2[c] = k[c] * h2[c];
+            kh3[c] = k[c] * h3[c];
             kh4[c] = k[c] * h4[c];
             sub[0][c] = (0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e;
             sub[1][c] = (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e;
@@ -585,24 +588,27 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
                 //   y2' = h^2 (x' + x) + h m y1 - g h y2
                 //   y3' = h^3 (x' + x) + h^2 m y1 + h m y2 - g h y3
                 //   y4' = h^4 (x' + x) + h^3 m y1 + h^2 m y2 + h m y3 - g h y4
-                // and x' = sub - k atan(y4). The last output is taken as
-                // C - (k h^4 v) p, so between one sub-step's y4 and the next lie
-                // only the arctangent's polynomial and one multiply-add.
+                // and x' = sub - k atan(y4) = sub - k base - k v p. Every new
+                // value is taken as its part without the polynomial p, formed
+                // while p is under way, less a multiple of v p: so between one
+                // sub-step's state and the next lie the polynomial and one or
+                // two multiplies, and the next sub-step's y4 part is ready
+                // before its polynomial. y4, whose polynomial comes next, takes
+                // (k h^4 v) p, one multiply-add after p.
                 V v, base, p;
                 atanParts(y4[c], v, base, p);
-                const V feedback = v * p + base;
-                const V xNew = sub[step][c] - feedback * k[c];
-                const V rest = (h4[c] * x[c] - gh[c] * y4[c]) + (h3m[c] * y1[c] + (h2m[c] * y2[c] + hm[c] * y3[c]));
-                const V lead = sub[step][c] * h4[c] + rest - kh4[c] * base;
-                const V s = xNew + x[c];
-                const V y4New = lead - (kh4[c] * v) * p;
-                const V y3New = h3[c] * s + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
-                const V y2New = h2[c] * s + (hm[c] * y1[c] - gh[c] * y2[c]);
-                y1[c] = h[c] * s - gh[c] * y1[c];
-                y2[c] = y2New;
-                y3[c] = y3New;
+                const V q = (sub[step][c] + x[c]) - k[c] * base;
+                const V lead4 = (h4[c] * q + h3m[c] * y1[c]) + ((h2m[c] * y2[c] + hm[c] * y3[c]) - gh[c] * y4[c]);
+                const V lead3 = h3[c] * q + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
+                const V lead2 = h2[c] * q + (hm[c] * y1[c] - gh[c] * y2[c]);
+                const V lead1 = h[c] * q - gh[c] * y1[c];
+                const V y4New = lead4 - (kh4[c] * v) * p;
+                const V vp = v * p;
+                x[c] = (sub[step][c] - k[c] * base) - k[c] * vp;
+                y1[c] = lead1 - kh[c] * vp;
+                y2[c] = lead2 - kh2[c] * vp;
+                y3[c] = lead3 - kh3[c] * vp;
                 y4[c] = y4New;
-                x[c] = xNew;
                 sum[c] += y4New;
             }
         for (int32_t c = 0; c < chunks; ++c)
