@@ -74,7 +74,9 @@ int32_t CLadderFilter::init(ModuleMessage& message, Code, float rate)
     noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(kCoefPlanes * kGroup * kStoredGroups) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup * kStoredGroups) * blockLength]();
-    if (modStore == nullptr || noiseQueue == nullptr || coefStore == nullptr || sumStore == nullptr)
+    outputStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * blockLength]();
+    if (modStore == nullptr || noiseQueue == nullptr || coefStore == nullptr || sumStore == nullptr
+        || outputStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -220,6 +222,8 @@ void CLadderFilter::freeBuffers()
     delete[] noiseQueue;
     delete[] coefStore;
     delete[] sumStore;
+    delete[] outputStore;
+    outputStore = nullptr;
     modStore = nullptr;
     noiseQueue = nullptr;
     noiseRead = noiseEnd = 0;
@@ -718,6 +722,15 @@ void CLadderFilter::storeGroup(const int32_t* voices, int32_t count, const doubl
 {
     const int32_t n = blockLength;
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
+    // Every lane's outputs as floats in one pass over the sums in their own
+    // order (it vectorises), then each lane's copied out.
+    float* __restrict converted = outputStore;
+    const size_t total = static_cast<size_t>(kGroup) * n;
+    for (size_t j = 0; j < total; ++j)
+    {
+        const float o = static_cast<float>(0.5 * sums[j]);
+        converted[j] = std::fabs(o) < 1e-37f ? 0.0f : o;
+    }
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
@@ -734,10 +747,7 @@ void CLadderFilter::storeGroup(const int32_t* voices, int32_t count, const doubl
             continue;
         }
         for (int32_t i = 0; i < n; ++i)
-        {
-            const float o = static_cast<float>(0.5 * sums[static_cast<size_t>(i) * kGroup + lane]);
-            out[i] = std::fabs(o) < 1e-37f ? 0.0f : o;
-        }
+            out[i] = converted[static_cast<size_t>(i) * kGroup + lane];
         for (int32_t s = 0; s < 4; ++s)
         {
             stageIn[s][v] = state[s * stride + lane];

@@ -137,7 +137,8 @@ private:
     int32_t noiseEnd = 0;
     double* coefStore = nullptr; // kCoefPlanes x blockLength x kGroup per stored group
     double laneFlags[kStoredGroups][2 * kGroup] = {};
-    double* sumStore = nullptr; // blockLength x kGroup ladder output sums
+    double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
+    float* outputStore = nullptr; // one group's outputs, laid out as its sums
     float laneEmphasis[kGroup] = {};
     static_assert(kGroup % 2 == 0, "lanes go in pairs");
     double laneNoiseAmount[kGroup] = {};
