@@ -4,7 +4,7 @@
 // best vector loops this processor runs; the "_portable" cases run the loops
 // built for processors without AVX2/FMA (as TARN_SIMD=portable does for every
 // case, and TARN_SIMD=avx2 the AVX2 loops without AVX-512VL); and the ladder
-// filter alone. Counters: "realtime_factor" (seconds of audio per CPU second)
+// filter alone, and one oscillator alone. Counters: "realtime_factor" (seconds of audio per CPU second)
 // and "ns_per_voice_sample".
 
 #include <benchmark/benchmark.h>
@@ -165,8 +165,58 @@ void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path)
         filter.process();
     bench::setRealtimeFactor(state, kBlockLength, bench::kRate);
 }
+
+// One oscillator alone: eight voices of one wave spread over two octaves
+// (110 to 415 Hz), each re-sent its pitch every block as the engine does.
+void oscillator(benchmark::State& state, modulerig::Waves waves)
+{
+    COscillator osc;
+    ModuleMessage message;
+    if (osc.init(message, bench::kRate, 1) != 0)
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    constexpr int32_t kVoices = 8;
+    for (int32_t v = 0; v < kVoices; ++v)
+    {
+        osc.sourcePort(COscillator::kPortAudio, v);
+        message.voice = v;
+        message.sawOn = waves.saw;
+        message.pulseOn = waves.pulse;
+        message.triangleOn = waves.triangle;
+        osc.params(message, COscillator::kWaveform);
+    }
+    auto update = [&]() {
+        for (int32_t v = 0; v < kVoices; ++v)
+        {
+            message.voice = v;
+            message.state = VOICE_ACTIVE;
+            message.frequency = 110.0f * std::pow(2.0f, static_cast<float>(v) / 4.0f);
+            message.width = 0.3f;
+            message.sync = 0;
+            message.lowFrequency = 0;
+            osc.params(message, COscillator::kVoiceUpdate);
+        }
+    };
+    for (int b = 0; b < 100; ++b)
+    {
+        update();
+        osc.process();
+    }
+    for (auto _ : state)
+    {
+        update();
+        osc.process();
+    }
+    bench::setRealtimeFactor(state, kBlockLength, bench::kRate);
+}
 } // namespace
 
+BENCHMARK_CAPTURE(oscillator, saw8, modulerig::Waves{1, 0, 0});
+BENCHMARK_CAPTURE(oscillator, pulse8, modulerig::Waves{0, 1, 0});
+BENCHMARK_CAPTURE(oscillator, triangle8, modulerig::Waves{0, 0, 1});
+BENCHMARK_CAPTURE(oscillator, all8, modulerig::Waves{1, 1, 1});
 BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_off, 44100.0f, false, kPolyFourOctaves);
 BENCHMARK_CAPTURE(voiceChain, poly_44k_clip_on, 44100.0f, true, kPolyFourOctaves);
 BENCHMARK_CAPTURE(voiceChain, poly_96k_clip_off, 96000.0f, false, kPolyFourOctaves);

@@ -513,8 +513,13 @@ void COscillator::updatePeriod(int32_t v)
     // sample, and the phase would run far out of its range and stay there.
     if (periodSteps < phases)
         periodSteps = phases;
-    period[v] = periodSteps;
-    inversePeriod[v] = 1.0 / static_cast<double>(periodSteps);
+    // The slow drift retunes every block, but mostly by less than a sub-step:
+    // the division is needed only when the period's length changes.
+    if (periodSteps != period[v])
+    {
+        period[v] = periodSteps;
+        inversePeriod[v] = 1.0 / static_cast<double>(periodSteps);
+    }
     phaseStep[v] = phases * inversePeriod[v];
     wrapThreshold[v] = phaseStep[v] * 0.5 - 0.5;
     widthPos[v] = static_cast<int64_t>(static_cast<float>(periodSteps) * latchedWidth[v] + 0.5f);
@@ -648,21 +653,41 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
     pulseLevel[v] += static_cast<float>(h);
     triPulseLevel[v] += static_cast<float>(l);
 
-    for (int32_t i = 0; i < r; ++i)
+    // The rewind over the last r samples runs on locals: the ring stores could
+    // alias the members, which would otherwise be reloaded every sample.
+    if (r > 0)
     {
-        phase[v] = static_cast<float>(phase[v] + phaseStep[v]);
-        cyclePos[v] -= phases;
-        writePos = prevWritePos;
-        prevWritePos = (prevWritePos - 1) & kRingMask;
-        if (sawRingOn != 0)
-            saw[writePos] -= static_cast<float>(phase[v]);
-        sync[writePos] = saturateToInt(cyclePos[v]);
-        if (pulseRingOn != 0)
-            pulse[writePos] -= pulseLevel[v];
-        if (triRingOn != 0)
-            triPulse[writePos] -= triPulseLevel[v];
-        --runCounter;
-        currentHistory = (currentHistory - 1) & kRingMask;
+        const double step = phaseStep[v];
+        const int64_t subSteps = phases;
+        const float level = pulseLevel[v];
+        const float triLevel = triPulseLevel[v];
+        const bool sawOn = sawRingOn != 0;
+        const bool pulseOn = pulseRingOn != 0;
+        const bool triOn = triRingOn != 0;
+        double ph = phase[v];
+        int64_t cycle = cyclePos[v];
+        int32_t at = writePos;
+        int32_t before = prevWritePos;
+        for (int32_t i = 0; i < r; ++i)
+        {
+            ph = static_cast<float>(ph + step);
+            cycle -= subSteps;
+            at = before;
+            before = (before - 1) & kRingMask;
+            if (sawOn)
+                saw[at] -= static_cast<float>(ph);
+            sync[at] = saturateToInt(cycle);
+            if (pulseOn)
+                pulse[at] -= level;
+            if (triOn)
+                triPulse[at] -= triLevel;
+        }
+        phase[v] = ph;
+        cyclePos[v] = cycle;
+        writePos = at;
+        prevWritePos = before;
+        runCounter -= r;
+        currentHistory = (currentHistory - r) & kRingMask;
     }
 
     if (cycleStart)
@@ -928,48 +953,28 @@ void COscillator::runSteadyPasses(int32_t v)
     const int64_t cycle0 = cyclePos[v];
     const int64_t subSteps = phases;
 
-    // The phase, up to the sample whose edge executes (the general path takes that one).
-    double phaseRun[kRingSize];
     const int32_t room = std::min(blockLength - runCounter, kRingSize);
     double ph = phase[v];
     int32_t pending = pendingCount[v];
     int32_t edge = edgeState[v];
     int32_t length = 0;
-    while (length < room)
-    {
+    // The phase's next sample; false at the sample whose edge executes (the
+    // general path takes that one).
+    auto advance = [&]() {
         const double next = ph - step;
         if (next <= threshold)
         {
             if (pending + 1 > delay)
-                break;
+                return false;
             ++pending;
             edge = 1;
         }
         ph = next;
-        phaseRun[length++] = ph;
-    }
-
-    // The rings, in at most two pieces where the run wraps.
-    for (int32_t done = 0; done < length;)
-    {
+        return true;
+    };
+    // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
+    auto writeSync = [&](int32_t done, int32_t piece) {
         const int32_t first = (at0 + done) & kRingMask;
-        const int32_t piece = std::min(length - done, kRingSize - first);
-        if (kSaw)
-            for (int32_t k = 0; k < piece; ++k)
-                saw[first + k] += static_cast<float>(phaseRun[done + k]);
-        if (kPulse)
-        {
-            const float level = pulseLevel[v];
-            for (int32_t k = 0; k < piece; ++k)
-                pulse[first + k] += level;
-        }
-        if (kTri)
-        {
-            const float triLevel = triPulseLevel[v];
-            for (int32_t k = 0; k < piece; ++k)
-                triPulse[first + k] += triLevel;
-        }
-        // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
         const int64_t low = cycle0 + static_cast<int64_t>(done + 1) * subSteps;
         const int64_t high = cycle0 + static_cast<int64_t>(done + piece) * subSteps;
         if (low > INT32_MIN && high <= INT32_MAX)
@@ -982,31 +987,103 @@ void COscillator::runSteadyPasses(int32_t v)
         else
             for (int32_t k = 0; k < piece; ++k)
                 sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
-        done += piece;
-    }
-    if (kTri)
-    {
-        // Only the triangle reads the history (the cycle and width positions
-        // only at a warm-up, which a settled run is past).
-        const float inverse = inverseFrequency[v];
-        const float latched = latchedWidth[v];
-        for (int32_t done = 0; done < length;)
-        {
-            const int32_t first = (history0 + done) & kRingMask;
-            const int32_t piece = std::min(length - done, kRingSize - first);
-            std::fill(inverseHistory + first, inverseHistory + first + piece, inverse);
-            std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
-            done += piece;
-        }
-        // Without the integral's finiteness test on its dependency chain; a
-        // non-finite integral leaves the high-pass state non-finite for good,
-        // and then the run is taken again from its start with the test.
-        TriangleRun ran = triangleRun<false>(triangle, at0, history0, length);
+    };
+    // Without the integral's finiteness test on its dependency chain; a
+    // non-finite integral leaves the high-pass state non-finite for good, and
+    // then the run's triangle is taken again from its start with the test.
+    auto finishTriangle = [&](TriangleRun ran) {
         if (!std::isfinite(ran.integral) || !std::isfinite(ran.highPass))
             ran = triangleRun<true>(triangle, at0, history0, length);
         storeTriangle(v, ran);
+    };
+
+    // The triangle reads the rings a fixed distance behind the samples being
+    // written. Where none of its reads lies ahead among this run's writes, one
+    // loop does the phase, the rings, the history and the triangle, so that
+    // the phase's chain and the triangle's two overlap.
+    const int32_t trail = (at0 - triangle.readPos) & kRingMask;
+    if (kTri && trail <= kRingSize - room)
+    {
+        const float level = pulseLevel[v];
+        const float triLevel = triPulseLevel[v];
+        const float inverse = inverseFrequency[v];
+        const float latched = latchedWidth[v];
+        const int32_t reading = std::min(room, triangle.lookBack + 1);
+        TriangleRun run = triangle;
+        while (length < room && advance())
+        {
+            const int32_t at = (at0 + length) & kRingMask;
+            const int32_t history = (history0 + length) & kRingMask;
+            if (kSaw)
+                saw[at] += static_cast<float>(ph);
+            if (kPulse)
+                pulse[at] += level;
+            triPulse[at] += triLevel;
+            inverseHistory[history] = inverse;
+            widthHistoryLane[history] = latched;
+            if (length < reading)
+                triangleSample<true, false>(run, at, history);
+            else
+                triangleSample<false, false>(run, at, history);
+            ++length;
+        }
+        for (int32_t done = 0; done < length;)
+        {
+            const int32_t piece = std::min(length - done, kRingSize - ((at0 + done) & kRingMask));
+            writeSync(done, piece);
+            done += piece;
+        }
+        finishTriangle(run);
     }
-    else if (edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
+    else
+    {
+        // The phase's serial chain, with the saw's ring add riding along in
+        // the time each subtraction waits for the one before; then the other
+        // rings and the triangle, which reads what they wrote.
+        while (length < room && advance())
+        {
+            if (kSaw)
+                saw[(at0 + length) & kRingMask] += static_cast<float>(ph);
+            ++length;
+        }
+        // The rings, in at most two pieces where the run wraps.
+        for (int32_t done = 0; done < length;)
+        {
+            const int32_t first = (at0 + done) & kRingMask;
+            const int32_t piece = std::min(length - done, kRingSize - first);
+            if (kPulse)
+            {
+                const float level = pulseLevel[v];
+                for (int32_t k = 0; k < piece; ++k)
+                    pulse[first + k] += level;
+            }
+            if (kTri)
+            {
+                const float triLevel = triPulseLevel[v];
+                for (int32_t k = 0; k < piece; ++k)
+                    triPulse[first + k] += triLevel;
+            }
+            writeSync(done, piece);
+            done += piece;
+        }
+        if (kTri)
+        {
+            // Only the triangle reads the history (the cycle and width positions
+            // only at a warm-up, which a settled run is past).
+            const float inverse = inverseFrequency[v];
+            const float latched = latchedWidth[v];
+            for (int32_t done = 0; done < length;)
+            {
+                const int32_t first = (history0 + done) & kRingMask;
+                const int32_t piece = std::min(length - done, kRingSize - first);
+                std::fill(inverseHistory + first, inverseHistory + first + piece, inverse);
+                std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
+                done += piece;
+            }
+            finishTriangle(triangleRun<false>(triangle, at0, history0, length));
+        }
+    }
+    if (!kTri && edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
         edgeMarker[v] = -1; // the re-rendered samples after the marked edge are passed
 
     pendingCount[v] = pending;
@@ -1211,6 +1288,36 @@ void COscillator::writeVoiceOutput(int32_t v)
             else if (gain != 0.0f)
                 for (int32_t i = 0; i < blockLength; ++i)
                     out[i] += gain * src[i];
+        }
+        else if (std::fabs(now - target) <= 0.01f)
+        {
+            // Settled where the block wraps round the ring: the values of the
+            // sample-by-sample loop below, in two contiguous runs.
+            now = target;
+            const int32_t run = kRingSize - start;
+            const float* pieces[2] = {ring + start, ring};
+            const int32_t lengths[2] = {run, blockLength - run};
+            float* to = out;
+            for (int32_t p = 0; p < 2; ++p)
+            {
+                const float* src = pieces[p];
+                const int32_t n = lengths[p];
+                if (target == 0.0f)
+                {
+                    if (first)
+                        std::fill(to, to + n, 0.0f);
+                    else
+                        for (int32_t i = 0; i < n; ++i)
+                            to[i] += 0.0f;
+                }
+                else if (first)
+                    for (int32_t i = 0; i < n; ++i)
+                        to[i] = src[i] * sign;
+                else
+                    for (int32_t i = 0; i < n; ++i)
+                        to[i] += src[i] * sign;
+                to += n;
+            }
         }
         else
             for (int32_t i = 0; i < blockLength; ++i)
