@@ -95,6 +95,23 @@ __attribute__((always_inline)) inline void load(V& v, const float* p)
     std::memcpy(&v, p, sizeof(V));
 }
 
+// count floats, a vector at a time, then one by one: a library copy of a
+// length known only at run time costs more to start than these few vectors.
+template <typename V>
+__attribute__((always_inline)) inline void copyFloats(float* to, const float* from, int32_t count)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(float);
+    int32_t i = 0;
+    for (; i + width <= count; i += width)
+    {
+        V v;
+        load(v, from + i);
+        std::memcpy(to + i, &v, sizeof(V));
+    }
+    for (; i < count; ++i)
+        to[i] = from[i];
+}
+
 // Non-finite samples in place: NaN becomes 0, an infinity the stand-in of its
 // sign; a whole vector at once, with masks, as most blocks hold none.
 template <typename V>
@@ -146,10 +163,10 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
     alignas(64) float out[K][kSegment];
     for (int32_t s = 0; s < K; ++s)
     {
-        std::memcpy(x[s], state[s], sizeof(float) * kHistory);
-        std::memcpy(phase0[s], state[s] + kHistory, sizeof(float) * kHistory);
-        std::memcpy(phase1[s], state[s] + 2 * kHistory, sizeof(float) * kHistory);
-        std::memcpy(x[s] + kHistory, samples[s], sizeof(float) * static_cast<size_t>(n));
+        copyFloats<V>(x[s], state[s], kHistory);
+        copyFloats<V>(phase0[s], state[s] + kHistory, kHistory);
+        copyFloats<V>(phase1[s], state[s] + 2 * kHistory, kHistory);
+        copyFloats<V>(x[s] + kHistory, samples[s], n);
         std::fill(x[s] + kHistory + n, x[s] + kRow + width, 0.0f);
         for (int32_t i = kHistory; i < kRow; i += width)
             sanitize<V>(x[s] + i);
@@ -241,10 +258,10 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
     }
     for (int32_t s = 0; s < K; ++s)
     {
-        std::memcpy(samples[s], out[s], sizeof(float) * static_cast<size_t>(n));
-        std::memcpy(state[s], x[s] + n, sizeof(float) * kHistory);
-        std::memcpy(state[s] + kHistory, phase0[s] + n, sizeof(float) * kHistory);
-        std::memcpy(state[s] + 2 * kHistory, phase1[s] + n, sizeof(float) * kHistory);
+        copyFloats<V>(samples[s], out[s], n);
+        copyFloats<V>(state[s], x[s] + n, kHistory);
+        copyFloats<V>(state[s] + kHistory, phase0[s] + n, kHistory);
+        copyFloats<V>(state[s] + 2 * kHistory, phase1[s] + n, kHistory);
     }
 }
 
