@@ -108,12 +108,16 @@ inline Vector fastAtanLanes(Vector x)
 
 // The curve on a vector of single-precision lanes, for finite inputs, written
 // into out; the reciprocal is always taken (most lanes of a clipped signal lie
-// beyond 1).
+// beyond 1). The magnitude and the sign are taken and given back with bit
+// masks, one operation each, where comparisons and blends would take three.
 template <typename Vector>
 __attribute__((always_inline)) inline void fastAtanFloatLanes(const Vector& x, Vector& out)
 {
     using namespace fastatan;
-    const Vector ax = x < 0.0f ? -x : x;
+    using Bits = decltype(x < x);
+    const Bits signBit = Bits{} + static_cast<int>(0x80000000u);
+    const Bits xBits = (Bits)x;
+    const Vector ax = (Vector)(xBits & ~signBit);
     const auto big = ax > 1.0f;
     const Vector z = big ? 1.0f / ax : ax;
     const Vector u = z * z;
@@ -128,5 +132,5 @@ __attribute__((always_inline)) inline void fastAtanFloatLanes(const Vector& x, V
     const Vector p = r0 + (r1 + static_cast<float>(kA8) * u4) * u4;
     const Vector r = z * p;
     const Vector folded = big ? static_cast<float>(M_PI_2) - r : r;
-    out = x < 0.0f ? -folded : folded;
+    out = (Vector)((Bits)folded ^ (xBits & signBit));
 }

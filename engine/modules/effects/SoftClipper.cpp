@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -94,15 +95,50 @@ __attribute__((always_inline)) inline void load(V& v, const float* p)
     std::memcpy(&v, p, sizeof(V));
 }
 
-// The curve into out: the arctangent up to the top knot, the end values at and beyond +-10.
+// count floats, a vector at a time, then one by one: a library copy of a
+// length known only at run time costs more to start than these few vectors.
+template <typename V>
+__attribute__((always_inline)) inline void copyFloats(float* to, const float* from, int32_t count)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(float);
+    int32_t i = 0;
+    for (; i + width <= count; i += width)
+    {
+        V v;
+        load(v, from + i);
+        std::memcpy(to + i, &v, sizeof(V));
+    }
+    for (; i < count; ++i)
+        to[i] = from[i];
+}
+
+// Non-finite samples in place: NaN becomes 0, an infinity the stand-in of its
+// sign; a whole vector at once, with masks, as most blocks hold none.
+template <typename V>
+__attribute__((always_inline)) inline void sanitize(float* at)
+{
+    using Bits = decltype(V{} < V{});
+    const Bits signBit = Bits{} + static_cast<int>(0x80000000u);
+    V v;
+    load(v, at);
+    const V magnitude = (V)((Bits)v & ~signBit);
+    const V standIn = (V)(((Bits)v & signBit) | (Bits)(V{} + kInfinityStandIn));
+    const V finite = magnitude <= std::numeric_limits<float>::max() ? v : standIn;
+    const V clean = v == v ? finite : V{};
+    std::memcpy(at, &clean, sizeof(V));
+}
+
+// The curve into out: the arctangent up to the top knot, the end values at and
+// beyond +-10. The curve is flat from the top knot up, and the arctangent there
+// rounds to the end value itself, so one minimum serves both; below -10 the end
+// value is chosen.
 template <typename V>
 __attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& ends, float* out)
 {
-    const V inside = y > kTopKnot ? V{} + kTopKnot : y;
+    const V inside = y < kTopKnot ? y : V{} + kTopKnot;
     V curve;
     fastAtanFloatLanes(inside, curve);
-    const V upper = y >= SoftClipper::kCurveRange ? V{} + ends.high : curve;
-    const V shaped = y < -SoftClipper::kCurveRange ? V{} + ends.low : upper;
+    const V shaped = y < -SoftClipper::kCurveRange ? V{} + ends.low : curve;
     std::memcpy(out, &shaped, sizeof(V));
 }
 
@@ -127,20 +163,16 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
     alignas(64) float out[K][kSegment];
     for (int32_t s = 0; s < K; ++s)
     {
-        std::memcpy(x[s], state[s], sizeof(float) * kHistory);
-        std::memcpy(phase0[s], state[s] + kHistory, sizeof(float) * kHistory);
-        std::memcpy(phase1[s], state[s] + 2 * kHistory, sizeof(float) * kHistory);
-        for (int32_t i = 0; i < n; ++i)
-        {
-            float v = samples[s][i];
-            if (!std::isfinite(v))
-                v = std::isnan(v) ? 0.0f : std::copysign(kInfinityStandIn, v);
-            x[s][kHistory + i] = v;
-        }
+        copyFloats<V>(x[s], state[s], kHistory);
+        copyFloats<V>(phase0[s], state[s] + kHistory, kHistory);
+        copyFloats<V>(phase1[s], state[s] + 2 * kHistory, kHistory);
+        copyFloats<V>(x[s] + kHistory, samples[s], n);
         std::fill(x[s] + kHistory + n, x[s] + kRow + width, 0.0f);
+        for (int32_t i = kHistory; i < kRow; i += width)
+            sanitize<V>(x[s] + i);
     }
 
-    // Interpolation and shaping: sample t reads x[t .. t + 31].
+    // Interpolation: sample t reads x[t .. t + 31].
     for (int32_t g = 0; g < vectors; g += G)
     {
         V even[K][G], odd[K][G];
@@ -171,10 +203,23 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
         for (int32_t s = 0; s < K; ++s)
             for (int32_t c = 0; c < G; ++c)
             {
-                shape(even[s][c] + odd[s][c], ends, phase0[s] + kHistory + (g + c) * width);
-                shape(even[s][c] - odd[s][c], ends, phase1[s] + kHistory + (g + c) * width);
+                const V y0 = even[s][c] + odd[s][c];
+                const V y1 = even[s][c] - odd[s][c];
+                std::memcpy(phase0[s] + kHistory + (g + c) * width, &y0, sizeof(V));
+                std::memcpy(phase1[s] + kHistory + (g + c) * width, &y1, sizeof(V));
             }
     }
+    // Shaped in a pass of their own: the curves of a whole segment are
+    // independent of each other, so their long dependency chains overlap.
+    for (int32_t s = 0; s < K; ++s)
+        for (int32_t i = kHistory; i < kRow; i += width)
+        {
+            V y0, y1;
+            load(y0, phase0[s] + i);
+            load(y1, phase1[s] + i);
+            shape(y0, ends, phase0[s] + i);
+            shape(y1, ends, phase1[s] + i);
+        }
 
     // Decimation: sample t reads both phases at t .. t + 32 (its own two last),
     // even and odd taps in separate sums so the dependency chains are short.
@@ -213,10 +258,10 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
     }
     for (int32_t s = 0; s < K; ++s)
     {
-        std::memcpy(samples[s], out[s], sizeof(float) * static_cast<size_t>(n));
-        std::memcpy(state[s], x[s] + n, sizeof(float) * kHistory);
-        std::memcpy(state[s] + kHistory, phase0[s] + n, sizeof(float) * kHistory);
-        std::memcpy(state[s] + 2 * kHistory, phase1[s] + n, sizeof(float) * kHistory);
+        copyFloats<V>(samples[s], out[s], n);
+        copyFloats<V>(state[s], x[s] + n, kHistory);
+        copyFloats<V>(state[s] + kHistory, phase0[s] + n, kHistory);
+        copyFloats<V>(state[s] + 2 * kHistory, phase1[s] + n, kHistory);
     }
 }
 
