@@ -98,8 +98,9 @@ public:
     };
 
 private:
-    // Voices run side by side in the per-sample loops.
-    static constexpr int32_t kContourLanes = 4;
+    // Voices run side by side in the per-sample loops: eight, so that the
+    // one-pole step, three operations deep, has enough independent lanes.
+    static constexpr int32_t kContourLanes = 8;
 
     float rateOf(double ms) const;
     void computeBaseRates(int32_t voice);
