@@ -246,7 +246,6 @@ void CEnvelope::processBlock()
     const int32_t count = std::max(sounding, voiceCount);
     // Voices whose contour moves sample by sample are gathered by kind and run
     // side by side, so their one-pole recursions overlap.
-    Contour contours[kMaxVoices];
     int32_t byKind[Contour::kKinds][kMaxVoices];
     int32_t kindCount[Contour::kKinds] = {};
     for (int32_t v = 0; v < count; ++v)

@@ -154,4 +154,7 @@ private:
     InputSlots modPort[4][kMaxVoices];
     int32_t modCount[4][kMaxVoices] = {};
     int32_t hold = 0;
+    // The block's moving contours, one per voice: kept here so a block does
+    // not construct all of them afresh (startVoice sets each one it uses).
+    Contour contours[kMaxVoices];
 };
