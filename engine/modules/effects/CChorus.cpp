@@ -95,6 +95,20 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
             std::memmove(outRight, inB, sizeof(float) * static_cast<size_t>(count));
         return;
     }
+    switch (tapMode)
+    {
+    case 0: run<1>(inA, inB, outLeft, outRight, count); break;
+    case 1: run<2>(inA, inB, outLeft, outRight, count); break;
+    default: run<3>(inA, inB, outLeft, outRight, count); break;
+    }
+}
+
+// One loop per tap count, so the per-sample loop carries no mode tests; an
+// initialised chorus has its line and tables, so the reads and the sweeps
+// skip their null checks too.
+template <int32_t kTaps>
+void CChorus::run(const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count)
+{
     // The running state in locals, which the output stores cannot alias.
     float wetNow = wet;
     float dryNow = dry;
@@ -111,7 +125,6 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
     const float delayGoal = baseDelayTarget;
     const float rate = smoothing;
     const float u = spread * 50.0f;
-    const int32_t mode = tapMode;
     DelayLine::Position ring = line.position();
     ChorusOscillator::Sweep sweep1 = taps[0].sweep();
     ChorusOscillator::Sweep sweep2 = taps[1].sweep();
@@ -128,31 +141,32 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
         float m = (a + b) * 0.5f;
         if (std::fabs(m) < kDenormal)
             m = 0.0f;
-        ring.push(m);
-        float sumLeft = ring.read(t1 * delayNow + left);
-        float sumRight = ring.read(t1 * delayNow + right);
-        if (mode >= 1)
+        ring.pushLive(m);
+        float sumLeft = ring.readQuadratic(t1 * delayNow + left);
+        float sumRight = ring.readQuadratic(t1 * delayNow + right);
+        if (kTaps >= 2)
         {
-            sumLeft += ring.read(t2 * delayNow + left);
-            sumRight += ring.read(t2 * delayNow + right);
+            sumLeft += ring.readQuadratic(t2 * delayNow + left);
+            sumRight += ring.readQuadratic(t2 * delayNow + right);
         }
-        if (mode == 2)
+        const float d = ChorusOscillator::Sweep::usableDepth(depthNow);
+        if (kTaps == 3)
         {
-            sumLeft += ring.read(t3 * delayNow + left);
-            sumRight += ring.read(t3 * delayNow + right);
-            sweep3.advance();
-            t3 = sweep3.shaped(depthNow);
+            sumLeft += ring.readQuadratic(t3 * delayNow + left);
+            sumRight += ring.readQuadratic(t3 * delayNow + right);
+            sweep3.advanceLive();
+            t3 = sweep3.shapedLive(d);
         }
-        if (mode != 0)
+        if (kTaps >= 2)
         {
-            sweep2.advance();
-            t2 = sweep2.shaped(depthNow);
+            sweep2.advanceLive();
+            t2 = sweep2.shapedLive(d);
         }
-        sweep1.advance();
-        t1 = sweep1.shaped(depthNow);
+        sweep1.advanceLive();
+        t1 = sweep1.shapedLive(d);
         outLeft[i] = sumLeft * wetNow + a * dryNow;
         outRight[i] = sumRight * wetNow + b * dryNow;
-        const float t = spreader.advance();
+        const float t = spreader.advanceLive();
         left = (t + 1.0f) * u;
         right = u - u * t;
     }

@@ -51,6 +51,9 @@ public:
     float getBaseDelay() const { return baseDelay; }
 
 private:
+    template <int32_t kTaps>
+    void run(const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count);
+
     float sampleRate = 44100.0f;
     float samplesPerMs = 44.1f;
     float smoothing = 0.0f;

@@ -111,8 +111,10 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     // output stores cannot alias.
     DelayLine::Position l = left.position();
     DelayLine::Position r = right.position();
-    const float from = timeLeft;
-    const float fromRight = timeRight;
+    // The times hold for the block, so each read's distance is taken once;
+    // an initialised delay has both lines.
+    const int32_t backLeft = l.samplesBack(timeLeft);
+    const int32_t backRight = r.samplesBack(timeRight);
     if (changing)
     {
         if (crossfade == 1.0f)
@@ -122,6 +124,8 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
         float feedbackL = feedbackLeft;
         float feedbackR = feedbackRight;
         float fade = crossfade;
+        const int32_t backLeftTarget = l.samplesBack(leftTarget);
+        const int32_t backRightTarget = r.samplesBack(rightTarget);
         for (int32_t i = 0; i < count; ++i)
         {
             mixNow += (mixGoal - mixNow) * rate;
@@ -130,10 +134,10 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
             fade += (1.0f - fade) * rate;
             const float xl = finiteOr(inLeft[i], 0.0f);
             const float xr = finiteOr(inRight[i], 0.0f);
-            const float rl = (1.0f - fade) * l.read(from) + fade * l.read(leftTarget);
-            const float rr = (1.0f - fade) * r.read(fromRight) + fade * r.read(rightTarget);
-            l.push(lineInput(rl, feedbackL, xl));
-            r.push(lineInput(rr, feedbackR, xr));
+            const float rl = (1.0f - fade) * l.readBack(backLeft) + fade * l.readBack(backLeftTarget);
+            const float rr = (1.0f - fade) * r.readBack(backRight) + fade * r.readBack(backRightTarget);
+            l.pushLive(lineInput(rl, feedbackL, xl));
+            r.pushLive(lineInput(rr, feedbackR, xr));
             outLeft[i] = rl * mixNow + (1.0f - mixNow) * xl;
             outRight[i] = rr * mixNow + (1.0f - mixNow) * xr;
         }
@@ -159,10 +163,10 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     {
         const float xl = finiteOr(inLeft[i], 0.0f);
         const float xr = finiteOr(inRight[i], 0.0f);
-        const float rl = l.read(from);
-        const float rr = r.read(fromRight);
-        l.push(lineInput(rl, feedbackLeftGoal, xl));
-        r.push(lineInput(rr, feedbackRightGoal, xr));
+        const float rl = l.readBack(backLeft);
+        const float rr = r.readBack(backRight);
+        l.pushLive(lineInput(rl, feedbackLeftGoal, xl));
+        r.pushLive(lineInput(rr, feedbackRightGoal, xr));
         outLeft[i] = rl * mixGoal + (1.0f - mixGoal) * xl;
         outRight[i] = rr * mixGoal + (1.0f - mixGoal) * xr;
     }

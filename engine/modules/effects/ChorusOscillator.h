@@ -55,6 +55,11 @@ public:
 
         float advance();
         float shaped(float depth) const;
+        // The same on an oscillator known to hold its tables; shapedLive takes
+        // a depth already made usable by usableDepth.
+        float advanceLive();
+        float shapedLive(float usable) const;
+        static float usableDepth(float depth) { return std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f; }
     };
     Sweep sweep() const
     {
@@ -100,10 +105,10 @@ private:
 };
 
 // Inline: the chorus steps its oscillators every sample.
-inline float ChorusOscillator::Sweep::advance()
+inline float ChorusOscillator::Sweep::advance() { return table == nullptr ? 0.0f : advanceLive(); }
+
+inline float ChorusOscillator::Sweep::advanceLive()
 {
-    if (table == nullptr)
-        return 0.0f;
     phase += increment;
     if (phase > static_cast<float>(tableMask))
         phase -= static_cast<float>(tableSize) * std::floor(phase / static_cast<float>(tableSize));
@@ -117,9 +122,11 @@ inline float ChorusOscillator::Sweep::advance()
 
 inline float ChorusOscillator::Sweep::shaped(float depth) const
 {
-    if (shape == nullptr)
-        return 1.0f;
-    const float d = std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f;
+    return shape == nullptr ? 1.0f : shapedLive(usableDepth(depth));
+}
+
+inline float ChorusOscillator::Sweep::shapedLive(float d) const
+{
     const float x = std::clamp(value * d * shapeScale + shapeOffset, 0.0f, static_cast<float>(shapeLast));
     const int32_t i = static_cast<int32_t>(x);
     const float f = x - static_cast<float>(i);

@@ -66,6 +66,15 @@ public:
 
         void push(float x);
         float read(float ms) const;
+        // The same on a line known to hold its samples: no null test, and
+        // each read takes its kind whatever the line's read kind.
+        void pushLive(float x);
+        float readNearest(float ms) const { return readBack(samplesBack(ms)); }
+        float readQuadratic(float ms) const;
+        // A nearest read in two steps, for a delay that holds over many
+        // reads: how many samples back it lies, then the read itself.
+        int32_t samplesBack(float ms) const;
+        float readBack(int32_t back) const;
         int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
     };
     Position position() const { return {samples, length, newest, writeIndex, wrapped, samplesPerMs, readKind}; }
@@ -102,8 +111,12 @@ private:
 // Inline: the effects call these once or more per sample.
 inline void DelayLine::Position::push(float x)
 {
-    if (samples == nullptr)
-        return;
+    if (samples != nullptr)
+        pushLive(x);
+}
+
+inline void DelayLine::Position::pushLive(float x)
+{
     if (!std::isfinite(x))
         x = 0.0f;
     samples[writeIndex] = x;
@@ -121,6 +134,28 @@ inline float DelayLine::Position::read(float ms) const
 {
     if (samples == nullptr)
         return 0.0f;
+    return readKind == DELAY_READ_NEAREST ? readNearest(ms) : readQuadratic(ms);
+}
+
+inline int32_t DelayLine::Position::samplesBack(float ms) const
+{
+    float d = ms * samplesPerMs;
+    if (!(d > 0.0f)) // also catches NaN
+        d = 0.0f;
+    d = std::min(d, static_cast<float>(maxDelaySamples()));
+    return static_cast<int32_t>(d);
+}
+
+inline float DelayLine::Position::readBack(int32_t back) const
+{
+    int32_t k = newest - back;
+    if (k < kGuard)
+        k += length; // the guard entries repeat the ring's first two
+    return samples[k];
+}
+
+inline float DelayLine::Position::readQuadratic(float ms) const
+{
     float d = ms * samplesPerMs;
     if (!(d > 0.0f)) // also catches NaN
         d = 0.0f;
@@ -130,8 +165,6 @@ inline float DelayLine::Position::read(float ms) const
     int32_t k = newest - i;
     if (k < kGuard)
         k += length; // the guard entries repeat the ring's first two
-    if (readKind == DELAY_READ_NEAREST)
-        return samples[k];
     const float g = 1.0f - f;
     return -(0.5f * g * g * samples[k] + (0.5f + f - f * f) * samples[k - 1] + 0.5f * f * f * samples[k - 2]);
 }

@@ -3,6 +3,8 @@
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,7 +29,7 @@ int32_t CAmplifier::init(ModuleMessage& message, Code code, float rate)
     blockLength = geometry.blockLength;
     historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
-    gain = new (std::nothrow) float[static_cast<size_t>(kLanes) * blockLength]();
+    gain = new (std::nothrow) float[static_cast<size_t>(kPlainLanes) * blockLength]();
     if (gain == nullptr)
         return 1;
     for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -238,7 +240,11 @@ void CAmplifier::process()
     if (volume < 1e-8f)
         volume = 0.0f;
     const int32_t n = blockLength;
-    int32_t lanes[kLanes];
+    // Without soft clipping the voices run eight at a time through the
+    // vector loop; with it, four at a time around the clipper.
+    const bool plain = softClip == 0;
+    const int32_t group = plain ? kPlainLanes : kLanes;
+    int32_t lanes[kPlainLanes];
     int32_t count = 0;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
@@ -261,18 +267,157 @@ void CAmplifier::process()
             continue;
         }
         lanes[count++] = v;
-        if (count == kLanes)
+        if (count == group)
         {
-            renderLanes<kLanes>(lanes);
+            if (plain)
+                renderPlain<kPlainLanes>(lanes);
+            else
+                renderLanes<kLanes>(lanes);
             count = 0;
         }
     }
-    switch (count)
+    if (plain)
+        switch (count)
+        {
+        case 1: renderPlain<1>(lanes); break;
+        case 2: renderPlain<2>(lanes); break;
+        case 3: renderPlain<3>(lanes); break;
+        case 4: renderPlain<4>(lanes); break;
+        case 5: renderPlain<5>(lanes); break;
+        case 6: renderPlain<6>(lanes); break;
+        case 7: renderPlain<7>(lanes); break;
+        default: break;
+        }
+    else
+        switch (count)
+        {
+        case 1: renderLanes<1>(lanes); break;
+        case 2: renderLanes<2>(lanes); break;
+        case 3: renderLanes<3>(lanes); break;
+        default: break;
+        }
+}
+
+namespace {
+// Four lanes' samples, one from each block, in one register.
+template <int32_t N>
+__m128 gatherLanes(const float* const* blocks, int32_t first, int32_t i)
+{
+    auto at = [&](int32_t l) { return first + l < N ? blocks[first + l][i] : 0.0f; };
+    return _mm_set_ps(at(3), at(2), at(1), at(0));
+}
+
+// Stores the first lanes of a register, one into each block.
+template <int32_t N>
+void scatterLanes(__m128 x, float* const* blocks, int32_t first, int32_t i)
+{
+    _mm_store_ss(blocks[first] + i, x);
+    if (first + 1 < N)
+        _mm_store_ss(blocks[first + 1] + i, _mm_shuffle_ps(x, x, 1));
+    if (first + 2 < N)
+        _mm_store_ss(blocks[first + 2] + i, _mm_shuffle_ps(x, x, 2));
+    if (first + 3 < N)
+        _mm_store_ss(blocks[first + 3] + i, _mm_shuffle_ps(x, x, 3));
+}
+} // namespace
+
+// Without soft clipping: N voices, four to a vector register, through the DC
+// blocker, gain and volume and then output B's low-pass in one loop, each
+// lane's arithmetic that of its voice rendered alone. A voice whose output A
+// turns out non-finite is silenced afterwards, as in renderLanes.
+template <int32_t N>
+void CAmplifier::renderPlain(const int32_t* voices)
+{
+    const int32_t n = blockLength;
+    if (n <= 0)
+        return;
+    constexpr int32_t kVectors = (N + 3) / 4;
+    const float* source[N];
+    const float* voiceGain[N];
+    float* outA[N];
+    float* outB[N];
+    alignas(16) float lane[kVectors * 4];
+    __m128 f[kVectors];
+    __m128 prevA[kVectors];
+    __m128 prevB[kVectors];
+    for (int32_t l = 0; l < N; ++l)
     {
-    case 1: renderLanes<1>(lanes); break;
-    case 2: renderLanes<2>(lanes); break;
-    case 3: renderLanes<3>(lanes); break;
-    default: break;
+        const int32_t v = voices[l];
+        float* g = gain + static_cast<size_t>(l) * n;
+        computeGain(v, g);
+        voiceGain[l] = g;
+        source[l] = input[v]->data;
+        outA[l] = bufferA[v] + historyLength;
+        outB[l] = bufferB[v] + historyLength;
+    }
+    auto load = [&](const float* values, int32_t p) {
+        for (int32_t l = 0; l < 4; ++l)
+            lane[4 * p + l] = 4 * p + l < N ? values[voices[4 * p + l]] : 0.0f;
+        return _mm_load_ps(lane + 4 * p);
+    };
+    for (int32_t p = 0; p < kVectors; ++p)
+    {
+        f[p] = load(dcState, p);
+        prevA[p] = load(lastA, p);
+        prevB[p] = load(stateB, p);
+    }
+    const __m128 inputCoef = _mm_set1_ps(dcInputCoef);
+    const __m128 feedbackCoef = _mm_set1_ps(dcCoef);
+    const __m128 scale = _mm_set1_ps(volume);
+    const __m128 k1 = _mm_set1_ps(lowPassK1);
+    const __m128 k2 = _mm_set1_ps(lowPassK2);
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i nonFinite[kVectors];
+    for (int32_t p = 0; p < kVectors; ++p)
+        nonFinite[p] = _mm_setzero_si128();
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t p = 0; p < kVectors; ++p)
+        {
+            const __m128 x = gatherLanes<N>(source, 4 * p, i);
+            const __m128 g = gatherLanes<N>(voiceGain, 4 * p, i);
+            f[p] = _mm_add_ps(_mm_mul_ps(x, inputCoef), _mm_mul_ps(f[p], feedbackCoef));
+            const __m128 a = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(x, f[p]), g), scale);
+            nonFinite[p] =
+                _mm_or_si128(nonFinite[p], _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a), exponent), exponent));
+            scatterLanes<N>(a, outA, 4 * p, i);
+            prevB[p] = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, prevA[p]), _mm_mul_ps(k1, prevB[p])), k2);
+            prevA[p] = a;
+            scatterLanes<N>(prevB[p], outB, 4 * p, i);
+        }
+    alignas(16) float dc[kVectors * 4];
+    alignas(16) float endA[kVectors * 4];
+    alignas(16) float endB[kVectors * 4];
+    alignas(16) int32_t bad[kVectors * 4];
+    for (int32_t p = 0; p < kVectors; ++p)
+    {
+        _mm_store_ps(dc + 4 * p, f[p]);
+        _mm_store_ps(endA + 4 * p, prevA[p]);
+        _mm_store_ps(endB + 4 * p, prevB[p]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(bad + 4 * p), nonFinite[p]);
+    }
+    for (int32_t l = 0; l < N; ++l)
+    {
+        const int32_t v = voices[l];
+        float* out = outA[l];
+        float state = dc[l];
+        if (bad[l] != 0 || !std::isfinite(state))
+        {
+            // A non-finite input leaves the voice silent for this block and restarts its filters.
+            std::fill(out, out + n, 0.0f);
+            std::fill(outB[l], outB[l] + n, 0.0f);
+            silenceVoice(v, false);
+            state = 0.0f;
+        }
+        else
+        {
+            lastA[v] = endA[l];
+            stateB[v] = endB[l];
+        }
+        dcState[v] = std::fabs(state) < 1e-37f ? 0.0f : state;
+        if (std::fabs(out[0]) < 1e-37f)
+            for (int32_t i = 0; i < n; ++i)
+                if (std::fabs(out[i]) < 1e-37f)
+                    out[i] = 0.0f;
     }
 }
 

@@ -76,8 +76,13 @@ private:
     static constexpr int32_t kLanes = 4;
 
     void computeGain(int32_t voice, float* gainOut);
+    // Voices rendered side by side without soft clipping.
+    static constexpr int32_t kPlainLanes = 8;
+
     template <int32_t N>
     void renderLanes(const int32_t* voices);
+    template <int32_t N>
+    void renderPlain(const int32_t* voices);
     void silenceVoice(int32_t voice, bool wholeBuffers);
 
     int32_t voiceCount = 0;
@@ -92,7 +97,7 @@ private:
     float* bufferB[kMaxVoices] = {};
     SignalPort* envelopeInput[kMaxVoices] = {};
     InputSlots amInput[kMaxVoices];
-    float* gain = nullptr; // kLanes blocks: the per-sample gain of the voices being rendered
+    float* gain = nullptr; // kPlainLanes blocks: the per-sample gain of the voices being rendered
     float volume = 1.0f;
     float volumeTarget = 1.0f;
     float amState[kMaxVoices] = {};

@@ -4,6 +4,8 @@
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -244,7 +246,6 @@ void CEnvelope::processBlock()
     const int32_t count = std::max(sounding, voiceCount);
     // Voices whose contour moves sample by sample are gathered by kind and run
     // side by side, so their one-pole recursions overlap.
-    Contour contours[kMaxVoices];
     int32_t byKind[Contour::kKinds][kMaxVoices];
     int32_t kindCount[Contour::kKinds] = {};
     for (int32_t v = 0; v < count; ++v)
@@ -307,13 +308,72 @@ __attribute__((always_inline)) inline void contourStep(CEnvelope::Contour& c)
     }
 }
 
+// Two lanes' levels in one register: each lane's arithmetic is its own,
+// element by element, as in the scalar step.
+typedef double LanePair __attribute__((vector_size(16)));
+typedef int64_t LaneMask __attribute__((vector_size(16)));
+typedef float LaneFloats __attribute__((vector_size(8)));
+
 template <int32_t kKind, int32_t N>
 void runLanes(CEnvelope::Contour* const* lanes, int32_t n)
 {
+    using Contour = CEnvelope::Contour;
     CEnvelope::Contour c[N];
     for (int32_t l = 0; l < N; ++l)
         c[l] = *lanes[l];
-    for (int32_t i = 0; i < n; ++i)
+    // While no lane reaches its limit (or, holding at zero sustain, flushes),
+    // every lane only takes its step, two lanes to a register. The sample
+    // where any lane would turn, and the rest of the block, take the step
+    // with its tests.
+    bool plain = true;
+    for (int32_t l = 0; l < N; ++l)
+        plain = plain && !c[l].done && !c[l].flushToZero;
+    int32_t i = 0;
+    if (plain)
+    {
+        constexpr int32_t kPairs = (N + 1) / 2;
+        // A padding lane rests at 0 and never turns.
+        constexpr double kNever = kKind == Contour::kAttack ? 1e300 : -1e300;
+        LanePair x[kPairs];
+        LanePair target[kPairs];
+        LanePair rate[kPairs];
+        LanePair limit[kPairs];
+        for (int32_t p = 0; p < kPairs; ++p)
+            for (int32_t e = 0; e < 2; ++e)
+            {
+                const int32_t l = 2 * p + e;
+                x[p][e] = l < N ? c[l].x : 0.0;
+                target[p][e] = l < N ? c[l].target : 0.0;
+                rate[p][e] = l < N ? c[l].rate : 0.0;
+                limit[p][e] = l < N ? c[l].limit : kNever;
+            }
+        for (; i < n; ++i)
+        {
+            LanePair next[kPairs];
+            LaneMask turns = {0, 0};
+            for (int32_t p = 0; p < kPairs; ++p)
+            {
+                next[p] = x[p] + (target[p] - x[p]) * rate[p];
+                if (kKind == Contour::kAttack)
+                    turns |= next[p] > limit[p];
+                else if (kKind != Contour::kSustain)
+                    turns |= next[p] < limit[p];
+            }
+            if (_mm_movemask_pd(reinterpret_cast<__m128d>(turns)) != 0)
+                break;
+            for (int32_t p = 0; p < kPairs; ++p)
+            {
+                x[p] = next[p];
+                const LaneFloats f = __builtin_convertvector(next[p], LaneFloats);
+                c[2 * p].out[i] = f[0];
+                if (2 * p + 1 < N)
+                    c[2 * p + 1].out[i] = f[1];
+            }
+        }
+        for (int32_t l = 0; l < N; ++l)
+            c[l].x = x[l / 2][l % 2];
+    }
+    for (; i < n; ++i)
         for (int32_t l = 0; l < N; ++l)
         {
             contourStep<kKind>(c[l]);
@@ -331,14 +391,18 @@ void runKind(CEnvelope::Contour* const* lanes, int32_t count, int32_t n)
     case 1: runLanes<kKind, 1>(lanes, n); break;
     case 2: runLanes<kKind, 2>(lanes, n); break;
     case 3: runLanes<kKind, 3>(lanes, n); break;
-    default: runLanes<kKind, 4>(lanes, n); break;
+    case 4: runLanes<kKind, 4>(lanes, n); break;
+    case 5: runLanes<kKind, 5>(lanes, n); break;
+    case 6: runLanes<kKind, 6>(lanes, n); break;
+    case 7: runLanes<kKind, 7>(lanes, n); break;
+    default: runLanes<kKind, 8>(lanes, n); break;
     }
 }
 } // namespace
 
 void CEnvelope::runContours(int32_t kind, Contour* const* lanes, int32_t count)
 {
-    static_assert(kContourLanes == 4, "runKind dispatches up to four lanes");
+    static_assert(kContourLanes == 8, "runKind dispatches up to eight lanes");
     const int32_t n = blockLength;
     switch (kind)
     {

@@ -98,8 +98,9 @@ public:
     };
 
 private:
-    // Voices run side by side in the per-sample loops.
-    static constexpr int32_t kContourLanes = 4;
+    // Voices run side by side in the per-sample loops: eight, so that the
+    // one-pole step, three operations deep, has enough independent lanes.
+    static constexpr int32_t kContourLanes = 8;
 
     float rateOf(double ms) const;
     void computeBaseRates(int32_t voice);
@@ -153,4 +154,7 @@ private:
     InputSlots modPort[4][kMaxVoices];
     int32_t modCount[4][kMaxVoices] = {};
     int32_t hold = 0;
+    // The block's moving contours, one per voice: kept here so a block does
+    // not construct all of them afresh (startVoice sets each one it uses).
+    Contour contours[kMaxVoices];
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Points advanced per block at speed 1 (and while recording).
@@ -246,14 +247,25 @@ void CMotionTrack::playback()
         const float value = step > 0 ? curve[(i / step) * step] : (1.0f - f) * curve[i] + f * curve[j];
         const float out = value * amount;
         port[v].data[0] = std::isfinite(out) ? out : 0.0f;
+        outputsCleared = false;
     }
 }
 
 void CMotionTrack::clearOutputs()
 {
+    if (outputsCleared)
+        return;
+    bool cleared = true;
     for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        float& sample = port[v].data[0];
         if (voiceState[v] == VOICE_ACTIVE)
-            port[v].data[0] = 0.0f;
+            sample = 0.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &sample, sizeof(bits));
+        cleared = cleared && bits == 0u;
+    }
+    outputsCleared = cleared;
 }
 
 SignalPort* CMotionTrack::outputPort(int32_t voice)

@@ -99,6 +99,9 @@ private:
     int32_t active = 0;
     int32_t consumerCount = 0;
     float storage[kMaxVoices][kBufferLength] = {};
+    // Every voice's output sample is +0 (as made, or as clearOutputs left it):
+    // clearOutputs then has nothing to write.
+    bool outputsCleared = true;
     float* buffer[kMaxVoices] = {};
     SignalPort port[kMaxVoices];
     SignalPort* gatePort[kMaxVoices] = {};

@@ -47,6 +47,12 @@ void CPanModulator::setVoiceState(int32_t voice, int32_t state) { voiceState[cla
 void CPanModulator::process(int32_t voiceCount)
 {
     const int32_t n = std::min(voiceCount, kMaxVoices);
+    // Each ramp is a running sum, one addition deep per sample: the sounding
+    // voices' ramps advance side by side so their additions overlap.
+    int32_t ramped[kMaxVoices];
+    float position[kMaxVoices];
+    float step[kMaxVoices];
+    int32_t count = 0;
     for (int32_t v = 0; v < n; ++v)
     {
         if (voiceState[v] != VOICE_ACTIVE)
@@ -59,13 +65,38 @@ void CPanModulator::process(int32_t voiceCount)
                 sum += x < 0.0f ? -x * x : x * x;
             }
         const float target = std::clamp(sum, -0.5f, 0.5f);
-        float c = panPrevious[v];
-        const float step = (target - panPrevious[v]) * kRampStep;
-        for (int32_t k = 0; k < kBlockLength; ++k)
-        {
-            out[v][k] = c + 0.5f;
-            c += step;
-        }
+        ramped[count] = v;
+        position[count] = panPrevious[v];
+        step[count] = (target - panPrevious[v]) * kRampStep;
+        ++count;
         panPrevious[v] = target;
     }
+    int32_t first = 0;
+    for (; first + kRampLanes <= count; first += kRampLanes)
+        ramp<kRampLanes>(ramped + first, position + first, step + first);
+    switch (count - first)
+    {
+    case 1: ramp<1>(ramped + first, position + first, step + first); break;
+    case 2: ramp<2>(ramped + first, position + first, step + first); break;
+    case 3: ramp<3>(ramped + first, position + first, step + first); break;
+    default: break;
+    }
+}
+
+template <int32_t N>
+void CPanModulator::ramp(const int32_t* voices, const float* from, const float* step)
+{
+    float* lane[N];
+    float c[N];
+    for (int32_t j = 0; j < N; ++j)
+    {
+        lane[j] = out[voices[j]];
+        c[j] = from[j];
+    }
+    for (int32_t k = 0; k < kBlockLength; ++k)
+        for (int32_t j = 0; j < N; ++j)
+        {
+            lane[j][k] = c[j] + 0.5f;
+            c[j] += step[j];
+        }
 }

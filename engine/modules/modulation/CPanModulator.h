@@ -25,6 +25,11 @@ public:
     int32_t sourceCount(int32_t voice) const { return count[voice]; }
 
 private:
+    // Voices whose ramps run side by side.
+    static constexpr int32_t kRampLanes = 4;
+    template <int32_t N>
+    void ramp(const int32_t* voices, const float* from, const float* step);
+
     SignalPort* slot[kMaxVoices][kInputSlots] = {};
     int32_t slotId[kMaxVoices][kInputSlots] = {};
     int32_t count[kMaxVoices] = {};

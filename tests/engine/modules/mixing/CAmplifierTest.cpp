@@ -120,6 +120,41 @@ TEST(CAmplifier, OutputBIsAOnePoleLowPassNear127Hz)
     }
 }
 
+TEST(CAmplifier, NonFiniteInputSilencesItsBlockAndTheVoiceRecovers)
+{
+    struct Case
+    {
+        int softClip;
+        float poison;
+    };
+    const Case cases[] = {{0, std::nanf("")}, {0, INFINITY}, {1, std::nanf("")}, {1, -INFINITY}};
+    constexpr int kPoisonedBlock = 20;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "soft clip " << c.softClip << ", " << c.poison);
+        AmpRig rig;
+        rig.message.flag = c.softClip;
+        rig.amp.params(rig.message, CAmplifier::kSoftClip);
+        const auto tone = sine(440.0, 0.1f);
+        std::vector<float> a, b;
+        rig.run(
+            40, [&](int n) { return n == kPoisonedBlock * kBlockLength + 7 ? c.poison : tone(n); }, &a, &b);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(a[i]) && std::isfinite(b[i])) << "sample " << i;
+        }
+        for (int i = 0; i < kBlockLength; ++i)
+        {
+            EXPECT_EQ(a[kPoisonedBlock * kBlockLength + i], 0.0f);
+            EXPECT_EQ(b[kPoisonedBlock * kBlockLength + i], 0.0f);
+        }
+        // The blocks before and after sound at the same level (within 1 dB).
+        const double before = rmsDb(a, 10 * kBlockLength, kPoisonedBlock * kBlockLength);
+        EXPECT_GT(before, -30.0);
+        EXPECT_NEAR(rmsDb(a, a.size() - 10 * kBlockLength), before, 1.0);
+    }
+}
+
 TEST(CAmplifier, SoftClipBoundsTheOutput)
 {
     AmpRig rig;
