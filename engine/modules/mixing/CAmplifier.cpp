@@ -29,7 +29,7 @@ int32_t CAmplifier::init(ModuleMessage& message, Code code, float rate)
     blockLength = geometry.blockLength;
     historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
-    gain = new (std::nothrow) float[static_cast<size_t>(kPlainLanes) * blockLength]();
+    gain = new (std::nothrow) float[static_cast<size_t>(kGroupLanes) * blockLength]();
     if (gain == nullptr)
         return 1;
     for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -240,11 +240,10 @@ void CAmplifier::process()
     if (volume < 1e-8f)
         volume = 0.0f;
     const int32_t n = blockLength;
-    // Without soft clipping the voices run eight at a time through the
-    // vector loop; with it, four at a time around the clipper.
-    const bool plain = softClip == 0;
-    const int32_t group = plain ? kPlainLanes : kLanes;
-    int32_t lanes[kPlainLanes];
+    // The voices run eight at a time through the vector loops; with soft
+    // clipping the clipper takes the group's blocks between them.
+    const bool clip = softClip != 0;
+    int32_t lanes[kGroupLanes];
     int32_t count = 0;
     for (int32_t v = 0; v < voiceCount; ++v)
     {
@@ -267,35 +266,35 @@ void CAmplifier::process()
             continue;
         }
         lanes[count++] = v;
-        if (count == group)
+        if (count == kGroupLanes)
         {
-            if (plain)
-                renderPlain<kPlainLanes>(lanes);
+            if (clip)
+                renderGroup<kGroupLanes, true>(lanes);
             else
-                renderLanes<kLanes>(lanes);
+                renderGroup<kGroupLanes, false>(lanes);
             count = 0;
         }
     }
-    if (plain)
-        switch (count)
-        {
-        case 1: renderPlain<1>(lanes); break;
-        case 2: renderPlain<2>(lanes); break;
-        case 3: renderPlain<3>(lanes); break;
-        case 4: renderPlain<4>(lanes); break;
-        case 5: renderPlain<5>(lanes); break;
-        case 6: renderPlain<6>(lanes); break;
-        case 7: renderPlain<7>(lanes); break;
-        default: break;
-        }
+    if (clip)
+        renderRest<true>(lanes, count);
     else
-        switch (count)
-        {
-        case 1: renderLanes<1>(lanes); break;
-        case 2: renderLanes<2>(lanes); break;
-        case 3: renderLanes<3>(lanes); break;
-        default: break;
-        }
+        renderRest<false>(lanes, count);
+}
+
+template <bool kClip>
+void CAmplifier::renderRest(const int32_t* voices, int32_t count)
+{
+    switch (count)
+    {
+    case 1: renderGroup<1, kClip>(voices); break;
+    case 2: renderGroup<2, kClip>(voices); break;
+    case 3: renderGroup<3, kClip>(voices); break;
+    case 4: renderGroup<4, kClip>(voices); break;
+    case 5: renderGroup<5, kClip>(voices); break;
+    case 6: renderGroup<6, kClip>(voices); break;
+    case 7: renderGroup<7, kClip>(voices); break;
+    default: break;
+    }
 }
 
 namespace {
@@ -321,12 +320,15 @@ void scatterLanes(__m128 x, float* const* blocks, int32_t first, int32_t i)
 }
 } // namespace
 
-// Without soft clipping: N voices, four to a vector register, through the DC
-// blocker, gain and volume and then output B's low-pass in one loop, each
-// lane's arithmetic that of its voice rendered alone. A voice whose output A
-// turns out non-finite is silenced afterwards, as in renderLanes.
-template <int32_t N>
-void CAmplifier::renderPlain(const int32_t* voices)
+// N voices, four to a vector register, each lane's arithmetic that of its
+// voice rendered alone. Without soft clipping the DC blocker, gain and volume
+// and then output B's low-pass run in one loop. With it the first loop stops
+// at output A, a quarter of the level, the clipper takes the blocks, and a
+// second loop scales A back and runs the low-pass. A voice whose output A
+// turns out non-finite is silenced afterwards: this block's outputs are
+// zeroed and its filters restart.
+template <int32_t N, bool kClip>
+void CAmplifier::renderGroup(const int32_t* voices)
 {
     const int32_t n = blockLength;
     if (n <= 0)
@@ -363,13 +365,22 @@ void CAmplifier::renderPlain(const int32_t* voices)
     }
     const __m128 inputCoef = _mm_set1_ps(dcInputCoef);
     const __m128 feedbackCoef = _mm_set1_ps(dcCoef);
-    const __m128 scale = _mm_set1_ps(volume);
+    const __m128 scale = _mm_set1_ps(kClip ? volume / kClipHeadroom : volume);
     const __m128 k1 = _mm_set1_ps(lowPassK1);
     const __m128 k2 = _mm_set1_ps(lowPassK2);
     const __m128i exponent = _mm_set1_epi32(0x7f800000);
     __m128i nonFinite[kVectors];
     for (int32_t p = 0; p < kVectors; ++p)
         nonFinite[p] = _mm_setzero_si128();
+    // Output A's non-finite lanes are noted, then its low-pass B.
+    auto finish = [&](__m128 a, int32_t p, int32_t i) {
+        nonFinite[p] =
+            _mm_or_si128(nonFinite[p], _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a), exponent), exponent));
+        scatterLanes<N>(a, outA, 4 * p, i);
+        prevB[p] = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, prevA[p]), _mm_mul_ps(k1, prevB[p])), k2);
+        prevA[p] = a;
+        scatterLanes<N>(prevB[p], outB, 4 * p, i);
+    };
     for (int32_t i = 0; i < n; ++i)
         for (int32_t p = 0; p < kVectors; ++p)
         {
@@ -377,13 +388,19 @@ void CAmplifier::renderPlain(const int32_t* voices)
             const __m128 g = gatherLanes<N>(voiceGain, 4 * p, i);
             f[p] = _mm_add_ps(_mm_mul_ps(x, inputCoef), _mm_mul_ps(f[p], feedbackCoef));
             const __m128 a = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(x, f[p]), g), scale);
-            nonFinite[p] =
-                _mm_or_si128(nonFinite[p], _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a), exponent), exponent));
-            scatterLanes<N>(a, outA, 4 * p, i);
-            prevB[p] = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, prevA[p]), _mm_mul_ps(k1, prevB[p])), k2);
-            prevA[p] = a;
-            scatterLanes<N>(prevB[p], outB, 4 * p, i);
+            if constexpr (kClip)
+                scatterLanes<N>(a, outA, 4 * p, i);
+            else
+                finish(a, p, i);
         }
+    if constexpr (kClip)
+    {
+        clipper.processBlocks(outA, voices, N, n);
+        const __m128 headroom = _mm_set1_ps(kClipHeadroom);
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t p = 0; p < kVectors; ++p)
+                finish(_mm_mul_ps(gatherLanes<N>(outA, 4 * p, i), headroom), p, i);
+    }
     alignas(16) float dc[kVectors * 4];
     alignas(16) float endA[kVectors * 4];
     alignas(16) float endB[kVectors * 4];
@@ -402,7 +419,6 @@ void CAmplifier::renderPlain(const int32_t* voices)
         float state = dc[l];
         if (bad[l] != 0 || !std::isfinite(state))
         {
-            // A non-finite input leaves the voice silent for this block and restarts its filters.
             std::fill(out, out + n, 0.0f);
             std::fill(outB[l], outB[l] + n, 0.0f);
             silenceVoice(v, false);
@@ -414,94 +430,6 @@ void CAmplifier::renderPlain(const int32_t* voices)
             stateB[v] = endB[l];
         }
         dcState[v] = std::fabs(state) < 1e-37f ? 0.0f : state;
-        if (std::fabs(out[0]) < 1e-37f)
-            for (int32_t i = 0; i < n; ++i)
-                if (std::fabs(out[i]) < 1e-37f)
-                    out[i] = 0.0f;
-    }
-}
-
-// N voices with an input, side by side so their filters' recurrences overlap;
-// each voice's arithmetic is that of a voice rendered alone.
-template <int32_t N>
-void CAmplifier::renderLanes(const int32_t* voices)
-{
-    const int32_t n = blockLength;
-    if (n <= 0)
-        return;
-    const float scale = softClip != 0 ? volume / kClipHeadroom : volume;
-    const float inputCoef = dcInputCoef;
-    const float feedbackCoef = dcCoef;
-    const float k1 = lowPassK1;
-    const float k2 = lowPassK2;
-    const float* source[N];
-    const float* voiceGain[N];
-    float* outA[N];
-    float* outB[N];
-    float f[N];
-    for (int32_t l = 0; l < N; ++l)
-    {
-        const int32_t v = voices[l];
-        float* g = gain + static_cast<size_t>(l) * n;
-        computeGain(v, g);
-        voiceGain[l] = g;
-        source[l] = input[v]->data;
-        outA[l] = bufferA[v] + historyLength;
-        outB[l] = bufferB[v] + historyLength;
-        f[l] = dcState[v];
-    }
-    // DC blocker, gain and volume.
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t l = 0; l < N; ++l)
-        {
-            const float x = source[l][i];
-            f[l] = x * inputCoef + f[l] * feedbackCoef;
-            outA[l][i] = (x - f[l]) * voiceGain[l][i] * scale;
-        }
-    float prevA[N];
-    float prevB[N];
-    if (softClip != 0)
-        clipper.processBlocks(outA, voices, N, n);
-    for (int32_t l = 0; l < N; ++l)
-    {
-        const int32_t v = voices[l];
-        float* out = outA[l];
-        if (softClip != 0)
-            for (int32_t i = 0; i < n; ++i)
-                out[i] *= kClipHeadroom;
-        // A non-finite input leaves the voice silent for this block and restarts its filters.
-        uint32_t nonFinite = std::isfinite(f[l]) ? 0u : 1u;
-        for (int32_t i = 0; i < n; ++i)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, out + i, sizeof(bits));
-            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
-        }
-        if (nonFinite != 0)
-        {
-            std::fill(out, out + n, 0.0f);
-            silenceVoice(v, false);
-            f[l] = 0.0f;
-        }
-        prevA[l] = lastA[v];
-        prevB[l] = stateB[v];
-    }
-    // Output B: the one-pole low-pass of A.
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t l = 0; l < N; ++l)
-        {
-            const float a = outA[l][i];
-            prevB[l] = (a + prevA[l] - k1 * prevB[l]) * k2;
-            prevA[l] = a;
-            outB[l][i] = prevB[l];
-        }
-    for (int32_t l = 0; l < N; ++l)
-    {
-        const int32_t v = voices[l];
-        lastA[v] = prevA[l];
-        stateB[v] = prevB[l];
-        dcState[v] = std::fabs(f[l]) < 1e-37f ? 0.0f : f[l];
-        float* out = outA[l];
         if (std::fabs(out[0]) < 1e-37f)
             for (int32_t i = 0; i < n; ++i)
                 if (std::fabs(out[i]) < 1e-37f)

@@ -73,16 +73,14 @@ public:
 
 private:
     // Voices rendered side by side.
-    static constexpr int32_t kLanes = 4;
+    static constexpr int32_t kGroupLanes = 8;
 
     void computeGain(int32_t voice, float* gainOut);
-    // Voices rendered side by side without soft clipping.
-    static constexpr int32_t kPlainLanes = 8;
-
-    template <int32_t N>
-    void renderLanes(const int32_t* voices);
-    template <int32_t N>
-    void renderPlain(const int32_t* voices);
+    template <int32_t N, bool kClip>
+    void renderGroup(const int32_t* voices);
+    // The last group, of fewer than kGroupLanes voices.
+    template <bool kClip>
+    void renderRest(const int32_t* voices, int32_t count);
     void silenceVoice(int32_t voice, bool wholeBuffers);
 
     int32_t voiceCount = 0;
@@ -97,7 +95,7 @@ private:
     float* bufferB[kMaxVoices] = {};
     SignalPort* envelopeInput[kMaxVoices] = {};
     InputSlots amInput[kMaxVoices];
-    float* gain = nullptr; // kPlainLanes blocks: the per-sample gain of the voices being rendered
+    float* gain = nullptr; // kGroupLanes blocks: the per-sample gain of the voices being rendered
     float volume = 1.0f;
     float volumeTarget = 1.0f;
     float amState[kMaxVoices] = {};
