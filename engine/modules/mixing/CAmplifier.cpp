@@ -318,6 +318,31 @@ void scatterLanes(__m128 x, float* const* blocks, int32_t first, int32_t i)
     if (first + 3 < N)
         _mm_store_ss(blocks[first + 3] + i, _mm_shuffle_ps(x, x, 3));
 }
+
+// Samples i .. i + 3 of four lanes' blocks, turned so that column k holds
+// sample i + k of every lane: four loads and a transpose rather than sixteen
+// single loads.
+template <int32_t N>
+void loadColumns(const float* const* blocks, int32_t first, int32_t i, __m128 (&column)[4])
+{
+    for (int32_t l = 0; l < 4; ++l)
+        column[l] = first + l < N ? _mm_loadu_ps(blocks[first + l] + i) : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(column[0], column[1], column[2], column[3]);
+}
+
+// The reverse: four columns turned back and stored into the lanes' blocks.
+template <int32_t N>
+void storeColumns(__m128 c0, __m128 c1, __m128 c2, __m128 c3, float* const* blocks, int32_t first, int32_t i)
+{
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    _mm_storeu_ps(blocks[first] + i, c0);
+    if (first + 1 < N)
+        _mm_storeu_ps(blocks[first + 1] + i, c1);
+    if (first + 2 < N)
+        _mm_storeu_ps(blocks[first + 2] + i, c2);
+    if (first + 3 < N)
+        _mm_storeu_ps(blocks[first + 3] + i, c3);
+}
 } // namespace
 
 // N voices, four to a vector register, each lane's arithmetic that of its
@@ -372,34 +397,70 @@ void CAmplifier::renderGroup(const int32_t* voices)
     __m128i nonFinite[kVectors];
     for (int32_t p = 0; p < kVectors; ++p)
         nonFinite[p] = _mm_setzero_si128();
-    // Output A's non-finite lanes are noted, then its low-pass B.
-    auto finish = [&](__m128 a, int32_t p, int32_t i) {
+    // The DC blocker, gain and volume: output A (a quarter of it with clipping).
+    auto front = [&](int32_t p, __m128 x, __m128 g) {
+        f[p] = _mm_add_ps(_mm_mul_ps(x, inputCoef), _mm_mul_ps(f[p], feedbackCoef));
+        return _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(x, f[p]), g), scale);
+    };
+    // Output A's non-finite lanes are noted, and its low-pass B returned.
+    auto back = [&](int32_t p, __m128 a) {
         nonFinite[p] =
             _mm_or_si128(nonFinite[p], _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a), exponent), exponent));
-        scatterLanes<N>(a, outA, 4 * p, i);
         prevB[p] = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, prevA[p]), _mm_mul_ps(k1, prevB[p])), k2);
         prevA[p] = a;
-        scatterLanes<N>(prevB[p], outB, 4 * p, i);
+        return prevB[p];
     };
-    for (int32_t i = 0; i < n; ++i)
+    // Four samples at a time through transposes, the last few one by one.
+    const int32_t whole = n & ~3;
+    for (int32_t i = 0; i < whole; i += 4)
         for (int32_t p = 0; p < kVectors; ++p)
         {
-            const __m128 x = gatherLanes<N>(source, 4 * p, i);
-            const __m128 g = gatherLanes<N>(voiceGain, 4 * p, i);
-            f[p] = _mm_add_ps(_mm_mul_ps(x, inputCoef), _mm_mul_ps(f[p], feedbackCoef));
-            const __m128 a = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(x, f[p]), g), scale);
-            if constexpr (kClip)
-                scatterLanes<N>(a, outA, 4 * p, i);
-            else
-                finish(a, p, i);
+            __m128 x[4], g[4], a[4];
+            loadColumns<N>(source, 4 * p, i, x);
+            loadColumns<N>(voiceGain, 4 * p, i, g);
+            for (int32_t k = 0; k < 4; ++k)
+                a[k] = front(p, x[k], g[k]);
+            storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
+            if constexpr (!kClip)
+            {
+                __m128 b[4];
+                for (int32_t k = 0; k < 4; ++k)
+                    b[k] = back(p, a[k]);
+                storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
+            }
+        }
+    for (int32_t i = whole; i < n; ++i)
+        for (int32_t p = 0; p < kVectors; ++p)
+        {
+            const __m128 a = front(p, gatherLanes<N>(source, 4 * p, i), gatherLanes<N>(voiceGain, 4 * p, i));
+            scatterLanes<N>(a, outA, 4 * p, i);
+            if constexpr (!kClip)
+                scatterLanes<N>(back(p, a), outB, 4 * p, i);
         }
     if constexpr (kClip)
     {
         clipper.processBlocks(outA, voices, N, n);
         const __m128 headroom = _mm_set1_ps(kClipHeadroom);
-        for (int32_t i = 0; i < n; ++i)
+        for (int32_t i = 0; i < whole; i += 4)
             for (int32_t p = 0; p < kVectors; ++p)
-                finish(_mm_mul_ps(gatherLanes<N>(outA, 4 * p, i), headroom), p, i);
+            {
+                __m128 a[4], b[4];
+                loadColumns<N>(outA, 4 * p, i, a);
+                for (int32_t k = 0; k < 4; ++k)
+                {
+                    a[k] = _mm_mul_ps(a[k], headroom);
+                    b[k] = back(p, a[k]);
+                }
+                storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
+                storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
+            }
+        for (int32_t i = whole; i < n; ++i)
+            for (int32_t p = 0; p < kVectors; ++p)
+            {
+                const __m128 a = _mm_mul_ps(gatherLanes<N>(outA, 4 * p, i), headroom);
+                scatterLanes<N>(a, outA, 4 * p, i);
+                scatterLanes<N>(back(p, a), outB, 4 * p, i);
+            }
     }
     alignas(16) float dc[kVectors * 4];
     alignas(16) float endA[kVectors * 4];
