@@ -170,4 +170,80 @@ TEST(CAmplifier, SoftClipBoundsTheOutput)
     EXPECT_LE(peak, 4.0 * std::atan(10.0) * absoluteSum);
 }
 
+// Voices rendered side by side, eight to a group and the rest in a smaller
+// one, each give what the voice gives rendered alone, with and without soft
+// clipping, for a block a whole number of vectors long and one that is not.
+TEST(CAmplifier, VoicesTogetherMatchEachVoiceAlone)
+{
+    constexpr int32_t kVoices = 11;
+    constexpr int32_t kBlocks = 40;
+    struct Case
+    {
+        int32_t softClip;
+        int32_t blockLength;
+    };
+    for (const Case c : {Case{0, 44}, Case{1, 44}, Case{0, 43}, Case{1, 43}})
+    {
+        SCOPED_TRACE(testing::Message() << "soft clip " << c.softClip << ", block " << c.blockLength);
+        const int32_t n = c.blockLength;
+        // A loud sine per voice, each at its own pitch and level, far into the clipper's curve for some.
+        auto source = [](int32_t voice, int32_t t) {
+            return (0.5f + 1.5f * static_cast<float>(voice))
+                   * static_cast<float>(std::sin(2.0 * M_PI * (110.0 + 37.0 * voice) * t / kRate));
+        };
+        std::vector<std::vector<float>> inputs(kVoices,
+                                               std::vector<float>(static_cast<size_t>(modulerig::kHistory + n)));
+        std::vector<SignalPort> ports(kVoices);
+        auto setUp = [&](CAmplifier& amp, int32_t first, int32_t last) {
+            ModuleMessage m = modulerig::sizedMessage();
+            m.blockLength = n;
+            amp.init(m, CAmplifier::kSizesFromMessage, static_cast<float>(kRate));
+            m.flag = c.softClip;
+            amp.params(m, CAmplifier::kSoftClip);
+            m.value = 1.0f;
+            amp.params(m, CAmplifier::kVolume);
+            for (int32_t v = first; v < last; ++v)
+            {
+                amp.sourcePort(CAmplifier::kPortA, v);
+                amp.attachInput(CAmplifier::kInputAudio, &ports[static_cast<size_t>(v)], v, 1);
+                m.voice = v;
+                m.state = VOICE_ACTIVE;
+                amp.params(m, CAmplifier::kVoiceState);
+            }
+        };
+        for (int32_t v = 0; v < kVoices; ++v)
+        {
+            SignalPort& port = ports[static_cast<size_t>(v)];
+            port.data = inputs[static_cast<size_t>(v)].data() + modulerig::kHistory;
+            port.historyLength = modulerig::kHistory;
+            port.blockLength = n;
+        }
+        CAmplifier together;
+        setUp(together, 0, kVoices);
+        std::vector<CAmplifier> alone(kVoices);
+        for (int32_t v = 0; v < kVoices; ++v)
+            setUp(alone[static_cast<size_t>(v)], v, v + 1);
+        for (int32_t block = 0; block < kBlocks; ++block)
+        {
+            for (int32_t v = 0; v < kVoices; ++v)
+                for (int32_t i = 0; i < n; ++i)
+                    ports[static_cast<size_t>(v)].data[i] = source(v, block * n + i);
+            together.process();
+            for (int32_t v = 0; v < kVoices; ++v)
+            {
+                CAmplifier& single = alone[static_cast<size_t>(v)];
+                single.process();
+                for (const int32_t type : {CAmplifier::kPortA, CAmplifier::kPortB})
+                {
+                    const float* mixed = together.sourcePort(type, v)->data;
+                    const float* own = single.sourcePort(type, v)->data;
+                    for (int32_t i = 0; i < n; ++i)
+                        ASSERT_EQ(mixed[i], own[i])
+                            << "voice " << v << ", port " << type << ", block " << block << ", sample " << i;
+                }
+            }
+        }
+    }
+}
+
 } // namespace amplifier_test
