@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 // First half of the symmetric 66-tap low-pass for the doubled rate; h[65 - i] = h[i].
@@ -95,6 +96,35 @@ __attribute__((always_inline)) inline void load(V& v, const float* p)
     std::memcpy(&v, p, sizeof(V));
 }
 
+// Pins a vector to a register: GCC would otherwise reload a value it can read
+// again from memory rather than keep it, and hoist every tap's broadcast
+// coefficient out of the loop into memory, which makes the loops load-bound.
+// Clang checks the constraint against the template's own target, which lacks
+// the wide registers, and rejects it.
+template <typename V>
+__attribute__((always_inline)) inline void keep(V& v)
+{
+#if !defined(__clang__)
+    asm("" : "+x"(v));
+#else
+    (void)v;
+#endif
+}
+
+// f(r) for r = 0 .. N - 1 with r a constant, so arrays of vectors indexed by
+// it stay in registers.
+template <int32_t N, typename F, int32_t... I>
+__attribute__((always_inline)) inline void unrolledOver(F&& f, std::integer_sequence<int32_t, I...>)
+{
+    (f(std::integral_constant<int32_t, I>{}), ...);
+}
+
+template <int32_t N, typename F>
+__attribute__((always_inline)) inline void unrolled(F&& f)
+{
+    unrolledOver<N>(f, std::make_integer_sequence<int32_t, N>{});
+}
+
 // count floats, a vector at a time, then one by one: a library copy of a
 // length known only at run time costs more to start than these few vectors.
 template <typename V>
@@ -110,6 +140,37 @@ __attribute__((always_inline)) inline void copyFloats(float* to, const float* fr
     }
     for (; i < count; ++i)
         to[i] = from[i];
+}
+
+// Eight vectors of eight lanes transposed in place: lane j of vector i
+// becomes lane i of vector j.
+template <typename V>
+__attribute__((always_inline)) inline void transpose8(V& r0, V& r1, V& r2, V& r3, V& r4, V& r5, V& r6, V& r7)
+{
+    const V t0 = __builtin_shufflevector(r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t1 = __builtin_shufflevector(r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t2 = __builtin_shufflevector(r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t3 = __builtin_shufflevector(r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t4 = __builtin_shufflevector(r4, r5, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t5 = __builtin_shufflevector(r4, r5, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t6 = __builtin_shufflevector(r6, r7, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t7 = __builtin_shufflevector(r6, r7, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V s0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+    r0 = __builtin_shufflevector(s0, s4, 0, 1, 2, 3, 8, 9, 10, 11);
+    r1 = __builtin_shufflevector(s1, s5, 0, 1, 2, 3, 8, 9, 10, 11);
+    r2 = __builtin_shufflevector(s2, s6, 0, 1, 2, 3, 8, 9, 10, 11);
+    r3 = __builtin_shufflevector(s3, s7, 0, 1, 2, 3, 8, 9, 10, 11);
+    r4 = __builtin_shufflevector(s0, s4, 4, 5, 6, 7, 12, 13, 14, 15);
+    r5 = __builtin_shufflevector(s1, s5, 4, 5, 6, 7, 12, 13, 14, 15);
+    r6 = __builtin_shufflevector(s2, s6, 4, 5, 6, 7, 12, 13, 14, 15);
+    r7 = __builtin_shufflevector(s3, s7, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 // Non-finite samples in place: NaN becomes 0, an infinity the stand-in of its
@@ -278,6 +339,213 @@ __attribute__((always_inline)) inline void clipVoices(float* const* state, float
     }
 }
 
+// With the voices in the lanes: row t of each working array holds sample t
+// of every voice, so each filter tap is one aligned load shared by all lanes,
+// and a loaded row stays in a register for the R outputs beside it that read
+// it too. Each lane's arithmetic is exactly clipSegment's, term by term.
+
+// rows rows of L lanes from L voices' time-ordered samples (from[s] + offset),
+// into to; eight rows at a time through registers where the lanes are eight.
+template <typename V>
+__attribute__((always_inline)) inline void rowsFromVoices(float* to, const float* const* from, int32_t offset,
+                                                          int32_t rows)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float);
+    int32_t t = 0;
+    if constexpr (L == 8)
+        for (; t + 8 <= rows; t += 8)
+        {
+            V r0, r1, r2, r3, r4, r5, r6, r7;
+            load(r0, from[0] + offset + t);
+            load(r1, from[1] + offset + t);
+            load(r2, from[2] + offset + t);
+            load(r3, from[3] + offset + t);
+            load(r4, from[4] + offset + t);
+            load(r5, from[5] + offset + t);
+            load(r6, from[6] + offset + t);
+            load(r7, from[7] + offset + t);
+            transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
+            std::memcpy(to + (t + 0) * L, &r0, sizeof(V));
+            std::memcpy(to + (t + 1) * L, &r1, sizeof(V));
+            std::memcpy(to + (t + 2) * L, &r2, sizeof(V));
+            std::memcpy(to + (t + 3) * L, &r3, sizeof(V));
+            std::memcpy(to + (t + 4) * L, &r4, sizeof(V));
+            std::memcpy(to + (t + 5) * L, &r5, sizeof(V));
+            std::memcpy(to + (t + 6) * L, &r6, sizeof(V));
+            std::memcpy(to + (t + 7) * L, &r7, sizeof(V));
+        }
+    for (; t < rows; ++t)
+        for (int32_t s = 0; s < L; ++s)
+            to[t * L + s] = from[s][offset + t];
+}
+
+// The reverse: rows rows of from back into each voice's to[s] + offset.
+template <typename V>
+__attribute__((always_inline)) inline void rowsToVoices(float* const* to, int32_t offset, const float* from,
+                                                        int32_t rows)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float);
+    int32_t t = 0;
+    if constexpr (L == 8)
+        for (; t + 8 <= rows; t += 8)
+        {
+            V r0, r1, r2, r3, r4, r5, r6, r7;
+            load(r0, from + (t + 0) * L);
+            load(r1, from + (t + 1) * L);
+            load(r2, from + (t + 2) * L);
+            load(r3, from + (t + 3) * L);
+            load(r4, from + (t + 4) * L);
+            load(r5, from + (t + 5) * L);
+            load(r6, from + (t + 6) * L);
+            load(r7, from + (t + 7) * L);
+            transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
+            std::memcpy(to[0] + offset + t, &r0, sizeof(V));
+            std::memcpy(to[1] + offset + t, &r1, sizeof(V));
+            std::memcpy(to[2] + offset + t, &r2, sizeof(V));
+            std::memcpy(to[3] + offset + t, &r3, sizeof(V));
+            std::memcpy(to[4] + offset + t, &r4, sizeof(V));
+            std::memcpy(to[5] + offset + t, &r5, sizeof(V));
+            std::memcpy(to[6] + offset + t, &r6, sizeof(V));
+            std::memcpy(to[7] + offset + t, &r7, sizeof(V));
+        }
+    for (; t < rows; ++t)
+        for (int32_t s = 0; s < L; ++s)
+            to[s][offset + t] = from[t * L + s];
+}
+
+// One segment of n <= kSegment samples of L voices (L the lanes of V), R
+// outputs at a time in the interpolation and RD in the decimation.
+template <typename V, int32_t R, int32_t RD>
+__attribute__((always_inline)) inline void clipLanesSegment(float* const* state, float* const* samples, int32_t n)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float);
+    const ClipCoefficients& k = clipCoefficients();
+    const CurveEnds& ends = curveEnds();
+    alignas(64) float x[kRow * L];
+    alignas(64) float phase0[kRow * L];
+    alignas(64) float phase1[kRow * L];
+    alignas(64) float out[kSegment * L];
+
+    rowsFromVoices<V>(x, state, 0, kHistory);
+    rowsFromVoices<V>(phase0, state, kHistory, kHistory);
+    rowsFromVoices<V>(phase1, state, 2 * kHistory, kHistory);
+    rowsFromVoices<V>(x + kHistory * L, samples, 0, n);
+    std::fill(x + (kHistory + n) * L, x + kRow * L, 0.0f);
+    for (int32_t t = kHistory; t < kHistory + n; ++t)
+        sanitize<V>(x + t * L);
+
+    // Interpolation: output t reads rows t .. t + 31. Row t + r + j is the
+    // first term of output t + r's tap j, and the first of t + r - 1's tap
+    // j + 1: the window of first terms moves up a row per tap, that of last
+    // terms down a row, one load each.
+    const int32_t rows = (n + R - 1) / R * R;
+    for (int32_t t = 0; t < rows; t += R)
+    {
+        V even[R], odd[R], first[R], last[R];
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            even[r] = odd[r] = V{};
+            load(first[r], x + (t + r) * L);
+            load(last[r], x + (t + r + kHistory - 1) * L);
+            keep(first[r]);
+            keep(last[r]);
+        });
+#pragma GCC unroll 16
+        for (int32_t j = 0; j < kHistory / 2; ++j)
+        {
+            if (j > 0)
+            {
+                unrolled<R - 1>([&](auto r) __attribute__((always_inline)) { first[r] = first[r + 1]; });
+                load(first[R - 1], x + (t + R - 1 + j) * L);
+                keep(first[R - 1]);
+                unrolled<R - 1>([&](auto r) __attribute__((always_inline)) { last[R - 1 - r] = last[R - 2 - r]; });
+                load(last[0], x + (t + kHistory - 1 - j) * L);
+                keep(last[0]);
+            }
+            V ce = V{} + k.upEven[j];
+            V co = V{} + k.upOdd[j];
+            keep(ce);
+            keep(co);
+            unrolled<R>([&](auto r) __attribute__((always_inline)) {
+                even[r] += (first[r] + last[r]) * ce;
+                odd[r] += (first[r] - last[r]) * co;
+            });
+        }
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            const V y0 = even[r] + odd[r];
+            const V y1 = even[r] - odd[r];
+            std::memcpy(phase0 + (kHistory + t + r) * L, &y0, sizeof(V));
+            std::memcpy(phase1 + (kHistory + t + r) * L, &y1, sizeof(V));
+        });
+    }
+    std::fill(phase0 + (kHistory + rows) * L, phase0 + kRow * L, 0.0f);
+    std::fill(phase1 + (kHistory + rows) * L, phase1 + kRow * L, 0.0f);
+    for (int32_t t = kHistory; t < kHistory + rows; ++t)
+    {
+        V y0, y1;
+        load(y0, phase0 + t * L);
+        load(y1, phase1 + t * L);
+        shape(y0, ends, phase0 + t * L);
+        shape(y1, ends, phase1 + t * L);
+    }
+
+    // Decimation: output t reads phase 0 at rows t + i and phase 1 at rows
+    // t + 32 - i; the same sliding windows, even and odd taps in separate sums.
+    for (int32_t t = 0; t < n; t += RD)
+    {
+        V even[RD], odd[RD], a[RD], b[RD];
+        unrolled<RD>([&](auto r) __attribute__((always_inline)) {
+            even[r] = odd[r] = V{};
+            load(a[r], phase0 + (t + r) * L);
+            load(b[r], phase1 + (t + r + kDecimationTaps - 1) * L);
+            keep(a[r]);
+            keep(b[r]);
+        });
+#pragma GCC unroll 33
+        for (int32_t i = 0; i < kDecimationTaps; ++i)
+        {
+            if (i > 0)
+            {
+                unrolled<RD - 1>([&](auto r) __attribute__((always_inline)) { a[r] = a[r + 1]; });
+                load(a[RD - 1], phase0 + (t + RD - 1 + i) * L);
+                keep(a[RD - 1]);
+                unrolled<RD - 1>([&](auto r) __attribute__((always_inline)) { b[RD - 1 - r] = b[RD - 2 - r]; });
+                load(b[0], phase1 + (t + kDecimationTaps - 1 - i) * L);
+                keep(b[0]);
+            }
+            V tap = V{} + k.down[i];
+            keep(tap);
+            if (i == kDecimationTaps - 1)
+                unrolled<RD>([&](auto r) __attribute__((always_inline)) {
+                    const V sum = even[r] + (odd[r] + (a[r] + b[r]) * tap);
+                    std::memcpy(out + (t + r) * L, &sum, sizeof(V));
+                });
+            else if (i % 2 == 0)
+                unrolled<RD>([&](auto r) __attribute__((always_inline)) { even[r] += (a[r] + b[r]) * tap; });
+            else
+                unrolled<RD>([&](auto r) __attribute__((always_inline)) { odd[r] += (a[r] + b[r]) * tap; });
+        }
+    }
+
+    rowsToVoices<V>(samples, 0, out, n);
+    rowsToVoices<V>(state, 0, x + n * L, kHistory);
+    rowsToVoices<V>(state, kHistory, phase0 + n * L, kHistory);
+    rowsToVoices<V>(state, 2 * kHistory, phase1 + n * L, kHistory);
+}
+
+// count samples of each of the L voices, a segment at a time.
+template <typename V, int32_t R, int32_t RD>
+__attribute__((always_inline)) inline void clipLanes(float* const* state, float* const* samples, int32_t count)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float);
+    for (int32_t done = 0; done < count; done += kSegment)
+    {
+        float* at[L];
+        for (int32_t s = 0; s < L; ++s)
+            at[s] = samples[s] + done;
+        clipLanesSegment<V, R, RD>(state, at, std::min(kSegment, count - done));
+    }
+}
+
 typedef float Float4 __attribute__((vector_size(16)));
 
 void clipPortable(float* const* state, float* const* samples, int32_t count)
@@ -310,6 +578,14 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(flo
                                                                              int32_t count)
 {
     clipVoices<Float16, 3, 3, 2>(state, samples, count);
+}
+
+// Eight voices in the lanes of AVX2 vectors. (The AVX-512 build keeps its
+// sixteen samples of a voice per vector: eight voices in its lanes measured
+// slower there.)
+__attribute__((target("avx2,fma"))) void clipEightWide(float* const* state, float* const* samples, int32_t count)
+{
+    clipLanes<Float8, 2, 3>(state, samples, count);
 }
 #endif
 
@@ -391,6 +667,24 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
         return;
     int32_t b = 0;
 #ifdef TARN_CLIP_WIDE
+    while (VectorPath::active() == VectorPath::kWide && b + 8 <= blocks)
+    {
+        float* state[8];
+        float* eight[8];
+        bool distinct = true;
+        for (int32_t s = 0; s < 8; ++s)
+        {
+            state[s] = voiceState(voices[b + s]);
+            eight[s] = samples[b + s];
+            distinct = distinct && state[s] != nullptr && eight[s] != nullptr;
+            for (int32_t o = 0; o < s; ++o)
+                distinct = distinct && state[o] != state[s] && eight[o] != eight[s];
+        }
+        if (!distinct)
+            break;
+        clipEightWide(state, eight, count);
+        b += 8;
+    }
     while (VectorPath::active() == VectorPath::kWideAvx512 && b + 1 < blocks)
     {
         float* state[2] = {voiceState(voices[b]), voiceState(voices[b + 1])};
