@@ -441,6 +441,8 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
     const int32_t rows = (n + R - 1) / R * R;
     for (int32_t t = 0; t < rows; t += R)
     {
+        // Row t + r + j sits in slot (r + j) % R of first, row t + r + 31 - j
+        // in slot (r - j) mod R of last: each tap replaces one slot of each.
         V even[R], odd[R], first[R], last[R];
         unrolled<R>([&](auto r) __attribute__((always_inline)) {
             even[r] = odd[r] = V{};
@@ -449,27 +451,27 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
             keep(first[r]);
             keep(last[r]);
         });
-#pragma GCC unroll 16
-        for (int32_t j = 0; j < kHistory / 2; ++j)
-        {
-            if (j > 0)
+        unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
+            if constexpr (j > 0)
             {
-                unrolled<R - 1>([&](auto r) __attribute__((always_inline)) { first[r] = first[r + 1]; });
-                load(first[R - 1], x + (t + R - 1 + j) * L);
-                keep(first[R - 1]);
-                unrolled<R - 1>([&](auto r) __attribute__((always_inline)) { last[R - 1 - r] = last[R - 2 - r]; });
-                load(last[0], x + (t + kHistory - 1 - j) * L);
-                keep(last[0]);
+                constexpr int32_t newest = (R - 1 + j) % R;
+                load(first[newest], x + (t + R - 1 + j) * L);
+                keep(first[newest]);
+                constexpr int32_t oldest = ((-j) % R + R) % R;
+                load(last[oldest], x + (t + kHistory - 1 - j) * L);
+                keep(last[oldest]);
             }
             V ce = V{} + k.upEven[j];
             V co = V{} + k.upOdd[j];
             keep(ce);
             keep(co);
             unrolled<R>([&](auto r) __attribute__((always_inline)) {
-                even[r] += (first[r] + last[r]) * ce;
-                odd[r] += (first[r] - last[r]) * co;
+                constexpr int32_t f = (r + j) % R;
+                constexpr int32_t l = ((r - j) % R + R) % R;
+                even[r] += (first[f] + last[l]) * ce;
+                odd[r] += (first[f] - last[l]) * co;
             });
-        }
+        });
         unrolled<R>([&](auto r) __attribute__((always_inline)) {
             const V y0 = even[r] + odd[r];
             const V y1 = even[r] - odd[r];
@@ -500,30 +502,32 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
             keep(a[r]);
             keep(b[r]);
         });
-#pragma GCC unroll 33
-        for (int32_t i = 0; i < kDecimationTaps; ++i)
-        {
-            if (i > 0)
+        unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
+            if constexpr (i > 0)
             {
-                unrolled<RD - 1>([&](auto r) __attribute__((always_inline)) { a[r] = a[r + 1]; });
-                load(a[RD - 1], phase0 + (t + RD - 1 + i) * L);
-                keep(a[RD - 1]);
-                unrolled<RD - 1>([&](auto r) __attribute__((always_inline)) { b[RD - 1 - r] = b[RD - 2 - r]; });
-                load(b[0], phase1 + (t + kDecimationTaps - 1 - i) * L);
-                keep(b[0]);
+                constexpr int32_t newest = (RD - 1 + i) % RD;
+                load(a[newest], phase0 + (t + RD - 1 + i) * L);
+                keep(a[newest]);
+                constexpr int32_t oldest = ((-i) % RD + RD) % RD;
+                load(b[oldest], phase1 + (t + kDecimationTaps - 1 - i) * L);
+                keep(b[oldest]);
             }
             V tap = V{} + k.down[i];
             keep(tap);
-            if (i == kDecimationTaps - 1)
-                unrolled<RD>([&](auto r) __attribute__((always_inline)) {
-                    const V sum = even[r] + (odd[r] + (a[r] + b[r]) * tap);
+            unrolled<RD>([&](auto r) __attribute__((always_inline)) {
+                constexpr int32_t ia = (r + i) % RD;
+                constexpr int32_t ib = ((r - i) % RD + RD) % RD;
+                if constexpr (i == kDecimationTaps - 1)
+                {
+                    const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
                     std::memcpy(out + (t + r) * L, &sum, sizeof(V));
-                });
-            else if (i % 2 == 0)
-                unrolled<RD>([&](auto r) __attribute__((always_inline)) { even[r] += (a[r] + b[r]) * tap; });
-            else
-                unrolled<RD>([&](auto r) __attribute__((always_inline)) { odd[r] += (a[r] + b[r]) * tap; });
-        }
+                }
+                else if constexpr (i % 2 == 0)
+                    even[r] += (a[ia] + b[ib]) * tap;
+                else
+                    odd[r] += (a[ia] + b[ib]) * tap;
+            });
+        });
     }
 
     rowsToVoices<V>(samples, 0, out, n);
@@ -585,7 +589,7 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(flo
 // slower there.)
 __attribute__((target("avx2,fma"))) void clipEightWide(float* const* state, float* const* samples, int32_t count)
 {
-    clipLanes<Float8, 2, 3>(state, samples, count);
+    clipLanes<Float8, 3, 3>(state, samples, count);
 }
 #endif
 
