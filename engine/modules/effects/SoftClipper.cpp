@@ -671,6 +671,8 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
         return;
     int32_t b = 0;
 #ifdef TARN_CLIP_WIDE
+    // Eight distinct voices share the AVX2 lanes; fewer run alone, as a
+    // group's spare lanes would cost as much as the voices in it.
     while (VectorPath::active() == VectorPath::kWide && b + 8 <= blocks)
     {
         float* state[8];
@@ -685,7 +687,11 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
                 distinct = distinct && state[o] != state[s] && eight[o] != eight[s];
         }
         if (!distinct)
-            break;
+        {
+            processBlock(samples[b], count, voices[b]);
+            ++b;
+            continue;
+        }
         clipEightWide(state, eight, count);
         b += 8;
     }

@@ -87,10 +87,12 @@ TEST(SoftClipper, SilenceBeforeInit)
     EXPECT_FLOAT_EQ(SoftClipper::curveLow(), static_cast<float>(std::atan(-10.0)));
 }
 
-// Several voices at once give each voice exactly what it gets alone, on every
-// path of the vector loops, with odd counts, a voice out of range, a block
-// longer than a segment, non-finite inputs and a voice named twice.
-TEST(SoftClipper, VoicesTogetherMatchVoicesAlone)
+namespace {
+// Processes the batches of voices together through one clipper and one by one
+// through another, on every path of the vector loops, with odd counts, a
+// block longer than a segment and non-finite inputs, and expects each voice
+// to get exactly the same samples.
+void expectTogetherMatchesAlone(const std::vector<std::vector<int32_t>>& batches)
 {
     for (VectorPath::Kind kind : ScopedVectorPath::available())
     {
@@ -100,7 +102,6 @@ TEST(SoftClipper, VoicesTogetherMatchVoicesAlone)
         SoftClipper alone;
         ASSERT_EQ(together.init(44100.0f), 0);
         ASSERT_EQ(alone.init(44100.0f), 0);
-        const std::vector<std::vector<int32_t>> batches = {{0, 1, 2, 3, 4}, {5, 40, 6}, {7}, {8, 8, 9}, {1, 3}};
         for (int32_t count : {44, 7, 100, 44})
             for (size_t b = 0; b < batches.size(); ++b)
             {
@@ -130,4 +131,24 @@ TEST(SoftClipper, VoicesTogetherMatchVoicesAlone)
                 }
             }
     }
+}
+} // namespace
+
+// Several voices at once give each voice exactly what it gets alone, with a
+// voice out of range and a voice named twice.
+TEST(SoftClipper, VoicesTogetherMatchVoicesAlone)
+{
+    expectTogetherMatchesAlone({{0, 1, 2, 3, 4}, {5, 40, 6}, {7}, {8, 8, 9}, {1, 3}});
+}
+
+// The same for calls of eight voices and more, as the mixer makes them: full
+// groups of eight, a group with voices left over, and groups holding a voice
+// out of range or a voice named twice.
+TEST(SoftClipper, ManyVoicesTogetherMatchVoicesAlone)
+{
+    expectTogetherMatchesAlone({{0, 1, 2, 3, 4, 5, 6, 7},
+                                {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15},
+                                {8, 9, 10, 40, 11, 12, 13, 14, 0, 1},
+                                {2, 3, 4, 5, 6, 7, 3, 8, 9},
+                                {16, 17, 18, 19, 20, 21, 22, 23}});
 }
