@@ -413,6 +413,51 @@ __attribute__((always_inline)) inline void rowsToVoices(float* const* to, int32_
             to[s][offset + t] = from[t * L + s];
 }
 
+// The two windows of a filter computing R neighbouring outputs from rows of
+// L lanes: output t + r's tap j reads row t + r + j of up (the rising
+// window) and row t + r + span - j of down (the falling one). Each row sits in
+// a slot fixed at compile time, (r + j) mod R and (r - j) mod R, so moving on
+// a tap replaces one slot of each window rather than shifting them.
+template <int32_t R>
+constexpr int32_t risingSlot(int32_t r, int32_t j)
+{
+    return (r + j) % R;
+}
+
+template <int32_t R>
+constexpr int32_t fallingSlot(int32_t r, int32_t j)
+{
+    return ((r - j) % R + R) % R;
+}
+
+// The windows for tap 0 of outputs t .. t + R - 1.
+template <typename V, int32_t R>
+__attribute__((always_inline)) inline void openWindows(V* rising, V* falling, const float* up, const float* down,
+                                                       int32_t t, int32_t span)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float);
+    unrolled<R>([&](auto r) __attribute__((always_inline)) {
+        load(rising[r], up + (t + r) * L);
+        load(falling[r], down + (t + r + span) * L);
+        keep(rising[r]);
+        keep(falling[r]);
+    });
+}
+
+// From tap J - 1 on to tap J: one new row in each window.
+template <typename V, int32_t R, int32_t J>
+__attribute__((always_inline)) inline void slideWindows(V* rising, V* falling, const float* up, const float* down,
+                                                        int32_t t, int32_t span)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float);
+    constexpr int32_t newest = risingSlot<R>(R - 1, J);
+    load(rising[newest], up + (t + R - 1 + J) * L);
+    keep(rising[newest]);
+    constexpr int32_t oldest = fallingSlot<R>(0, J);
+    load(falling[oldest], down + (t + span - J) * L);
+    keep(falling[oldest]);
+}
+
 // One segment of n <= kSegment samples of L voices (L the lanes of V), R
 // outputs at a time in the interpolation and RD in the decimation.
 template <typename V, int32_t R, int32_t RD>
@@ -434,40 +479,24 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
     for (int32_t t = kHistory; t < kHistory + n; ++t)
         sanitize<V>(x + t * L);
 
-    // Interpolation: output t reads rows t .. t + 31. Row t + r + j is the
-    // first term of output t + r's tap j, and the first of t + r - 1's tap
-    // j + 1: the window of first terms moves up a row per tap, that of last
-    // terms down a row, one load each.
+    // Interpolation: output t reads rows t .. t + 31, tap j the rows j from
+    // either end.
     const int32_t rows = (n + R - 1) / R * R;
     for (int32_t t = 0; t < rows; t += R)
     {
-        // Row t + r + j sits in slot (r + j) % R of first, row t + r + 31 - j
-        // in slot (r - j) mod R of last: each tap replaces one slot of each.
         V even[R], odd[R], first[R], last[R];
-        unrolled<R>([&](auto r) __attribute__((always_inline)) {
-            even[r] = odd[r] = V{};
-            load(first[r], x + (t + r) * L);
-            load(last[r], x + (t + r + kHistory - 1) * L);
-            keep(first[r]);
-            keep(last[r]);
-        });
+        unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
+        openWindows<V, R>(first, last, x, x, t, kHistory - 1);
         unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
             if constexpr (j > 0)
-            {
-                constexpr int32_t newest = (R - 1 + j) % R;
-                load(first[newest], x + (t + R - 1 + j) * L);
-                keep(first[newest]);
-                constexpr int32_t oldest = ((-j) % R + R) % R;
-                load(last[oldest], x + (t + kHistory - 1 - j) * L);
-                keep(last[oldest]);
-            }
+                slideWindows<V, R, j>(first, last, x, x, t, kHistory - 1);
             V ce = V{} + k.upEven[j];
             V co = V{} + k.upOdd[j];
             keep(ce);
             keep(co);
             unrolled<R>([&](auto r) __attribute__((always_inline)) {
-                constexpr int32_t f = (r + j) % R;
-                constexpr int32_t l = ((r - j) % R + R) % R;
+                constexpr int32_t f = risingSlot<R>(r, j);
+                constexpr int32_t l = fallingSlot<R>(r, j);
                 even[r] += (first[f] + last[l]) * ce;
                 odd[r] += (first[f] - last[l]) * co;
             });
@@ -495,28 +524,16 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
     for (int32_t t = 0; t < n; t += RD)
     {
         V even[RD], odd[RD], a[RD], b[RD];
-        unrolled<RD>([&](auto r) __attribute__((always_inline)) {
-            even[r] = odd[r] = V{};
-            load(a[r], phase0 + (t + r) * L);
-            load(b[r], phase1 + (t + r + kDecimationTaps - 1) * L);
-            keep(a[r]);
-            keep(b[r]);
-        });
+        unrolled<RD>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
+        openWindows<V, RD>(a, b, phase0, phase1, t, kDecimationTaps - 1);
         unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
             if constexpr (i > 0)
-            {
-                constexpr int32_t newest = (RD - 1 + i) % RD;
-                load(a[newest], phase0 + (t + RD - 1 + i) * L);
-                keep(a[newest]);
-                constexpr int32_t oldest = ((-i) % RD + RD) % RD;
-                load(b[oldest], phase1 + (t + kDecimationTaps - 1 - i) * L);
-                keep(b[oldest]);
-            }
+                slideWindows<V, RD, i>(a, b, phase0, phase1, t, kDecimationTaps - 1);
             V tap = V{} + k.down[i];
             keep(tap);
             unrolled<RD>([&](auto r) __attribute__((always_inline)) {
-                constexpr int32_t ia = (r + i) % RD;
-                constexpr int32_t ib = ((r - i) % RD + RD) % RD;
+                constexpr int32_t ia = risingSlot<RD>(r, i);
+                constexpr int32_t ib = fallingSlot<RD>(r, i);
                 if constexpr (i == kDecimationTaps - 1)
                 {
                     const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
