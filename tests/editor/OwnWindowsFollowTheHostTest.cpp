@@ -71,10 +71,9 @@ protected:
     {
         return screen.facts(screen.windowTitled(title)).transientFor;
     }
-    void expectAboveTheMainWindow(const std::string& title)
+    bool aboveTheMainWindow(const std::string& title)
     {
-        EXPECT_GT(screen.stackingIndex(screen.windowTitled(title)), screen.stackingIndex(window->mainWindow()))
-            << title << " above the host's main window";
+        return screen.stackingIndex(screen.windowTitled(title)) > screen.stackingIndex(window->mainWindow());
     }
     void saveScreen(const std::string& name) { save(window->grabScreen(0, 0, kScreenWidth, kScreenHeight), name); }
 
@@ -88,22 +87,26 @@ TEST_P(OwnWindowsFollowTheHost, StayWithTheTopLevelWindowThatHoldsTheEditorAsThe
     window->moveIntoNewTopLevel(false);
     idles(5);
     openMap();
+    idleUntil([&] { return transientFor(kMapTitle) == window->topLevel(); });
     EXPECT_EQ(transientFor(kMapTitle), window->topLevel()) << "shown after the host rebuilt its windows";
     openAbout();
+    idleUntil([&] { return transientFor(aboutTitle()) == window->topLevel(); });
     EXPECT_EQ(transientFor(aboutTitle()), window->topLevel());
 
     // Then replaces that window with another, and destroys it.
     window->moveIntoNewTopLevel(true);
-    idles(10);
+    idleUntil([&] {
+        return transientFor(kMapTitle) == window->topLevel() && transientFor(aboutTitle()) == window->topLevel();
+    });
     EXPECT_EQ(transientFor(kMapTitle), window->topLevel()) << "shown while the host rebuilt its windows";
     EXPECT_EQ(transientFor(aboutTitle()), window->topLevel());
 
     // The user clicks the host's main window.
     window->clickOnScreen(kMainClickX, kMainClickY);
-    idles(10);
+    idleUntil([&] { return aboveTheMainWindow(kMapTitle) && aboveTheMainWindow(aboutTitle()); });
     saveScreen("own-windows-after-main-click");
-    expectAboveTheMainWindow(kMapTitle);
-    expectAboveTheMainWindow(aboutTitle());
+    EXPECT_TRUE(aboveTheMainWindow(kMapTitle)) << "the map above the host's main window";
+    EXPECT_TRUE(aboveTheMainWindow(aboutTitle())) << "the box above the host's main window";
 
     // The box still takes its answer.
     const tarn::test::PromptSeen seen = answerPrompt([] {}, aboutTitle(), {}, {XK_Return});
@@ -116,14 +119,16 @@ TEST_P(OwnWindowsFollowTheHost, HideWhileTheHostHidesTheEditorAndShowAgainWithIt
     openAbout();
     saveScreen("own-windows-shown");
 
+    // Ours follow at the plug-in's next idles, and a window manager maps and
+    // unmaps them when it gets to it: wait for the state, not a fixed time.
     window->hideTopLevel();
-    idles(10);
+    idleUntil([&] { return !shows(kMapTitle) && !shows(aboutTitle()); });
     saveScreen("own-windows-editor-hidden");
     EXPECT_FALSE(shows(kMapTitle)) << "the map hides with the editor";
     EXPECT_FALSE(shows(aboutTitle())) << "the box hides with the editor";
 
     window->showTopLevel();
-    idles(10);
+    idleUntil([&] { return shows(kMapTitle) && shows(aboutTitle()); });
     saveScreen("own-windows-editor-shown-again");
     EXPECT_TRUE(shows(kMapTitle)) << "the map shows again";
     EXPECT_TRUE(shows(aboutTitle())) << "the box shows again";
