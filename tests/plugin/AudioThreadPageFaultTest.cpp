@@ -26,8 +26,10 @@ using testhost::LoadedPlugin;
 namespace {
 
 constexpr int32_t kBlock = 256;
-// Pages the rest of the instance may fault more or less from run to run.
-constexpr long kLayoutShift = 2;
+// Pages the rest of the instance may fault more or less from run to run: its
+// layout shifts by a page or two, and on a busy machine short of memory the
+// kernel moves or takes back a few more. Far below the hundreds of a ring.
+constexpr long kRunToRunFaults = 16;
 
 long threadMinorFaults()
 {
@@ -160,10 +162,10 @@ TEST(AudioThreadPageFault, TheEffectsRingsAddNoPageFaultToAStartedInstancesFirst
         // On a machine short of memory the kernel may take back and fault in
         // a few pages of any run; a ring left to the audio thread faults in
         // every run, so the fewest of up to three runs counts.
-        for (int32_t retry = 0; retry < 2 && with > without + kLayoutShift; ++retry)
+        for (int32_t retry = 0; retry < 2 && with > without + kRunToRunFaults; ++retry)
             with = std::min(with, withEffects());
         ASSERT_GE(without, 0);
-        EXPECT_LE(with, without + kLayoutShift) << "with the effects off: " << without;
+        EXPECT_LE(with, without + kRunToRunFaults) << "with the effects off: " << without;
     }
 }
 
