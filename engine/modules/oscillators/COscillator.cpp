@@ -929,11 +929,15 @@ bool COscillator::runUnsettledTriangle(int32_t v)
     return settledNow;
 }
 
-// A settled steady run in passes: the phase's serial chain first, sample by
-// sample, then each ring over the whole run at once, then the triangle, which
-// reads what the passes wrote its history delay before. The numbers are those
-// of the sample-by-sample loop. With the triangle on, only once it is settled
-// (past its warm-up, no marked edge); without it a marked edge is simply passed.
+// A settled steady run. Within it the phase falls by one step a sample, so
+// its value k samples on is taken in closed form (the start less k steps),
+// which gives the run's length before any sample is written: the samples down
+// to the threshold, then as many as the pending edge may still wait. Every
+// decision is made on those values, and the last of them is the phase the
+// general path goes on from. Without the triangle each ring is then written
+// over the whole run at once; with it, only once it is settled (past its
+// warm-up, no marked edge), one loop writes the rings along the triangle's
+// chains. Without it a marked edge is simply passed.
 template <bool kSaw, bool kPulse, bool kTri>
 void COscillator::runSteadyPasses(int32_t v)
 {
@@ -952,29 +956,88 @@ void COscillator::runSteadyPasses(int32_t v)
     const int32_t history0 = currentHistory;
     const int64_t cycle0 = cyclePos[v];
     const int64_t subSteps = phases;
-
+    const double ph0 = phase[v];
     const int32_t room = std::min(blockLength - runCounter, kRingSize);
-    double ph = phase[v];
+    auto phaseAt = [ph0, step](int32_t k) { return ph0 - static_cast<double>(k) * step; };
+
+    // The first sample at or below the threshold (room + 1 if none is in
+    // reach): the quotient's estimate, moved to where the closed-form values
+    // themselves cross (they fall monotonically with k). A phase that is not a
+    // number crosses nowhere, as in a sample-by-sample test.
+    int32_t crossing = room + 1;
+    const double estimate = std::ceil((ph0 - threshold) / step);
+    if (estimate < static_cast<double>(room + 1))
+        crossing = estimate < 1.0 ? 1 : static_cast<int32_t>(estimate);
+    while (crossing > 1 && phaseAt(crossing - 1) <= threshold)
+        --crossing;
+    while (crossing <= room && phaseAt(crossing) > threshold)
+        ++crossing;
+    // Past the threshold a sample only counts towards the delayed edge; the
+    // one whose edge executes is the general path's.
     int32_t pending = pendingCount[v];
-    int32_t edge = edgeState[v];
-    int32_t length = 0;
-    // The phase's next sample; false at the sample whose edge executes (the
-    // general path takes that one).
-    auto advance = [&]() {
-        const double next = ph - step;
-        if (next <= threshold)
+    const int32_t length = std::min(room, crossing - 1 + std::max(delay - pending, 0));
+    if (length >= crossing)
+    {
+        pending += length - crossing + 1;
+        edgeState[v] = 1;
+    }
+
+    if (kTri)
+    {
+        // The triangle's chains set the pace, and the rings and the history
+        // ride along in one loop, in the sample-by-sample loop's order, so
+        // whatever ring entry the triangle reads holds what it would there.
+        const float level = pulseLevel[v];
+        const float triLevel = triPulseLevel[v];
+        const float inverse = inverseFrequency[v];
+        const float latched = latchedWidth[v];
+        const int32_t reading = std::min(length, triangle.lookBack + 1);
+        TriangleRun run = triangle;
+        for (int32_t k = 0; k < length; ++k)
         {
-            if (pending + 1 > delay)
-                return false;
-            ++pending;
-            edge = 1;
+            const int32_t at = (at0 + k) & kRingMask;
+            const int32_t history = (history0 + k) & kRingMask;
+            if (kSaw)
+                saw[at] += static_cast<float>(phaseAt(k + 1));
+            if (kPulse)
+                pulse[at] += level;
+            triPulse[at] += triLevel;
+            // Only the triangle reads the history (the cycle and width
+            // positions only at a warm-up, which a settled run is past).
+            inverseHistory[history] = inverse;
+            widthHistoryLane[history] = latched;
+            if (k < reading)
+                triangleSample<true, false>(run, at, history);
+            else
+                triangleSample<false, false>(run, at, history);
         }
-        ph = next;
-        return true;
-    };
-    // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
-    auto writeSync = [&](int32_t done, int32_t piece) {
+        // Without the integral's finiteness test on its dependency chain; a
+        // non-finite integral leaves the high-pass state non-finite for good,
+        // and then the run's triangle is taken again from its start with the test.
+        if (!std::isfinite(run.integral) || !std::isfinite(run.highPass))
+            run = triangleRun<true>(triangle, at0, history0, length);
+        storeTriangle(v, run);
+    }
+
+    // The rings the triangle does not read over the whole run, in at most two
+    // pieces where it wraps.
+    for (int32_t done = 0; done < length;)
+    {
         const int32_t first = (at0 + done) & kRingMask;
+        const int32_t piece = std::min(length - done, kRingSize - first);
+        if (kSaw && !kTri)
+        {
+            const double offset = static_cast<double>(done + 1);
+            for (int32_t k = 0; k < piece; ++k)
+                saw[first + k] += static_cast<float>(ph0 - (offset + static_cast<double>(k)) * step);
+        }
+        if (kPulse && !kTri)
+        {
+            const float level = pulseLevel[v];
+            for (int32_t k = 0; k < piece; ++k)
+                pulse[first + k] += level;
+        }
+        // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
         const int64_t low = cycle0 + static_cast<int64_t>(done + 1) * subSteps;
         const int64_t high = cycle0 + static_cast<int64_t>(done + piece) * subSteps;
         if (low > INT32_MIN && high <= INT32_MAX)
@@ -987,108 +1050,13 @@ void COscillator::runSteadyPasses(int32_t v)
         else
             for (int32_t k = 0; k < piece; ++k)
                 sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
-    };
-    // Without the integral's finiteness test on its dependency chain; a
-    // non-finite integral leaves the high-pass state non-finite for good, and
-    // then the run's triangle is taken again from its start with the test.
-    auto finishTriangle = [&](TriangleRun ran) {
-        if (!std::isfinite(ran.integral) || !std::isfinite(ran.highPass))
-            ran = triangleRun<true>(triangle, at0, history0, length);
-        storeTriangle(v, ran);
-    };
-
-    // The triangle reads the rings a fixed distance behind the samples being
-    // written. Where none of its reads lies ahead among this run's writes, one
-    // loop does the phase, the rings, the history and the triangle, so that
-    // the phase's chain and the triangle's two overlap.
-    const int32_t trail = (at0 - triangle.readPos) & kRingMask;
-    if (kTri && trail <= kRingSize - room)
-    {
-        const float level = pulseLevel[v];
-        const float triLevel = triPulseLevel[v];
-        const float inverse = inverseFrequency[v];
-        const float latched = latchedWidth[v];
-        const int32_t reading = std::min(room, triangle.lookBack + 1);
-        TriangleRun run = triangle;
-        while (length < room && advance())
-        {
-            const int32_t at = (at0 + length) & kRingMask;
-            const int32_t history = (history0 + length) & kRingMask;
-            if (kSaw)
-                saw[at] += static_cast<float>(ph);
-            if (kPulse)
-                pulse[at] += level;
-            triPulse[at] += triLevel;
-            inverseHistory[history] = inverse;
-            widthHistoryLane[history] = latched;
-            if (length < reading)
-                triangleSample<true, false>(run, at, history);
-            else
-                triangleSample<false, false>(run, at, history);
-            ++length;
-        }
-        for (int32_t done = 0; done < length;)
-        {
-            const int32_t piece = std::min(length - done, kRingSize - ((at0 + done) & kRingMask));
-            writeSync(done, piece);
-            done += piece;
-        }
-        finishTriangle(run);
-    }
-    else
-    {
-        // The phase's serial chain, with the saw's ring add riding along in
-        // the time each subtraction waits for the one before; then the other
-        // rings and the triangle, which reads what they wrote.
-        while (length < room && advance())
-        {
-            if (kSaw)
-                saw[(at0 + length) & kRingMask] += static_cast<float>(ph);
-            ++length;
-        }
-        // The rings, in at most two pieces where the run wraps.
-        for (int32_t done = 0; done < length;)
-        {
-            const int32_t first = (at0 + done) & kRingMask;
-            const int32_t piece = std::min(length - done, kRingSize - first);
-            if (kPulse)
-            {
-                const float level = pulseLevel[v];
-                for (int32_t k = 0; k < piece; ++k)
-                    pulse[first + k] += level;
-            }
-            if (kTri)
-            {
-                const float triLevel = triPulseLevel[v];
-                for (int32_t k = 0; k < piece; ++k)
-                    triPulse[first + k] += triLevel;
-            }
-            writeSync(done, piece);
-            done += piece;
-        }
-        if (kTri)
-        {
-            // Only the triangle reads the history (the cycle and width positions
-            // only at a warm-up, which a settled run is past).
-            const float inverse = inverseFrequency[v];
-            const float latched = latchedWidth[v];
-            for (int32_t done = 0; done < length;)
-            {
-                const int32_t first = (history0 + done) & kRingMask;
-                const int32_t piece = std::min(length - done, kRingSize - first);
-                std::fill(inverseHistory + first, inverseHistory + first + piece, inverse);
-                std::fill(widthHistoryLane + first, widthHistoryLane + first + piece, latched);
-                done += piece;
-            }
-            finishTriangle(triangleRun<false>(triangle, at0, history0, length));
-        }
+        done += piece;
     }
     if (!kTri && edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
         edgeMarker[v] = -1; // the re-rendered samples after the marked edge are passed
 
     pendingCount[v] = pending;
-    edgeState[v] = edge;
-    phase[v] = ph;
+    phase[v] = length > 0 ? phaseAt(length) : ph0;
     cyclePos[v] = cycle0 + static_cast<int64_t>(length) * subSteps;
     if (length > 0)
         prevWritePos = (at0 + length - 1) & kRingMask;
