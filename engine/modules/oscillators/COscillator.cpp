@@ -961,13 +961,14 @@ void COscillator::runSteadyPasses(int32_t v)
     auto phaseAt = [ph0, step](int32_t k) { return ph0 - static_cast<double>(k) * step; };
 
     // The first sample at or below the threshold (room + 1 if none is in
-    // reach): the quotient's estimate, moved to where the closed-form values
+    // reach): estimated from the sub-steps left to it (a step is phases
+    // sub-steps of the period's), then moved to where the closed-form values
     // themselves cross (they fall monotonically with k). A phase that is not a
     // number crosses nowhere, as in a sample-by-sample test.
     int32_t crossing = room + 1;
-    const double estimate = std::ceil((ph0 - threshold) / step);
-    if (estimate < static_cast<double>(room + 1))
-        crossing = estimate < 1.0 ? 1 : static_cast<int32_t>(estimate);
+    const double toThreshold = (ph0 - threshold) * static_cast<double>(period[v]);
+    if (toThreshold < static_cast<double>(room * subSteps))
+        crossing = toThreshold < 0.0 ? 1 : static_cast<int32_t>(static_cast<int64_t>(toThreshold) >> phaseShift) + 1;
     while (crossing > 1 && phaseAt(crossing - 1) <= threshold)
         --crossing;
     while (crossing <= room && phaseAt(crossing) > threshold)
