@@ -1020,37 +1020,40 @@ void COscillator::runSteadyPasses(int32_t v)
         storeTriangle(v, run);
     }
 
-    // The rings the triangle does not read over the whole run, in at most two
-    // pieces where it wraps.
+    // The rings the triangle does not read and the cycle positions over the
+    // whole run, in at most two pieces where it wraps. Cycle positions rise
+    // through the run: when a piece's ends fit in 32 bits, all its do.
+    const float level = pulseLevel[v];
     for (int32_t done = 0; done < length;)
     {
         const int32_t first = (at0 + done) & kRingMask;
         const int32_t piece = std::min(length - done, kRingSize - first);
-        if (kSaw && !kTri)
-        {
-            const double offset = static_cast<double>(done + 1);
-            for (int32_t k = 0; k < piece; ++k)
-                saw[first + k] += static_cast<float>(ph0 - (offset + static_cast<double>(k)) * step);
-        }
-        if (kPulse && !kTri)
-        {
-            const float level = pulseLevel[v];
-            for (int32_t k = 0; k < piece; ++k)
-                pulse[first + k] += level;
-        }
-        // Cycle positions rise through the run: when its ends fit in 32 bits, all do.
+        const double offset = static_cast<double>(done + 1);
         const int64_t low = cycle0 + static_cast<int64_t>(done + 1) * subSteps;
         const int64_t high = cycle0 + static_cast<int64_t>(done + piece) * subSteps;
         if (low > INT32_MIN && high <= INT32_MAX)
         {
-            const int32_t base = static_cast<int32_t>(low);
+            int32_t cycle = static_cast<int32_t>(low);
             const int32_t increment = static_cast<int32_t>(subSteps);
             for (int32_t k = 0; k < piece; ++k)
-                sync[first + k] = base + k * increment;
+            {
+                if (kSaw && !kTri)
+                    saw[first + k] += static_cast<float>(ph0 - (offset + static_cast<double>(k)) * step);
+                if (kPulse && !kTri)
+                    pulse[first + k] += level;
+                sync[first + k] = cycle;
+                cycle += increment;
+            }
         }
         else
             for (int32_t k = 0; k < piece; ++k)
+            {
+                if (kSaw && !kTri)
+                    saw[first + k] += static_cast<float>(ph0 - (offset + static_cast<double>(k)) * step);
+                if (kPulse && !kTri)
+                    pulse[first + k] += level;
                 sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
+            }
         done += piece;
     }
     if (!kTri && edgeMarker[v] >= 0 && ((edgeMarker[v] - at0) & kRingMask) < length)
