@@ -752,7 +752,7 @@ void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
 // cannot alias, so a steady run keeps them all in registers. kReadHistory
 // false: the history entry read would be one this run wrote, whose width and
 // frequency the run already follows. kCheckFinite false: the caller tests the
-// run's end state instead (see triangleRun).
+// run's end state instead (see runSteadyPasses).
 template <bool kReadHistory, bool kCheckFinite>
 __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
 {
@@ -783,16 +783,16 @@ __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleR
 }
 
 // A settled run of samples from ring position at0 and history position
-// history0. From the history delay on, the entries read are this run's own.
-// Works on a copy, which the ring stores cannot alias.
-template <bool kCheckFinite>
+// history0, with the integral's finiteness test, over rings already written.
+// From the history delay on, the entries read are this run's own. Works on a
+// copy, which the ring stores cannot alias.
 COscillator::TriangleRun COscillator::triangleRun(TriangleRun t, int32_t at0, int32_t history0, int32_t length)
 {
     const int32_t reading = std::min(length, t.lookBack + 1);
     for (int32_t k = 0; k < reading; ++k)
-        triangleSample<true, kCheckFinite>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
+        triangleSample<true, true>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
     for (int32_t k = reading; k < length; ++k)
-        triangleSample<false, kCheckFinite>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
+        triangleSample<false, true>(t, (at0 + k) & kRingMask, (history0 + k) & kRingMask);
     return t;
 }
 
@@ -1016,19 +1016,25 @@ void COscillator::runSteadyPasses(int32_t v)
         // non-finite integral leaves the high-pass state non-finite for good,
         // and then the run's triangle is taken again from its start with the test.
         if (!std::isfinite(run.integral) || !std::isfinite(run.highPass))
-            run = triangleRun<true>(triangle, at0, history0, length);
+            run = triangleRun(triangle, at0, history0, length);
         storeTriangle(v, run);
     }
 
-    // The rings the triangle does not read and the cycle positions over the
-    // whole run, in at most two pieces where it wraps. Cycle positions rise
-    // through the run: when a piece's ends fit in 32 bits, all its do.
+    // Without the triangle the saw and the pulse, and in any case the cycle
+    // positions, over the whole run in at most two pieces where it wraps.
+    // The positions rise through the run: when a piece's ends fit in 32 bits,
+    // all its positions do, and they are counted up.
     const float level = pulseLevel[v];
+    auto addWaves = [&](int32_t at, int32_t k) {
+        if (kSaw && !kTri)
+            saw[at] += static_cast<float>(phaseAt(k + 1));
+        if (kPulse && !kTri)
+            pulse[at] += level;
+    };
     for (int32_t done = 0; done < length;)
     {
         const int32_t first = (at0 + done) & kRingMask;
         const int32_t piece = std::min(length - done, kRingSize - first);
-        const double offset = static_cast<double>(done + 1);
         const int64_t low = cycle0 + static_cast<int64_t>(done + 1) * subSteps;
         const int64_t high = cycle0 + static_cast<int64_t>(done + piece) * subSteps;
         if (low > INT32_MIN && high <= INT32_MAX)
@@ -1037,10 +1043,7 @@ void COscillator::runSteadyPasses(int32_t v)
             const int32_t increment = static_cast<int32_t>(subSteps);
             for (int32_t k = 0; k < piece; ++k)
             {
-                if (kSaw && !kTri)
-                    saw[first + k] += static_cast<float>(ph0 - (offset + static_cast<double>(k)) * step);
-                if (kPulse && !kTri)
-                    pulse[first + k] += level;
+                addWaves(first + k, done + k);
                 sync[first + k] = cycle;
                 cycle += increment;
             }
@@ -1048,10 +1051,7 @@ void COscillator::runSteadyPasses(int32_t v)
         else
             for (int32_t k = 0; k < piece; ++k)
             {
-                if (kSaw && !kTri)
-                    saw[first + k] += static_cast<float>(ph0 - (offset + static_cast<double>(k)) * step);
-                if (kPulse && !kTri)
-                    pulse[first + k] += level;
+                addWaves(first + k, done + k);
                 sync[first + k] = saturateToInt(cycle0 + static_cast<int64_t>(done + k + 1) * subSteps);
             }
         done += piece;
