@@ -567,6 +567,173 @@ __attribute__((always_inline)) inline void clipLanes(float* const* state, float*
     }
 }
 
+// With eight voices in the lanes and two neighbouring rows in each 512-bit
+// vector: one unaligned load at row t gives rows t and t + 1 of every voice,
+// so each tap of a vector of two outputs is one load times one broadcast
+// coefficient, with no shuffles. A vector's windows move on by one row per
+// tap, so the rows of even and odd taps sit in two sets of R slots: the vector
+// beside it reads the same rows two taps later.
+template <int32_t R>
+constexpr int32_t pairRisingSlot(int32_t r, int32_t j)
+{
+    return j % 2 * R + (r + j / 2) % R;
+}
+
+template <int32_t R>
+constexpr int32_t pairFallingSlot(int32_t r, int32_t j)
+{
+    return j % 2 * R + ((r - j / 2) % R + R) % R;
+}
+
+// The rows tap J of outputs t .. t + 2R - 1 reads that no slot holds yet: at
+// taps 0 and 1 a whole set, later one new row in each window.
+template <typename V, int32_t R, int32_t J>
+__attribute__((always_inline)) inline void movePairWindows(V* rising, V* falling, const float* up, const float* down,
+                                                           int32_t t, int32_t span)
+{
+    constexpr int32_t L = 8;
+    if constexpr (J < 2)
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            load(rising[pairRisingSlot<R>(r, J)], up + (t + 2 * r + J) * L);
+            load(falling[pairFallingSlot<R>(r, J)], down + (t + 2 * r + span - J) * L);
+            keep(rising[pairRisingSlot<R>(r, J)]);
+            keep(falling[pairFallingSlot<R>(r, J)]);
+        });
+    else
+    {
+        constexpr int32_t newest = pairRisingSlot<R>(R - 1, J);
+        load(rising[newest], up + (t + 2 * (R - 1) + J) * L);
+        keep(rising[newest]);
+        constexpr int32_t oldest = pairFallingSlot<R>(0, J);
+        load(falling[oldest], down + (t + span - J) * L);
+        keep(falling[oldest]);
+    }
+}
+
+// Interpolated rows t .. t + 2R - 1 into both phases.
+template <typename V, int32_t R>
+__attribute__((always_inline)) inline void interpolatePairs(const float* x, float* phase0, float* phase1, int32_t t)
+{
+    constexpr int32_t L = 8;
+    const ClipCoefficients& k = clipCoefficients();
+    V even[R], odd[R], first[2 * R], last[2 * R];
+    unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
+    unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
+        movePairWindows<V, R, j>(first, last, x, x, t, kHistory - 1);
+        V ce = V{} + k.upEven[j];
+        V co = V{} + k.upOdd[j];
+        keep(ce);
+        keep(co);
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            constexpr int32_t f = pairRisingSlot<R>(r, j);
+            constexpr int32_t l = pairFallingSlot<R>(r, j);
+            even[r] += (first[f] + last[l]) * ce;
+            odd[r] += (first[f] - last[l]) * co;
+        });
+    });
+    unrolled<R>([&](auto r) __attribute__((always_inline)) {
+        const V y0 = even[r] + odd[r];
+        const V y1 = even[r] - odd[r];
+        std::memcpy(phase0 + (kHistory + t + 2 * r) * L, &y0, sizeof(V));
+        std::memcpy(phase1 + (kHistory + t + 2 * r) * L, &y1, sizeof(V));
+    });
+}
+
+// Decimated rows t .. t + 2R - 1 into out.
+template <typename V, int32_t R>
+__attribute__((always_inline)) inline void decimatePairs(const float* phase0, const float* phase1, float* out,
+                                                         int32_t t)
+{
+    constexpr int32_t L = 8;
+    const ClipCoefficients& k = clipCoefficients();
+    V even[R], odd[R], a[2 * R], b[2 * R];
+    unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
+    unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
+        movePairWindows<V, R, i>(a, b, phase0, phase1, t, kDecimationTaps - 1);
+        V tap = V{} + k.down[i];
+        keep(tap);
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            constexpr int32_t ia = pairRisingSlot<R>(r, i);
+            constexpr int32_t ib = pairFallingSlot<R>(r, i);
+            if constexpr (i == kDecimationTaps - 1)
+            {
+                const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
+                std::memcpy(out + (t + 2 * r) * L, &sum, sizeof(V));
+            }
+            else if constexpr (i % 2 == 0)
+                even[r] += (a[ia] + b[ib]) * tap;
+            else
+                odd[r] += (a[ia] + b[ib]) * tap;
+        });
+    });
+}
+
+// One segment of n <= kSegment samples of eight voices, R vectors of two rows
+// at a time in the interpolation and RD in the decimation; the rows left over
+// two vectors and then one at a time. An odd n computes one row more, which
+// nothing reads.
+template <typename V, int32_t R, int32_t RD>
+__attribute__((always_inline)) inline void clipPairsSegment(float* const* state, float* const* samples, int32_t n)
+{
+    using Row = float __attribute__((vector_size(32)));
+    constexpr int32_t L = 8;
+    const CurveEnds& ends = curveEnds();
+    alignas(64) float x[kRow * L];
+    alignas(64) float phase0[kRow * L];
+    alignas(64) float phase1[kRow * L];
+    alignas(64) float out[kSegment * L];
+
+    rowsFromVoices<Row>(x, state, 0, kHistory);
+    rowsFromVoices<Row>(phase0, state, kHistory, kHistory);
+    rowsFromVoices<Row>(phase1, state, 2 * kHistory, kHistory);
+    rowsFromVoices<Row>(x + kHistory * L, samples, 0, n);
+    const int32_t rows = (n + 1) & ~1;
+    std::fill(x + (kHistory + n) * L, x + kRow * L, 0.0f);
+    for (int32_t t = kHistory; t < kHistory + rows; t += 2)
+        sanitize<V>(x + t * L);
+
+    int32_t t = 0;
+    for (; t + 2 * R <= rows; t += 2 * R)
+        interpolatePairs<V, R>(x, phase0, phase1, t);
+    for (; t + 4 <= rows; t += 4)
+        interpolatePairs<V, 2>(x, phase0, phase1, t);
+    for (; t < rows; t += 2)
+        interpolatePairs<V, 1>(x, phase0, phase1, t);
+    for (int32_t i = kHistory; i < kHistory + rows; i += 2)
+    {
+        V y0, y1;
+        load(y0, phase0 + i * L);
+        load(y1, phase1 + i * L);
+        shape(y0, ends, phase0 + i * L);
+        shape(y1, ends, phase1 + i * L);
+    }
+    t = 0;
+    for (; t + 2 * RD <= rows; t += 2 * RD)
+        decimatePairs<V, RD>(phase0, phase1, out, t);
+    for (; t + 4 <= rows; t += 4)
+        decimatePairs<V, 2>(phase0, phase1, out, t);
+    for (; t < rows; t += 2)
+        decimatePairs<V, 1>(phase0, phase1, out, t);
+
+    rowsToVoices<Row>(samples, 0, out, n);
+    rowsToVoices<Row>(state, 0, x + n * L, kHistory);
+    rowsToVoices<Row>(state, kHistory, phase0 + n * L, kHistory);
+    rowsToVoices<Row>(state, 2 * kHistory, phase1 + n * L, kHistory);
+}
+
+// count samples of each of the eight voices, a segment at a time.
+template <typename V, int32_t R, int32_t RD>
+__attribute__((always_inline)) inline void clipPairs(float* const* state, float* const* samples, int32_t count)
+{
+    for (int32_t done = 0; done < count; done += kSegment)
+    {
+        float* at[8];
+        for (int32_t s = 0; s < 8; ++s)
+            at[s] = samples[s] + done;
+        clipPairsSegment<V, R, RD>(state, at, std::min(kSegment, count - done));
+    }
+}
+
 typedef float Float4 __attribute__((vector_size(16)));
 
 void clipPortable(float* const* state, float* const* samples, int32_t count)
@@ -599,6 +766,13 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(flo
                                                                              int32_t count)
 {
     clipVoices<Float16, 3, 3, 2>(state, samples, count);
+}
+
+// Eight voices in the lanes of AVX-512 vectors, two rows per vector.
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipEightPairs(float* const* state, float* const* samples,
+                                                                         int32_t count)
+{
+    clipPairs<Float16, 4, 4>(state, samples, count);
 }
 
 // Eight voices in the lanes of AVX2 vectors. (The AVX-512 build keeps its
@@ -688,9 +862,11 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
         return;
     int32_t b = 0;
 #ifdef TARN_CLIP_WIDE
-    // Eight distinct voices share the AVX2 lanes; fewer run alone, as a
-    // group's spare lanes would cost as much as the voices in it.
-    while (VectorPath::active() == VectorPath::kWide && b + 8 <= blocks)
+    // Eight distinct voices share the lanes; fewer run alone (AVX2) or in
+    // pairs (AVX-512), as a group's spare lanes would cost as much as the
+    // voices in it.
+    const VectorPath::Kind path = VectorPath::active();
+    while (path != VectorPath::kPortable && b + 8 <= blocks)
     {
         float* state[8];
         float* eight[8];
@@ -709,7 +885,10 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
             ++b;
             continue;
         }
-        clipEightWide(state, eight, count);
+        if (path == VectorPath::kWide)
+            clipEightWide(state, eight, count);
+        else
+            clipEightPairs(state, eight, count);
         b += 8;
     }
     while (VectorPath::active() == VectorPath::kWideAvx512 && b + 1 < blocks)
