@@ -759,9 +759,9 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* 
     clipVoices<Float16, 3, 3, 1>(state, samples, count);
 }
 
-// Two voices side by side on AVX-512, where their sixteen-lane sums leave
-// room in the registers and the pipeline (on AVX2 and the portable loops two
-// voices at once gain nothing).
+// Two voices side by side on AVX-512 (those left over from groups of eight),
+// where their sixteen-lane sums leave room in the registers and the pipeline
+// (on AVX2 and the portable loops two voices at once gain nothing).
 __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(float* const* state, float* const* samples,
                                                                              int32_t count)
 {
@@ -775,9 +775,7 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipEightPairs(float* 
     clipPairs<Float16, 4, 4>(state, samples, count);
 }
 
-// Eight voices in the lanes of AVX2 vectors. (The AVX-512 build keeps its
-// sixteen samples of a voice per vector: eight voices in its lanes measured
-// slower there.)
+// Eight voices in the lanes of AVX2 vectors.
 __attribute__((target("avx2,fma"))) void clipEightWide(float* const* state, float* const* samples, int32_t count)
 {
     clipLanes<Float8, 3, 3>(state, samples, count);

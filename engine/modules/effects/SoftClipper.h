@@ -42,9 +42,10 @@ public:
     // replaced by silence.
     void processBlock(float* samples, int32_t count, int32_t voice);
     // Audio thread: the same for blocks of count samples of several voices
-    // (samples[b] of voices[b]), on AVX2 eight at a time in the vector lanes,
-    // on AVX-512 two at a time so their work overlaps; each voice's samples
-    // come out as processBlock gives them.
+    // (samples[b] of voices[b]), eight distinct voices at a time in the
+    // vector lanes where the wide loops run (on AVX-512 the voices left over
+    // two at a time, so their work overlaps); each voice's samples come out
+    // as processBlock gives them.
     void processBlocks(float* const* samples, const int32_t* voices, int32_t blocks, int32_t count);
 
     // The 66 symmetric coefficients of the interpolation and decimation filter.
