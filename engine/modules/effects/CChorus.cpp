@@ -2,6 +2,7 @@
 
 #include "engine/modules/dsp/FiniteOr.h"
 #include "engine/modules/dsp/OnePole.h"
+#include "engine/modules/dsp/VectorPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,179 @@ void CChorus::params(ModuleMessage& m, Code code)
     taps[kSpreadOscillator].setRate(m.spreadRate);
 }
 
+namespace {
+// A run of samples whose pushes come before their reads.
+constexpr int32_t kRun = DelayLine::kPushAhead;
+
+// One run's per-sample values, from the serial pass for the passes that read
+// the tables and the line. A tap's delay factor and the spread offsets of a
+// sample serve the reads of the next, so theirs start with the previous
+// run's last.
+struct RunValues
+{
+    float dry[kRun];
+    float wet[kRun];
+    float usable[kRun]; // the depth, made usable
+    float delay[kRun];
+    float a[kRun];
+    float b[kRun];
+    int32_t at[kRun]; // where the line holds the sample
+    float phase[4][kRun];
+    float tap[3][kRun + 1];
+    float left[kRun + 1];
+    float right[kRun + 1];
+    float sumLeft[kRun];
+    float sumRight[kRun];
+};
+} // namespace
+
+struct ChorusRuns
+{
+    // One loop per tap count, so the per-sample loops carry no mode tests; an
+    // initialised chorus has its line and tables, so the reads and the sweeps
+    // skip their null checks too. A run of samples goes in passes: the serial
+    // one (smoothing, input, pushes and the oscillators' phases), then the
+    // oscillators' table reads and the line's reads, which no sample's result
+    // feeds and so run side by side, then the mix. The run's values live in
+    // a local, which the table and line reads cannot alias.
+    template <int32_t kTaps>
+    __attribute__((always_inline)) static inline void run(CChorus& c, const float* inA, const float* inB,
+                                                          float* outLeft, float* outRight, int32_t count)
+    {
+        // The running state in locals, which the output stores cannot alias.
+        float wetNow = c.wet;
+        float dryNow = c.dry;
+        float depthNow = c.depth;
+        float delayNow = c.baseDelay;
+        const float wetGoal = c.wetTarget;
+        const float dryGoal = c.dryTarget;
+        const float depthGoal = c.depthTarget;
+        const float delayGoal = c.baseDelayTarget;
+        const float rate = c.smoothing;
+        const float u = c.spread * 50.0f;
+        DelayLine::Position ring = c.line.position();
+        ChorusOscillator::Sweep sweeps[3] = {c.taps[0].sweep(), c.taps[1].sweep(), c.taps[2].sweep()};
+        ChorusOscillator::Sweep spreader = c.taps[kSpreadOscillator].sweep();
+        RunValues r;
+        r.tap[0][0] = c.tap1;
+        r.tap[1][0] = c.tap2;
+        r.tap[2][0] = c.tap3;
+        r.left[0] = c.offsetLeft;
+        r.right[0] = c.offsetRight;
+        for (int32_t from = 0; from < count; from += kRun)
+        {
+            const int32_t n = std::min(kRun, count - from);
+            for (int32_t i = 0; i < n; ++i)
+            {
+                wetNow += (wetGoal - wetNow) * rate;
+                dryNow += (dryGoal - dryNow) * rate;
+                depthNow += (depthGoal - depthNow) * rate;
+                delayNow += (delayGoal - delayNow) * rate;
+                r.wet[i] = wetNow;
+                r.dry[i] = dryNow;
+                r.usable[i] = ChorusOscillator::Sweep::usableDepth(depthNow);
+                r.delay[i] = delayNow;
+                const float a = finiteOr(inA[from + i], 0.0f);
+                const float b = finiteOr(inB[from + i], 0.0f);
+                r.a[i] = a;
+                r.b[i] = b;
+                float m = (a + b) * 0.5f;
+                if (std::fabs(m) < kDenormal)
+                    m = 0.0f;
+                ring.pushLive(m);
+                r.at[i] = ring.newest;
+                for (int32_t k = 0; k < kTaps; ++k)
+                    r.phase[k][i] = sweeps[k].advancePhase();
+                r.phase[3][i] = spreader.advancePhase();
+            }
+            for (int32_t k = 0; k < kTaps; ++k)
+            {
+                const ChorusOscillator::Sweep s = sweeps[k];
+                for (int32_t i = 0; i < n; ++i)
+                    r.tap[k][i + 1] = s.shapedAt(s.valueAt(r.phase[k][i]), r.usable[i]);
+            }
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float t = spreader.valueAt(r.phase[3][i]);
+                r.left[i + 1] = (t + 1.0f) * u;
+                r.right[i + 1] = u - u * t;
+            }
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const float d = r.delay[i];
+                const int32_t at = r.at[i];
+                float sumLeft = ring.readQuadraticAt(r.tap[0][i] * d + r.left[i], at);
+                float sumRight = ring.readQuadraticAt(r.tap[0][i] * d + r.right[i], at);
+                if (kTaps >= 2)
+                {
+                    sumLeft += ring.readQuadraticAt(r.tap[1][i] * d + r.left[i], at);
+                    sumRight += ring.readQuadraticAt(r.tap[1][i] * d + r.right[i], at);
+                }
+                if (kTaps == 3)
+                {
+                    sumLeft += ring.readQuadraticAt(r.tap[2][i] * d + r.left[i], at);
+                    sumRight += ring.readQuadraticAt(r.tap[2][i] * d + r.right[i], at);
+                }
+                r.sumLeft[i] = sumLeft;
+                r.sumRight[i] = sumRight;
+            }
+            for (int32_t i = 0; i < n; ++i)
+            {
+                outLeft[from + i] = r.sumLeft[i] * r.wet[i] + r.a[i] * r.dry[i];
+                outRight[from + i] = r.sumRight[i] * r.wet[i] + r.b[i] * r.dry[i];
+            }
+            for (int32_t k = 0; k < kTaps; ++k)
+                r.tap[k][0] = r.tap[k][n];
+            r.left[0] = r.left[n];
+            r.right[0] = r.right[n];
+        }
+        for (int32_t k = 0; k < kTaps; ++k)
+            sweeps[k].value = sweeps[k].valueAt(sweeps[k].phase);
+        spreader.value = spreader.valueAt(spreader.phase);
+        c.wet = wetNow;
+        c.dry = dryNow;
+        c.depth = depthNow;
+        c.baseDelay = delayNow;
+        c.tap1 = r.tap[0][0];
+        c.tap2 = r.tap[1][0];
+        c.tap3 = r.tap[2][0];
+        c.offsetLeft = r.left[0];
+        c.offsetRight = r.right[0];
+        c.line.setPosition(ring);
+        for (int32_t k = 0; k < 3; ++k)
+            c.taps[k].setSweep(sweeps[k]);
+        c.taps[kSpreadOscillator].setSweep(spreader);
+    }
+
+    template <int32_t kTaps>
+    static void plain(CChorus& c, const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count)
+    {
+        run<kTaps>(c, inA, inB, outLeft, outRight, count);
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARN_CHORUS_WIDE 1
+    // The same with AVX2's eight lanes (and no fused multiply-adds: the
+    // rounding stays that of the plain build).
+    template <int32_t kTaps>
+    __attribute__((target("avx2"))) static void wide(CChorus& c, const float* inA, const float* inB, float* outLeft,
+                                                     float* outRight, int32_t count)
+    {
+        run<kTaps>(c, inA, inB, outLeft, outRight, count);
+    }
+#endif
+
+    template <int32_t kTaps>
+    static void pick(CChorus& c, const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count)
+    {
+#ifdef TARN_CHORUS_WIDE
+        if (VectorPath::wide())
+            return wide<kTaps>(c, inA, inB, outLeft, outRight, count);
+#endif
+        plain<kTaps>(c, inA, inB, outLeft, outRight, count);
+    }
+};
+
 void CChorus::process(const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count)
 {
     if (inA == nullptr || inB == nullptr || outLeft == nullptr || outRight == nullptr || count <= 0)
@@ -97,93 +271,10 @@ void CChorus::process(const float* inA, const float* inB, float* outLeft, float*
     }
     switch (tapMode)
     {
-    case 0: run<1>(inA, inB, outLeft, outRight, count); break;
-    case 1: run<2>(inA, inB, outLeft, outRight, count); break;
-    default: run<3>(inA, inB, outLeft, outRight, count); break;
+    case 0: ChorusRuns::pick<1>(*this, inA, inB, outLeft, outRight, count); break;
+    case 1: ChorusRuns::pick<2>(*this, inA, inB, outLeft, outRight, count); break;
+    default: ChorusRuns::pick<3>(*this, inA, inB, outLeft, outRight, count); break;
     }
-}
-
-// One loop per tap count, so the per-sample loop carries no mode tests; an
-// initialised chorus has its line and tables, so the reads and the sweeps
-// skip their null checks too.
-template <int32_t kTaps>
-void CChorus::run(const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count)
-{
-    // The running state in locals, which the output stores cannot alias.
-    float wetNow = wet;
-    float dryNow = dry;
-    float depthNow = depth;
-    float delayNow = baseDelay;
-    float t1 = tap1;
-    float t2 = tap2;
-    float t3 = tap3;
-    float left = offsetLeft;
-    float right = offsetRight;
-    const float wetGoal = wetTarget;
-    const float dryGoal = dryTarget;
-    const float depthGoal = depthTarget;
-    const float delayGoal = baseDelayTarget;
-    const float rate = smoothing;
-    const float u = spread * 50.0f;
-    DelayLine::Position ring = line.position();
-    ChorusOscillator::Sweep sweep1 = taps[0].sweep();
-    ChorusOscillator::Sweep sweep2 = taps[1].sweep();
-    ChorusOscillator::Sweep sweep3 = taps[2].sweep();
-    ChorusOscillator::Sweep spreader = taps[kSpreadOscillator].sweep();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        wetNow += (wetGoal - wetNow) * rate;
-        dryNow += (dryGoal - dryNow) * rate;
-        depthNow += (depthGoal - depthNow) * rate;
-        delayNow += (delayGoal - delayNow) * rate;
-        const float a = finiteOr(inA[i], 0.0f);
-        const float b = finiteOr(inB[i], 0.0f);
-        float m = (a + b) * 0.5f;
-        if (std::fabs(m) < kDenormal)
-            m = 0.0f;
-        ring.pushLive(m);
-        float sumLeft = ring.readQuadratic(t1 * delayNow + left);
-        float sumRight = ring.readQuadratic(t1 * delayNow + right);
-        if (kTaps >= 2)
-        {
-            sumLeft += ring.readQuadratic(t2 * delayNow + left);
-            sumRight += ring.readQuadratic(t2 * delayNow + right);
-        }
-        const float d = ChorusOscillator::Sweep::usableDepth(depthNow);
-        if (kTaps == 3)
-        {
-            sumLeft += ring.readQuadratic(t3 * delayNow + left);
-            sumRight += ring.readQuadratic(t3 * delayNow + right);
-            sweep3.advanceLive();
-            t3 = sweep3.shapedLive(d);
-        }
-        if (kTaps >= 2)
-        {
-            sweep2.advanceLive();
-            t2 = sweep2.shapedLive(d);
-        }
-        sweep1.advanceLive();
-        t1 = sweep1.shapedLive(d);
-        outLeft[i] = sumLeft * wetNow + a * dryNow;
-        outRight[i] = sumRight * wetNow + b * dryNow;
-        const float t = spreader.advanceLive();
-        left = (t + 1.0f) * u;
-        right = u - u * t;
-    }
-    wet = wetNow;
-    dry = dryNow;
-    depth = depthNow;
-    baseDelay = delayNow;
-    tap1 = t1;
-    tap2 = t2;
-    tap3 = t3;
-    offsetLeft = left;
-    offsetRight = right;
-    line.setPosition(ring);
-    taps[0].setSweep(sweep1);
-    taps[1].setSweep(sweep2);
-    taps[2].setSweep(sweep3);
-    taps[kSpreadOscillator].setSweep(spreader);
 }
 
 void CChorus::clear() { line.clear(); }

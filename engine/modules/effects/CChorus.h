@@ -51,8 +51,8 @@ public:
     float getBaseDelay() const { return baseDelay; }
 
 private:
-    template <int32_t kTaps>
-    void run(const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count);
+    // The per-sample loops, one for each tap count and build of the vector loops.
+    friend struct ChorusRuns;
 
     float sampleRate = 44100.0f;
     float samplesPerMs = 44.1f;

@@ -59,6 +59,13 @@ public:
         // a depth already made usable by usableDepth.
         float advanceLive();
         float shapedLive(float usable) const;
+        // advanceLive in two steps, for a run of samples whose values are
+        // read in a pass of their own: the phase step (value left as it
+        // was), then the value at a phase.
+        float advancePhase();
+        float valueAt(float at) const;
+        // shapedLive of a value other than the current one.
+        float shapedAt(float v, float usable) const;
         static float usableDepth(float depth) { return std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f; }
     };
     Sweep sweep() const
@@ -109,15 +116,25 @@ inline float ChorusOscillator::Sweep::advance() { return table == nullptr ? 0.0f
 
 inline float ChorusOscillator::Sweep::advanceLive()
 {
+    value = valueAt(advancePhase());
+    return value;
+}
+
+inline float ChorusOscillator::Sweep::advancePhase()
+{
     phase += increment;
     if (phase > static_cast<float>(tableMask))
         phase -= static_cast<float>(tableSize) * std::floor(phase / static_cast<float>(tableSize));
     if (!(phase >= 0.0f && phase < static_cast<float>(tableSize)))
         phase = 0.0f;
-    const int32_t i = static_cast<int32_t>(phase);
-    const float f = phase - static_cast<float>(i);
-    value = (1.0f - f) * table[i] + f * table[i + 1];
-    return value;
+    return phase;
+}
+
+inline float ChorusOscillator::Sweep::valueAt(float at) const
+{
+    const int32_t i = static_cast<int32_t>(at);
+    const float f = at - static_cast<float>(i);
+    return (1.0f - f) * table[i] + f * table[i + 1];
 }
 
 inline float ChorusOscillator::Sweep::shaped(float depth) const
@@ -125,9 +142,11 @@ inline float ChorusOscillator::Sweep::shaped(float depth) const
     return shape == nullptr ? 1.0f : shapedLive(usableDepth(depth));
 }
 
-inline float ChorusOscillator::Sweep::shapedLive(float d) const
+inline float ChorusOscillator::Sweep::shapedLive(float d) const { return shapedAt(value, d); }
+
+inline float ChorusOscillator::Sweep::shapedAt(float v, float d) const
 {
-    const float x = std::clamp(value * d * shapeScale + shapeOffset, 0.0f, static_cast<float>(shapeLast));
+    const float x = std::clamp(v * d * shapeScale + shapeOffset, 0.0f, static_cast<float>(shapeLast));
     const int32_t i = static_cast<int32_t>(x);
     const float f = x - static_cast<float>(i);
     return (1.0f - f) * shape[i] + f * shape[i + 1];

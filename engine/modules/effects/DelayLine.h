@@ -16,6 +16,9 @@
 class DelayLine
 {
 public:
+    // How many pushes may run ahead of the reads they serve (readQuadraticAt).
+    static constexpr int32_t kPushAhead = 64;
+
     DelayLine() = default;
     ~DelayLine();
     DelayLine(const DelayLine&) = delete;
@@ -70,7 +73,11 @@ public:
         // each read takes its kind whatever the line's read kind.
         void pushLive(float x);
         float readNearest(float ms) const { return readBack(samplesBack(ms)); }
-        float readQuadratic(float ms) const;
+        float readQuadratic(float ms) const { return readQuadraticAt(ms, newest); }
+        // readQuadratic as of an earlier push, whose sample was written at
+        // `at` (newest then): for a run of up to kPushAhead pushes made
+        // before that run's reads.
+        float readQuadraticAt(float ms, int32_t at) const;
         // A nearest read in two steps, for a delay that holds over many
         // reads: how many samples back it lies, then the read itself.
         int32_t samplesBack(float ms) const;
@@ -87,8 +94,9 @@ public:
     }
 
 private:
-    // Entries past the longest delay: the two older samples a read takes.
-    static constexpr int32_t kMargin = 3;
+    // Entries past the longest delay: the two older samples a read takes,
+    // and room for the pushes that may run ahead of it.
+    static constexpr int32_t kMargin = 3 + kPushAhead;
     static constexpr int32_t kGuard = 2;
 
     // The ring's length for maxMs at `rate`, or 0 when out of range.
@@ -154,7 +162,7 @@ inline float DelayLine::Position::readBack(int32_t back) const
     return samples[k];
 }
 
-inline float DelayLine::Position::readQuadratic(float ms) const
+inline float DelayLine::Position::readQuadraticAt(float ms, int32_t at) const
 {
     float d = ms * samplesPerMs;
     if (!(d > 0.0f)) // also catches NaN
@@ -162,7 +170,7 @@ inline float DelayLine::Position::readQuadratic(float ms) const
     d = std::min(d, static_cast<float>(maxDelaySamples()));
     const int32_t i = static_cast<int32_t>(d);
     const float f = d - static_cast<float>(i);
-    int32_t k = newest - i;
+    int32_t k = at - i;
     if (k < kGuard)
         k += length; // the guard entries repeat the ring's first two
     const float g = 1.0f - f;
