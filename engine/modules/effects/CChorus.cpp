@@ -100,6 +100,7 @@ struct RunValues
     float delay[kRun];
     float a[kRun];
     float b[kRun];
+    float mono[kRun]; // what the line takes
     int32_t at[kRun]; // where the line holds the sample
     float phase[4][kRun];
     float tap[3][kRun + 1];
@@ -108,6 +109,16 @@ struct RunValues
     float sumLeft[kRun];
     float sumRight[kRun];
 };
+
+// Whether a smoother's step (x += (goal - x) * rate) leaves x bit for bit as it is.
+inline bool stays(float x, float goal, float rate)
+{
+    const float next = x + (goal - x) * rate;
+    uint32_t before, after;
+    std::memcpy(&before, &x, sizeof x);
+    std::memcpy(&after, &next, sizeof next);
+    return before == after;
+}
 } // namespace
 
 struct ChorusRuns
@@ -148,14 +159,6 @@ struct ChorusRuns
             const int32_t n = std::min(kRun, count - from);
             for (int32_t i = 0; i < n; ++i)
             {
-                wetNow += (wetGoal - wetNow) * rate;
-                dryNow += (dryGoal - dryNow) * rate;
-                depthNow += (depthGoal - depthNow) * rate;
-                delayNow += (delayGoal - delayNow) * rate;
-                r.wet[i] = wetNow;
-                r.dry[i] = dryNow;
-                r.usable[i] = ChorusOscillator::Sweep::usableDepth(depthNow);
-                r.delay[i] = delayNow;
                 const float a = finiteOr(inA[from + i], 0.0f);
                 const float b = finiteOr(inB[from + i], 0.0f);
                 r.a[i] = a;
@@ -163,8 +166,37 @@ struct ChorusRuns
                 float m = (a + b) * 0.5f;
                 if (std::fabs(m) < kDenormal)
                     m = 0.0f;
-                ring.pushLive(m);
-                r.at[i] = ring.newest;
+                r.mono[i] = m;
+            }
+            ring.pushRun(r.mono, r.at, n);
+            // A smoother whose step leaves it as it is stays so; with all four
+            // there, the run's settings are constants.
+            if (stays(wetNow, wetGoal, rate) && stays(dryNow, dryGoal, rate) && stays(depthNow, depthGoal, rate)
+                && stays(delayNow, delayGoal, rate))
+            {
+                const float usable = ChorusOscillator::Sweep::usableDepth(depthNow);
+                for (int32_t i = 0; i < n; ++i)
+                {
+                    r.wet[i] = wetNow;
+                    r.dry[i] = dryNow;
+                    r.usable[i] = usable;
+                    r.delay[i] = delayNow;
+                }
+            }
+            else
+                for (int32_t i = 0; i < n; ++i)
+                {
+                    wetNow += (wetGoal - wetNow) * rate;
+                    dryNow += (dryGoal - dryNow) * rate;
+                    depthNow += (depthGoal - depthNow) * rate;
+                    delayNow += (delayGoal - delayNow) * rate;
+                    r.wet[i] = wetNow;
+                    r.dry[i] = dryNow;
+                    r.usable[i] = ChorusOscillator::Sweep::usableDepth(depthNow);
+                    r.delay[i] = delayNow;
+                }
+            for (int32_t i = 0; i < n; ++i)
+            {
                 for (int32_t k = 0; k < kTaps; ++k)
                     r.phase[k][i] = sweeps[k].advancePhase();
                 r.phase[3][i] = spreader.advancePhase();

@@ -11,6 +11,15 @@ constexpr float kMinimumRate = 1e-6f;
 
 ChorusOscillator::~ChorusOscillator() { release(); }
 
+float ChorusOscillator::Sweep::wrapPhase(float p, int32_t size)
+{
+    if (p > static_cast<float>(size - 1))
+        p -= static_cast<float>(size) * std::floor(p / static_cast<float>(size));
+    if (!(p >= 0.0f && p < static_cast<float>(size)))
+        p = 0.0f;
+    return p;
+}
+
 const float* ChorusOscillator::shapeTable()
 {
     // Made by the first call, in static storage: every oscillator of the

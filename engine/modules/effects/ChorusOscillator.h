@@ -66,6 +66,9 @@ public:
         float valueAt(float at) const;
         // shapedLive of a value other than the current one.
         float shapedAt(float v, float usable) const;
+        // A phase past the end of a table of `size` entries back into it;
+        // one that is not a number or below 0 to 0.
+        static float wrapPhase(float p, int32_t size);
         static float usableDepth(float depth) { return std::isfinite(depth) ? std::clamp(depth, 0.0f, 1.0f) : 0.0f; }
     };
     Sweep sweep() const
@@ -122,12 +125,13 @@ inline float ChorusOscillator::Sweep::advanceLive()
 
 inline float ChorusOscillator::Sweep::advancePhase()
 {
-    phase += increment;
-    if (phase > static_cast<float>(tableMask))
-        phase -= static_cast<float>(tableSize) * std::floor(phase / static_cast<float>(tableSize));
-    if (!(phase >= 0.0f && phase < static_cast<float>(tableSize)))
-        phase = 0.0f;
-    return phase;
+    float p = phase + increment;
+    // Within the table, the usual case, the phase stands; a call for the
+    // rest keeps the step a plain add and a branch taken once a cycle.
+    if (!(p >= 0.0f && p <= static_cast<float>(tableMask)))
+        p = wrapPhase(p, tableSize);
+    phase = p;
+    return p;
 }
 
 inline float ChorusOscillator::Sweep::valueAt(float at) const

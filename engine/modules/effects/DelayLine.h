@@ -72,6 +72,8 @@ public:
         // The same on a line known to hold its samples: no null test, and
         // each read takes its kind whatever the line's read kind.
         void pushLive(float x);
+        // pushLive of n samples (n from 1); at[i] receives where x[i] went.
+        void pushRun(const float* x, int32_t* at, int32_t n);
         float readNearest(float ms) const { return readBack(samplesBack(ms)); }
         float readQuadratic(float ms) const { return readQuadraticAt(ms, newest); }
         // readQuadratic as of an earlier push, whose sample was written at
@@ -135,6 +137,32 @@ inline void DelayLine::Position::pushLive(float x)
     {
         writeIndex = 0;
         wrapped = true;
+    }
+}
+
+inline void DelayLine::Position::pushRun(const float* x, int32_t* at, int32_t n)
+{
+    // Up to the ring's end and on from its start: each stretch a plain loop.
+    for (int32_t from = 0; from < n;)
+    {
+        const int32_t stretch = std::min(n - from, length - writeIndex);
+        float* to = samples + writeIndex;
+        for (int32_t i = 0; i < stretch; ++i)
+        {
+            const float v = x[from + i];
+            to[i] = std::isfinite(v) ? v : 0.0f;
+            at[from + i] = writeIndex + i;
+        }
+        for (int32_t k = writeIndex; k < kGuard && k < writeIndex + stretch; ++k)
+            samples[length + k] = samples[k];
+        from += stretch;
+        writeIndex += stretch;
+        newest = writeIndex - 1;
+        if (writeIndex == length)
+        {
+            writeIndex = 0;
+            wrapped = true;
+        }
     }
 }
 
