@@ -169,23 +169,44 @@ void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)
 // An AM input attached but summing to exactly 0 sits at the bottom of the linear
 // AM curve (gain 1 + 20^-3) so the gain stays continuous as the source crosses 0;
 // only a voice without AM input runs at the neutral factor 1.
-void CAmplifier::computeGain(int32_t v, float* g)
+namespace {
+// The envelope's gain (0..1, NaN read as 0) times the modulation's factor,
+// in one pass; without an envelope the factor alone. Returns the smoothing
+// state.
+template <bool kEnvelope>
+float scaledGains(const float* __restrict contour, float* __restrict g, int32_t n, float state, float c, float rate)
 {
-    const int32_t n = blockLength;
-    const SignalPort* env = envelopeInput[v];
-    if (env != nullptr && env->data != nullptr)
+    const auto envelopeGain = [contour](int32_t i) {
+        if (!kEnvelope)
+            return 1.0f;
+        const float e = contour[i];
+        const float top = e < 1.0f ? e : 1.0f;
+        return e > 0.0f ? top : 0.0f;
+    };
+    if (state - (state - c) * rate == state)
     {
-        const float* const contour = env->data;
+        // Settled (on the target, or a rounding step short of it): every
+        // smoothing step would leave the state as it is.
+        const float factor = state + 1.0f;
         for (int32_t i = 0; i < n; ++i)
         {
-            const float e = contour[i];
-            const float top = e < 1.0f ? e : 1.0f;
-            g[i] = e > 0.0f ? top : 0.0f; // NaN reads as 0
+            const float scaled = factor * envelopeGain(i);
+            g[i] = scaled > 0.0f ? scaled : 0.0f;
         }
+        return state;
     }
-    else
-        std::fill(g, g + n, 1.0f);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        state -= (state - c) * rate;
+        const float scaled = (state + 1.0f) * envelopeGain(i);
+        g[i] = scaled > 0.0f ? scaled : 0.0f;
+    }
+    return state;
+}
+} // namespace
 
+void CAmplifier::computeGain(int32_t v, float* g)
+{
     float c = 1.0f;
     if (amInput[v].any())
     {
@@ -199,27 +220,11 @@ void CAmplifier::computeGain(int32_t v, float* g)
     float state = amState[v];
     if (!std::isfinite(state))
         state = 0.0f;
-    const float rate = amRate;
-    if (state - (state - c) * rate == state)
-    {
-        // Settled (on the target, or a rounding step short of it): every
-        // smoothing step would leave the state as it is.
-        const float factor = state + 1.0f;
-        for (int32_t i = 0; i < n; ++i)
-        {
-            const float scaled = factor * g[i];
-            g[i] = scaled > 0.0f ? scaled : 0.0f;
-        }
-        amState[v] = state;
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-    {
-        state -= (state - c) * rate;
-        const float scaled = (state + 1.0f) * g[i];
-        g[i] = scaled > 0.0f ? scaled : 0.0f;
-    }
-    amState[v] = state;
+    const SignalPort* env = envelopeInput[v];
+    if (env != nullptr && env->data != nullptr)
+        amState[v] = scaledGains<true>(env->data, g, blockLength, state, c, amRate);
+    else
+        amState[v] = scaledGains<false>(nullptr, g, blockLength, state, c, amRate);
 }
 
 void CAmplifier::process()
