@@ -16,6 +16,9 @@ constexpr float kDenormal = 1e-37f;
 
 float smoothingFor(float samplesPerMs) { return onePoleRate(static_cast<double>(kSmoothingMs) * samplesPerMs); }
 
+// Samples a steady block takes in one run.
+constexpr int32_t kRun = 64;
+
 float lineInput(float r, float feedback, float x)
 {
     const float v = r * feedback + x;
@@ -159,7 +162,33 @@ void CDelay::process(const float* inLeft, const float* inRight, float* outLeft, 
     mix = mixGoal;
     feedbackLeft = feedbackLeftGoal;
     feedbackRight = feedbackRightGoal;
-    for (int32_t i = 0; i < count; ++i)
+    // Runs of samples that read nothing the run itself pushes: the reads
+    // first, then the mix and the lines' inputs side by side, then the pushes.
+    int32_t from = 0;
+    for (; from < count; from += kRun)
+    {
+        const int32_t n = std::min(kRun, count - from);
+        if (backLeft < n - 1 || backRight < n - 1)
+            break;
+        float readLeft[kRun], readRight[kRun], pushLeft[kRun], pushRight[kRun];
+        int32_t at[kRun];
+        l.readBackRun(backLeft, readLeft, n);
+        r.readBackRun(backRight, readRight, n);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float xl = finiteOr(inLeft[from + i], 0.0f);
+            const float xr = finiteOr(inRight[from + i], 0.0f);
+            const float rl = readLeft[i];
+            const float rr = readRight[i];
+            pushLeft[i] = lineInput(rl, feedbackLeftGoal, xl);
+            pushRight[i] = lineInput(rr, feedbackRightGoal, xr);
+            outLeft[from + i] = rl * mixGoal + (1.0f - mixGoal) * xl;
+            outRight[from + i] = rr * mixGoal + (1.0f - mixGoal) * xr;
+        }
+        l.pushRun(pushLeft, at, n);
+        r.pushRun(pushRight, at, n);
+    }
+    for (int32_t i = from; i < count; ++i)
     {
         const float xl = finiteOr(inLeft[i], 0.0f);
         const float xr = finiteOr(inRight[i], 0.0f);

@@ -84,6 +84,9 @@ public:
         // reads: how many samples back it lies, then the read itself.
         int32_t samplesBack(float ms) const;
         float readBack(int32_t back) const;
+        // readBack before each of the next n pushes, when none of them
+        // writes what these reads take (back at least n - 1).
+        void readBackRun(int32_t back, float* out, int32_t n) const;
         int32_t maxDelaySamples() const { return length > kMargin ? length - kMargin : 0; }
     };
     Position position() const { return {samples, length, newest, writeIndex, wrapped, samplesPerMs, readKind}; }
@@ -188,6 +191,25 @@ inline float DelayLine::Position::readBack(int32_t back) const
     if (k < kGuard)
         k += length; // the guard entries repeat the ring's first two
     return samples[k];
+}
+
+inline void DelayLine::Position::readBackRun(int32_t back, float* out, int32_t n) const
+{
+    // Stretches of the ring (and its guard entries) read as plain copies.
+    int32_t at = newest;
+    for (int32_t i = 0; i < n;)
+    {
+        int32_t k = at - back;
+        if (k < kGuard)
+            k += length;
+        const int32_t stretch = std::min({n - i, length - at, length + kGuard - k});
+        for (int32_t j = 0; j < stretch; ++j)
+            out[i + j] = samples[k + j];
+        i += stretch;
+        at += stretch;
+        if (at == length)
+            at = 0;
+    }
 }
 
 inline float DelayLine::Position::readQuadraticAt(float ms, int32_t at) const
