@@ -247,6 +247,39 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
     const int32_t n = blockLength;
     modConstant = 1;
     const SignalPort* env = envelopeInput[v];
+    const SignalPort* mod = modInput[v];
+    if (env != nullptr && env->data != nullptr && (mod == nullptr || mod->data == nullptr || mod->controlRate != 0))
+    {
+        // The usual voice, with no audio-rate modulation: the contour, the
+        // offset and the limits in one pass, the jumps taken on the contour
+        // alone as below.
+        float offset = cutoffSlots[v].sum() * kContourRange;
+        if (mod != nullptr && mod->data != nullptr)
+            offset += modDepth[v] * mod->data[0];
+        const float* e = env->data;
+        const float depth = contourDepth[v];
+        const int32_t back = std::min(kModHistory, env->historyLength);
+        const auto limited = [offset](float contour) {
+            const float x = contour + offset;
+            const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
+            return std::clamp(finite, -kModLimit, kModLimit);
+        };
+        for (int32_t i = -back; i < 1; ++i)
+            m[i] = limited(e[i] * depth);
+        int32_t jumps = std::fabs(lastMod[v] - e[0] * depth) > 0.5f ? 1 : 0;
+        for (int32_t i = 1; i < n; ++i)
+        {
+            const float contour = e[i] * depth;
+            jumps |= std::fabs(contour - e[i - 1] * depth) > 0.5f ? 1 : 0;
+            m[i] = limited(contour);
+        }
+        for (int32_t i = -kModHistory; i < -back; ++i)
+            m[i] = m[-back];
+        if (jumps != 0)
+            modConstant = 0;
+        rampFromLast(v, m);
+        return;
+    }
     if (env != nullptr && env->data != nullptr)
     {
         const float depth = contourDepth[v];
@@ -267,7 +300,6 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         std::fill(m - kModHistory, m + n, 0.0f);
 
     float offset = cutoffSlots[v].sum() * kContourRange;
-    const SignalPort* mod = modInput[v];
     if (mod != nullptr && mod->data != nullptr)
     {
         if (mod->controlRate != 0)
@@ -286,6 +318,12 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
         m[i] = std::clamp(finite, -kModLimit, kModLimit);
     }
+    rampFromLast(v, m);
+}
+
+void CLadderFilter::rampFromLast(int32_t v, float* m)
+{
+    const int32_t n = blockLength;
     if (modConstant != 0 && std::fabs(lastMod[v] - m[0]) > 0.5f)
     {
         const float from = std::isfinite(lastMod[v]) ? lastMod[v] : 0.0f;

@@ -102,6 +102,9 @@ private:
     // most lanes), with room made for them at the queue's end.
     int32_t noiseAhead(int32_t lanes);
     void gatherCutoffModulation(int32_t voice, float* m);
+    // A settled modulation that jumped since the last block ramps there from
+    // the last value across the block; keeps the block's last value.
+    void rampFromLast(int32_t voice, float* m);
     float gatherEmphasisModulation(int32_t voice);
     void resetLadder(int32_t voice);
     // The next count noise values in order (drawn now when not drawn ahead).
