@@ -413,49 +413,111 @@ __attribute__((always_inline)) inline void rowsToVoices(float* const* to, int32_
             to[s][offset + t] = from[t * L + s];
 }
 
-// The two windows of a filter computing R neighbouring outputs from rows of
-// L lanes: output t + r's tap j reads row t + r + j of up (the rising
-// window) and row t + r + span - j of down (the falling one). Each row sits in
-// a slot fixed at compile time, (r + j) mod R and (r - j) mod R, so moving on
-// a tap replaces one slot of each window rather than shifting them.
-template <int32_t R>
+// The two windows of a filter computing R neighbouring output vectors from
+// rows of voices, K rows to a vector (one with the voices in the lanes; two
+// with eight voices in a 512-bit vector, where one unaligned load at row t
+// gives rows t and t + 1 of every voice, so each tap is one load times one
+// broadcast coefficient, with no shuffles). Output vector r starts at row
+// t + K r; its tap j reads row t + K r + j of up (the rising window) and row
+// t + K r + span - j of down (the falling one). Each row sits in a slot fixed
+// at compile time, so moving on a tap replaces one slot of each window rather
+// than shifting them; with K rows to a vector the rows of the K tap phases sit
+// in K sets of R slots, as the vector beside reads the same rows K taps later.
+template <int32_t R, int32_t K>
 constexpr int32_t risingSlot(int32_t r, int32_t j)
 {
-    return (r + j) % R;
+    return j % K * R + (r + j / K) % R;
 }
 
-template <int32_t R>
+template <int32_t R, int32_t K>
 constexpr int32_t fallingSlot(int32_t r, int32_t j)
 {
-    return ((r - j) % R + R) % R;
+    return j % K * R + ((r - j / K) % R + R) % R;
 }
 
-// The windows for tap 0 of outputs t .. t + R - 1.
-template <typename V, int32_t R>
-__attribute__((always_inline)) inline void openWindows(V* rising, V* falling, const float* up, const float* down,
+// The rows tap J reads that no slot holds yet: at the first K taps a whole
+// set, later one new row in each window.
+template <typename V, int32_t R, int32_t K, int32_t J>
+__attribute__((always_inline)) inline void moveWindows(V* rising, V* falling, const float* up, const float* down,
                                                        int32_t t, int32_t span)
 {
-    constexpr int32_t L = sizeof(V) / sizeof(float);
+    constexpr int32_t L = sizeof(V) / sizeof(float) / K;
+    if constexpr (J < K)
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            load(rising[risingSlot<R, K>(r, J)], up + (t + K * r + J) * L);
+            load(falling[fallingSlot<R, K>(r, J)], down + (t + K * r + span - J) * L);
+            keep(rising[risingSlot<R, K>(r, J)]);
+            keep(falling[fallingSlot<R, K>(r, J)]);
+        });
+    else
+    {
+        constexpr int32_t newest = risingSlot<R, K>(R - 1, J);
+        load(rising[newest], up + (t + K * (R - 1) + J) * L);
+        keep(rising[newest]);
+        constexpr int32_t oldest = fallingSlot<R, K>(0, J);
+        load(falling[oldest], down + (t + span - J) * L);
+        keep(falling[oldest]);
+    }
+}
+
+// Interpolation of rows t .. t + K R - 1 into both phases: output t reads
+// rows t .. t + 31, tap j the rows j from either end.
+template <typename V, int32_t R, int32_t K>
+__attribute__((always_inline)) inline void interpolateRows(const float* x, float* phase0, float* phase1, int32_t t)
+{
+    constexpr int32_t L = sizeof(V) / sizeof(float) / K;
+    const ClipCoefficients& k = clipCoefficients();
+    V even[R], odd[R], first[K * R], last[K * R];
+    unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
+    unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
+        moveWindows<V, R, K, j>(first, last, x, x, t, kHistory - 1);
+        V ce = V{} + k.upEven[j];
+        V co = V{} + k.upOdd[j];
+        keep(ce);
+        keep(co);
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            constexpr int32_t f = risingSlot<R, K>(r, j);
+            constexpr int32_t l = fallingSlot<R, K>(r, j);
+            even[r] += (first[f] + last[l]) * ce;
+            odd[r] += (first[f] - last[l]) * co;
+        });
+    });
     unrolled<R>([&](auto r) __attribute__((always_inline)) {
-        load(rising[r], up + (t + r) * L);
-        load(falling[r], down + (t + r + span) * L);
-        keep(rising[r]);
-        keep(falling[r]);
+        const V y0 = even[r] + odd[r];
+        const V y1 = even[r] - odd[r];
+        std::memcpy(phase0 + (kHistory + t + K * r) * L, &y0, sizeof(V));
+        std::memcpy(phase1 + (kHistory + t + K * r) * L, &y1, sizeof(V));
     });
 }
 
-// From tap J - 1 on to tap J: one new row in each window.
-template <typename V, int32_t R, int32_t J>
-__attribute__((always_inline)) inline void slideWindows(V* rising, V* falling, const float* up, const float* down,
-                                                        int32_t t, int32_t span)
+// Decimation of rows t .. t + K R - 1 into out: output t reads phase 0 at
+// rows t + i and phase 1 at rows t + 32 - i; even and odd taps in separate
+// sums.
+template <typename V, int32_t R, int32_t K>
+__attribute__((always_inline)) inline void decimateRows(const float* phase0, const float* phase1, float* out, int32_t t)
 {
-    constexpr int32_t L = sizeof(V) / sizeof(float);
-    constexpr int32_t newest = risingSlot<R>(R - 1, J);
-    load(rising[newest], up + (t + R - 1 + J) * L);
-    keep(rising[newest]);
-    constexpr int32_t oldest = fallingSlot<R>(0, J);
-    load(falling[oldest], down + (t + span - J) * L);
-    keep(falling[oldest]);
+    constexpr int32_t L = sizeof(V) / sizeof(float) / K;
+    const ClipCoefficients& k = clipCoefficients();
+    V even[R], odd[R], a[K * R], b[K * R];
+    unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
+    unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
+        moveWindows<V, R, K, i>(a, b, phase0, phase1, t, kDecimationTaps - 1);
+        V tap = V{} + k.down[i];
+        keep(tap);
+        unrolled<R>([&](auto r) __attribute__((always_inline)) {
+            constexpr int32_t ia = risingSlot<R, K>(r, i);
+            constexpr int32_t ib = fallingSlot<R, K>(r, i);
+            if constexpr (i == kDecimationTaps - 1)
+            {
+                const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
+                std::memcpy(out + (t + K * r) * L, &sum, sizeof(V));
+            }
+            else if constexpr (i % 2 == 0)
+                even[r] += (a[ia] + b[ib]) * tap;
+            else
+                odd[r] += (a[ia] + b[ib]) * tap;
+        });
+    });
 }
 
 // One segment of n <= kSegment samples of L voices (L the lanes of V), R
@@ -464,7 +526,6 @@ template <typename V, int32_t R, int32_t RD>
 __attribute__((always_inline)) inline void clipLanesSegment(float* const* state, float* const* samples, int32_t n)
 {
     constexpr int32_t L = sizeof(V) / sizeof(float);
-    const ClipCoefficients& k = clipCoefficients();
     const CurveEnds& ends = curveEnds();
     alignas(64) float x[kRow * L];
     alignas(64) float phase0[kRow * L];
@@ -479,35 +540,9 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
     for (int32_t t = kHistory; t < kHistory + n; ++t)
         sanitize<V>(x + t * L);
 
-    // Interpolation: output t reads rows t .. t + 31, tap j the rows j from
-    // either end.
     const int32_t rows = (n + R - 1) / R * R;
     for (int32_t t = 0; t < rows; t += R)
-    {
-        V even[R], odd[R], first[R], last[R];
-        unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
-        openWindows<V, R>(first, last, x, x, t, kHistory - 1);
-        unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
-            if constexpr (j > 0)
-                slideWindows<V, R, j>(first, last, x, x, t, kHistory - 1);
-            V ce = V{} + k.upEven[j];
-            V co = V{} + k.upOdd[j];
-            keep(ce);
-            keep(co);
-            unrolled<R>([&](auto r) __attribute__((always_inline)) {
-                constexpr int32_t f = risingSlot<R>(r, j);
-                constexpr int32_t l = fallingSlot<R>(r, j);
-                even[r] += (first[f] + last[l]) * ce;
-                odd[r] += (first[f] - last[l]) * co;
-            });
-        });
-        unrolled<R>([&](auto r) __attribute__((always_inline)) {
-            const V y0 = even[r] + odd[r];
-            const V y1 = even[r] - odd[r];
-            std::memcpy(phase0 + (kHistory + t + r) * L, &y0, sizeof(V));
-            std::memcpy(phase1 + (kHistory + t + r) * L, &y1, sizeof(V));
-        });
-    }
+        interpolateRows<V, R, 1>(x, phase0, phase1, t);
     std::fill(phase0 + (kHistory + rows) * L, phase0 + kRow * L, 0.0f);
     std::fill(phase1 + (kHistory + rows) * L, phase1 + kRow * L, 0.0f);
     for (int32_t t = kHistory; t < kHistory + rows; ++t)
@@ -519,33 +554,8 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
         shape(y1, ends, phase1 + t * L);
     }
 
-    // Decimation: output t reads phase 0 at rows t + i and phase 1 at rows
-    // t + 32 - i; the same sliding windows, even and odd taps in separate sums.
     for (int32_t t = 0; t < n; t += RD)
-    {
-        V even[RD], odd[RD], a[RD], b[RD];
-        unrolled<RD>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
-        openWindows<V, RD>(a, b, phase0, phase1, t, kDecimationTaps - 1);
-        unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
-            if constexpr (i > 0)
-                slideWindows<V, RD, i>(a, b, phase0, phase1, t, kDecimationTaps - 1);
-            V tap = V{} + k.down[i];
-            keep(tap);
-            unrolled<RD>([&](auto r) __attribute__((always_inline)) {
-                constexpr int32_t ia = risingSlot<RD>(r, i);
-                constexpr int32_t ib = fallingSlot<RD>(r, i);
-                if constexpr (i == kDecimationTaps - 1)
-                {
-                    const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
-                    std::memcpy(out + (t + r) * L, &sum, sizeof(V));
-                }
-                else if constexpr (i % 2 == 0)
-                    even[r] += (a[ia] + b[ib]) * tap;
-                else
-                    odd[r] += (a[ia] + b[ib]) * tap;
-            });
-        });
-    }
+        decimateRows<V, RD, 1>(phase0, phase1, out, t);
 
     rowsToVoices<V>(samples, 0, out, n);
     rowsToVoices<V>(state, 0, x + n * L, kHistory);
@@ -565,107 +575,6 @@ __attribute__((always_inline)) inline void clipLanes(float* const* state, float*
             at[s] = samples[s] + done;
         clipLanesSegment<V, R, RD>(state, at, std::min(kSegment, count - done));
     }
-}
-
-// With eight voices in the lanes and two neighbouring rows in each 512-bit
-// vector: one unaligned load at row t gives rows t and t + 1 of every voice,
-// so each tap of a vector of two outputs is one load times one broadcast
-// coefficient, with no shuffles. A vector's windows move on by one row per
-// tap, so the rows of even and odd taps sit in two sets of R slots: the vector
-// beside it reads the same rows two taps later.
-template <int32_t R>
-constexpr int32_t pairRisingSlot(int32_t r, int32_t j)
-{
-    return j % 2 * R + (r + j / 2) % R;
-}
-
-template <int32_t R>
-constexpr int32_t pairFallingSlot(int32_t r, int32_t j)
-{
-    return j % 2 * R + ((r - j / 2) % R + R) % R;
-}
-
-// The rows tap J of outputs t .. t + 2R - 1 reads that no slot holds yet: at
-// taps 0 and 1 a whole set, later one new row in each window.
-template <typename V, int32_t R, int32_t J>
-__attribute__((always_inline)) inline void movePairWindows(V* rising, V* falling, const float* up, const float* down,
-                                                           int32_t t, int32_t span)
-{
-    constexpr int32_t L = 8;
-    if constexpr (J < 2)
-        unrolled<R>([&](auto r) __attribute__((always_inline)) {
-            load(rising[pairRisingSlot<R>(r, J)], up + (t + 2 * r + J) * L);
-            load(falling[pairFallingSlot<R>(r, J)], down + (t + 2 * r + span - J) * L);
-            keep(rising[pairRisingSlot<R>(r, J)]);
-            keep(falling[pairFallingSlot<R>(r, J)]);
-        });
-    else
-    {
-        constexpr int32_t newest = pairRisingSlot<R>(R - 1, J);
-        load(rising[newest], up + (t + 2 * (R - 1) + J) * L);
-        keep(rising[newest]);
-        constexpr int32_t oldest = pairFallingSlot<R>(0, J);
-        load(falling[oldest], down + (t + span - J) * L);
-        keep(falling[oldest]);
-    }
-}
-
-// Interpolated rows t .. t + 2R - 1 into both phases.
-template <typename V, int32_t R>
-__attribute__((always_inline)) inline void interpolatePairs(const float* x, float* phase0, float* phase1, int32_t t)
-{
-    constexpr int32_t L = 8;
-    const ClipCoefficients& k = clipCoefficients();
-    V even[R], odd[R], first[2 * R], last[2 * R];
-    unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
-    unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
-        movePairWindows<V, R, j>(first, last, x, x, t, kHistory - 1);
-        V ce = V{} + k.upEven[j];
-        V co = V{} + k.upOdd[j];
-        keep(ce);
-        keep(co);
-        unrolled<R>([&](auto r) __attribute__((always_inline)) {
-            constexpr int32_t f = pairRisingSlot<R>(r, j);
-            constexpr int32_t l = pairFallingSlot<R>(r, j);
-            even[r] += (first[f] + last[l]) * ce;
-            odd[r] += (first[f] - last[l]) * co;
-        });
-    });
-    unrolled<R>([&](auto r) __attribute__((always_inline)) {
-        const V y0 = even[r] + odd[r];
-        const V y1 = even[r] - odd[r];
-        std::memcpy(phase0 + (kHistory + t + 2 * r) * L, &y0, sizeof(V));
-        std::memcpy(phase1 + (kHistory + t + 2 * r) * L, &y1, sizeof(V));
-    });
-}
-
-// Decimated rows t .. t + 2R - 1 into out.
-template <typename V, int32_t R>
-__attribute__((always_inline)) inline void decimatePairs(const float* phase0, const float* phase1, float* out,
-                                                         int32_t t)
-{
-    constexpr int32_t L = 8;
-    const ClipCoefficients& k = clipCoefficients();
-    V even[R], odd[R], a[2 * R], b[2 * R];
-    unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
-    unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
-        movePairWindows<V, R, i>(a, b, phase0, phase1, t, kDecimationTaps - 1);
-        V tap = V{} + k.down[i];
-        keep(tap);
-        unrolled<R>([&](auto r) __attribute__((always_inline)) {
-            constexpr int32_t ia = pairRisingSlot<R>(r, i);
-            constexpr int32_t ib = pairFallingSlot<R>(r, i);
-            if constexpr (i == kDecimationTaps - 1)
-            {
-                const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
-                std::memcpy(out + (t + 2 * r) * L, &sum, sizeof(V));
-            }
-            else if constexpr (i % 2 == 0)
-                even[r] += (a[ia] + b[ib]) * tap;
-            else
-                odd[r] += (a[ia] + b[ib]) * tap;
-        });
-    });
 }
 
 // One segment of n <= kSegment samples of eight voices, R vectors of two rows
@@ -694,11 +603,11 @@ __attribute__((always_inline)) inline void clipPairsSegment(float* const* state,
 
     int32_t t = 0;
     for (; t + 2 * R <= rows; t += 2 * R)
-        interpolatePairs<V, R>(x, phase0, phase1, t);
+        interpolateRows<V, R, 2>(x, phase0, phase1, t);
     for (; t + 4 <= rows; t += 4)
-        interpolatePairs<V, 2>(x, phase0, phase1, t);
+        interpolateRows<V, 2, 2>(x, phase0, phase1, t);
     for (; t < rows; t += 2)
-        interpolatePairs<V, 1>(x, phase0, phase1, t);
+        interpolateRows<V, 1, 2>(x, phase0, phase1, t);
     for (int32_t i = kHistory; i < kHistory + rows; i += 2)
     {
         V y0, y1;
@@ -709,11 +618,11 @@ __attribute__((always_inline)) inline void clipPairsSegment(float* const* state,
     }
     t = 0;
     for (; t + 2 * RD <= rows; t += 2 * RD)
-        decimatePairs<V, RD>(phase0, phase1, out, t);
+        decimateRows<V, RD, 2>(phase0, phase1, out, t);
     for (; t + 4 <= rows; t += 4)
-        decimatePairs<V, 2>(phase0, phase1, out, t);
+        decimateRows<V, 2, 2>(phase0, phase1, out, t);
     for (; t < rows; t += 2)
-        decimatePairs<V, 1>(phase0, phase1, out, t);
+        decimateRows<V, 1, 2>(phase0, phase1, out, t);
 
     rowsToVoices<Row>(samples, 0, out, n);
     rowsToVoices<Row>(state, 0, x + n * L, kHistory);
