@@ -58,61 +58,6 @@ void addTaps(float* ring, int32_t first, const float* t, int64_t count, double a
         count -= run;
     }
 }
-
-// A run of a settled block of a voice's output: out[i] is the first wave's
-// product, then each further wave's product added, in that order, so every
-// sample is the one the wave-by-wave passes give. The length is the whole
-// block (kWhole) or count. A whole block also clears the spent runs of the
-// accumulating rings in the same pass: the saw's (kClear bit 1), the
-// pulse's and the triangle pulse's (bit 2). Returns whether any sample is
-// not finite (x - x is zero exactly for a finite x).
-template <int32_t kWaves, bool kWhole, int32_t kClear>
-bool mixSettled(float* __restrict__ out, const float* const* src, const float* gain, int32_t count, float* const* spent)
-{
-    const float* __restrict__ a = src[0];
-    const float* __restrict__ b = src[kWaves > 1 ? 1 : 0];
-    const float* __restrict__ c = src[kWaves > 2 ? 2 : 0];
-    float* __restrict__ sawSpent = spent[0];
-    float* __restrict__ pulseSpent = spent[1];
-    float* __restrict__ triPulseSpent = spent[2];
-    const float ga = gain[0];
-    const float gb = gain[kWaves > 1 ? 1 : 0];
-    const float gc = gain[kWaves > 2 ? 2 : 0];
-    const int32_t n = kWhole ? kBlockLength : count;
-    uint32_t nonFinite = 0;
-    for (int32_t i = 0; i < n; ++i)
-    {
-        float s = ga * a[i];
-        if constexpr (kWaves > 1)
-            s += gb * b[i];
-        if constexpr (kWaves > 2)
-            s += gc * c[i];
-        out[i] = s;
-        if constexpr ((kClear & 1) != 0)
-            sawSpent[i] = 0.0f;
-        if constexpr ((kClear & 2) != 0)
-        {
-            pulseSpent[i] = 0.0f;
-            triPulseSpent[i] = 0.0f;
-        }
-        const float zero = s - s;
-        uint32_t bits;
-        std::memcpy(&bits, &zero, sizeof(bits));
-        nonFinite |= bits;
-    }
-    return nonFinite != 0;
-}
-
-using MixRun = bool (*)(float*, const float* const*, const float*, int32_t, float* const*);
-// By wave count less one, then (whole blocks) by the rings to clear.
-constexpr MixRun kMixWhole[3][4] = {
-    {&mixSettled<1, true, 0>, &mixSettled<1, true, 1>, &mixSettled<1, true, 2>, &mixSettled<1, true, 3>},
-    {&mixSettled<2, true, 0>, &mixSettled<2, true, 1>, &mixSettled<2, true, 2>, &mixSettled<2, true, 3>},
-    {&mixSettled<3, true, 0>, &mixSettled<3, true, 1>, &mixSettled<3, true, 2>, &mixSettled<3, true, 3>}};
-constexpr MixRun kMixRun[3] = {&mixSettled<1, false, 0>, &mixSettled<2, false, 0>, &mixSettled<3, false, 0>};
-
-// Zeros standing in for a silent wave's ring where a block wraps round it.
-constexpr float kSilentRun[kBlockLength] = {};
 } // namespace
 
 COscillator::COscillator() = default;
@@ -1292,119 +1237,11 @@ void COscillator::renderVoice(int32_t v)
     historyIndex[v] = currentHistory;
 }
 
-bool COscillator::writeSettledOutput(int32_t v, float* out, uint32_t& nonFinite)
-{
-    const bool tri = triOn[v] != 0;
-    const bool pulse = pulseOn[v] != 0;
-    const bool saw = sawOn[v] != 0;
-    if (blockLength != kBlockLength || !(tri || pulse || saw)
-        || (tri && !(std::fabs(triLevelNow[v] - triLevelTarget[v]) <= 0.01f))
-        || (pulse && !(std::fabs(pulseLevelNow[v] - pulseLevelTarget[v]) <= 0.01f))
-        || (saw && !(std::fabs(sawLevelNow[v] - sawLevelTarget[v]) <= 0.01f)))
-        return false;
-
-    // The block as at most two contiguous runs of the ring.
-    const int32_t start = readPos & kRingMask;
-    const int32_t run = std::min(kBlockLength, kRingSize - start);
-    const bool whole = run == kBlockLength;
-    // Each live wave's gain and its sources for the two runs. In one run the
-    // first wave always writes its product (a silent one too) and a further
-    // one adds only when it sounds. Across the ring's end the level is not
-    // applied: a sounding wave adds its samples times the sign, a silent one
-    // zeros.
-    const float* first[3];
-    const float* second[3];
-    float gain[3];
-    int32_t waves = 0;
-    auto take = [&](bool on, const float* ring, float sign, float& now, float target) {
-        if (!on)
-            return;
-        now = target;
-        if (whole)
-        {
-            const float g = target * sign;
-            if (waves > 0 && g == 0.0f)
-                return;
-            first[waves] = ring + start;
-            gain[waves] = g;
-        }
-        else if (target != 0.0f)
-        {
-            first[waves] = ring + start;
-            second[waves] = ring;
-            gain[waves] = sign;
-        }
-        else
-        {
-            first[waves] = kSilentRun;
-            second[waves] = kSilentRun + run;
-            gain[waves] = 1.0f;
-        }
-        ++waves;
-    };
-    take(tri, triOf(v), 1.0f, triLevelNow[v], triLevelTarget[v]);
-    take(pulse, pulseOf(v), 1.0f, pulseLevelNow[v], pulseLevelTarget[v]);
-    take(saw, sawOf(v), invertSaw[v] != 0 ? 1.0f : -1.0f, sawLevelNow[v], sawLevelTarget[v]);
-    // The block behind the latency window is spent: the accumulating rings
-    // start from zero when the generator comes round again.
-    const int32_t behind = (readPos - latency) & kRingMask;
-    const int32_t behindRun = std::min(kBlockLength, kRingSize - behind);
-    const int32_t clear = (tri || saw ? 1 : 0) | (tri || pulse ? 2 : 0);
-    if (whole && behindRun == kBlockLength)
-    {
-        float* const spent[3] = {sawOf(v) + behind, pulseOf(v) + behind, triPulseOf(v) + behind};
-        nonFinite = kMixWhole[waves - 1][clear](out, first, gain, kBlockLength, spent) ? 1u : 0u;
-    }
-    else
-    {
-        float* const none[3] = {nullptr, nullptr, nullptr};
-        if (whole)
-            nonFinite = kMixWhole[waves - 1][0](out, first, gain, kBlockLength, none) ? 1u : 0u;
-        else
-        {
-            const bool before = kMixRun[waves - 1](out, first, gain, run, none);
-            const bool after = kMixRun[waves - 1](out + run, second, gain, kBlockLength - run, none);
-            nonFinite = before || after ? 1u : 0u;
-        }
-        auto clearBehind = [&](float* ring) {
-            std::fill(ring + behind, ring + behind + behindRun, 0.0f);
-            std::fill(ring, ring + (kBlockLength - behindRun), 0.0f);
-        };
-        if ((clear & 1) != 0)
-            clearBehind(sawOf(v));
-        if ((clear & 2) != 0)
-        {
-            clearBehind(pulseOf(v));
-            clearBehind(triPulseOf(v));
-        }
-    }
-    tailBlocks[v] = kTailBlocks;
-    if (saw)
-        sawClearPending[v] = 1;
-    else if (sawClearPending[v] != 0)
-    {
-        std::fill(sawOf(v), sawOf(v) + kRingSize, 0.0f);
-        sawClearPending[v] = 0;
-    }
-    return true;
-}
-
 void COscillator::writeVoiceOutput(int32_t v)
 {
     float* buffer = audioBuffer[v];
     float* out = buffer + historyLength;
     keepHistory(buffer, blockLength, historyLength);
-    uint32_t nonFinite = 0;
-    if (!writeSettledOutput(v, out, nonFinite))
-        nonFinite = writeGeneralOutput(v, out);
-    copySyncOutput(v);
-    // A non-finite sample (only possible from corrupted state) restarts the voice.
-    if (nonFinite != 0)
-        resetVoice(v);
-}
-
-uint32_t COscillator::writeGeneralOutput(int32_t v, float* out)
-{
     bool first = true;
     bool wrote = false;
 
@@ -1510,6 +1347,18 @@ uint32_t COscillator::writeGeneralOutput(int32_t v, float* out)
         sawClearPending[v] = 0;
     }
 
+    if (syncPortUsers[v] > 0)
+    {
+        int32_t* s = syncBuffer[v];
+        keepHistory(s, blockLength, historyLength);
+        syncPort[v].syncFrequency = frequency[v];
+        syncPort[v].syncInverse = inverseFrequency[v];
+        const int32_t start = readPos & kRingMask;
+        const int32_t run = std::min(blockLength, kRingSize - start);
+        const int32_t* ring = syncOf(v);
+        std::copy(ring + start, ring + start + run, s + historyLength);
+        std::copy(ring, ring + (blockLength - run), s + historyLength + run);
+    }
     if (ringClearPending[v] > 0)
     {
         clearBehind(pulseOf(v));
@@ -1522,6 +1371,7 @@ uint32_t COscillator::writeGeneralOutput(int32_t v, float* out)
         for (int32_t i = 0; i < blockLength; ++i)
             out[i] = static_cast<float>(nextStartValue()) * kTailScale;
     }
+    // A non-finite sample (only possible from corrupted state) restarts the voice.
     uint32_t nonFinite = 0;
     for (int32_t i = 0; i < blockLength; ++i)
     {
@@ -1529,22 +1379,8 @@ uint32_t COscillator::writeGeneralOutput(int32_t v, float* out)
         std::memcpy(&bits, out + i, sizeof(bits));
         nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
     }
-    return nonFinite;
-}
-
-void COscillator::copySyncOutput(int32_t v)
-{
-    if (syncPortUsers[v] <= 0)
-        return;
-    int32_t* s = syncBuffer[v];
-    keepHistory(s, blockLength, historyLength);
-    syncPort[v].syncFrequency = frequency[v];
-    syncPort[v].syncInverse = inverseFrequency[v];
-    const int32_t start = readPos & kRingMask;
-    const int32_t run = std::min(blockLength, kRingSize - start);
-    const int32_t* ring = syncOf(v);
-    std::copy(ring + start, ring + start + run, s + historyLength);
-    std::copy(ring, ring + (blockLength - run), s + historyLength + run);
+    if (nonFinite != 0)
+        resetVoice(v);
 }
 
 void COscillator::process()

@@ -105,13 +105,6 @@ private:
     template <bool kSaw, bool kPulse, bool kTri>
     void runSteadyPasses(int32_t voice);
     void writeVoiceOutput(int32_t voice);
-    // The voice's block when every live wave is settled (false: not that
-    // case, nothing done); nonFinite flags a sample that is not finite.
-    bool writeSettledOutput(int32_t voice, float* out, uint32_t& nonFinite);
-    // Any other block: level ramps and the silent tail. Returns whether a
-    // sample is not finite.
-    uint32_t writeGeneralOutput(int32_t voice, float* out);
-    void copySyncOutput(int32_t voice);
     void gatherPitchInputs(int32_t voice);
     void gatherWidthInputs(int32_t voice);
     bool updateFrequency(int32_t voice);
