@@ -40,7 +40,8 @@ struct NoiseDraw
 
 // What the ladder loop reads and writes for a block besides its state: the
 // groups' coefficient stores (kCoefPlanes planes each) and lane flags (used,
-// then resonant, kGroup each), the output sums and the oversampled rate x 2.
+// then resonant, kGroup each), the output sums, the oversampled rate x 2 and
+// whether any lane is resonant.
 struct LadderBlock
 {
     const double* coef;
@@ -48,6 +49,7 @@ struct LadderBlock
     double* sums;
     int32_t n;
     double eightRate;
+    bool resonant;
 };
 
 } // namespace
@@ -402,7 +404,7 @@ const double* CLadderFilter::takeNoise(int32_t count)
     return values;
 }
 
-void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags)
+bool CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags)
 {
     // Per sample and lane: the table factors (cutoff in Hz, feedback times
     // emphasis, input gain), then, with the injection noise, the ladder input
@@ -438,6 +440,7 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, do
         }
     }
     LadderLookup::run(t, semitoneTable + kSemitoneCentre, lanes, count, n, cutoffs, feedbacks, gains);
+    bool anyResonant = false;
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const float* __restrict m = laneMod[lane];
@@ -448,6 +451,7 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, do
                 u[static_cast<size_t>(i) * kGroup + lane] = x[i];
             continue;
         }
+        anyResonant = true;
         // The shared noise map is drawn voice after voice, a block at a time.
         const double* draws = takeNoise(n);
         const double amount = laneNoiseAmount[lane];
@@ -455,6 +459,7 @@ void CLadderFilter::prepareCoefficients(const int32_t* voices, int32_t count, do
         for (int32_t i = 0; i < n; ++i)
             u[static_cast<size_t>(i) * kGroup + lane] = (2.0 * draws[i] - 1.0) * amount + x[i] + m[i] * leak;
     }
+    return anyResonant;
 }
 
 namespace {
@@ -531,8 +536,10 @@ __attribute__((always_inline)) inline void atanParts(const V& y, V& v, V& base, 
 // gain) and the input, each n x kLanes, flags which lanes are used and which
 // resonant (kLanes each), and sums receives the four last-stage outputs per
 // sample (the groups' stores follow each other); state holds each row for the
-// lanes of all groups side by side.
-template <typename V, int32_t kGroups = 1>
+// lanes of all groups side by side. Without feedback (no lane resonant, so k
+// is 0 in every lane) the arctangent and the terms it feeds are left out:
+// they would only add zeros.
+template <typename V, bool kFeedback, int32_t kGroups = 1>
 __attribute__((always_inline)) inline void runLadder(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
     const double* coef = block.coef;
@@ -593,7 +600,6 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
             const V zero = {};
             const V pole = 1.0 - eightRate / ((2.0 * M_PI) * cutoff);
             const V e = used[c] != 0.0 ? gain : zero;
-            k[c] = resonant[c] != 0.0 ? feedback / gain : zero;
             const V g = used[c] != 0.0 ? pole : zero;
             h[c] = used[c] != 0.0 ? 1.0 / (2.0 - pole) : zero;
             h2[c] = h[c] * h[c];
@@ -604,10 +610,14 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
             hm[c] = h[c] * m;
             h2m[c] = h2[c] * m;
             h3m[c] = h3[c] * m;
-            kh[c] = k[c] * h[c];
-            kh2[c] = k[c] * h2[c];
-            kh3[c] = k[c] * h3[c];
-            kh4[c] = k[c] * h4[c];
+            if constexpr (kFeedback)
+            {
+                k[c] = resonant[c] != 0.0 ? feedback / gain : zero;
+                kh[c] = k[c] * h[c];
+                kh2[c] = k[c] * h2[c];
+                kh3[c] = k[c] * h3[c];
+                kh4[c] = k[c] * h4[c];
+            }
             sub[0][c] = (0.875 * p1[c] + 0.28125 * p2[c] - 0.03125 * u) * e;
             sub[1][c] = (1.5 * p1[c] + 0.125 * p2[c] - 0.125 * u) * e;
             sub[2][c] = (2.375 * p1[c] + 0.03125 * p2[c] - 0.25125 * u) * e;
@@ -636,22 +646,41 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
                 // sub-step's state and the next lie the polynomial and one or
                 // two multiplies, and the next sub-step's y4 part is ready
                 // before its polynomial. y4, whose polynomial comes next, takes
-                // (k h^4 v) p, one multiply-add after p.
+                // (k h^4 v) p, one multiply-add after p. Without feedback,
+                // x' = sub and every new value is its part.
                 V v, base, p;
-                atanParts(y4[c], v, base, p);
-                const V q = (sub[step][c] + x[c]) - k[c] * base;
+                V q;
+                if constexpr (kFeedback)
+                {
+                    atanParts(y4[c], v, base, p);
+                    q = (sub[step][c] + x[c]) - k[c] * base;
+                }
+                else
+                    q = sub[step][c] + x[c];
                 const V lead4 = (h4[c] * q + h3m[c] * y1[c]) + ((h2m[c] * y2[c] + hm[c] * y3[c]) - gh[c] * y4[c]);
                 const V lead3 = h3[c] * q + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
                 const V lead2 = h2[c] * q + (hm[c] * y1[c] - gh[c] * y2[c]);
                 const V lead1 = h[c] * q - gh[c] * y1[c];
-                const V y4New = lead4 - (kh4[c] * v) * p;
-                const V vp = v * p;
-                x[c] = (sub[step][c] - k[c] * base) - k[c] * vp;
-                y1[c] = lead1 - kh[c] * vp;
-                y2[c] = lead2 - kh2[c] * vp;
-                y3[c] = lead3 - kh3[c] * vp;
-                y4[c] = y4New;
-                sum[c] += y4New;
+                if constexpr (kFeedback)
+                {
+                    const V y4New = lead4 - (kh4[c] * v) * p;
+                    const V vp = v * p;
+                    x[c] = (sub[step][c] - k[c] * base) - k[c] * vp;
+                    y1[c] = lead1 - kh[c] * vp;
+                    y2[c] = lead2 - kh2[c] * vp;
+                    y3[c] = lead3 - kh3[c] * vp;
+                    y4[c] = y4New;
+                    sum[c] += y4New;
+                }
+                else
+                {
+                    x[c] = sub[step][c];
+                    y1[c] = lead1;
+                    y2[c] = lead2;
+                    y3[c] = lead3;
+                    y4[c] = lead4;
+                    sum[c] += lead4;
+                }
             }
         for (int32_t c = 0; c < chunks; ++c)
             std::memcpy(chunkSums[c] + static_cast<size_t>(i) * kLanes, &sum[c], sizeof(V));
@@ -663,9 +692,19 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
     noise.value = value;
 }
 
+// The loop with or without the feedback terms, as the block's lanes need.
+template <typename V, int32_t kGroups = 1>
+__attribute__((always_inline)) inline void runLadderFor(double* state, const LadderBlock& block, NoiseDraw& noise)
+{
+    if (block.resonant)
+        runLadder<V, true, kGroups>(state, block, noise);
+    else
+        runLadder<V, false, kGroups>(state, block, noise);
+}
+
 void runLadderBaseline(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadder<Pair>(state, block, noise);
+    runLadderFor<Pair>(state, block, noise);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -675,7 +714,7 @@ void runLadderBaseline(double* state, const LadderBlock& block, NoiseDraw& noise
 __attribute__((target("avx2,fma"), flatten)) void runLadderWide(double* state, const LadderBlock& block,
                                                                 NoiseDraw& noise)
 {
-    runLadder<Quad>(state, block, noise);
+    runLadderFor<Quad>(state, block, noise);
 }
 
 // The same loop on AVX-512: all eight lanes in one vector, half the
@@ -683,7 +722,7 @@ __attribute__((target("avx2,fma"), flatten)) void runLadderWide(double* state, c
 __attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
 runLadderWideAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadder<Oct>(state, block, noise);
+    runLadderFor<Oct>(state, block, noise);
 }
 
 // Two groups at once, two vectors each: four feedback chains in flight rather
@@ -692,14 +731,14 @@ runLadderWideAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
 __attribute__((target("avx2,fma"), flatten)) void runLadderPairWide(double* state, const LadderBlock& block,
                                                                     NoiseDraw& noise)
 {
-    runLadder<Quad, 2>(state, block, noise);
+    runLadderFor<Quad, 2>(state, block, noise);
 }
 
 // Two groups at once, one vector each, so their feedback chains overlap.
 __attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
 runLadderPairAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadder<Oct, 2>(state, block, noise);
+    runLadderFor<Oct, 2>(state, block, noise);
 }
 
 #endif
@@ -807,14 +846,16 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
 {
     for (int32_t lane = 0; lane < count; ++lane)
         prepareVoice(voices[lane], lane);
-    prepareCoefficients(voices, count, coefStore, laneFlags[0]);
+    const bool resonant = prepareCoefficients(voices, count, coefStore, laneFlags[0]);
 
     double state[kStateRows * kGroup] = {};
     loadState(voices, count, state, kGroup);
     // The next lanes' injection noise is drawn ahead during the ladder loop,
     // whose work hides the map's serial chain.
     NoiseDraw noise{noiseValue, noiseRate, noiseAhead(kGroup), noiseQueue + noiseEnd};
-    ladderRun(state, {coefStore, laneFlags[0], sumStore, blockLength, 8.0 * static_cast<double>(sampleRate)}, noise);
+    ladderRun(state,
+              {coefStore, laneFlags[0], sumStore, blockLength, 8.0 * static_cast<double>(sampleRate), resonant},
+              noise);
     noiseValue = noise.value;
     noiseEnd += noise.perSample * blockLength;
     storeGroup(voices, count, state, kGroup, sumStore);
@@ -827,18 +868,24 @@ void CLadderFilter::renderPair(const int32_t* first, const int32_t* second, int3
     const size_t coefSize = static_cast<size_t>(kCoefPlanes * kGroup) * blockLength;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         prepareVoice(first[lane], lane);
-    prepareCoefficients(first, kGroup, coefStore, laneFlags[0]);
+    const bool firstResonant = prepareCoefficients(first, kGroup, coefStore, laneFlags[0]);
     for (int32_t lane = 0; lane < secondCount; ++lane)
         prepareVoice(second[lane], lane);
-    prepareCoefficients(second, secondCount, coefStore + coefSize, laneFlags[1]);
+    const bool secondResonant = prepareCoefficients(second, secondCount, coefStore + coefSize, laneFlags[1]);
 
     constexpr int32_t stride = 2 * kGroup;
     double state[kStateRows * stride] = {};
     loadState(first, kGroup, state, stride);
     loadState(second, secondCount, state + kGroup, stride);
     NoiseDraw noise{noiseValue, noiseRate, noiseAhead(2 * kGroup), noiseQueue + noiseEnd};
-    ladderRunPair(
-        state, {coefStore, laneFlags[0], sumStore, blockLength, 8.0 * static_cast<double>(sampleRate)}, noise);
+    ladderRunPair(state,
+                  {coefStore,
+                   laneFlags[0],
+                   sumStore,
+                   blockLength,
+                   8.0 * static_cast<double>(sampleRate),
+                   firstResonant || secondResonant},
+                  noise);
     noiseValue = noise.value;
     noiseEnd += noise.perSample * blockLength;
     storeGroup(first, kGroup, state, stride, sumStore);

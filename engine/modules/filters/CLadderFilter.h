@@ -89,8 +89,9 @@ private:
 
     void prepareVoice(int32_t voice, int32_t lane);
     // Table factors and input of a group into coef (kCoefPlanes x blockLength
-    // x kGroup), which lanes are used and which resonant into flags (2 x kGroup).
-    void prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags);
+    // x kGroup), which lanes are used and which resonant into flags (2 x
+    // kGroup). Returns whether any lane is resonant.
+    bool prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags);
     // A group's ladder state, each row's lanes stride apart.
     void loadState(const int32_t* voices, int32_t count, double* state, int32_t stride) const;
     // Back into the voices after the ladder loop, with the outputs from sums.
