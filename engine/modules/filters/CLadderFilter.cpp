@@ -76,9 +76,7 @@ int32_t CLadderFilter::init(ModuleMessage& message, Code, float rate)
     noiseQueue = new (std::nothrow) double[static_cast<size_t>(noiseCapacity)]();
     coefStore = new (std::nothrow) double[static_cast<size_t>(kCoefPlanes * kGroup * kStoredGroups) * blockLength]();
     sumStore = new (std::nothrow) double[static_cast<size_t>(kGroup * kStoredGroups) * blockLength]();
-    outputStore = new (std::nothrow) float[static_cast<size_t>(kGroup) * blockLength]();
-    if (modStore == nullptr || noiseQueue == nullptr || coefStore == nullptr || sumStore == nullptr
-        || outputStore == nullptr)
+    if (modStore == nullptr || noiseQueue == nullptr || coefStore == nullptr || sumStore == nullptr)
         return freeBuffers(), 1;
     for (int32_t lane = 0; lane < kGroup; ++lane)
         laneMod[lane] = modStore + static_cast<size_t>(lane) * bufferLength + kModHistory;
@@ -224,8 +222,6 @@ void CLadderFilter::freeBuffers()
     delete[] noiseQueue;
     delete[] coefStore;
     delete[] sumStore;
-    delete[] outputStore;
-    outputStore = nullptr;
     modStore = nullptr;
     noiseQueue = nullptr;
     noiseRead = noiseEnd = 0;
@@ -792,22 +788,73 @@ void CLadderFilter::loadState(const int32_t* voices, int32_t count, double* stat
         state[8 * stride + lane] = inputHistory1[v];
         state[9 * stride + lane] = inputHistory2[v];
     }
+    for (int32_t lane = count; lane < kGroup; ++lane)
+        for (int32_t s = 0; s < kStateRows; ++s)
+            state[s * stride + lane] = 0.0;
 }
+
+namespace {
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+typedef double Doubles4 __attribute__((vector_size(32)));
+
+// A ladder output sum as the float it gives: half the sum, flushed to 0
+// below 1e-37; four at once, and one.
+inline Floats4 outputOf(const Doubles4& sum)
+{
+    const Floats4 o = __builtin_convertvector(0.5 * sum, Floats4);
+    const Floats4 magnitude = (Floats4)((Ints4)o & 0x7fffffff);
+    return magnitude < 1e-37f ? Floats4{} : o;
+}
+
+inline float outputOf(double sum)
+{
+    const float o = static_cast<float>(0.5 * sum);
+    return std::fabs(o) < 1e-37f ? 0.0f : o;
+}
+
+// The outputs of a group's sums (n x kGroup, sample after sample) written
+// lane by lane to the lanes' buffers in to (null: not written): four samples
+// of four lanes at a time converted and turned round in registers.
+void writeLanes(const double* sums, int32_t n, float* const* to)
+{
+    constexpr int32_t kRow = CLadderFilter::kGroup;
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t half = 0; half < kRow; half += 4)
+        {
+            Floats4 r[4];
+            for (int32_t s = 0; s < 4; ++s)
+            {
+                Doubles4 d;
+                std::memcpy(&d, sums + static_cast<size_t>(i + s) * kRow + half, sizeof(d));
+                r[s] = outputOf(d);
+            }
+            const Floats4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+            const Floats4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+            const Floats4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+            const Floats4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+            const Floats4 lanes[4] = {__builtin_shufflevector(t0, t2, 0, 1, 4, 5),
+                                      __builtin_shufflevector(t0, t2, 2, 3, 6, 7),
+                                      __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+                                      __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
+            for (int32_t l = 0; l < 4; ++l)
+                if (to[half + l] != nullptr)
+                    std::memcpy(to[half + l] + i, &lanes[l], sizeof(Floats4));
+        }
+    for (; i < n; ++i)
+        for (int32_t l = 0; l < kRow; ++l)
+            if (to[l] != nullptr)
+                to[l][i] = outputOf(sums[static_cast<size_t>(i) * kRow + l]);
+}
+} // namespace
 
 void CLadderFilter::storeGroup(const int32_t* voices, int32_t count, const double* state, int32_t stride,
                                const double* sums)
 {
     const int32_t n = blockLength;
     auto flush = [](double s) { return std::fabs(s) < 1e-38 ? 0.0 : s; };
-    // Every lane's outputs as floats in one pass over the sums in their own
-    // order (it vectorises), then each lane's copied out.
-    float* __restrict converted = outputStore;
-    const size_t total = static_cast<size_t>(kGroup) * n;
-    for (size_t j = 0; j < total; ++j)
-    {
-        const float o = static_cast<float>(0.5 * sums[j]);
-        converted[j] = std::fabs(o) < 1e-37f ? 0.0f : o;
-    }
+    float* to[kGroup] = {};
     for (int32_t lane = 0; lane < count; ++lane)
     {
         const int32_t v = voices[lane];
@@ -823,8 +870,7 @@ void CLadderFilter::storeGroup(const int32_t* voices, int32_t count, const doubl
             lastMod[v] = 0.0f;
             continue;
         }
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = converted[static_cast<size_t>(i) * kGroup + lane];
+        to[lane] = out;
         for (int32_t s = 0; s < 4; ++s)
         {
             stageIn[s][v] = state[s * stride + lane];
@@ -833,6 +879,7 @@ void CLadderFilter::storeGroup(const int32_t* voices, int32_t count, const doubl
         inputHistory1[v] = state[8 * stride + lane];
         inputHistory2[v] = state[9 * stride + lane];
     }
+    writeLanes(sums, n, to);
 }
 
 int32_t CLadderFilter::noiseAhead(int32_t lanes)
@@ -848,7 +895,7 @@ void CLadderFilter::renderGroup(const int32_t* voices, int32_t count)
         prepareVoice(voices[lane], lane);
     const bool resonant = prepareCoefficients(voices, count, coefStore, laneFlags[0]);
 
-    double state[kStateRows * kGroup] = {};
+    double state[kStateRows * kGroup];
     loadState(voices, count, state, kGroup);
     // The next lanes' injection noise is drawn ahead during the ladder loop,
     // whose work hides the map's serial chain.
@@ -874,7 +921,7 @@ void CLadderFilter::renderPair(const int32_t* first, const int32_t* second, int3
     const bool secondResonant = prepareCoefficients(second, secondCount, coefStore + coefSize, laneFlags[1]);
 
     constexpr int32_t stride = 2 * kGroup;
-    double state[kStateRows * stride] = {};
+    double state[kStateRows * stride];
     loadState(first, kGroup, state, stride);
     loadState(second, secondCount, state + kGroup, stride);
     NoiseDraw noise{noiseValue, noiseRate, noiseAhead(2 * kGroup), noiseQueue + noiseEnd};

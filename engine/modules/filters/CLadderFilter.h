@@ -92,7 +92,7 @@ private:
     // x kGroup), which lanes are used and which resonant into flags (2 x
     // kGroup). Returns whether any lane is resonant.
     bool prepareCoefficients(const int32_t* voices, int32_t count, double* coef, double* flags);
-    // A group's ladder state, each row's lanes stride apart.
+    // A group's ladder state, each row's lanes stride apart; unused lanes 0.
     void loadState(const int32_t* voices, int32_t count, double* state, int32_t stride) const;
     // Back into the voices after the ladder loop, with the outputs from sums.
     void storeGroup(const int32_t* voices, int32_t count, const double* state, int32_t stride, const double* sums);
@@ -141,8 +141,7 @@ private:
     int32_t noiseEnd = 0;
     double* coefStore = nullptr; // kCoefPlanes x blockLength x kGroup per stored group
     double laneFlags[kStoredGroups][2 * kGroup] = {};
-    double* sumStore = nullptr;   // blockLength x kGroup ladder output sums
-    float* outputStore = nullptr; // one group's outputs, laid out as its sums
+    double* sumStore = nullptr; // blockLength x kGroup ladder output sums
     float laneEmphasis[kGroup] = {};
     static_assert(kGroup % 2 == 0, "lanes go in pairs");
     double laneNoiseAmount[kGroup] = {};
