@@ -115,8 +115,9 @@ void voiceChain(benchmark::State& state, float rate, bool softClip, Patch patch,
 
 // The ladder filter alone: voices at emphasis 3 and spread cutoffs, on the
 // best vector loops and (the "_avx2" cases) on AVX2 alone: 8 voices are one
-// group of lanes, 32 two pairs of groups.
-void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path)
+// group of lanes, 32 two pairs of groups. The "_plain_moving" cases play the
+// chords' kind of voice: no emphasis, the envelope moving every sample.
+void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path, float emphasis = 3.0f, bool moving = false)
 {
     const ScopedVectorPath scoped(path);
     if (VectorPath::active() != path)
@@ -141,7 +142,7 @@ void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path)
         message.state = VOICE_ACTIVE;
         filter.params(message, CLadderFilter::kVoiceState);
         message.cutoff = 300.0f + 150.0f * static_cast<float>(v);
-        message.emphasis = 3.0f;
+        message.emphasis = emphasis;
         filter.params(message, CLadderFilter::kCutoffEmphasis);
         message.value = 0.3f;
         filter.params(message, CLadderFilter::kContour);
@@ -157,7 +158,11 @@ void ladder(benchmark::State& state, int32_t voices, VectorPath::Kind path)
             const double t = static_cast<double>(i) * hz / bench::kRate;
             return static_cast<float>(0.6 * (t - std::floor(t)) - 0.3);
         });
-        envelope[static_cast<size_t>(v)].fill(0.5f);
+        if (moving)
+            envelope[static_cast<size_t>(v)].next(
+                [&](int32_t i) { return 0.4f + 0.2f * static_cast<float>(i) / static_cast<float>(kBlockLength); });
+        else
+            envelope[static_cast<size_t>(v)].fill(0.5f);
     }
     for (int b = 0; b < 100; ++b)
         filter.process();
@@ -229,3 +234,5 @@ BENCHMARK_CAPTURE(ladder, voices8, 8, VectorPath::active());
 BENCHMARK_CAPTURE(ladder, voices32, 32, VectorPath::active());
 BENCHMARK_CAPTURE(ladder, voices8_avx2, 8, VectorPath::kWide);
 BENCHMARK_CAPTURE(ladder, voices32_avx2, 32, VectorPath::kWide);
+BENCHMARK_CAPTURE(ladder, voices8_plain_moving, 8, VectorPath::active(), 0.0f, true);
+BENCHMARK_CAPTURE(ladder, voices8_plain_moving_avx2, 8, VectorPath::kWide, 0.0f, true);
