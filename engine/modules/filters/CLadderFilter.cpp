@@ -533,8 +533,8 @@ __attribute__((always_inline)) inline void atanParts(const V& y, V& v, V& base, 
 // resonant (kLanes each), and sums receives the four last-stage outputs per
 // sample (the groups' stores follow each other); state holds each row for the
 // lanes of all groups side by side. Without feedback (no lane resonant, so k
-// is 0 in every lane) the arctangent and the terms it feeds are left out:
-// they would only add zeros.
+// is 0 in every lane) the arctangent and the terms it feeds, which would
+// only add zeros, are left out, and the stages run one after the other.
 template <typename V, bool kFeedback, int32_t kGroups = 1>
 __attribute__((always_inline)) inline void runLadder(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
@@ -577,7 +577,7 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
     {
         for (int32_t d = 0; d < draws; ++d)
             *out++ = value = logisticStep(value, rate);
-        V k[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
+        V k[chunks], g[chunks], h[chunks], h2[chunks], h3[chunks], h4[chunks], sum[chunks];
         V gh[chunks], hm[chunks], h2m[chunks], h3m[chunks], kh[chunks], kh2[chunks], kh3[chunks], kh4[chunks];
         V sub[4][chunks];
         for (int32_t c = 0; c < chunks; ++c)
@@ -596,18 +596,18 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
             const V zero = {};
             const V pole = 1.0 - eightRate / ((2.0 * M_PI) * cutoff);
             const V e = used[c] != 0.0 ? gain : zero;
-            const V g = used[c] != 0.0 ? pole : zero;
+            g[c] = used[c] != 0.0 ? pole : zero;
             h[c] = used[c] != 0.0 ? 1.0 / (2.0 - pole) : zero;
-            h2[c] = h[c] * h[c];
-            h3[c] = h2[c] * h[c];
-            h4[c] = h2[c] * h2[c];
-            gh[c] = g * h[c];
-            const V m = 1.0 - gh[c];
-            hm[c] = h[c] * m;
-            h2m[c] = h2[c] * m;
-            h3m[c] = h3[c] * m;
             if constexpr (kFeedback)
             {
+                h2[c] = h[c] * h[c];
+                h3[c] = h2[c] * h[c];
+                h4[c] = h2[c] * h2[c];
+                gh[c] = g[c] * h[c];
+                const V m = 1.0 - gh[c];
+                hm[c] = h[c] * m;
+                h2m[c] = h2[c] * m;
+                h3m[c] = h3[c] * m;
                 k[c] = resonant[c] != 0.0 ? feedback / gain : zero;
                 kh[c] = k[c] * h[c];
                 kh2[c] = k[c] * h2[c];
@@ -629,36 +629,45 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
 #pragma GCC unroll 4
             for (int32_t c = 0; c < chunks; ++c)
             {
-                // Each stage is y' = (x' + in - g y) h with in the stage's previous
-                // input; the cascade written out over the stages' previous state,
-                // with m = 1 - g h:
-                //   y1' = h (x' + x) - g h y1
-                //   y2' = h^2 (x' + x) + h m y1 - g h y2
-                //   y3' = h^3 (x' + x) + h^2 m y1 + h m y2 - g h y3
-                //   y4' = h^4 (x' + x) + h^3 m y1 + h^2 m y2 + h m y3 - g h y4
-                // and x' = sub - k atan(y4) = sub - k base - k v p. Every new
-                // value is taken as its part without the polynomial p, formed
-                // while p is under way, less a multiple of v p: so between one
-                // sub-step's state and the next lie the polynomial and one or
-                // two multiplies, and the next sub-step's y4 part is ready
-                // before its polynomial. y4, whose polynomial comes next, takes
-                // (k h^4 v) p, one multiply-add after p. Without feedback,
-                // x' = sub and every new value is its part.
-                V v, base, p;
-                V q;
-                if constexpr (kFeedback)
+                if constexpr (!kFeedback)
                 {
-                    atanParts(y4[c], v, base, p);
-                    q = (sub[step][c] + x[c]) - k[c] * base;
+                    // Each stage is y' = (x' + in - g y) h with in the
+                    // stage's previous input. Without feedback x' = sub and
+                    // nothing waits on a polynomial, so the stages one after
+                    // the other take the fewest operations.
+                    const V in1 = (sub[step][c] + x[c] - g[c] * y1[c]) * h[c];
+                    const V in2 = (in1 + y1[c] - g[c] * y2[c]) * h[c];
+                    const V in3 = (in2 + y2[c] - g[c] * y3[c]) * h[c];
+                    const V out = (in3 + y3[c] - g[c] * y4[c]) * h[c];
+                    x[c] = sub[step][c];
+                    y1[c] = in1;
+                    y2[c] = in2;
+                    y3[c] = in3;
+                    y4[c] = out;
+                    sum[c] += out;
                 }
                 else
-                    q = sub[step][c] + x[c];
-                const V lead4 = (h4[c] * q + h3m[c] * y1[c]) + ((h2m[c] * y2[c] + hm[c] * y3[c]) - gh[c] * y4[c]);
-                const V lead3 = h3[c] * q + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
-                const V lead2 = h2[c] * q + (hm[c] * y1[c] - gh[c] * y2[c]);
-                const V lead1 = h[c] * q - gh[c] * y1[c];
-                if constexpr (kFeedback)
                 {
+                    // With feedback the cascade is written out over the
+                    // stages' previous state, with m = 1 - g h:
+                    //   y1' = h (x' + x) - g h y1
+                    //   y2' = h^2 (x' + x) + h m y1 - g h y2
+                    //   y3' = h^3 (x' + x) + h^2 m y1 + h m y2 - g h y3
+                    //   y4' = h^4 (x' + x) + h^3 m y1 + h^2 m y2 + h m y3 - g h y4
+                    // and x' = sub - k atan(y4) = sub - k base - k v p. Every new
+                    // value is taken as its part without the polynomial p, formed
+                    // while p is under way, less a multiple of v p: so between one
+                    // sub-step's state and the next lie the polynomial and one or
+                    // two multiplies, and the next sub-step's y4 part is ready
+                    // before its polynomial. y4, whose polynomial comes next, takes
+                    // (k h^4 v) p, one multiply-add after p.
+                    V v, base, p;
+                    atanParts(y4[c], v, base, p);
+                    const V q = (sub[step][c] + x[c]) - k[c] * base;
+                    const V lead4 = (h4[c] * q + h3m[c] * y1[c]) + ((h2m[c] * y2[c] + hm[c] * y3[c]) - gh[c] * y4[c]);
+                    const V lead3 = h3[c] * q + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
+                    const V lead2 = h2[c] * q + (hm[c] * y1[c] - gh[c] * y2[c]);
+                    const V lead1 = h[c] * q - gh[c] * y1[c];
                     const V y4New = lead4 - (kh4[c] * v) * p;
                     const V vp = v * p;
                     x[c] = (sub[step][c] - k[c] * base) - k[c] * vp;
@@ -667,15 +676,6 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
                     y3[c] = lead3 - kh3[c] * vp;
                     y4[c] = y4New;
                     sum[c] += y4New;
-                }
-                else
-                {
-                    x[c] = sub[step][c];
-                    y1[c] = lead1;
-                    y2[c] = lead2;
-                    y3[c] = lead3;
-                    y4[c] = lead4;
-                    sum[c] += lead4;
                 }
             }
         for (int32_t c = 0; c < chunks; ++c)
