@@ -240,6 +240,52 @@ void CLadderFilter::resetLadder(int32_t v)
     inputHistory1[v] = inputHistory2[v] = 0.0;
 }
 
+namespace {
+// A cutoff modulation plus its offset as the ladder takes it: infinities and
+// NaN read as 0, the sum limited to kModLimit either way.
+inline float limitedModulation(float contour, float offset)
+{
+    const float x = contour + offset;
+    const float finite = x - x == 0.0f ? x : 0.0f;
+    return std::clamp(finite, -kModLimit, kModLimit);
+}
+
+// m[1 .. n) from the envelope's contour e x depth plus offset; returns 1 when
+// the contour jumps by more than half a semitone between samples there.
+// Flags in ints rather than bools, so the loop vectorises.
+__attribute__((always_inline)) inline int32_t contourRunInline(const float* __restrict e, float depth, float offset,
+                                                               float* __restrict m, int32_t n)
+{
+    int32_t jumps = 0;
+    for (int32_t i = 1; i < n; ++i)
+    {
+        const float contour = e[i] * depth;
+        jumps |= std::fabs(contour - e[i - 1] * depth) > 0.5f ? 1 : 0;
+        m[i] = limitedModulation(contour, offset);
+    }
+    return jumps;
+}
+
+int32_t contourRun(const float* e, float depth, float offset, float* m, int32_t n)
+{
+    return contourRunInline(e, depth, offset, m, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight samples per vector (without fused multiply-adds, which would round
+// the sum differently).
+__attribute__((target("avx2"))) int32_t contourRunWide(const float* e, float depth, float offset, float* m, int32_t n)
+{
+    return contourRunInline(e, depth, offset, m, n);
+}
+#else
+int32_t contourRunWide(const float* e, float depth, float offset, float* m, int32_t n)
+{
+    return contourRunInline(e, depth, offset, m, n);
+}
+#endif
+} // namespace
+
 void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
 {
     const int32_t n = blockLength;
@@ -257,20 +303,10 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         const float* e = env->data;
         const float depth = contourDepth[v];
         const int32_t back = std::min(kModHistory, env->historyLength);
-        const auto limited = [offset](float contour) {
-            const float x = contour + offset;
-            const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
-            return std::clamp(finite, -kModLimit, kModLimit);
-        };
         for (int32_t i = -back; i < 1; ++i)
-            m[i] = limited(e[i] * depth);
+            m[i] = limitedModulation(e[i] * depth, offset);
         int32_t jumps = std::fabs(lastMod[v] - e[0] * depth) > 0.5f ? 1 : 0;
-        for (int32_t i = 1; i < n; ++i)
-        {
-            const float contour = e[i] * depth;
-            jumps |= std::fabs(contour - e[i - 1] * depth) > 0.5f ? 1 : 0;
-            m[i] = limited(contour);
-        }
+        jumps |= VectorPath::wide() ? contourRunWide(e, depth, offset, m, n) : contourRun(e, depth, offset, m, n);
         for (int32_t i = -kModHistory; i < -back; ++i)
             m[i] = m[-back];
         if (jumps != 0)
@@ -311,11 +347,7 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         }
     }
     for (int32_t i = -kModHistory; i < n; ++i)
-    {
-        const float x = m[i] + offset;
-        const float finite = x - x == 0.0f ? x : 0.0f; // infinities and NaN read as 0
-        m[i] = std::clamp(finite, -kModLimit, kModLimit);
-    }
+        m[i] = limitedModulation(m[i], offset);
     rampFromLast(v, m);
 }
 
