@@ -1,6 +1,7 @@
 // The filter's table path for a group of voices: the gathered eight-lane form
 // must give exactly the numbers of the one-voice-at-a-time form, across the
-// whole cutoff and emphasis range, and those must be the tables' own lookups.
+// whole cutoff and emphasis range and for even and odd sample counts, and
+// those must be the tables' own lookups.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@
 #include "tests/support/engine/ScopedVectorPath.h"
 
 namespace {
-constexpr int32_t kSamples = 44;
+// Room for the longest run; runs of kSamples and of one sample less.
+constexpr int32_t kSamples = 45;
 
 struct Group
 {
@@ -52,7 +54,7 @@ struct Factors
     std::vector<double> gains = cutoffs;
 };
 
-Factors runOn(VectorPath::Kind kind, const Group& g)
+Factors runOn(VectorPath::Kind kind, const Group& g, int32_t samples)
 {
     const ScopedVectorPath path(kind);
     Factors f;
@@ -61,7 +63,7 @@ Factors runOn(VectorPath::Kind kind, const Group& g)
                       g.semitoneTable.data() + 120,
                       g.lanes.data(),
                       count,
-                      kSamples,
+                      samples,
                       f.cutoffs.data(),
                       f.feedbacks.data(),
                       f.gains.data());
@@ -73,30 +75,36 @@ TEST(LadderLookup, EveryPathGivesTheTablesOwnLookups)
 {
     for (VectorPath::Kind kind : ScopedVectorPath::available())
         for (int32_t count : {1, 3, 8})
-            for (uint32_t seed = 1; seed <= 6; ++seed)
-            {
-                SCOPED_TRACE(testing::Message() << "path " << kind << ", " << count << " lanes, seed " << seed);
-                const Group g = makeGroup(seed, count);
-                const Factors f = runOn(kind, g);
-                for (int32_t l = 0; l < LadderLookup::kLanes; ++l)
-                    for (int32_t i = 0; i < kSamples; ++i)
-                    {
-                        const size_t at = static_cast<size_t>(i * LadderLookup::kLanes + l);
-                        if (l >= count)
+            for (int32_t samples : {kSamples - 1, kSamples})
+                for (uint32_t seed = 1; seed <= 6; ++seed)
+                {
+                    SCOPED_TRACE(testing::Message() << "path " << kind << ", " << count << " lanes, " << samples
+                                                    << " samples, seed " << seed);
+                    const Group g = makeGroup(seed, count);
+                    const Factors f = runOn(kind, g, samples);
+                    for (int32_t l = 0; l < LadderLookup::kLanes; ++l)
+                        for (int32_t i = 0; i < kSamples; ++i)
                         {
-                            ASSERT_EQ(f.cutoffs[at], -1.0); // lanes beyond the count stay untouched
-                            continue;
+                            const size_t at = static_cast<size_t>(i * LadderLookup::kLanes + l);
+                            if (l >= count || i >= samples)
+                            {
+                                // lanes beyond the count and samples beyond the run stay untouched
+                                ASSERT_EQ(f.cutoffs[at], -1.0);
+                                ASSERT_EQ(f.feedbacks[at], -1.0);
+                                ASSERT_EQ(f.gains[at], -1.0);
+                                continue;
+                            }
+                            const LadderLookup::Lane& lane = g.lanes[static_cast<size_t>(l)];
+                            const float a =
+                                LadderLookup::semitoneRatio(g.semitoneTable.data() + 120, lane.modulation[i])
+                                * lane.cutoff;
+                            float c, fb, e;
+                            LadderTables::standard().lookup(a, lane.emphasis, c, fb, e);
+                            ASSERT_EQ(f.cutoffs[at], static_cast<double>(c)) << "lane " << l << " sample " << i;
+                            ASSERT_EQ(f.feedbacks[at], static_cast<double>(fb * lane.emphasis));
+                            ASSERT_EQ(f.gains[at], static_cast<double>(e));
                         }
-                        const LadderLookup::Lane& lane = g.lanes[static_cast<size_t>(l)];
-                        const float a =
-                            LadderLookup::semitoneRatio(g.semitoneTable.data() + 120, lane.modulation[i]) * lane.cutoff;
-                        float c, fb, e;
-                        LadderTables::standard().lookup(a, lane.emphasis, c, fb, e);
-                        ASSERT_EQ(f.cutoffs[at], static_cast<double>(c)) << "lane " << l << " sample " << i;
-                        ASSERT_EQ(f.feedbacks[at], static_cast<double>(fb * lane.emphasis));
-                        ASSERT_EQ(f.gains[at], static_cast<double>(e));
-                    }
-            }
+                }
 }
 
 TEST(LadderLookup, SemitoneRatioFollowsTheTableAndHoldsItsEnds)
