@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <utility>
@@ -50,11 +51,22 @@ struct ClipFilter
 // Decimation: with a[i], b[i] the 33 most recent samples of each phase,
 // oldest first, the output is sum b[i] h[64 - 2i] + a[i] h[65 - 2i], which is
 // sum (a[i] + b[32 - i]) h[65 - 2i].
+// A coefficient in every lane of the widest vector: the lane loops take it
+// with one load, where spreading the scalar would cost a shuffle (and GCC
+// would add 0 to it first, as -0 + 0 is +0).
+struct alignas(64) Splat
+{
+    float lanes[16];
+};
+
 struct ClipCoefficients
 {
     float upEven[kHistory / 2];
     float upOdd[kHistory / 2];
     float down[kDecimationTaps];
+    Splat upEvenLanes[kHistory / 2];
+    Splat upOddLanes[kHistory / 2];
+    Splat downLanes[kDecimationTaps];
     explicit ClipCoefficients(const double* h)
     {
         for (int32_t j = 0; j < kHistory / 2; ++j)
@@ -63,9 +75,14 @@ struct ClipCoefficients
             const double last = 2.0 * h[63 - 2 * (kHistory - 1 - j)];
             upEven[j] = static_cast<float>(0.5 * (first + last));
             upOdd[j] = static_cast<float>(0.5 * (first - last));
+            std::fill(std::begin(upEvenLanes[j].lanes), std::end(upEvenLanes[j].lanes), upEven[j]);
+            std::fill(std::begin(upOddLanes[j].lanes), std::end(upOddLanes[j].lanes), upOdd[j]);
         }
         for (int32_t i = 0; i < kDecimationTaps; ++i)
+        {
             down[i] = static_cast<float>(h[65 - 2 * i]);
+            std::fill(std::begin(downLanes[i].lanes), std::end(downLanes[i].lanes), down[i]);
+        }
     }
 };
 
@@ -471,8 +488,9 @@ __attribute__((always_inline)) inline void interpolateRows(const float* x, float
     unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
     unrolled<kHistory / 2>([&](auto j) __attribute__((always_inline)) {
         moveWindows<V, R, K, j>(first, last, x, x, t, kHistory - 1);
-        V ce = V{} + k.upEven[j];
-        V co = V{} + k.upOdd[j];
+        V ce, co;
+        load(ce, k.upEvenLanes[j].lanes);
+        load(co, k.upOddLanes[j].lanes);
         keep(ce);
         keep(co);
         unrolled<R>([&](auto r) __attribute__((always_inline)) {
@@ -502,7 +520,8 @@ __attribute__((always_inline)) inline void decimateRows(const float* phase0, con
     unrolled<R>([&](auto r) __attribute__((always_inline)) { even[r] = odd[r] = V{}; });
     unrolled<kDecimationTaps>([&](auto i) __attribute__((always_inline)) {
         moveWindows<V, R, K, i>(a, b, phase0, phase1, t, kDecimationTaps - 1);
-        V tap = V{} + k.down[i];
+        V tap;
+        load(tap, k.downLanes[i].lanes);
         keep(tap);
         unrolled<R>([&](auto r) __attribute__((always_inline)) {
             constexpr int32_t ia = risingSlot<R, K>(r, i);
