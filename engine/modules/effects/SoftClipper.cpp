@@ -28,6 +28,7 @@ constexpr int32_t kDecimationTaps = SoftClipper::kTapCount / 2; // per phase
 constexpr int32_t kSegment = 48;
 // Working rows: the history, the segment, and room for the last vector's reads.
 constexpr int32_t kRow = kHistory + kSegment;
+static_assert(kSegment % 6 == 0, "only a call's last segment leaves spare rows, at most SoftClipper::kRowsSpare");
 // The largest curve input below +10 that the sampled curve reaches: it is flat from there to +10.
 constexpr float kTopKnot = 8191.0f / 819.2f;
 // Non-finite inputs are replaced by a large finite value of their sign.
@@ -539,22 +540,16 @@ __attribute__((always_inline)) inline void decimateRows(const float* phase0, con
     });
 }
 
-// One segment of n <= kSegment samples of L voices (L the lanes of V), R
-// outputs at a time in the interpolation and RD in the decimation.
+// The filters and the curve for n <= kSegment rows of eight voices in the
+// lanes: x holds 32 rows of history and then the n new inputs, the phases 32
+// rows of history each; the n outputs go to out. One vector is one row of
+// eight voices (V of eight lanes), R outputs at a time in the interpolation
+// and RD in the decimation.
 template <typename V, int32_t R, int32_t RD>
-__attribute__((always_inline)) inline void clipLanesSegment(float* const* state, float* const* samples, int32_t n)
+__attribute__((always_inline)) inline void clipLaneRows(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
     constexpr int32_t L = sizeof(V) / sizeof(float);
     const CurveEnds& ends = curveEnds();
-    alignas(64) float x[kRow * L];
-    alignas(64) float phase0[kRow * L];
-    alignas(64) float phase1[kRow * L];
-    alignas(64) float out[kSegment * L];
-
-    rowsFromVoices<V>(x, state, 0, kHistory);
-    rowsFromVoices<V>(phase0, state, kHistory, kHistory);
-    rowsFromVoices<V>(phase1, state, 2 * kHistory, kHistory);
-    rowsFromVoices<V>(x + kHistory * L, samples, 0, n);
     std::fill(x + (kHistory + n) * L, x + kRow * L, 0.0f);
     for (int32_t t = kHistory; t < kHistory + n; ++t)
         sanitize<V>(x + t * L);
@@ -575,46 +570,17 @@ __attribute__((always_inline)) inline void clipLanesSegment(float* const* state,
 
     for (int32_t t = 0; t < n; t += RD)
         decimateRows<V, RD, 1>(phase0, phase1, out, t);
-
-    rowsToVoices<V>(samples, 0, out, n);
-    rowsToVoices<V>(state, 0, x + n * L, kHistory);
-    rowsToVoices<V>(state, kHistory, phase0 + n * L, kHistory);
-    rowsToVoices<V>(state, 2 * kHistory, phase1 + n * L, kHistory);
 }
 
-// count samples of each of the L voices, a segment at a time.
+// The same with a vector holding two rows of eight voices (V of sixteen
+// lanes), R vectors at a time in the interpolation and RD in the decimation;
+// the rows left over two vectors and then one at a time. An odd n computes
+// one row more, which nothing reads.
 template <typename V, int32_t R, int32_t RD>
-__attribute__((always_inline)) inline void clipLanes(float* const* state, float* const* samples, int32_t count)
+__attribute__((always_inline)) inline void clipPairRows(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
-    constexpr int32_t L = sizeof(V) / sizeof(float);
-    for (int32_t done = 0; done < count; done += kSegment)
-    {
-        float* at[L];
-        for (int32_t s = 0; s < L; ++s)
-            at[s] = samples[s] + done;
-        clipLanesSegment<V, R, RD>(state, at, std::min(kSegment, count - done));
-    }
-}
-
-// One segment of n <= kSegment samples of eight voices, R vectors of two rows
-// at a time in the interpolation and RD in the decimation; the rows left over
-// two vectors and then one at a time. An odd n computes one row more, which
-// nothing reads.
-template <typename V, int32_t R, int32_t RD>
-__attribute__((always_inline)) inline void clipPairsSegment(float* const* state, float* const* samples, int32_t n)
-{
-    using Row = float __attribute__((vector_size(32)));
     constexpr int32_t L = 8;
     const CurveEnds& ends = curveEnds();
-    alignas(64) float x[kRow * L];
-    alignas(64) float phase0[kRow * L];
-    alignas(64) float phase1[kRow * L];
-    alignas(64) float out[kSegment * L];
-
-    rowsFromVoices<Row>(x, state, 0, kHistory);
-    rowsFromVoices<Row>(phase0, state, kHistory, kHistory);
-    rowsFromVoices<Row>(phase1, state, 2 * kHistory, kHistory);
-    rowsFromVoices<Row>(x + kHistory * L, samples, 0, n);
     const int32_t rows = (n + 1) & ~1;
     std::fill(x + (kHistory + n) * L, x + kRow * L, 0.0f);
     for (int32_t t = kHistory; t < kHistory + rows; t += 2)
@@ -642,23 +608,65 @@ __attribute__((always_inline)) inline void clipPairsSegment(float* const* state,
         decimateRows<V, 2, 2>(phase0, phase1, out, t);
     for (; t < rows; t += 2)
         decimateRows<V, 1, 2>(phase0, phase1, out, t);
-
-    rowsToVoices<Row>(samples, 0, out, n);
-    rowsToVoices<Row>(state, 0, x + n * L, kHistory);
-    rowsToVoices<Row>(state, kHistory, phase0 + n * L, kHistory);
-    rowsToVoices<Row>(state, 2 * kHistory, phase1 + n * L, kHistory);
 }
 
-// count samples of each of the eight voices, a segment at a time.
-template <typename V, int32_t R, int32_t RD>
-__attribute__((always_inline)) inline void clipPairs(float* const* state, float* const* samples, int32_t count)
+using Row = float __attribute__((vector_size(32)));
+
+// A group's samples as eight voices' blocks, turned into rows and back ...
+struct VoiceBlocks
 {
+    float* const* blocks;
+    float* out; // kSegment rows
+
+    __attribute__((always_inline)) void read(float* rows, int32_t done, int32_t n) const
+    {
+        rowsFromVoices<Row>(rows, blocks, done, n);
+    }
+    float* outputs(int32_t) const { return out; }
+    __attribute__((always_inline)) void write(int32_t done, int32_t n) const
+    {
+        rowsToVoices<Row>(blocks, done, out, n);
+    }
+};
+
+// ... or already as rows, rows[8 t + l] sample t of voice l, replaced by the
+// outputs in place.
+struct SampleRows
+{
+    float* rows;
+
+    __attribute__((always_inline)) void read(float* to, int32_t done, int32_t n) const
+    {
+        copyFloats<Row>(to, rows + done * 8, n * 8);
+    }
+    float* outputs(int32_t done) const { return rows + done * 8; }
+    void write(int32_t, int32_t) const {}
+};
+
+// The filters and the curve on n <= kSegment rows: clipLaneRows or clipPairRows.
+using ClipRows = void (*)(float* x, float* phase0, float* phase1, float* out, int32_t n);
+
+// count samples of eight voices, a segment at a time through clip. work holds
+// the group's working rows: kRow of inputs, then kRow of each phase, the
+// histories in the first 32 of each.
+template <typename Samples>
+__attribute__((always_inline)) inline void clipGroup(float* work, const Samples& samples, int32_t count, ClipRows clip)
+{
+    constexpr int32_t L = 8;
+    float* x = work;
+    float* phase0 = work + kRow * L;
+    float* phase1 = work + 2 * kRow * L;
     for (int32_t done = 0; done < count; done += kSegment)
     {
-        float* at[8];
-        for (int32_t s = 0; s < 8; ++s)
-            at[s] = samples[s] + done;
-        clipPairsSegment<V, R, RD>(state, at, std::min(kSegment, count - done));
+        const int32_t n = std::min(kSegment, count - done);
+        samples.read(x + kHistory * L, done, n);
+        clip(x, phase0, phase1, samples.outputs(done), n);
+        samples.write(done, n);
+        // The histories move to the front; by at least a row, so each row
+        // is read before it is overwritten.
+        copyFloats<Row>(x, x + n * L, kHistory * L);
+        copyFloats<Row>(phase0, phase0 + n * L, kHistory * L);
+        copyFloats<Row>(phase1, phase1 + n * L, kHistory * L);
     }
 }
 
@@ -697,16 +705,29 @@ __attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(flo
 }
 
 // Eight voices in the lanes of AVX-512 vectors, two rows per vector.
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipEightPairs(float* const* state, float* const* samples,
-                                                                         int32_t count)
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipEightPairs(float* x, float* phase0, float* phase1,
+                                                                         float* out, int32_t n)
 {
-    clipPairs<Float16, 4, 4>(state, samples, count);
+    clipPairRows<Float16, 4, 4>(x, phase0, phase1, out, n);
 }
 
 // Eight voices in the lanes of AVX2 vectors.
-__attribute__((target("avx2,fma"))) void clipEightWide(float* const* state, float* const* samples, int32_t count)
+__attribute__((target("avx2,fma"))) void clipEightWide(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
-    clipLanes<Float8, 3, 3>(state, samples, count);
+    clipLaneRows<Float8, 3, 3>(x, phase0, phase1, out, n);
+}
+
+// A group of eight voices through clipEightPairs or clipEightWide, from and
+// back into their blocks or rows.
+__attribute__((target("avx2"))) void clipEightBlocks(float* work, float* const* blocks, int32_t count, ClipRows clip)
+{
+    alignas(64) float out[kSegment * 8];
+    clipGroup(work, VoiceBlocks{blocks, out}, count, clip);
+}
+
+__attribute__((target("avx2"))) void clipEightRows(float* work, float* rows, int32_t count, ClipRows clip)
+{
+    clipGroup(work, SampleRows{rows}, count, clip);
 }
 #endif
 
@@ -728,11 +749,15 @@ SoftClipper::~SoftClipper() { freeBuffers(); }
 
 int32_t SoftClipper::init(float rate)
 {
+    static_assert(kGroupLength == 3 * kRow * kLanes, "a group holds the working rows of eight lanes");
     freeBuffers();
     sampleRate = rate;
-    if (!pages.allocate(static_cast<size_t>(kMaxVoices) * kStateLength * sizeof(float)))
+    const size_t own = static_cast<size_t>(kMaxVoices) * kStateLength;
+    const size_t groups = static_cast<size_t>(kGroups) * kGroupLength;
+    if (!pages.allocate((own + groups) * sizeof(float)))
         return 1;
     history = static_cast<float*>(pages.data());
+    groupHistory = history + own;
     filterTable();
     clipCoefficients();
     curveEnds();
@@ -743,7 +768,20 @@ int32_t SoftClipper::init(float rate)
 void SoftClipper::freeBuffers()
 {
     pages.release();
-    history = nullptr;
+    history = groupHistory = nullptr;
+    for (auto& lanes : groupVoice)
+        std::fill(std::begin(lanes), std::end(lanes), -1);
+    std::fill(std::begin(voiceSlot), std::end(voiceSlot), -1);
+    std::fill(std::begin(groupUse), std::end(groupUse), 0u);
+    useClock = 0;
+}
+
+// Entry t of a voice's history in its group's working rows, lane 0: inputs,
+// phase 0 and phase 1 each start a set of kRow rows.
+float* SoftClipper::groupEntry(int32_t slot, int32_t t) const
+{
+    return groupHistory + static_cast<size_t>(slot / kLanes) * kGroupLength
+           + (t / kHistory * kRow + t % kHistory) * kLanes + slot % kLanes;
 }
 
 void SoftClipper::resetVoice(int32_t voice)
@@ -752,13 +790,99 @@ void SoftClipper::resetVoice(int32_t voice)
         return;
     float* state = history + static_cast<size_t>(voice) * kStateLength;
     std::fill(state, state + kStateLength, 0.0f);
+    const int32_t slot = voiceSlot[voice];
+    if (slot >= 0)
+        for (int32_t t = 0; t < kStateLength; ++t)
+            *groupEntry(slot, t) = 0.0f;
 }
 
-float* SoftClipper::voiceState(int32_t voice) const
+void SoftClipper::leaveGroup(int32_t voice)
+{
+    const int32_t slot = voiceSlot[voice];
+    if (slot < 0)
+        return;
+    float* state = history + static_cast<size_t>(voice) * kStateLength;
+    for (int32_t t = 0; t < kStateLength; ++t)
+        state[t] = *groupEntry(slot, t);
+    groupVoice[slot / kLanes][slot % kLanes] = -1;
+    voiceSlot[voice] = -1;
+}
+
+float* SoftClipper::groupRows(const int32_t* voices)
+{
+    // The group already holding the first voice, or the one unused longest.
+    int32_t g = voiceSlot[voices[0]] / kLanes;
+    if (voiceSlot[voices[0]] < 0)
+    {
+        g = 0;
+        for (int32_t o = 1; o < kGroups; ++o)
+            if (groupUse[o] < groupUse[g])
+                g = o;
+    }
+    groupUse[g] = ++useClock;
+    for (int32_t l = 0; l < kLanes; ++l)
+    {
+        const int32_t voice = voices[l];
+        if (groupVoice[g][l] == voice)
+            continue;
+        if (groupVoice[g][l] >= 0)
+            leaveGroup(groupVoice[g][l]);
+        leaveGroup(voice);
+        const float* state = history + static_cast<size_t>(voice) * kStateLength;
+        const int32_t slot = g * kLanes + l;
+        for (int32_t t = 0; t < kStateLength; ++t)
+            *groupEntry(slot, t) = state[t];
+        groupVoice[g][l] = voice;
+        voiceSlot[voice] = slot;
+    }
+    return groupHistory + static_cast<size_t>(g) * kGroupLength;
+}
+
+float* SoftClipper::voiceState(int32_t voice)
 {
     if (voice < 0 || voice >= kMaxVoices || history == nullptr)
         return nullptr;
+    leaveGroup(voice);
     return history + static_cast<size_t>(voice) * kStateLength;
+}
+
+bool SoftClipper::distinctVoices(const int32_t* voices) const
+{
+    if (history == nullptr)
+        return false;
+    for (int32_t l = 0; l < kLanes; ++l)
+    {
+        if (voices[l] < 0 || voices[l] >= kMaxVoices)
+            return false;
+        for (int32_t o = 0; o < l; ++o)
+            if (voices[o] == voices[l])
+                return false;
+    }
+    return true;
+}
+
+bool SoftClipper::takesRows(const int32_t* voices) const
+{
+#ifdef TARN_CLIP_WIDE
+    return voices != nullptr && VectorPath::active() != VectorPath::kPortable && distinctVoices(voices);
+#else
+    (void)voices;
+    return false;
+#endif
+}
+
+void SoftClipper::processRows(float* rows, const int32_t* voices, int32_t count)
+{
+#ifdef TARN_CLIP_WIDE
+    if (rows == nullptr || count <= 0 || !takesRows(voices))
+        return;
+    clipEightRows(
+        groupRows(voices), rows, count, VectorPath::active() == VectorPath::kWide ? clipEightWide : clipEightPairs);
+#else
+    (void)rows;
+    (void)voices;
+    (void)count;
+#endif
 }
 
 void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
@@ -792,18 +916,14 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
     // pairs (AVX-512), as a group's spare lanes would cost as much as the
     // voices in it.
     const VectorPath::Kind path = VectorPath::active();
-    while (path != VectorPath::kPortable && b + 8 <= blocks)
+    while (path != VectorPath::kPortable && b + kLanes <= blocks)
     {
-        float* state[8];
-        float* eight[8];
-        bool distinct = true;
-        for (int32_t s = 0; s < 8; ++s)
+        bool distinct = distinctVoices(voices + b);
+        for (int32_t s = 0; s < kLanes; ++s)
         {
-            state[s] = voiceState(voices[b + s]);
-            eight[s] = samples[b + s];
-            distinct = distinct && state[s] != nullptr && eight[s] != nullptr;
+            distinct = distinct && samples[b + s] != nullptr;
             for (int32_t o = 0; o < s; ++o)
-                distinct = distinct && state[o] != state[s] && eight[o] != eight[s];
+                distinct = distinct && samples[b + o] != samples[b + s];
         }
         if (!distinct)
         {
@@ -811,11 +931,9 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
             ++b;
             continue;
         }
-        if (path == VectorPath::kWide)
-            clipEightWide(state, eight, count);
-        else
-            clipEightPairs(state, eight, count);
-        b += 8;
+        clipEightBlocks(
+            groupRows(voices + b), samples + b, count, path == VectorPath::kWide ? clipEightWide : clipEightPairs);
+        b += kLanes;
     }
     while (VectorPath::active() == VectorPath::kWideAvx512 && b + 1 < blocks)
     {

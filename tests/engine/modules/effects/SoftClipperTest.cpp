@@ -152,3 +152,110 @@ TEST(SoftClipper, ManyVoicesTogetherMatchVoicesAlone)
                                 {2, 3, 4, 5, 6, 7, 3, 8, 9},
                                 {16, 17, 18, 19, 20, 21, 22, 23}});
 }
+
+// Eight voices given as rows get exactly what each voice gets alone, while
+// their histories stay in the clipper's group between calls: also when a
+// voice of the group is reset, is clipped on its own in between, or joins
+// another group, and for counts beyond a segment and odd ones.
+TEST(SoftClipper, RowsMatchVoicesAlone)
+{
+    const int32_t eight[8] = {4, 9, 0, 31, 12, 13, 2, 7};
+    const int32_t shifted[8] = {9, 0, 31, 12, 13, 2, 7, 20};
+    for (VectorPath::Kind kind : ScopedVectorPath::available())
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const ScopedVectorPath path(kind);
+        SoftClipper rowsClipper;
+        SoftClipper alone;
+        ASSERT_EQ(rowsClipper.init(44100.0f), 0);
+        ASSERT_EQ(alone.init(44100.0f), 0);
+        if (!rowsClipper.takesRows(eight))
+        {
+            EXPECT_EQ(kind, VectorPath::kPortable);
+            continue;
+        }
+        int32_t step = 0;
+        auto input = [&](int32_t k, int32_t i) {
+            if (k == 5 && i == 3 && step == 2)
+                return std::numeric_limits<float>::quiet_NaN();
+            return (1.0f + static_cast<float>(k)) * static_cast<float>(std::sin(0.02 * (i + 31 * k + 97 * step)));
+        };
+        for (int32_t count : {44, 7, 100, 43, 44, 44, 44})
+        {
+            SCOPED_TRACE(step);
+            // Between calls: a voice reset, a voice clipped alone, and a group of
+            // blocks holding seven of the voices and one more.
+            if (step == 3)
+            {
+                rowsClipper.resetVoice(eight[1]);
+                alone.resetVoice(eight[1]);
+            }
+            if (step == 4)
+            {
+                std::vector<float> a(static_cast<size_t>(count), 0.25f), s = a;
+                rowsClipper.processBlock(a.data(), count, eight[6]);
+                alone.processBlock(s.data(), count, eight[6]);
+                ASSERT_EQ(a, s);
+            }
+            if (step == 5)
+            {
+                std::vector<std::vector<float>> a(8, std::vector<float>(static_cast<size_t>(count)));
+                std::vector<float*> blocks;
+                for (int32_t k = 0; k < 8; ++k)
+                {
+                    for (int32_t i = 0; i < count; ++i)
+                        a[static_cast<size_t>(k)][static_cast<size_t>(i)] = input(k, i);
+                    blocks.push_back(a[static_cast<size_t>(k)].data());
+                }
+                rowsClipper.processBlocks(blocks.data(), shifted, 8, count);
+                for (int32_t k = 0; k < 8; ++k)
+                {
+                    std::vector<float> s(static_cast<size_t>(count));
+                    for (int32_t i = 0; i < count; ++i)
+                        s[static_cast<size_t>(i)] = input(k, i);
+                    alone.processBlock(s.data(), count, shifted[k]);
+                    ASSERT_EQ(a[static_cast<size_t>(k)], s) << "voice " << shifted[k];
+                }
+            }
+            std::vector<float> rows(static_cast<size_t>(8 * (count + SoftClipper::kRowsSpare)));
+            for (int32_t i = 0; i < count; ++i)
+                for (int32_t k = 0; k < 8; ++k)
+                    rows[static_cast<size_t>(8 * i + k)] = input(k, i);
+            rowsClipper.processRows(rows.data(), eight, count);
+            for (int32_t k = 0; k < 8; ++k)
+            {
+                std::vector<float> s(static_cast<size_t>(count));
+                for (int32_t i = 0; i < count; ++i)
+                    s[static_cast<size_t>(i)] = input(k, i);
+                alone.processBlock(s.data(), count, eight[k]);
+                for (int32_t i = 0; i < count; ++i)
+                    ASSERT_EQ(rows[static_cast<size_t>(8 * i + k)], s[static_cast<size_t>(i)])
+                        << "voice " << eight[k] << " sample " << i;
+            }
+            ++step;
+        }
+    }
+}
+
+// Rows are taken only for eight distinct voices in range, after init, where
+// the wide loops run.
+TEST(SoftClipper, RowsOnlyForEightDistinctVoices)
+{
+    SoftClipper before;
+    const int32_t good[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_FALSE(before.takesRows(good));
+    for (VectorPath::Kind kind : ScopedVectorPath::available())
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const ScopedVectorPath path(kind);
+        SoftClipper clipper;
+        ASSERT_EQ(clipper.init(44100.0f), 0);
+        const bool wide = kind != VectorPath::kPortable;
+        EXPECT_EQ(clipper.takesRows(good), wide);
+        const int32_t twice[8] = {0, 1, 2, 3, 4, 5, 6, 1};
+        const int32_t outside[8] = {0, 1, 2, 3, 4, 5, 6, 32};
+        const int32_t negative[8] = {-1, 1, 2, 3, 4, 5, 6, 7};
+        for (const int32_t* voices : {twice, outside, negative})
+            EXPECT_FALSE(clipper.takesRows(voices));
+    }
+}
