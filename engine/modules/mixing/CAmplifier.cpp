@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -30,8 +31,9 @@ int32_t CAmplifier::init(ModuleMessage& message, Code code, float rate)
     historyLength = geometry.historyLength;
     bufferLength = historyLength + blockLength;
     gain = new (std::nothrow) float[static_cast<size_t>(kGroupLanes) * blockLength]();
-    if (gain == nullptr)
-        return 1;
+    clipRows = new (std::nothrow) float[static_cast<size_t>(kGroupLanes) * (blockLength + SoftClipper::kRowsSpare)]();
+    if (gain == nullptr || clipRows == nullptr)
+        return freeBuffers(), 1;
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         bufferA[v] = new (std::nothrow) float[bufferLength]();
@@ -416,57 +418,86 @@ void CAmplifier::renderGroup(const int32_t* voices)
         return prevB[p];
     };
     // Four samples at a time through transposes, the last few one by one.
+    // With a group of eight the clipper can take output A as rows of the
+    // eight voices, as the vectors hold it, rather than as blocks: it then
+    // goes into the voices' blocks only once, clipped and scaled back.
     const int32_t whole = n & ~3;
-    for (int32_t i = 0; i < whole; i += 4)
-        for (int32_t p = 0; p < kVectors; ++p)
-        {
-            __m128 x[4], g[4], a[4];
-            loadColumns<N>(source, 4 * p, i, x);
-            loadColumns<N>(voiceGain, 4 * p, i, g);
-            for (int32_t k = 0; k < 4; ++k)
-                a[k] = front(p, x[k], g[k]);
-            storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
-            if constexpr (!kClip)
-            {
-                __m128 b[4];
-                for (int32_t k = 0; k < 4; ++k)
-                    b[k] = back(p, a[k]);
-                storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
-            }
-        }
-    for (int32_t i = whole; i < n; ++i)
-        for (int32_t p = 0; p < kVectors; ++p)
-        {
-            const __m128 a = front(p, gatherLanes<N>(source, 4 * p, i), gatherLanes<N>(voiceGain, 4 * p, i));
-            scatterLanes<N>(a, outA, 4 * p, i);
-            if constexpr (!kClip)
-                scatterLanes<N>(back(p, a), outB, 4 * p, i);
-        }
-    if constexpr (kClip)
-    {
-        clipper.processBlocks(outA, voices, N, n);
-        const __m128 headroom = _mm_set1_ps(kClipHeadroom);
+    auto render = [&](auto rowsTag) {
+        constexpr bool kRows = decltype(rowsTag)::value;
         for (int32_t i = 0; i < whole; i += 4)
             for (int32_t p = 0; p < kVectors; ++p)
             {
-                __m128 a[4], b[4];
-                loadColumns<N>(outA, 4 * p, i, a);
+                __m128 x[4], g[4], a[4];
+                loadColumns<N>(source, 4 * p, i, x);
+                loadColumns<N>(voiceGain, 4 * p, i, g);
                 for (int32_t k = 0; k < 4; ++k)
+                    a[k] = front(p, x[k], g[k]);
+                if constexpr (kRows)
+                    for (int32_t k = 0; k < 4; ++k)
+                        _mm_storeu_ps(clipRows + (i + k) * N + 4 * p, a[k]);
+                else
+                    storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
+                if constexpr (!kClip)
                 {
-                    a[k] = _mm_mul_ps(a[k], headroom);
-                    b[k] = back(p, a[k]);
+                    __m128 b[4];
+                    for (int32_t k = 0; k < 4; ++k)
+                        b[k] = back(p, a[k]);
+                    storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
                 }
-                storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
-                storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
             }
         for (int32_t i = whole; i < n; ++i)
             for (int32_t p = 0; p < kVectors; ++p)
             {
-                const __m128 a = _mm_mul_ps(gatherLanes<N>(outA, 4 * p, i), headroom);
-                scatterLanes<N>(a, outA, 4 * p, i);
-                scatterLanes<N>(back(p, a), outB, 4 * p, i);
+                const __m128 a = front(p, gatherLanes<N>(source, 4 * p, i), gatherLanes<N>(voiceGain, 4 * p, i));
+                if constexpr (kRows)
+                    _mm_storeu_ps(clipRows + i * N + 4 * p, a);
+                else
+                    scatterLanes<N>(a, outA, 4 * p, i);
+                if constexpr (!kClip)
+                    scatterLanes<N>(back(p, a), outB, 4 * p, i);
             }
-    }
+        if constexpr (kClip)
+        {
+            if constexpr (kRows)
+                clipper.processRows(clipRows, voices, n);
+            else
+                clipper.processBlocks(outA, voices, N, n);
+            const __m128 headroom = _mm_set1_ps(kClipHeadroom);
+            for (int32_t i = 0; i < whole; i += 4)
+                for (int32_t p = 0; p < kVectors; ++p)
+                {
+                    __m128 a[4], b[4];
+                    if constexpr (kRows)
+                        for (int32_t k = 0; k < 4; ++k)
+                            a[k] = _mm_loadu_ps(clipRows + (i + k) * N + 4 * p);
+                    else
+                        loadColumns<N>(outA, 4 * p, i, a);
+                    for (int32_t k = 0; k < 4; ++k)
+                    {
+                        a[k] = _mm_mul_ps(a[k], headroom);
+                        b[k] = back(p, a[k]);
+                    }
+                    storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
+                    storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
+                }
+            for (int32_t i = whole; i < n; ++i)
+                for (int32_t p = 0; p < kVectors; ++p)
+                {
+                    const __m128 a = _mm_mul_ps(
+                        kRows ? _mm_loadu_ps(clipRows + i * N + 4 * p) : gatherLanes<N>(outA, 4 * p, i), headroom);
+                    scatterLanes<N>(a, outA, 4 * p, i);
+                    scatterLanes<N>(back(p, a), outB, 4 * p, i);
+                }
+        }
+    };
+    constexpr bool kGroupOfEight = kClip && N == kGroupLanes;
+    bool inRows = false;
+    if constexpr (kGroupOfEight)
+        inRows = clipper.takesRows(voices);
+    if (inRows)
+        render(std::bool_constant<kGroupOfEight>{});
+    else
+        render(std::false_type{});
     alignas(16) float dc[kVectors * 4];
     alignas(16) float endA[kVectors * 4];
     alignas(16) float endB[kVectors * 4];
@@ -519,6 +550,7 @@ void CAmplifier::freeBuffers()
         outputA[v].data = outputB[v].data = nullptr;
     }
     delete[] gain;
-    gain = nullptr;
+    delete[] clipRows;
+    gain = clipRows = nullptr;
     clipper.freeBuffers();
 }

@@ -95,7 +95,8 @@ private:
     float* bufferB[kMaxVoices] = {};
     SignalPort* envelopeInput[kMaxVoices] = {};
     InputSlots amInput[kMaxVoices];
-    float* gain = nullptr; // kGroupLanes blocks: the per-sample gain of the voices being rendered
+    float* gain = nullptr;     // kGroupLanes blocks: the per-sample gain of the voices being rendered
+    float* clipRows = nullptr; // a block of rows of kGroupLanes voices: output A on its way through the clipper
     float volume = 1.0f;
     float volumeTarget = 1.0f;
     float amState[kMaxVoices] = {};

@@ -6,6 +6,7 @@
 #include "engine/modules/mixing/CAmplifier.h"
 #include "tests/support/audio/AudioMeasure.h"
 #include "tests/support/engine/ModuleRig.h"
+#include "tests/support/engine/ScopedVectorPath.h"
 
 using namespace audiomeasure;
 
@@ -172,78 +173,100 @@ TEST(CAmplifier, SoftClipBoundsTheOutput)
 
 // Voices rendered side by side, eight to a group and the rest in a smaller
 // one, each give what the voice gives rendered alone, with and without soft
-// clipping, for a block a whole number of vectors long and one that is not.
+// clipping, for a block a whole number of vectors long and one that is not,
+// on every build of the vector loops; also when a voice's input turns
+// non-finite (it is silenced and recovers) and while a voice sits idle for a
+// while, so the groups are made of other voices.
 TEST(CAmplifier, VoicesTogetherMatchEachVoiceAlone)
 {
     constexpr int32_t kVoices = 11;
     constexpr int32_t kBlocks = 40;
+    constexpr int32_t kIdleVoice = 2;
     struct Case
     {
         int32_t softClip;
         int32_t blockLength;
     };
-    for (const Case c : {Case{0, 44}, Case{1, 44}, Case{0, 43}, Case{1, 43}})
-    {
-        SCOPED_TRACE(testing::Message() << "soft clip " << c.softClip << ", block " << c.blockLength);
-        const int32_t n = c.blockLength;
-        // A loud sine per voice, each at its own pitch and level, far into the clipper's curve for some.
-        auto source = [](int32_t voice, int32_t t) {
-            return (0.5f + 1.5f * static_cast<float>(voice))
-                   * static_cast<float>(std::sin(2.0 * M_PI * (110.0 + 37.0 * voice) * t / kRate));
-        };
-        std::vector<std::vector<float>> inputs(kVoices,
-                                               std::vector<float>(static_cast<size_t>(modulerig::kHistory + n)));
-        std::vector<SignalPort> ports(kVoices);
-        auto setUp = [&](CAmplifier& amp, int32_t first, int32_t last) {
-            ModuleMessage m = modulerig::sizedMessage();
-            m.blockLength = n;
-            amp.init(m, CAmplifier::kSizesFromMessage, static_cast<float>(kRate));
-            m.flag = c.softClip;
-            amp.params(m, CAmplifier::kSoftClip);
-            m.value = 1.0f;
-            amp.params(m, CAmplifier::kVolume);
-            for (int32_t v = first; v < last; ++v)
-            {
-                amp.sourcePort(CAmplifier::kPortA, v);
-                amp.attachInput(CAmplifier::kInputAudio, &ports[static_cast<size_t>(v)], v, 1);
+    for (VectorPath::Kind kind : ScopedVectorPath::available())
+        for (const Case c : {Case{0, 44}, Case{1, 44}, Case{0, 43}, Case{1, 43}})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "loops " << kind << ", soft clip " << c.softClip << ", block " << c.blockLength);
+            const ScopedVectorPath path(kind);
+            const int32_t n = c.blockLength;
+            // A loud sine per voice, each at its own pitch and level, far into the clipper's curve for some;
+            // a NaN in one voice and an infinity in another.
+            auto source = [n](int32_t voice, int32_t t) {
+                if (voice == 3 && t == 20 * n + 5)
+                    return std::nanf("");
+                if (voice == 9 && t == 25 * n + n - 1)
+                    return -INFINITY;
+                return (0.5f + 1.5f * static_cast<float>(voice))
+                       * static_cast<float>(std::sin(2.0 * M_PI * (110.0 + 37.0 * voice) * t / kRate));
+            };
+            std::vector<std::vector<float>> inputs(kVoices,
+                                                   std::vector<float>(static_cast<size_t>(modulerig::kHistory + n)));
+            std::vector<SignalPort> ports(kVoices);
+            auto setState = [](CAmplifier& amp, int32_t v, int32_t state) {
+                ModuleMessage m = modulerig::sizedMessage();
                 m.voice = v;
-                m.state = VOICE_ACTIVE;
+                m.state = state;
                 amp.params(m, CAmplifier::kVoiceState);
-            }
-        };
-        for (int32_t v = 0; v < kVoices; ++v)
-        {
-            SignalPort& port = ports[static_cast<size_t>(v)];
-            port.data = inputs[static_cast<size_t>(v)].data() + modulerig::kHistory;
-            port.historyLength = modulerig::kHistory;
-            port.blockLength = n;
-        }
-        CAmplifier together;
-        setUp(together, 0, kVoices);
-        std::vector<CAmplifier> alone(kVoices);
-        for (int32_t v = 0; v < kVoices; ++v)
-            setUp(alone[static_cast<size_t>(v)], v, v + 1);
-        for (int32_t block = 0; block < kBlocks; ++block)
-        {
-            for (int32_t v = 0; v < kVoices; ++v)
-                for (int32_t i = 0; i < n; ++i)
-                    ports[static_cast<size_t>(v)].data[i] = source(v, block * n + i);
-            together.process();
+            };
+            auto setUp = [&](CAmplifier& amp, int32_t first, int32_t last) {
+                ModuleMessage m = modulerig::sizedMessage();
+                m.blockLength = n;
+                amp.init(m, CAmplifier::kSizesFromMessage, static_cast<float>(kRate));
+                m.flag = c.softClip;
+                amp.params(m, CAmplifier::kSoftClip);
+                m.value = 1.0f;
+                amp.params(m, CAmplifier::kVolume);
+                for (int32_t v = first; v < last; ++v)
+                {
+                    amp.sourcePort(CAmplifier::kPortA, v);
+                    amp.attachInput(CAmplifier::kInputAudio, &ports[static_cast<size_t>(v)], v, 1);
+                    setState(amp, v, VOICE_ACTIVE);
+                }
+            };
             for (int32_t v = 0; v < kVoices; ++v)
             {
-                CAmplifier& single = alone[static_cast<size_t>(v)];
-                single.process();
-                for (const int32_t type : {CAmplifier::kPortA, CAmplifier::kPortB})
+                SignalPort& port = ports[static_cast<size_t>(v)];
+                port.data = inputs[static_cast<size_t>(v)].data() + modulerig::kHistory;
+                port.historyLength = modulerig::kHistory;
+                port.blockLength = n;
+            }
+            CAmplifier together;
+            setUp(together, 0, kVoices);
+            std::vector<CAmplifier> alone(kVoices);
+            for (int32_t v = 0; v < kVoices; ++v)
+                setUp(alone[static_cast<size_t>(v)], v, v + 1);
+            for (int32_t block = 0; block < kBlocks; ++block)
+            {
+                if (block == 10 || block == 15)
                 {
-                    const float* mixed = together.sourcePort(type, v)->data;
-                    const float* own = single.sourcePort(type, v)->data;
+                    const int32_t state = block == 10 ? VOICE_IDLE : VOICE_ACTIVE;
+                    setState(together, kIdleVoice, state);
+                    setState(alone[kIdleVoice], kIdleVoice, state);
+                }
+                for (int32_t v = 0; v < kVoices; ++v)
                     for (int32_t i = 0; i < n; ++i)
-                        ASSERT_EQ(mixed[i], own[i])
-                            << "voice " << v << ", port " << type << ", block " << block << ", sample " << i;
+                        ports[static_cast<size_t>(v)].data[i] = source(v, block * n + i);
+                together.process();
+                for (int32_t v = 0; v < kVoices; ++v)
+                {
+                    CAmplifier& single = alone[static_cast<size_t>(v)];
+                    single.process();
+                    for (const int32_t type : {CAmplifier::kPortA, CAmplifier::kPortB})
+                    {
+                        const float* mixed = together.sourcePort(type, v)->data;
+                        const float* own = single.sourcePort(type, v)->data;
+                        for (int32_t i = 0; i < n; ++i)
+                            ASSERT_EQ(mixed[i], own[i])
+                                << "voice " << v << ", port " << type << ", block " << block << ", sample " << i;
+                    }
                 }
             }
         }
-    }
 }
 
 } // namespace amplifier_test
