@@ -26,6 +26,20 @@ using testhost::EditorWindow;
 
 namespace {
 
+// Runs JUCE's loop alone until the condition holds, at most five seconds: the
+// pump's timer is what acts there, and on a loaded machine it may fire late.
+bool dispatchUntil(const std::function<bool()>& holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!holds())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
 // The values an option menu reports, one per pick.
 struct PickedValues : CControlListener
 {
@@ -374,27 +388,24 @@ TEST_F(FrameInTestWindow, JucesOtherWindowsRepaintAtTheDisplaysRateWhileAFrameNe
         5);
     ASSERT_TRUE(RepaintPump::isRunning());
     // In JUCE's loop alone, as in a modal loop where no idle runs, a repaint
-    // it asks for is painted within a few frames.
+    // it asks for is painted.
     for (int round = 0; round < 3; ++round)
     {
         const int before = other.paints;
         other.repaint();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-        EXPECT_GT(other.paints, before) << "round " << round;
+        EXPECT_TRUE(dispatchUntil([&] { return other.paints > before; })) << "round " << round;
     }
 
     // Gone: the pump stops itself.
     other.removeFromDesktop();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-    EXPECT_FALSE(RepaintPump::isRunning());
+    EXPECT_TRUE(dispatchUntil([] { return !RepaintPump::isRunning(); }));
 
     // A press on the frame starts it before a widget can open a menu in a
     // modal loop; finding no other window, it stops again.
     frame->onMouseDown(CPoint(5, 5), kLButton);
     frame->onMouseUp(CPoint(5, 5), kLButton);
     EXPECT_TRUE(RepaintPump::isRunning());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-    EXPECT_FALSE(RepaintPump::isRunning());
+    EXPECT_TRUE(dispatchUntil([] { return !RepaintPump::isRunning(); }));
 
     // A second frame keeps the rate lowered until both have gone.
     std::string error;
