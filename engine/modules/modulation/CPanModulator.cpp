@@ -65,11 +65,19 @@ void CPanModulator::process(int32_t voiceCount)
                 sum += x < 0.0f ? -x * x : x * x;
             }
         const float target = std::clamp(sum, -0.5f, 0.5f);
-        ramped[count] = v;
-        position[count] = panPrevious[v];
-        step[count] = (target - panPrevious[v]) * kRampStep;
-        ++count;
+        const float from = panPrevious[v];
+        const float rampStep = (target - from) * kRampStep;
         panPrevious[v] = target;
+        // A ramp that does not move writes the block its last one wrote: the
+        // output already holds it.
+        if (rampStep == 0.0f && held[v] != 0 && heldAt[v] == from)
+            continue;
+        held[v] = rampStep == 0.0f ? 1 : 0;
+        heldAt[v] = from;
+        ramped[count] = v;
+        position[count] = from;
+        step[count] = rampStep;
+        ++count;
     }
     int32_t first = 0;
     for (; first + kRampLanes <= count; first += kRampLanes)

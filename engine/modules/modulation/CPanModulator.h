@@ -35,5 +35,8 @@ private:
     int32_t count[kMaxVoices] = {};
     int32_t voiceState[kMaxVoices] = {};
     float panPrevious[kMaxVoices] = {};
+    // Whether a voice's output holds one position over the whole block, and which.
+    int32_t held[kMaxVoices] = {};
+    float heldAt[kMaxVoices] = {};
     float out[kMaxVoices][kBlockLength] = {};
 };
