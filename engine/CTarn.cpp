@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/modules/dsp/BlockLoops.h"
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
 #include "engine/tables/NoteFrequencyTable.h"
@@ -493,13 +494,7 @@ int32_t CTarn::sumVoices(float* left, float* right)
             continue;
         const float* a = ampOutput[j];
         const float* p = panModulator.output(j);
-        const float gainLeft = kVoiceLevel * panLeft[j];
-        const float gainRight = kVoiceLevel * panRight[j];
-        for (int32_t k = 0; k < blockLength; ++k)
-        {
-            left[k] += a[k] * gainLeft * (1.0f - p[k]);
-            right[k] += a[k] * gainRight * p[k];
-        }
+        BlockLoops::pan(left, right, a, p, kVoiceLevel * panLeft[j], kVoiceLevel * panRight[j], blockLength);
         ++summed;
     }
     return summed;

@@ -1,5 +1,6 @@
 #include "engine/modules/mixing/CMixer.h"
 
+#include "engine/modules/dsp/BlockLoops.h"
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
 
@@ -151,7 +152,7 @@ float CMixer::amFactor(int32_t c, int32_t v) const
     return std::pow(10.0f, 2.0f * sum);
 }
 
-void CMixer::gainStage(int32_t c, int32_t v, const float* in, float* out, float target)
+void CMixer::gainStage(int32_t c, int32_t v, const float* in, float* out, float target, float* sum)
 {
     float g = target * amFactor(c, v);
     if (!(g > 0.0f))
@@ -173,8 +174,15 @@ void CMixer::gainStage(int32_t c, int32_t v, const float* in, float* out, float 
     else
     {
         level = g;
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = g * in[i];
+        // The external channel is limited before it joins the sum; the others
+        // join it in the same pass.
+        if (sum != nullptr && c != kExternalChannel)
+        {
+            BlockLoops::scaleAndAdd(out, sum, in, g, n);
+            sum = nullptr;
+        }
+        else
+            BlockLoops::scale(out, in, g, n);
     }
     if (c == kExternalChannel)
         for (int32_t i = 0; i < n; ++i)
@@ -184,6 +192,8 @@ void CMixer::gainStage(int32_t c, int32_t v, const float* in, float* out, float 
                 overload = 1;
             out[i] = std::isnan(x) ? 0.0f : std::clamp(x, -kExternalLimit, kExternalLimit);
         }
+    if (sum != nullptr)
+        BlockLoops::add(sum, out, n);
     levelNow[c][v] = level;
 }
 
@@ -268,7 +278,7 @@ void CMixer::process()
                 port.controlRate = in->controlRate;
                 groupBuffer[v] = out;
                 groupPort[v] = &port;
-                gainStage(c, v, in->data, out, target);
+                gainStage(c, v, in->data, out, target, nullptr);
                 if (clip)
                 {
                     clipped[clips] = out;
@@ -281,17 +291,15 @@ void CMixer::process()
                 port.controlRate = in->controlRate;
                 if (groupPort[v]->controlRate == 1)
                     groupPort[v]->controlRate = in->controlRate;
-                gainStage(c, v, in->data, out, target);
                 float* group = groupBuffer[v];
+                // A clipped channel joins its group after the clipper has run.
+                gainStage(c, v, in->data, out, target, clip || group == out ? nullptr : group);
                 if (clip)
                 {
                     clipped[clips] = out;
                     clippedGroup[clips] = group;
                     clippedVoice[clips++] = v;
                 }
-                else if (group != out)
-                    for (int32_t i = 0; i < blockLength; ++i)
-                        group[i] += out[i];
             }
         }
         if (clips == 0)
@@ -302,8 +310,7 @@ void CMixer::process()
             float* group = clippedGroup[k];
             const float* out = clipped[k];
             if (group != out)
-                for (int32_t i = 0; i < blockLength; ++i)
-                    group[i] += out[i];
+                BlockLoops::add(group, out, blockLength);
         }
     }
 }

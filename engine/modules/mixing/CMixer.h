@@ -83,7 +83,8 @@ public:
 
 private:
     float amFactor(int32_t channel, int32_t voice) const;
-    void gainStage(int32_t channel, int32_t voice, const float* in, float* out, float target);
+    // The channel's gain into out; sum, when not null, then has out added.
+    void gainStage(int32_t channel, int32_t voice, const float* in, float* out, float target, float* sum);
     void clearChannel(int32_t channel);
 
     int32_t voiceCount = 0;
