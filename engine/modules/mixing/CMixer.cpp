@@ -15,6 +15,15 @@ int32_t clampChannel(int32_t c) { return std::clamp(c, 0, CMixer::kChannels - 1)
 constexpr float kAmLimit = 1.1f;
 constexpr float kExternalLimit = 4.0f;
 constexpr float kOverloadLevel = 0.9f;
+
+// Whether x[0 .. n) are all +0 (a -0 would become +0 when rewritten).
+bool plainZeros(const float* x, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (x[i] != 0.0f || std::signbit(x[i]))
+            return false;
+    return true;
+}
 } // namespace
 
 CMixer::CMixer() = default;
@@ -44,6 +53,7 @@ int32_t CMixer::init(ModuleMessage& message, Code code, float rate)
             amInput[c][v].clear();
             voiceState[c][v] = VOICE_IDLE;
             levelTarget[c][v] = levelNow[c][v] = 0.0f;
+            silent[c][v] = 1;
         }
         chained[c] = softClip[c] = consumers[c] = clearRequest[c] = 0;
         if (clipper[c].init(rate) != 0)
@@ -53,6 +63,7 @@ int32_t CMixer::init(ModuleMessage& message, Code code, float rate)
     {
         groupPort[v] = &outputPort[0][v];
         groupBuffer[v] = outputPort[0][v].data;
+        groupChannel[v] = 0;
     }
     freeRun = 0;
     overload = 0;
@@ -76,7 +87,10 @@ int32_t CMixer::params(ModuleMessage& message, Code code)
         for (int32_t c = 0; c < kChannels; ++c)
         {
             if (voiceState[c][v] == VOICE_ACTIVE && message.state == VOICE_IDLE && buffer[c][v] != nullptr)
+            {
                 std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
+                silent[c][v] = 1;
+            }
             voiceState[c][v] = message.state;
         }
         break;
@@ -203,7 +217,9 @@ void CMixer::clearChannel(int32_t c)
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
+        silent[c][v] = 1;
         groupBuffer[v] = outputPort[c][v].data;
+        groupChannel[v] = c;
         groupPort[v] = &outputPort[c][v];
         groupPort[v]->controlRate = 1;
         if (softClip[c] != 0)
@@ -253,30 +269,41 @@ void CMixer::process()
                     if (softClip[c] != 0)
                         clipper[c].resetVoice(v);
                     std::fill(b, b + bufferLength, 0.0f);
+                    silent[c][v] = 1;
                     levelNow[c][v] = levelTarget[c][v];
                 }
                 continue;
             }
-            keepHistory(b, blockLength, historyLength);
             const SignalPort* in = input[c][v];
             const float target = levelTarget[c][v];
             SignalPort& port = outputPort[c][v];
             if (in == nullptr || in->data == nullptr || target == 0.0f)
             {
-                std::fill(out, out + blockLength, 0.0f);
+                // A silent buffer stays as it is: its history and block would
+                // be written with the zeros they hold.
+                if (silent[c][v] == 0)
+                {
+                    keepHistory(b, blockLength, historyLength);
+                    std::fill(out, out + blockLength, 0.0f);
+                    silent[c][v] = plainZeros(b, historyLength) ? 1 : 0;
+                }
                 if (chained[c] == 0)
                 {
                     groupBuffer[v] = out;
+                    groupChannel[v] = c;
                     groupPort[v] = &port;
                     port.controlRate = 1;
                 }
                 continue;
             }
+            keepHistory(b, blockLength, historyLength);
+            silent[c][v] = 0;
             const bool clip = softClip[c] != 0 && in->controlRate == 0;
             if (chained[c] == 0)
             {
                 port.controlRate = in->controlRate;
                 groupBuffer[v] = out;
+                groupChannel[v] = c;
                 groupPort[v] = &port;
                 gainStage(c, v, in->data, out, target, nullptr);
                 if (clip)
@@ -292,6 +319,8 @@ void CMixer::process()
                 if (groupPort[v]->controlRate == 1)
                     groupPort[v]->controlRate = in->controlRate;
                 float* group = groupBuffer[v];
+                if (group != out)
+                    silent[groupChannel[v]][v] = 0;
                 // A clipped channel joins its group after the clipper has run.
                 gainStage(c, v, in->data, out, target, clip || group == out ? nullptr : group);
                 if (clip)

@@ -99,10 +99,13 @@ private:
     InputSlots amInput[kChannels][kMaxVoices];
     SignalPort* groupPort[kMaxVoices] = {};
     float* groupBuffer[kMaxVoices] = {};
+    int32_t groupChannel[kMaxVoices] = {};
     int32_t freeRun = 0;
     int32_t consumers[kChannels] = {};
     int32_t clearRequest[kChannels] = {};
     int32_t voiceState[kChannels][kMaxVoices] = {};
+    // Whether a voice's buffer (history and block) holds only +0.
+    int32_t silent[kChannels][kMaxVoices] = {};
     float levelTarget[kChannels][kMaxVoices] = {};
     float levelNow[kChannels][kMaxVoices] = {};
     int32_t chained[kChannels] = {};

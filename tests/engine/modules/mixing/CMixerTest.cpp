@@ -159,3 +159,28 @@ TEST(CMixer, IdleVoiceIsZeroedOnce)
     for (int i = -modulerig::kHistory; i < kBlockLength; ++i)
         EXPECT_EQ(rig.mix->data[i], 0.0f);
 }
+
+TEST(CMixer, SilencedGroupReturnsToZeroWithItsHistory)
+{
+    // Channel 0 at level 0 heads the group; channel 1 sums into it, then falls silent too.
+    MixerRig rig;
+    rig.connect(0, 0.5f);
+    rig.connect(1, 0.25f);
+    rig.blocks(3);
+    rig.level(1, 1.0f);
+    rig.blocks(100);
+    EXPECT_NEAR(rig.mix->data[0], 0.25f, 1e-4f);
+    EXPECT_NEAR(rig.mix->data[-1], 0.25f, 1e-4f);
+    rig.level(1, 0.0f);
+    rig.blocks(1);
+    for (int i = 0; i < kBlockLength; ++i)
+        EXPECT_EQ(rig.mix->data[i], 0.0f);
+    EXPECT_NEAR(rig.mix->data[-1], 0.25f, 1e-4f);
+    rig.blocks(2);
+    for (int i = -modulerig::kHistory; i < kBlockLength; ++i)
+        EXPECT_EQ(rig.mix->data[i], 0.0f);
+    // And back: the head's buffer takes the sum again.
+    rig.level(1, 1.0f);
+    rig.blocks(100);
+    EXPECT_NEAR(rig.mix->data[kBlockLength - 1], 0.25f, 1e-4f);
+}
