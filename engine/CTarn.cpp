@@ -57,6 +57,15 @@ int32_t CTarn::renderLocked(float* left, float* right, int32_t& count, int32_t& 
         more = 0;
         return 0;
     }
+    if (pendingOutput == 0 && count >= blockLength && !accumulate && left != nullptr && writeRight && left != right)
+    {
+        // A whole block the caller takes at once renders straight into its
+        // buffers: nothing waits to go before it, nothing stays behind.
+        renderBlockLocked(left, right);
+        count = blockLength;
+        more = 0;
+        return 0;
+    }
     if (pendingOutput < count)
     {
         renderBlockLocked(outputLeft + pendingOutput, outputRight + pendingOutput);

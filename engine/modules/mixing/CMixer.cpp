@@ -51,7 +51,6 @@ int32_t CMixer::init(ModuleMessage& message, Code code, float rate)
             outputPort[c][v] = SignalPort::signal(buffer[c][v] + historyLength, historyLength, blockLength, 1);
             input[c][v] = nullptr;
             amInput[c][v].clear();
-            voiceState[c][v] = VOICE_IDLE;
             levelTarget[c][v] = levelNow[c][v] = 0.0f;
             silent[c][v] = 1;
         }
@@ -61,6 +60,7 @@ int32_t CMixer::init(ModuleMessage& message, Code code, float rate)
     }
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
+        voiceState[v] = VOICE_IDLE;
         groupPort[v] = &outputPort[0][v];
         groupBuffer[v] = outputPort[0][v].data;
         groupChannel[v] = 0;
@@ -84,15 +84,14 @@ int32_t CMixer::params(ModuleMessage& message, Code code)
     case kVoiceState:
     {
         const int32_t v = clampVoice(message.voice);
-        for (int32_t c = 0; c < kChannels; ++c)
-        {
-            if (voiceState[c][v] == VOICE_ACTIVE && message.state == VOICE_IDLE && buffer[c][v] != nullptr)
-            {
-                std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
-                silent[c][v] = 1;
-            }
-            voiceState[c][v] = message.state;
-        }
+        if (voiceState[v] == VOICE_ACTIVE && message.state == VOICE_IDLE)
+            for (int32_t c = 0; c < kChannels; ++c)
+                if (buffer[c][v] != nullptr)
+                {
+                    std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
+                    silent[c][v] = 1;
+                }
+        voiceState[v] = message.state;
         break;
     }
     case kLevel:
@@ -262,7 +261,7 @@ void CMixer::process()
         {
             float* b = buffer[c][v];
             float* out = b + historyLength;
-            if (freeRun == 0 && voiceState[c][v] != VOICE_ACTIVE)
+            if (freeRun == 0 && voiceState[v] != VOICE_ACTIVE)
             {
                 if (blockLength > 1 && out[1] != 0.0f)
                 {

@@ -103,7 +103,8 @@ private:
     int32_t freeRun = 0;
     int32_t consumers[kChannels] = {};
     int32_t clearRequest[kChannels] = {};
-    int32_t voiceState[kChannels][kMaxVoices] = {};
+    // A voice's state, the same in every channel.
+    int32_t voiceState[kMaxVoices] = {};
     // Whether a voice's buffer (history and block) holds only +0.
     int32_t silent[kChannels][kMaxVoices] = {};
     float levelTarget[kChannels][kMaxVoices] = {};

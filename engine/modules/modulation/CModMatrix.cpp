@@ -1,4 +1,5 @@
 #include "engine/modules/modulation/CModMatrix.h"
+#include "engine/modules/dsp/BlockLoops.h"
 #include "engine/modules/dsp/SampleLoops.h"
 
 #include <algorithm>
@@ -121,8 +122,7 @@ void CModMatrix::processBlock()
                         else
                         {
                             keepHistory(base, blockLength, historyLength);
-                            for (int32_t k = 0; k < blockLength; ++k)
-                                out[k] = in->data[k] * a;
+                            BlockLoops::scale(out, in->data, a, blockLength);
                         }
                     }
                     else
