@@ -228,8 +228,13 @@ void CTarn::renderBlockLocked(float* left, float* right)
             highestActive = v + 1;
     const int32_t loopEnd = std::max(highestActive, voiceCount);
 
-    for (int32_t i = 0; i < voiceCount; ++i)
-        voiceNumber[i] = (static_cast<float>(i) / (static_cast<float>(voiceCount) - 0.99f) - 0.5f) * 2.0f;
+    // The voices' places across the voice count move only with the count.
+    if (voiceNumberCount != voiceCount)
+    {
+        voiceNumberCount = voiceCount;
+        for (int32_t i = 0; i < voiceCount; ++i)
+            voiceNumber[i] = (static_cast<float>(i) / (static_cast<float>(voiceCount) - 0.99f) - 0.5f) * 2.0f;
+    }
 
     for (int32_t i = 0; i < loopEnd; ++i)
         processVoice(i);

@@ -372,6 +372,8 @@ private:
     SignalPort wheelPort;
     SignalPort expressionPort;
     float voiceNumber[kMaxVoices] = {};
+    // The voice count voiceNumber was taken for (0: none yet).
+    int32_t voiceNumberCount = 0;
     float sampleHold1[kMaxVoices] = {};
     float sampleHold2[kMaxVoices] = {};
     SignalPort voiceNumberPort[kMaxVoices];

@@ -174,6 +174,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
 
     chaos = 0.1;
     chaosRate = 0.9999999;
+    voiceNumberCount = 0;
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         voiceState[v] = VOICE_IDLE;
