@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 namespace {
 constexpr int32_t kSineSize = 8192;
@@ -756,9 +757,18 @@ void COscillator::storeTriangle(int32_t v, const TriangleRun& t)
 template <bool kReadHistory, bool kCheckFinite>
 __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleRun& t, int32_t at, int32_t history)
 {
+    triangleSampleAt<kReadHistory, kCheckFinite>(t, at, t.readPos, (history - t.lookBack) & kRingMask);
+    t.readPos = (t.readPos + 1) & kRingMask;
+}
+
+// One sample at ring position at, reading the rings at readAt and the history
+// at back; the caller moves the read position on.
+template <bool kReadHistory, bool kCheckFinite>
+__attribute__((always_inline)) inline void COscillator::triangleSampleAt(TriangleRun& t, int32_t at, int32_t readAt,
+                                                                         int32_t back)
+{
     if (kReadHistory)
     {
-        const int32_t back = (history - t.lookBack) & kRingMask;
         const float w = std::clamp(ring(t.rings, kWidthRing)[back], 0.2f, 0.8f);
         const float r = ring(t.rings, kInverseRing)[back];
         if (w != t.width || r != t.inverseFrequency)
@@ -770,16 +780,15 @@ __attribute__((always_inline)) inline void COscillator::triangleSample(TriangleR
             t.inverseFrequency = r;
         }
     }
-    t.integral += ring(t.rings, kTriPulseRing)[t.readPos];
+    t.integral += ring(t.rings, kTriPulseRing)[readAt];
     if (kCheckFinite && !std::isfinite(t.integral))
         t.integral = 0.0;
-    const float x = static_cast<float>((ring(t.rings, kSawRing)[t.readPos] + 0.5f) * t.sawGain + t.integral * t.scale);
+    const float x = static_cast<float>((ring(t.rings, kSawRing)[readAt] + 0.5f) * t.sawGain + t.integral * t.scale);
     float state = x * t.inputCoef + t.coef * t.highPass;
     if (std::fabs(state) < 1e-37f)
         state = 0.0f;
     t.highPass = state;
     ring(t.rings, kTriRing)[at] = -(x - state);
-    t.readPos = (t.readPos + 1) & kRingMask;
 }
 
 // A settled run of samples from ring position at0 and history position
@@ -994,24 +1003,37 @@ void COscillator::runSteadyPasses(int32_t v)
         const float latched = latchedWidth[v];
         const int32_t reading = std::min(length, triangle.lookBack + 1);
         TriangleRun run = triangle;
-        for (int32_t k = 0; k < length; ++k)
-        {
-            const int32_t at = (at0 + k) & kRingMask;
-            const int32_t history = (history0 + k) & kRingMask;
-            if (kSaw)
-                saw[at] += static_cast<float>(phaseAt(k + 1));
-            if (kPulse)
-                pulse[at] += level;
-            triPulse[at] += triLevel;
-            // Only the triangle reads the history (the cycle and width
-            // positions only at a warm-up, which a settled run is past).
-            inverseHistory[history] = inverse;
-            widthHistoryLane[history] = latched;
-            if (k < reading)
-                triangleSample<true, false>(run, at, history);
-            else
-                triangleSample<false, false>(run, at, history);
-        }
+        // In spans over which no ring position wraps: each position is then
+        // an offset from the span's start, not masked sample by sample.
+        auto span = [&](auto readHistory, int32_t k0, int32_t end) {
+            while (k0 < end)
+            {
+                const int32_t at = (at0 + k0) & kRingMask;
+                const int32_t history = (history0 + k0) & kRingMask;
+                const int32_t readAt = run.readPos;
+                const int32_t back = (history - run.lookBack) & kRingMask;
+                int32_t n = std::min({end - k0, kRingSize - at, kRingSize - history, kRingSize - readAt});
+                if (readHistory)
+                    n = std::min(n, kRingSize - back);
+                for (int32_t i = 0; i < n; ++i)
+                {
+                    if (kSaw)
+                        saw[at + i] += static_cast<float>(phaseAt(k0 + i + 1));
+                    if (kPulse)
+                        pulse[at + i] += level;
+                    triPulse[at + i] += triLevel;
+                    // Only the triangle reads the history (the cycle and width
+                    // positions only at a warm-up, which a settled run is past).
+                    inverseHistory[history + i] = inverse;
+                    widthHistoryLane[history + i] = latched;
+                    triangleSampleAt<decltype(readHistory)::value, false>(run, at + i, readAt + i, back + i);
+                }
+                run.readPos = (readAt + n) & kRingMask;
+                k0 += n;
+            }
+        };
+        span(std::true_type{}, 0, reading);
+        span(std::false_type{}, reading, length);
         // Without the integral's finiteness test on its dependency chain; a
         // non-finite integral leaves the high-pass state non-finite for good,
         // and then the run's triangle is taken again from its start with the test.

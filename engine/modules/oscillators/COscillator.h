@@ -135,6 +135,8 @@ private:
     void storeTriangle(int32_t voice, const TriangleRun& state);
     template <bool kReadHistory, bool kCheckFinite>
     static void triangleSample(TriangleRun& state, int32_t at, int32_t history);
+    template <bool kReadHistory, bool kCheckFinite>
+    static void triangleSampleAt(TriangleRun& state, int32_t at, int32_t readAt, int32_t back);
     static TriangleRun triangleRun(TriangleRun state, int32_t at0, int32_t history0, int32_t length);
     void triangleStep(int32_t voice);
     float semitoneRatio(float semitones) const;
