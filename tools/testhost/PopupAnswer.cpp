@@ -137,20 +137,24 @@ bool answerPopup(const std::vector<unsigned long>& before, const std::vector<uns
                 newest = popup;
         return newest;
     };
-    // Moves the keyboard to `popup`, and gives JUCE a few of its ticks to
-    // take the move in: a key that came at once closed the whole menu
-    // without a pick now and then (the Return of Mine > Pads > Warm), and
-    // JUCE drops its menus at a tick where none of its windows has the
-    // keyboard. False when the popup went meanwhile.
+    // Gives `popup` the keyboard unless one of the new popups has it already.
+    // Once the menu has it, it stays where it is: JUCE hands a key that comes
+    // to any window of its menu to the newest (modal) submenu, and a move of
+    // the keyboard from one of its menu's windows to another made JUCE drop
+    // the whole menu now and then on a loaded machine. False when the popup
+    // went meanwhile.
     auto giveFocus = [&](Window popup) {
         Window focused = 0;
         int revert = 0;
         XGetInputFocus(keyboard, &focused, &revert);
-        if (focused == popup)
-            return true;
-        XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
-        XSync(keyboard, False);
-        std::this_thread::sleep_for(4 * kStep);
+        const std::vector<Window> popups = popupWindows(keyboard);
+        const bool withTheMenu = std::find(popups.begin(), popups.end(), focused) != popups.end()
+                                 && std::find(before.begin(), before.end(), focused) == before.end();
+        if (!withTheMenu)
+        {
+            XSetInputFocus(keyboard, popup, RevertToPointerRoot, CurrentTime);
+            XSync(keyboard, False);
+        }
         return newestPopup() == popup;
     };
     // Drawn and settled: the same picture twice, a few steps apart.

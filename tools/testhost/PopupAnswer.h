@@ -27,9 +27,10 @@ Screenshot pictureOf(_XDisplay* display, unsigned long window);
 std::vector<unsigned long> popupsNow();
 
 // Waits for a popup that is not one of `before` and for its picture to
-// settle, calls `shown`, gives it the keyboard focus (no window manager does
-// it here), then presses the keys (X keysyms) one at a time, each once the one
-// before has changed what the popups show. A popup still open after its keys
+// settle, calls `shown`, gives it the keyboard focus unless a window of its
+// menu has it already (no window manager does it here), then presses the keys
+// (X keysyms) one at a time, each once the one before has changed what the
+// popups show. A popup still open after its keys
 // gets Escape, so a lost key fails a test instead of hanging it. True when
 // every key took effect and the keys closed the popup.
 bool answerPopup(const std::vector<unsigned long>& before, const std::vector<unsigned long>& keysyms,
