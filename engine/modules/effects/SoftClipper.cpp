@@ -221,6 +221,24 @@ __attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& en
     std::memcpy(out, &shaped, sizeof(V));
 }
 
+// Both phases' values from..to (float offsets) through the curve in place, in
+// a pass of their own: the curves are independent of each other, so their
+// long dependency chains overlap.
+template <typename V>
+__attribute__((always_inline)) inline void shapePhases(float* phase0, float* phase1, int32_t from, int32_t to)
+{
+    constexpr int32_t width = sizeof(V) / sizeof(float);
+    const CurveEnds& ends = curveEnds();
+    for (int32_t i = from; i < to; i += width)
+    {
+        V y0, y1;
+        load(y0, phase0 + i);
+        load(y1, phase1 + i);
+        shape(y0, ends, phase0 + i);
+        shape(y1, ends, phase1 + i);
+    }
+}
+
 // One segment of n <= kSegment samples of each of K voices, V lanes at a
 // time, G vectors side by side in the interpolation and GD in the decimation
 // so the sums' dependency chains overlap without running out of registers;
@@ -234,7 +252,6 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
     constexpr int32_t vectors = kSegment / width;
     static_assert(vectors % G == 0 && vectors % GD == 0, "the groups fill the segment");
     const ClipCoefficients& k = clipCoefficients();
-    const CurveEnds& ends = curveEnds();
 
     alignas(64) float x[K][kRow + width];
     alignas(64) float phase0[K][kRow + width];
@@ -288,17 +305,8 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
                 std::memcpy(phase1[s] + kHistory + (g + c) * width, &y1, sizeof(V));
             }
     }
-    // Shaped in a pass of their own: the curves of a whole segment are
-    // independent of each other, so their long dependency chains overlap.
     for (int32_t s = 0; s < K; ++s)
-        for (int32_t i = kHistory; i < kRow; i += width)
-        {
-            V y0, y1;
-            load(y0, phase0[s] + i);
-            load(y1, phase1[s] + i);
-            shape(y0, ends, phase0[s] + i);
-            shape(y1, ends, phase1[s] + i);
-        }
+        shapePhases<V>(phase0[s], phase1[s], kHistory, kRow);
 
     // Decimation: sample t reads both phases at t .. t + 32 (its own two last),
     // even and odd taps in separate sums so the dependency chains are short.
@@ -549,7 +557,6 @@ template <typename V, int32_t R, int32_t RD>
 __attribute__((always_inline)) inline void clipLaneRows(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
     constexpr int32_t L = sizeof(V) / sizeof(float);
-    const CurveEnds& ends = curveEnds();
     std::fill(x + (kHistory + n) * L, x + kRow * L, 0.0f);
     for (int32_t t = kHistory; t < kHistory + n; ++t)
         sanitize<V>(x + t * L);
@@ -559,14 +566,7 @@ __attribute__((always_inline)) inline void clipLaneRows(float* x, float* phase0,
         interpolateRows<V, R, 1>(x, phase0, phase1, t);
     std::fill(phase0 + (kHistory + rows) * L, phase0 + kRow * L, 0.0f);
     std::fill(phase1 + (kHistory + rows) * L, phase1 + kRow * L, 0.0f);
-    for (int32_t t = kHistory; t < kHistory + rows; ++t)
-    {
-        V y0, y1;
-        load(y0, phase0 + t * L);
-        load(y1, phase1 + t * L);
-        shape(y0, ends, phase0 + t * L);
-        shape(y1, ends, phase1 + t * L);
-    }
+    shapePhases<V>(phase0, phase1, kHistory * L, (kHistory + rows) * L);
 
     for (int32_t t = 0; t < n; t += RD)
         decimateRows<V, RD, 1>(phase0, phase1, out, t);
@@ -580,7 +580,6 @@ template <typename V, int32_t R, int32_t RD>
 __attribute__((always_inline)) inline void clipPairRows(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
     constexpr int32_t L = 8;
-    const CurveEnds& ends = curveEnds();
     const int32_t rows = (n + 1) & ~1;
     std::fill(x + (kHistory + n) * L, x + kRow * L, 0.0f);
     for (int32_t t = kHistory; t < kHistory + rows; t += 2)
@@ -593,14 +592,7 @@ __attribute__((always_inline)) inline void clipPairRows(float* x, float* phase0,
         interpolateRows<V, 2, 2>(x, phase0, phase1, t);
     for (; t < rows; t += 2)
         interpolateRows<V, 1, 2>(x, phase0, phase1, t);
-    for (int32_t i = kHistory; i < kHistory + rows; i += 2)
-    {
-        V y0, y1;
-        load(y0, phase0 + i * L);
-        load(y1, phase1 + i * L);
-        shape(y0, ends, phase0 + i * L);
-        shape(y1, ends, phase1 + i * L);
-    }
+    shapePhases<V>(phase0, phase1, kHistory * L, (kHistory + rows) * L);
     t = 0;
     for (; t + 2 * RD <= rows; t += 2 * RD)
         decimateRows<V, RD, 2>(phase0, phase1, out, t);

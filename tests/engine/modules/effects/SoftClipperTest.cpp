@@ -180,6 +180,14 @@ TEST(SoftClipper, RowsMatchVoicesAlone)
                 return std::numeric_limits<float>::quiet_NaN();
             return (1.0f + static_cast<float>(k)) * static_cast<float>(std::sin(0.02 * (i + 31 * k + 97 * step)));
         };
+        // Input k's samples through the clipper of single voices, as `voice`.
+        auto clippedAlone = [&](int32_t k, int32_t voice, int32_t count) {
+            std::vector<float> s(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+                s[static_cast<size_t>(i)] = input(k, i);
+            alone.processBlock(s.data(), count, voice);
+            return s;
+        };
         for (int32_t count : {44, 7, 100, 43, 44, 44, 44})
         {
             SCOPED_TRACE(step);
@@ -209,13 +217,7 @@ TEST(SoftClipper, RowsMatchVoicesAlone)
                 }
                 rowsClipper.processBlocks(blocks.data(), shifted, 8, count);
                 for (int32_t k = 0; k < 8; ++k)
-                {
-                    std::vector<float> s(static_cast<size_t>(count));
-                    for (int32_t i = 0; i < count; ++i)
-                        s[static_cast<size_t>(i)] = input(k, i);
-                    alone.processBlock(s.data(), count, shifted[k]);
-                    ASSERT_EQ(a[static_cast<size_t>(k)], s) << "voice " << shifted[k];
-                }
+                    ASSERT_EQ(a[static_cast<size_t>(k)], clippedAlone(k, shifted[k], count)) << "voice " << shifted[k];
             }
             std::vector<float> rows(static_cast<size_t>(8 * (count + SoftClipper::kRowsSpare)));
             for (int32_t i = 0; i < count; ++i)
@@ -224,10 +226,7 @@ TEST(SoftClipper, RowsMatchVoicesAlone)
             rowsClipper.processRows(rows.data(), eight, count);
             for (int32_t k = 0; k < 8; ++k)
             {
-                std::vector<float> s(static_cast<size_t>(count));
-                for (int32_t i = 0; i < count; ++i)
-                    s[static_cast<size_t>(i)] = input(k, i);
-                alone.processBlock(s.data(), count, eight[k]);
+                const std::vector<float> s = clippedAlone(k, eight[k], count);
                 for (int32_t i = 0; i < count; ++i)
                     ASSERT_EQ(rows[static_cast<size_t>(8 * i + k)], s[static_cast<size_t>(i)])
                         << "voice " << eight[k] << " sample " << i;
