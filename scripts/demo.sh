@@ -18,6 +18,6 @@ The plug-ins:
 To play them in a VST 2.4 host (Ardour, REAPER, Bitwig Studio, Carla, ...),
 install them into ~/.vst, where Linux hosts look, and rescan plug-ins there:
   cmake --install "$build"
-(This build keeps its assertions on; for the release build, see "Installing
-into a host" in README.md.)
+(This build keeps its assertions on; for the release build, see "Using it
+in a host" in README.md.)
 MESSAGE
