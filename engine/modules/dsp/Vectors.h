@@ -5,7 +5,11 @@
 // loop is compiled for, and the call of the build that belongs to the path in
 // use (VectorPath). A loop is written once, as an always-inlined template on
 // its vector type, and each build is a function that instantiates it under
-// one of the target attributes below.
+// one of the target attributes below. Code built without the wide registers
+// (such a template, before it is inlined into its build) never makes a wide
+// vector out of single values or takes a minimum by comparing and choosing:
+// GCC does the first lane by lane there and does not see the second, so the
+// helpers for those have builds of their own.
 // Threads: any.
 
 // The engine is built for x86-64, whose SSE2 the portable build takes for
@@ -54,7 +58,7 @@ using Ints8 = Vector<int32_t, 8>;
 using Ints16 = Vector<int32_t, 16>;
 
 template <typename V>
-constexpr int32_t kLanes = sizeof(V) / sizeof(V{}[0]);
+constexpr int32_t kLaneCount = sizeof(V) / sizeof(V{}[0]);
 
 template <typename V>
 using Element = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<V>()[0])>>;
@@ -77,25 +81,68 @@ __attribute__((always_inline)) inline void store(T* to, const V& v)
     std::memcpy(to, &v, sizeof(V));
 }
 
+// GCC 12's AVX-512 intrinsics start from an undefined vector that its own
+// uninitialised-use warning then reports.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Lane l of v from rows[l][i], for eight rows: a column of a table of rows.
+TARN_TARGET_WIDE_UNFUSED inline void loadColumn(Floats8& v, const float* const* rows, int32_t i)
+{
+    v = Floats8(
+        _mm256_setr_ps(rows[0][i], rows[1][i], rows[2][i], rows[3][i], rows[4][i], rows[5][i], rows[6][i], rows[7][i]));
+}
+
+// Two columns: lane l of v from rows[l][i] and lane 8 + l from rows[l][i + 1].
+// Each row's two entries come in one 64-bit read.
+TARN_TARGET_AVX512 inline void loadColumns(Floats16& v, const float* const* rows, int32_t i)
+{
+    long long two[8];
+    for (int32_t l = 0; l < 8; ++l)
+        std::memcpy(&two[l], rows[l] + i, sizeof(two[l]));
+    const __m512i apart = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    v = Floats16(_mm512_permutexvar_ps(
+        apart, _mm512_castsi512_ps(_mm512_setr_epi64(two[0], two[1], two[2], two[3], two[4], two[5], two[6], two[7]))));
+}
+
+// The lanes of v as doubles into to[0 .. 8).
+TARN_TARGET_WIDE_UNFUSED inline void storeDoubles(double* to, const Floats8& v)
+{
+    _mm256_storeu_pd(to, _mm256_cvtps_pd(_mm256_castps256_ps128(__m256(v))));
+    _mm256_storeu_pd(to + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(__m256(v), 1)));
+}
+
+// The first count lanes of v as doubles into to[0 .. count); the others are
+// left as they are.
+TARN_TARGET_AVX512 inline void storeDoubles(double* to, const Floats8& v, int32_t count)
+{
+    _mm512_mask_storeu_pd(to, static_cast<__mmask8>((1u << count) - 1u), _mm512_cvtps_pd(__m256(v)));
+}
+
 template <typename V, typename F, int32_t... L>
 __attribute__((always_inline)) inline void lanesFromSequence(V& v, F& f, std::integer_sequence<int32_t, L...>)
 {
     v = V{f(L)...};
 }
 
-// v's lane l set to f(l), lane by lane.
+// v's lane l set to f(l), lane by lane (vectors of the portable build; the
+// wide ones load their columns with loadColumn and loadColumns).
 template <typename V, typename F>
 __attribute__((always_inline)) inline void lanesFrom(V& v, F&& f)
 {
-    lanesFromSequence(v, f, std::make_integer_sequence<int32_t, kLanes<V>>{});
+    lanesFromSequence(v, f, std::make_integer_sequence<int32_t, kLaneCount<V>>{});
 }
 
 // x in every lane of v.
-template <typename V>
-__attribute__((always_inline)) inline void splat(V& v, Element<V> x)
-{
-    lanesFrom(v, [x](int32_t) { return x; });
-}
+TARN_TARGET_WIDE_UNFUSED inline void splat(Floats8& v, float x) { v = Floats8(_mm256_set1_ps(x)); }
+
+TARN_TARGET_WIDE_UNFUSED inline void splat(Ints8& v, int32_t x) { v = Ints8(_mm256_set1_epi32(x)); }
+
+TARN_TARGET_AVX512 inline void splat(Floats16& v, float x) { v = Floats16(_mm512_set1_ps(x)); }
+
+TARN_TARGET_AVX512 inline void splat(Ints16& v, int32_t x) { v = Ints16(_mm512_set1_epi32(x)); }
 
 template <int32_t First, typename V, typename W, int32_t... L>
 __attribute__((always_inline)) inline void lanesOfSequence(const V& v, W& part, std::integer_sequence<int32_t, L...>)
@@ -107,8 +154,8 @@ __attribute__((always_inline)) inline void lanesOfSequence(const V& v, W& part, 
 template <int32_t First, typename V, typename W>
 __attribute__((always_inline)) inline void lanesOf(const V& v, W& part)
 {
-    static_assert(First + kLanes<W> <= kLanes<V>, "the part lies within the vector");
-    lanesOfSequence<First>(v, part, std::make_integer_sequence<int32_t, kLanes<W>>{});
+    static_assert(First + kLaneCount<W> <= kLaneCount<V>, "the part lies within the vector");
+    lanesOfSequence<First>(v, part, std::make_integer_sequence<int32_t, kLaneCount<W>>{});
 }
 
 // Whether any lane of a comparison's result is set: the lanes are folded
@@ -116,7 +163,7 @@ __attribute__((always_inline)) inline void lanesOf(const V& v, W& part)
 template <typename M>
 __attribute__((always_inline)) inline bool anyLaneSet(const M& mask)
 {
-    constexpr int32_t lanes = kLanes<M>;
+    constexpr int32_t lanes = kLaneCount<M>;
     if constexpr (lanes == 2 && sizeof(M) == 16)
         return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
     else if constexpr (lanes == 8)
@@ -140,13 +187,6 @@ __attribute__((always_inline)) inline bool anyLaneSet(const M& mask)
         return any;
     }
 }
-
-// GCC 12's AVX-512 intrinsics start from an undefined vector that its own
-// uninitialised-use warning then reports.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 
 // Whether some lane of v lies above limit: the comparison's mask goes
 // straight to a flag or a register.
@@ -186,6 +226,28 @@ TARN_TARGET_AVX512 inline bool allEqual(const Floats16& a, const Floats16& b)
     return _mm512_cmp_ps_mask(__m512(a), __m512(b), _CMP_EQ_OQ) == 0xffff;
 }
 
+// Each lane of x held within lo .. hi.
+TARN_TARGET_WIDE_UNFUSED inline void clamp(Ints8& x, int32_t lo, int32_t hi)
+{
+    x = Ints8(_mm256_min_epi32(_mm256_max_epi32(__m256i(x), _mm256_set1_epi32(lo)), _mm256_set1_epi32(hi)));
+}
+
+TARN_TARGET_AVX512 inline void clamp(Ints16& x, int32_t lo, int32_t hi)
+{
+    x = Ints16(_mm512_min_epi32(_mm512_max_epi32(__m512i(x), _mm512_set1_epi32(lo)), _mm512_set1_epi32(hi)));
+}
+
+// Each lane of x no larger than top; top where x is NaN.
+TARN_TARGET_WIDE_UNFUSED inline void cap(Floats8& x, float top)
+{
+    x = Floats8(_mm256_min_ps(__m256(x), _mm256_set1_ps(top)));
+}
+
+TARN_TARGET_AVX512 inline void cap(Floats16& x, float top)
+{
+    x = Floats16(_mm512_min_ps(__m512(x), _mm512_set1_ps(top)));
+}
+
 // Each lane rounded towards zero.
 TARN_TARGET_WIDE_UNFUSED inline void truncate(const Floats8& x, Floats8& whole)
 {
@@ -221,12 +283,6 @@ TARN_TARGET_AVX512 inline void gatherPairs(const float* table, const Ints16& at,
     const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
     entry = Floats16(_mm512_permutex2var_ps(low, even, high));
     next = Floats16(_mm512_permutex2var_ps(low, odd, high));
-}
-
-// to[l] = v[l] for the first count lanes; the others are left as they are.
-TARN_TARGET_AVX512 inline void storeFirst(double* to, const Doubles8& v, int32_t count)
-{
-    _mm512_mask_storeu_pd(to, static_cast<__mmask8>((1u << count) - 1u), __m512d(v));
 }
 
 #if !defined(__clang__)
@@ -280,13 +336,13 @@ __attribute__((always_inline)) inline void transpose8(V& r0, V& r1, V& r2, V& r3
 
 // A square of vectors (as many as each has lanes) transposed in place.
 template <typename V>
-__attribute__((always_inline)) inline void transpose(V (&rows)[kLanes<V>])
+__attribute__((always_inline)) inline void transpose(V (&rows)[kLaneCount<V>])
 {
-    if constexpr (kLanes<V> == 4)
+    if constexpr (kLaneCount<V> == 4)
         transpose4(rows[0], rows[1], rows[2], rows[3]);
     else
     {
-        static_assert(kLanes<V> == 8, "squares of four or eight lanes");
+        static_assert(kLaneCount<V> == 8, "squares of four or eight lanes");
         transpose8(rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7]);
     }
 }

@@ -677,9 +677,10 @@ TARN_TARGET_AVX512 __attribute__((flatten)) void runLadderWideAvx512(double* sta
     runLadderFor<vec::Doubles8>(state, block, noise);
 }
 
-// Two groups at once. The portable build never runs: it renders its groups
-// one by one (ladderPairs).
-void runLadderPairBaseline(double* state, const LadderBlock& block, NoiseDraw& noise)
+// Two groups at once. The portable path renders its groups one by one
+// (ladderPairs), so this build never runs; out of line, it leaves the calls
+// of the wide ones as they were.
+__attribute__((noinline, cold)) void runLadderPairBaseline(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
     runLadderFor<vec::Doubles2, 2>(state, block, noise);
 }

@@ -117,8 +117,7 @@ __attribute__((always_inline)) inline void lookupLanes(const LadderTables& t, co
     using I = Indices<V>;
     // Semitone ratio.
     I whole = __builtin_convertvector(mod, I);
-    whole = whole > -kReach ? whole : -kReach;
-    whole = whole < kReach - 1 ? whole : kReach - 1;
+    vec::clamp(whole, -kReach, kReach - 1);
     const V frac = mod - __builtin_convertvector(whole, V);
     if (!vec::allEqual(whole, cache.whole))
     {
@@ -131,7 +130,8 @@ __attribute__((always_inline)) inline void lookupLanes(const LadderTables& t, co
     ratio = mod > static_cast<float>(kReach) ? semitones[kReach] : ratio;
     const V a = ratio * rows.base;
     // Axis position: a per decade onto its points, the point below and the fraction.
-    const V capped = a < LadderTables::kCap ? a : LadderTables::kCap;
+    V capped = a;
+    vec::cap(capped, LadderTables::kCap);
     constexpr int32_t kLast = LadderTables::kDecadeCount - 1;
     V scale;
     I offset;
@@ -146,8 +146,7 @@ __attribute__((always_inline)) inline void lookupLanes(const LadderTables& t, co
     }
     const V x = capped * scale;
     I k = __builtin_convertvector(x, I) + offset;
-    k = k > 0 ? k : 0;
-    k = k < LadderTables::kPoints - 2 ? k : LadderTables::kPoints - 2;
+    vec::clamp(k, 0, LadderTables::kPoints - 2);
     V truncated;
     vec::truncate(x, truncated);
     const V f = x - truncated;
@@ -176,7 +175,7 @@ __attribute__((always_inline)) inline void lookupLanes(const LadderTables& t, co
 template <typename V>
 __attribute__((always_inline)) inline void latest(const V& v, V& out)
 {
-    if constexpr (vec::kLanes<V> == kLanes)
+    if constexpr (vec::kLaneCount<V> == kLanes)
         out = v;
     else
         out = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -187,37 +186,16 @@ __attribute__((always_inline)) inline void latest(const V& v, V& out)
 template <typename V>
 __attribute__((always_inline)) inline void readModulation(V& mod, const float* const* m, int32_t i, int32_t n)
 {
-    if constexpr (vec::kLanes<V> == kLanes)
-        vec::lanesFrom(mod, [&](int32_t l) { return m[l][i]; });
+    if constexpr (vec::kLaneCount<V> == kLanes)
+        vec::loadColumn(mod, m, i);
     else if (i + 1 < n)
-    {
-        // Each lane's two samples in one 64-bit read, then the lanes' first
-        // samples below and their second ones above.
-        vec::Vector<int64_t, kLanes> two;
-        vec::lanesFrom(two, [&](int32_t l) {
-            int64_t pair;
-            std::memcpy(&pair, m[l] + i, sizeof(pair));
-            return pair;
-        });
-        const V mixed = V(two);
-        mod = __builtin_shufflevector(mixed, mixed, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-    }
+        vec::loadColumns(mod, m, i);
     else
     {
         vec::Floats8 one;
-        vec::lanesFrom(one, [&](int32_t l) { return m[l][i]; });
+        vec::loadColumn(one, m, i);
         mod = __builtin_shufflevector(one, one, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     }
-}
-
-// Eight lanes of floats as doubles into to.
-__attribute__((always_inline)) inline void storeDoubles(double* to, const vec::Floats8& v)
-{
-    vec::Floats4 half;
-    vec::lanesOf<0>(v, half);
-    vec::store(to, __builtin_convertvector(half, vec::Doubles4));
-    vec::lanesOf<4>(v, half);
-    vec::store(to + 4, __builtin_convertvector(half, vec::Doubles4));
 }
 
 // The earlier (half 0) or later (half 1) sample's eight lanes of v as
@@ -230,7 +208,7 @@ __attribute__((always_inline)) inline void storeHalf(double* to, const V& v, int
         vec::lanesOf<0>(v, eight);
     else
         vec::lanesOf<kLanes>(v, eight);
-    vec::storeFirst(to, __builtin_convertvector(eight, vec::Doubles8), count);
+    vec::storeDoubles(to, eight, count);
 }
 
 // The lanes side by side, every table read a gather; the results go out as
@@ -240,7 +218,7 @@ __attribute__((always_inline)) inline void runLanes(const LadderTables& t, const
                                                     int32_t count, int32_t n, double* cutoffs, double* feedbacks,
                                                     double* gains)
 {
-    constexpr int32_t kWidth = vec::kLanes<V>;
+    constexpr int32_t kWidth = vec::kLaneCount<V>;
     constexpr int32_t kSamples = kWidth / kLanes;
     alignas(64) int32_t feedbackRow[kWidth], gainRow[kWidth], lowRow[kWidth], highRow[kWidth], top[kWidth];
     alignas(64) float base[kWidth], emphasis[kWidth], blend[kWidth];
@@ -290,9 +268,9 @@ __attribute__((always_inline)) inline void runLanes(const LadderTables& t, const
             lookupLanes(t, semitones, rows, cache, mod, cutoff, feedback, gain);
             if constexpr (kSamples == 1)
             {
-                storeDoubles(c, cutoff);
-                storeDoubles(fb, feedback);
-                storeDoubles(g, gain);
+                vec::storeDoubles(c, cutoff);
+                vec::storeDoubles(fb, feedback);
+                vec::storeDoubles(g, gain);
             }
         }
         else if constexpr (kSamples > 1)

@@ -307,7 +307,7 @@ namespace {
 // The vectors of the voices' loops: four voices to a register, which every
 // processor has.
 using Lanes = vec::Floats4;
-constexpr int32_t kWidth = vec::kLanes<Lanes>;
+constexpr int32_t kWidth = vec::kLaneCount<Lanes>;
 
 // Lane l of x from sample i of block first + l (0 beyond the N blocks).
 template <int32_t N, typename V>
@@ -320,7 +320,7 @@ __attribute__((always_inline)) inline void gatherLanes(V& x, const float* const*
 template <int32_t N, typename V>
 __attribute__((always_inline)) inline void scatterLanes(const V& x, float* const* blocks, int32_t first, int32_t i)
 {
-    for (int32_t l = 0; l < vec::kLanes<V>; ++l)
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
         if (first + l < N)
             blocks[first + l][i] = x[l];
 }
@@ -329,10 +329,10 @@ __attribute__((always_inline)) inline void scatterLanes(const V& x, float* const
 // column k holds sample i + k of every lane: W loads and a transpose rather
 // than W x W single loads.
 template <int32_t N, typename V>
-__attribute__((always_inline)) inline void loadColumns(V (&column)[vec::kLanes<V>], const float* const* blocks,
+__attribute__((always_inline)) inline void loadColumns(V (&column)[vec::kLaneCount<V>], const float* const* blocks,
                                                        int32_t first, int32_t i)
 {
-    for (int32_t l = 0; l < vec::kLanes<V>; ++l)
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
     {
         column[l] = V{};
         if (first + l < N)
@@ -343,14 +343,14 @@ __attribute__((always_inline)) inline void loadColumns(V (&column)[vec::kLanes<V
 
 // The reverse: the columns turned back and stored into the lanes' blocks.
 template <int32_t N, typename V>
-__attribute__((always_inline)) inline void storeColumns(const V (&column)[vec::kLanes<V>], float* const* blocks,
+__attribute__((always_inline)) inline void storeColumns(const V (&column)[vec::kLaneCount<V>], float* const* blocks,
                                                         int32_t first, int32_t i)
 {
-    V rows[vec::kLanes<V>];
-    for (int32_t l = 0; l < vec::kLanes<V>; ++l)
+    V rows[vec::kLaneCount<V>];
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
         rows[l] = column[l];
     vec::transpose(rows);
-    for (int32_t l = 0; l < vec::kLanes<V>; ++l)
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
         if (first + l < N)
             vec::store(blocks[first + l] + i, rows[l]);
 }
