@@ -2,9 +2,9 @@
 
 // Calibration of the ladder filter over cutoff and emphasis: the cutoff that
 // is actually used for a requested one, and the feedback and input-gain
-// factors that keep the response in tune and level at high frequencies. The
-// axis has 38 points (10..90, 100..900, 1000..9000, 10000..20000 Hz); each
-// table has nine rows for emphasis 0, 0.5, ..., 4. The data is measured by
+// factors that keep the response in tune and level at high frequencies, at
+// the points of a cutoff axis from 10 Hz to 20 kHz (kDecades); each table has
+// nine rows for emphasis 0, 0.5, ..., 4. The data is measured by
 // tools/laddercal and lives in LadderTableData.cpp.
 
 #include <algorithm>
