@@ -158,6 +158,17 @@ __attribute__((always_inline)) inline void lanesOf(const V& v, W& part)
     lanesOfSequence<First>(v, part, std::make_integer_sequence<int32_t, kLaneCount<W>>{});
 }
 
+// acc |= mask lane by lane, for the masks of comparisons. The or is taken on
+// 64-bit lanes: on the comparison's own lanes GCC turns it into a choice
+// between the mask and acc, three instructions on the portable build where
+// the or is one.
+template <typename M>
+__attribute__((always_inline)) inline void orInto(M& acc, const M& mask)
+{
+    using Halves = Vector<int64_t, sizeof(M) / sizeof(int64_t)>;
+    acc = M(Halves(acc) | Halves(mask));
+}
+
 // Whether any lane of a comparison's result is set: the lanes are folded
 // together in registers rather than tested one by one.
 template <typename M>

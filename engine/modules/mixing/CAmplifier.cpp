@@ -418,7 +418,7 @@ void CAmplifier::renderGroup(const int32_t* voices)
     };
     // Output A's non-finite lanes are noted, and its low-pass B.
     auto back = [&](int32_t p, const V& a, V& b) {
-        nonFinite[p] |= ((Bits)a & kExponent) == kExponent;
+        vec::orInto(nonFinite[p], ((Bits)a & kExponent) == kExponent);
         prevB[p] = (a + prevA[p] - k1 * prevB[p]) * k2;
         prevA[p] = a;
         b = prevB[p];
