@@ -42,8 +42,8 @@ struct Watch
     void run()
     {
         std::unique_lock<std::mutex> l(wake);
-        while (!woken.wait_for(l, std::chrono::milliseconds(LibraryWatch::kIntervalMilliseconds),
-                               [this] { return stopping; }))
+        while (!woken.wait_for(
+            l, std::chrono::milliseconds(LibraryWatch::kIntervalMilliseconds), [this] { return stopping; }))
         {
             if (active.load() == 0 || editorIdledLately())
                 continue;

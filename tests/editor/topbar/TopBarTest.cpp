@@ -23,6 +23,8 @@
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
+#include "presets/files/CCPFileIO.h"
+#include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
@@ -55,6 +57,13 @@ public:
         note(call);
         return 0;
     }
+    // What the library answers the deletes.
+    int deleteAnswer = 0;
+    int deleted(const std::string& call)
+    {
+        note(call);
+        return deleteAnswer;
+    }
     static std::string args(std::initializer_list<int> values)
     {
         std::string text;
@@ -80,9 +89,9 @@ public:
     int selectPreset(int b, int s, int p) override { return noted("selectPreset" + args({b, s, p})); }
     int selectPreviousPreset() override { return noted("selectPreviousPreset"); }
     int selectNextPreset() override { return noted("selectNextPreset"); }
-    void deleteBank(int b) override { note("deleteBank" + args({b})); }
-    void deleteSubBank(int b, int s) override { note("deleteSubBank" + args({b, s})); }
-    void deletePreset(int b, int s, int p) override { note("deletePreset" + args({b, s, p})); }
+    int deleteBank(int b) override { return deleted("deleteBank" + args({b})); }
+    int deleteSubBank(int b, int s) override { return deleted("deleteSubBank" + args({b, s})); }
+    int deletePreset(int b, int s, int p) override { return deleted("deletePreset" + args({b, s, p})); }
     void importBank(std::function<void()>) override { note("importBank"); }
     void exportBank() override { note("exportBank"); }
     void exportSubBank() override { note("exportSubBank"); }
@@ -333,6 +342,56 @@ TEST_F(TopBar, PresetMenuPicksReachTheLibrary)
         {
             EXPECT_TRUE(menu->isCheckEntry(0)) << "the current preset keeps its mark";
         }
+    }
+}
+
+// A delete that the library refuses says why, as a save that fails does; one
+// that went says nothing.
+TEST_F(TopBar, ARefusedDeleteSaysWhy)
+{
+    instrument->TarnBromVInterface::selectPreset(1, 0, 0);
+    makeBar();
+    using Finder = COptionMenu* (*)(const TopBarPresetMenus&);
+    const Finder presets = [](const TopBarPresetMenus& m) { return m.getShownPresetMenu(); };
+    const Finder subBanks = [](const TopBarPresetMenus& m) { return m.getShownSubBankMenu(); };
+    const Finder banks = [](const TopBarPresetMenus& m) { return m.getBankMenu(); };
+    struct Case
+    {
+        Finder menu;
+        int32_t index; // -2: the Delete-bank item
+        int answer;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {presets,
+         5,
+         tarn::PresetTree::kLibraryBusy,
+         {"message: Error / The preset \"Warm\" was not deleted: another program kept the library busy; try again."}},
+        {subBanks,
+         5,
+         tarn::PresetTree::kErrorResult,
+         {"message: Error / The sub-bank \"Pads\" was not deleted: the library on disk no longer holds it (another "
+          "program may have changed the library)."}},
+        {banks,
+         -2,
+         tarn::CCPFileIO::kFailed,
+         {"message: Error / The bank \"Mine\" was not deleted: its folder could not be removed (the library folder "
+          "may be read-only)."}},
+        {presets, 5, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        bar->idle(); // rebuilds stale menus
+        prompts->clear();
+        instrument->deleteAnswer = c.answer;
+        const TopBarPresetMenus& menus = bar->getPresetMenus();
+        COptionMenu* menu = c.menu(menus);
+        menu->setCurrent(c.index == -2 ? menus.deleteBankItem() : c.index);
+        bar->valueChanged(menu);
+        std::vector<std::string> boxes;
+        for (const auto& p : prompts->prompts())
+            boxes.push_back(p.kind + ": " + p.title + " / " + p.message);
+        EXPECT_EQ(boxes, c.boxes) << c.answer;
     }
 }
 
