@@ -136,6 +136,23 @@ protected:
         instrument->echo = bar.get();
         instrument->log.clear();
     }
+    // The menu a pick goes to, found again once stale menus are rebuilt.
+    using Finder = COptionMenu* (*)(const TopBarPresetMenus&);
+    static COptionMenu* shownPresets(const TopBarPresetMenus& m) { return m.getShownPresetMenu(); }
+    static COptionMenu* shownSubBanks(const TopBarPresetMenus& m) { return m.getShownSubBankMenu(); }
+    static COptionMenu* banks(const TopBarPresetMenus& m) { return m.getBankMenu(); }
+    // A pick of entry `index` (-1: the New-bank item, -2: the Delete-bank
+    // item) in the menu `find` finds after the bar's idle; that menu.
+    COptionMenu* pick(Finder find, int32_t index)
+    {
+        bar->idle(); // rebuilds stale menus
+        instrument->log.clear();
+        const TopBarPresetMenus& menus = bar->getPresetMenus();
+        COptionMenu* menu = find(menus);
+        menu->setCurrent(index == -1 ? menus.newBankItem() : index == -2 ? menus.deleteBankItem() : index);
+        bar->valueChanged(menu);
+        return menu;
+    }
     // A user's change of the control with this tag.
     void change(int tag, float value)
     {
@@ -301,10 +318,8 @@ TEST_F(TopBar, PresetMenuPicksReachTheLibrary)
     makeBar();
     // The menus are rebuilt after each pick that may change the library:
     // each case finds its menu again.
-    using Finder = COptionMenu* (*)(const TopBarPresetMenus&);
-    const Finder presets = [](const TopBarPresetMenus& m) { return m.getShownPresetMenu(); };
-    const Finder subBanks = [](const TopBarPresetMenus& m) { return m.getShownSubBankMenu(); };
-    const Finder banks = [](const TopBarPresetMenus& m) { return m.getBankMenu(); };
+    const Finder presets = shownPresets;
+    const Finder subBanks = shownSubBanks;
     const Finder other = [](const TopBarPresetMenus& m) {
         return m.getBankMenu()->getSubMenu(m.bankItem(2))->getSubMenu(0);
     };
@@ -329,13 +344,7 @@ TEST_F(TopBar, PresetMenuPicksReachTheLibrary)
     };
     for (const Case& c : cases)
     {
-        bar->idle(); // rebuilds stale menus
-        instrument->log.clear();
-        const TopBarPresetMenus& menus = bar->getPresetMenus();
-        COptionMenu* menu = c.menu(menus);
-        const int32_t index = c.index == -1 ? menus.newBankItem() : c.index == -2 ? menus.deleteBankItem() : c.index;
-        menu->setCurrent(index);
-        bar->valueChanged(menu);
+        COptionMenu* menu = pick(c.menu, c.index);
         EXPECT_EQ(instrument->log, c.calls) << c.index;
         EXPECT_EQ(bar->arePresetMenusStale(), c.stale) << c.index;
         if (!c.stale)
@@ -351,10 +360,6 @@ TEST_F(TopBar, ARefusedDeleteSaysWhy)
 {
     instrument->TarnBromVInterface::selectPreset(1, 0, 0);
     makeBar();
-    using Finder = COptionMenu* (*)(const TopBarPresetMenus&);
-    const Finder presets = [](const TopBarPresetMenus& m) { return m.getShownPresetMenu(); };
-    const Finder subBanks = [](const TopBarPresetMenus& m) { return m.getShownSubBankMenu(); };
-    const Finder banks = [](const TopBarPresetMenus& m) { return m.getBankMenu(); };
     struct Case
     {
         Finder menu;
@@ -363,11 +368,11 @@ TEST_F(TopBar, ARefusedDeleteSaysWhy)
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {presets,
+        {shownPresets,
          5,
          tarn::PresetTree::kLibraryBusy,
          {"message: Error / The preset \"Warm\" was not deleted: another program kept the library busy; try again."}},
-        {subBanks,
+        {shownSubBanks,
          5,
          tarn::PresetTree::kErrorResult,
          {"message: Error / The sub-bank \"Pads\" was not deleted: the library on disk no longer holds it (another "
@@ -377,17 +382,13 @@ TEST_F(TopBar, ARefusedDeleteSaysWhy)
          tarn::CCPFileIO::kFailed,
          {"message: Error / The bank \"Mine\" was not deleted: its folder could not be removed (the library folder "
           "may be read-only)."}},
-        {presets, 5, 0, {}},
+        {shownPresets, 5, 0, {}},
     };
     for (const Case& c : cases)
     {
-        bar->idle(); // rebuilds stale menus
         prompts->clear();
         instrument->deleteAnswer = c.answer;
-        const TopBarPresetMenus& menus = bar->getPresetMenus();
-        COptionMenu* menu = c.menu(menus);
-        menu->setCurrent(c.index == -2 ? menus.deleteBankItem() : c.index);
-        bar->valueChanged(menu);
+        pick(c.menu, c.index);
         std::vector<std::string> boxes;
         for (const auto& p : prompts->prompts())
             boxes.push_back(p.kind + ": " + p.title + " / " + p.message);
