@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/files/DataFolderNames.h"
 #include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/RefCountedSingleton.h"
 
@@ -27,8 +28,8 @@ namespace tarn {
 // parameter (what this process changed since it last read or wrote the file,
 // over what the file holds now), and the merge comes back into memory; a
 // configuration this process did not change is never written, so no process
-// erases another's learnt controllers. Temporary files that a killed writer
-// left are removed when the folder is read.
+// erases another's learnt controllers. Files are written aside (WriteAside);
+// what a killed writer left goes with the data folder's sweep.
 // A file that cannot be read is skipped and never overwritten or deleted; a
 // file that names parameters which cannot be learnt loads without those
 // entries and is left as it is until its configuration changes.
@@ -42,9 +43,9 @@ namespace tarn {
 class ControlMapRepository
 {
 public:
-    static constexpr const char* kPropertiesFileName = "configurations.props";
+    static constexpr const char* kPropertiesFileName = DataFolderNames::kControlPropertiesFile;
     static constexpr const char* kDefaultKey = "default";
-    static constexpr const char* kMapFileExtension = ".xml";
+    static constexpr const char* kMapFileExtension = DataFolderNames::kControlMapExtension;
     // Longest accepted configuration name, in UTF-8 bytes.
     static constexpr int kMaxNameBytes = 200;
     // How long the last write, when the repository goes with the host's last
@@ -149,7 +150,6 @@ public:
 
 private:
     void loadAll();
-    void removeLeftovers();
     // Folder lock held: writes the configuration merged with its file, and
     // the merge into `map`; false (nothing written) when the file cannot be
     // read or written.
