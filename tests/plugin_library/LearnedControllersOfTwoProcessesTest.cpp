@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -172,6 +173,7 @@ TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFo
                 slowest = std::max(slowest, secondsSince(start));
             }
             EXPECT_LT(slowest, 1.2) << chance.what << ": a change kept the host " << slowest << " s";
+            std::cout << chance.what << ": the slowest change beside the holder took " << slowest << " s";
             std::vector<std::string> messages;
             for (const auto& prompt : prompts.prompts())
                 messages.push_back(prompt.message);
@@ -202,6 +204,7 @@ TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFo
         if (late.joinable())
             late.join();
         EXPECT_LT(ended, 1.2) << chance.what << ": the end kept the host " << ended << " s";
+        std::cout << ", the end " << ended << " s\n";
         LibraryInstance next; // a new life reads the control folder
         tarn::ControlManager& learn = next.getControlManager();
         EXPECT_EQ(learn.getMapNames(), (juce::StringArray{"New Config", "Pads"})) << chance.what;
