@@ -105,6 +105,15 @@ protected:
         return read.createXml()->toString();
     }
 
+    // The configuration Keys, made by `plugin` with cc 74 -> 20 and written:
+    // its file.
+    juce::String writeKeys(FakeInstrument& plugin) const
+    {
+        plugin.manager.createMap("Keys");
+        plugin.manager.assignController(kCC, 74, 20);
+        return onDisk("Keys");
+    }
+
     // Bass (id 0, cc 1 -> 10), Keys (id 1, cc 2 -> 11), Pads (id 2, cc 3 -> 12 and 13), Keys the default.
     void writeThreeConfigurations() const
     {
@@ -509,9 +518,7 @@ TEST_F(ControlManagerTest, AFailedWriteTellsTheUserOnce)
     RecordingPromptService prompts;
     PromptScope scope(prompts);
     FakeInstrument plugin(folder.control());
-    plugin.manager.createMap("Keys");
-    plugin.manager.assignController(kCC, 74, 20);
-    const juce::String kept = onDisk("Keys");
+    const juce::String kept = writeKeys(plugin);
     {
         test::FileSizeLimit full(16);
         plugin.manager.assignController(kCC, 75, 21);
@@ -545,9 +552,7 @@ TEST_F(ControlManagerTest, UnwrittenChangesAreKeptAndTheirTrueReasonIsTold)
     RecordingPromptService prompts;
     PromptScope scope(prompts);
     FakeInstrument plugin(folder.control());
-    plugin.manager.createMap("Keys");
-    plugin.manager.assignController(kCC, 74, 20);
-    const juce::String kept = onDisk("Keys");
+    const juce::String kept = writeKeys(plugin);
     double slowest = 0.0;
     {
         const ControlFolderLock otherProgram(folder.control(), 0);
