@@ -5,6 +5,7 @@
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "platform/vstgui/x11/FrameOrder.h"
 #include "platform/vstgui/x11/KeyboardFocus.h"
+#include "platform/vstgui/x11/MissingAtoms.h"
 #include "platform/vstgui/x11/X11Bridge.h"
 
 namespace VSTGUI {
@@ -71,6 +72,7 @@ bool FrameComponent::attachTo(void* hostWindow)
     if (!windowMade)
         RepaintPump::frameOpening();
     windowMade = true;
+    MissingAtoms::guard();
     addToDesktop(0, hostWindow);
     if (getPeer() == nullptr)
         return false;

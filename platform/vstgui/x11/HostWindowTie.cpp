@@ -7,58 +7,32 @@
 
 #include <X11/Xatom.h>
 
+#include "platform/vstgui/x11/CheckedRequests.h"
 #include "platform/vstgui/x11/X11Bridge.h"
-#include "platform/vstgui/x11/XErrorTrap.h"
 
 namespace VSTGUI {
-
-namespace {
-
-bool hasProperty(::Display* display, ::Window window, Atom property)
-{
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool read =
-        x11.xGetWindowProperty(
-            display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data)
-        == Success;
-    if (data != nullptr)
-        x11.xFree(data);
-    return read && type != None;
-}
-
-} // namespace
 
 unsigned long HostWindowTie::topLevelOf(unsigned long window)
 {
     ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return 0;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    // The host may have destroyed a window on the way.
-    XErrorTrap trap(display);
-    const Atom wmState = x11.xInternAtom(display, "WM_STATE", False);
-    ::Window managed = 0;
-    ::Window below = static_cast<::Window>(window);
-    for (::Window at = below; at != 0;)
+    // The host may have destroyed a window on the way: the walk ends there.
+    const Atom wmState = juce::X11Symbols::getInstance()->xInternAtom(display, "WM_STATE", False);
+    unsigned long managed = 0;
+    unsigned long below = window;
+    for (unsigned long at = below; at != 0;)
     {
-        if (hasProperty(display, at, wmState))
+        if (CheckedRequests::hasProperty(at, wmState))
             managed = at;
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (x11.xQueryTree(display, at, &root, &parent, &children, &count) == 0)
+        unsigned long parent = 0;
+        unsigned long root = 0;
+        if (!CheckedRequests::parentOf(at, parent, root))
             break;
-        if (children != nullptr)
-            x11.xFree(children);
         below = at;
         at = parent == root ? 0 : parent;
     }
+    X11Bridge::wakeForQueuedEvents(window);
     return managed != 0 ? managed : below;
 }
 
