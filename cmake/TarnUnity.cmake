@@ -23,6 +23,7 @@ set(tarn_unity_alone
   platform/vstgui/x11/HostWindowTie.cpp
   platform/vstgui/x11/HostWindowWatch.cpp
   platform/vstgui/x11/KeyboardFocus.cpp
+  platform/vstgui/x11/KeyText.cpp
   platform/vstgui/x11/MissingAtoms.cpp
   platform/vstgui/x11/X11Bridge.cpp
   # The panels' tables each name their control kinds with the same short letters.

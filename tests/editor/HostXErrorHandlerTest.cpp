@@ -113,10 +113,7 @@ int hostHandler(Display* display, XErrorEvent* error)
     return 0;
 }
 
-int hostIoHandler(Display*)
-{
-    _exit(kEndedByHandler + 1);
-}
+int hostIoHandler(Display*) { _exit(kEndedByHandler + 1); }
 
 // What GDK does around its own requests, on a connection of its own: saves
 // the handler and installs its own, makes one round trip, puts the saved one
@@ -245,7 +242,8 @@ protected:
 TEST_P(HostXErrors, NeverReachTheHostsHandler)
 {
     const Row row = GetParam();
-    tarn::test::ChildProcess child([&row](const std::function<void(const std::string&)>& report) { runRow(row, report); });
+    tarn::test::ChildProcess child(
+        [&row](const std::function<void(const std::string&)>& report) { runRow(row, report); });
     const std::vector<std::string> lines = child.readAll();
     const int code = child.wait();
     std::string said;
@@ -281,8 +279,8 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
 {
     const Row& row = info.param;
     return std::string(row.change == HostChange::hideAndShow ? "hideAndShow" : "rebuild")
-           + (row.handler == HostHandler::exits ? "_exitingHandler" : "_countingHandler")
-           + (row.traps ? "_traps" : "") + (row.editorCalls == EditorCalls::onAnEditorThread ? "_editorThread" : "");
+           + (row.handler == HostHandler::exits ? "_exitingHandler" : "_countingHandler") + (row.traps ? "_traps" : "")
+           + (row.editorCalls == EditorCalls::onAnEditorThread ? "_editorThread" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostXErrors, ::testing::ValuesIn(rows()), rowName);

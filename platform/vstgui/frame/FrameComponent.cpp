@@ -4,6 +4,7 @@
 #include "platform/vstgui/frame/KeyCodes.h"
 #include "platform/vstgui/frame/RepaintPump.h"
 #include "platform/vstgui/x11/FrameOrder.h"
+#include "platform/vstgui/x11/KeyText.h"
 #include "platform/vstgui/x11/KeyboardFocus.h"
 #include "platform/vstgui/x11/MissingAtoms.h"
 #include "platform/vstgui/x11/X11Bridge.h"
@@ -73,6 +74,7 @@ bool FrameComponent::attachTo(void* hostWindow)
         RepaintPump::frameOpening();
     windowMade = true;
     MissingAtoms::guard();
+    KeyText::install();
     addToDesktop(0, hostWindow);
     if (getPeer() == nullptr)
         return false;

@@ -167,8 +167,8 @@ void CheckedRequests::sendEmptyMessage(unsigned long window)
     message.format = 32;
     message.window = idOf(window);
     message.type = XCB_ATOM_INTEGER;
-    const xcb_void_cookie_t sent = xcb_send_event_checked(
-        c, 0, idOf(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(c, 0, idOf(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_discard_reply(c, sent.sequence);
     xcb_flush(c);
 }

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/vstgui/x11/X11Bridge.h"
+
 namespace VSTGUI {
 
 namespace {
@@ -56,8 +58,7 @@ void deleteUnlessMissing(::Display* display, ::Window window, Atom property)
 
 void MissingAtoms::guard()
 {
-    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstance();
-    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+    if (X11Bridge::openJuceDisplay() == nullptr)
         return;
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     if (x11.xGetWindowProperty == &getUnlessMissing)

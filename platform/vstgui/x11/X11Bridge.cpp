@@ -21,6 +21,12 @@ namespace VSTGUI {
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 }
 
+::Display* X11Bridge::openJuceDisplay()
+{
+    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstance();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
 namespace {
 
 // Where JUCE's ARGB pixels keep red, green and blue in a 32-bit word.

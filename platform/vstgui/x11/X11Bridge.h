@@ -18,6 +18,8 @@ class X11Bridge
 public:
     // JUCE's display connection; null when JUCE has none.
     static _XDisplay* juceDisplay();
+    // The same, opened first when JUCE has none yet (null without a display).
+    static _XDisplay* openJuceDisplay();
     // Sends the drawing requests queued on JUCE's connection (ours and
     // JUCE's) to the X server now, instead of whenever the next window event
     // comes in. Nothing when no request was made since the last flush.
