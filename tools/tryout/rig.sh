@@ -154,6 +154,20 @@ rig_start_wm() {
   sleep 1
 }
 
+# A click on a button at the right end of the window manager's title bar over
+# `window` (openbox's default layout ends in iconify, maximise and close; its
+# title bar is the frame's top), the pointer then at rest.
+rig_click_title_button() { # window close|iconify
+  local x y w offset top
+  read -r x y w _ <<<"$(geometry_of "$1")"
+  top="$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p')"
+  case "$2" in
+    close) offset=10 ;;
+    iconify) offset=43 ;;
+  esac
+  xdotool mousemove $((x + w - offset)) $((y - ${top:-20} / 2)) click 1 mousemove "${rest_point[@]}"
+}
+
 # Gives `window` the keyboard (raised by the window manager), then the keys.
 press_keys() { # window keys...
   local window="$1"
