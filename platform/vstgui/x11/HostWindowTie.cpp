@@ -82,4 +82,25 @@ void HostWindowTie::tie(juce::Component& component, unsigned long parent, const 
     X11Bridge::flush();
 }
 
+void HostWindowTie::withdrawn(juce::Component& component)
+{
+    ::Display* display = X11Bridge::juceDisplay();
+    juce::ComponentPeer* peer = component.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return;
+    const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
+    if (window == 0)
+        return;
+    // What XWithdrawWindow sends after its unmap.
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    const ::Window root = x11.xDefaultRootWindow(display);
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.event = root;
+    unmapped.xunmap.window = window;
+    unmapped.xunmap.from_configure = False;
+    x11.xSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &unmapped);
+    X11Bridge::flush();
+}
+
 } // namespace VSTGUI
