@@ -25,7 +25,14 @@
 #   5. the plug-in window closed with its close button and opened again by a
 #      double click on the strip entry, again and again (TARN_ARDOUR_CYCLES
 #      times, default 30): does Ardour keep running, is the editor drawn
-#      each time?
+#      each time? Then, with the Sound MAP open, the plug-in window minimised
+#      (openbox minimises Ardour's main window with it, and the map), closed
+#      while minimised (as a task bar closes it), Ardour's main window
+#      brought back and the plug-in window shown again from the strip: is no
+#      window of ours left minimised while the plug-in window is closed, and
+#      do the map and the plug-in window come back with Ardour's main window?
+#      (Ardour shows the window minimised as it was closed, which minimises
+#      its main window again: reported, not ours to check.)
 #   6. the effect's editor opened from its strip;
 #   7. Ardour quit (Ctrl+Q): its exit code (any other end of Ardour fails).
 # How Ardour is set up and driven is in ardour_host.sh (its configuration
@@ -238,7 +245,36 @@ if [ -n "$plugin_window" ]; then
     (($(editor_colours 08-reopened "$origin_x" "$origin_y") >= drawn_colours)) && cycles_drawn=$((cycles_drawn + 1))
   done
 fi
+minimised_ours="(not tried)"
+ardour_minimised="(not tried)"
+back_from_minimised="(not tried)"
 if [ -n "$plugin_window" ] && running; then
+  xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
+  if [ -n "$(wait_for_window "^Sound MAP$" 15)" ]; then
+    sleep 1
+    rig_click_title_button "$plugin_window" iconify
+    sleep 2
+    rig_close_as_task_bar "$plugin_window"
+    sleep 2
+    shot 08b-closed-while-minimised
+    minimised_ours="$(our_minimised_titles)"
+    xdotool windowactivate "$main_window" 2>/dev/null || true
+    sleep 2
+    double_click "${instrument_slot[@]}"
+    sleep 3
+    shot 08c-shown-again
+    ardour_minimised="main window $(wm_state_of "$main_window")"
+    xdotool windowactivate "$main_window" 2>/dev/null || true
+    back_from_minimised="no"
+    plugin_window="$(wait_for_window "$instrument_window" 10)"
+    [ -n "$plugin_window" ] && [ -n "$(wait_for_window "^Sound MAP$" 10)" ] && back_from_minimised="yes"
+    sleep 1
+    shot 08d-back
+  fi
+fi
+if [ -n "$plugin_window" ] && running; then
+  read -r ex ey _ <<<"$(editor_geometry "$plugin_window")"
+  rig_close_our_windows
   press_keys "$plugin_window" alt+F4
   wait_until_hidden "$instrument_window" 10 || true
 fi
@@ -294,6 +330,10 @@ echo "  our windows left on screen: $left_on_screen"
 echo "  back with it:             $back_with_editor"
 echo "instrument editor reopened: $(verdict "$reopened_colours")"
 echo "closed and reopened:        $cycles_done of $close_cycles times, drawn $cycles_drawn times"
+echo "closed while minimised, with the Sound MAP open:"
+echo "  ours left minimised:      $minimised_ours"
+echo "  shown again from the strip: $ardour_minimised (Ardour's own)"
+echo "  back with Ardour's main window: $back_from_minimised"
 echo "effect editor opened:       $(verdict "$effect_colours"), $effect_shape"
 echo "X errors in Ardour's log:   $x_errors"
 echo "Ardour's exit code:         $exit_code"
@@ -305,6 +345,7 @@ done
   [ "$menu_keys" = yes ] && [ "$menu_closed" = yes ] && [ "$closed" = yes ] &&
   [ "$x_errors" = 0 ] && [ "$exit_code" = 0 ] || passed=0
 ((cycles_done == close_cycles && cycles_drawn == close_cycles)) || passed=0
+[ "$minimised_ours" = none ] && [ "$back_from_minimised" = yes ] || passed=0
 [ "$above_host" = yes ] && [ "$above_again" = yes ] && [ "$left_on_screen" = none ] &&
   [ "$back_with_editor" = yes ] || passed=0
 rig_finish "$passed"
