@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the editor costs, side by side with amsynth (Debian's `amsynth` VST
 # 2.4 synthesizer): the first effEditOpen of a fresh process, a second
-# instance's, the resident memory the first and each further open editor add,
+# instance's, the resident memory the first and each further open editor add
+# (and the second while every instance plays, as a host sees it),
 # each further instance with its editor closed, and effEditIdle with nothing
 # changing and with one parameter automated before each idle (audio running).
 # Each round runs tools/editorbench once per plug-in, each in a fresh process,
@@ -74,6 +75,7 @@ rows=(
   "second_open_ms|second instance's effEditOpen (ms)|<= 10"
   "first_editor_kb|memory added by the first open editor (kB)|<= 25600"
   "editor_kb|each further open editor (kB)|<= 3072"
+  "host_editor_kb|  the second, every instance playing (kB)|<= 3072"
   "instance_kb|each further instance, editor closed (kB)|<= 1536"
   "idle_us|effEditIdle, nothing changing, mean (us)|<= 30"
   "idle_max_us|  the same, max (us)|"

@@ -18,6 +18,7 @@
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/SoundEditRule.h"
+#include "plugin/process/EnginePages.h"
 #include "plugin/process/PluginUi.h"
 #include "plugin/process/ProductNames.h"
 #include "plugin/state/StateChunk.h"
@@ -149,11 +150,13 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
     buildDescriptorTable();
     loadStartPresets();
     attachMotionCurves();
+    EnginePages::add(engine);
     constructed = true;
 }
 
 TarnBromV::~TarnBromV()
 {
+    EnginePages::remove(engine);
     // The editor (and its window) goes first, closed, while everything its
     // teardown may call is whole and JUCE still runs: the bases below stop JUCE
     // with the last instance, and the VST base would delete the editor only
@@ -207,8 +210,8 @@ vst::VstIntPtr TarnBromV::dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, 
                                      float opt)
 {
     const vst::VstIntPtr answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-    if ((opcode == vst::effEditIdle || opcode == vst::effIdle) && engine.pagesWanted())
-        engine.commitPagesInUse(false);
+    if (opcode == vst::effEditIdle || opcode == vst::effIdle)
+        EnginePages::commitWanted();
     return answer;
 }
 

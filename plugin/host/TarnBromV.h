@@ -62,7 +62,8 @@ public:
     ~TarnBromV() override;
 
     // Besides the base's answer, the host's idles (the editor's and the
-    // plug-in's) commit the engine pages the audio thread asked for.
+    // plug-in's) commit the engine pages the audio threads of this and every
+    // other live instance asked for (see EnginePages).
     vst::VstIntPtr dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
                               float opt) override;
 

@@ -5,15 +5,23 @@
 //
 //   1. one instance; its editor opened in a host window (the first open of
 //      the process), then idled for half a second;
-//   2. `instances` more instances, their editors closed;
-//   3. their editors opened one after another, each in a window of its own,
+//   2. the second editor as a host sees it, where every instance plays: a
+//      second instance, both playing (their start sound, real-time paced
+//      blocks of 512 frames on threads of their own); the first editor
+//      idled three times, then the second's editor opened and idled three
+//      times (and then as in step 1). The second's audio thread has asked
+//      for the pages of its sound's rings (delay, chorus) by then, which a
+//      host's idle commits: they are the instance's memory, and any open
+//      editor's idle commits them, before the second editor opens;
+//   3. `instances` more instances, their editors closed (they never play);
+//   4. their editors opened one after another, each in a window of its own,
 //      each idled for half a second; then closed again.
 //      The host's windows are made before memory is read: they are the
 //      host's cost, not the editor's.
-//   4. with audio running on a thread of its own (real-time paced blocks of
-//      512 frames), `idles` editor idles of the first instance `interval` ms
-//      apart with nothing changing, then as many with the parameter INDEX
-//      changed by the audio thread (as host automation) before each idle.
+//   5. with audio running on a thread of its own, `idles` editor idles of
+//      the first instance `interval` ms apart with nothing changing, then as
+//      many with the parameter INDEX changed by the audio thread (as host
+//      automation) before each idle.
 //
 // With --editor-thread 1 every editor call and the host's windows live on a
 // thread of the host's own (as Ardour keeps one), while instances are made,
@@ -23,11 +31,13 @@
 // of "key=value" fields on stdout:
 //   open_ms            the first effEditOpen of the process
 //   open_shown_ms      that effEditOpen and the first effEditIdle after it
-//   second_open_ms     the second instance's effEditOpen (its first idle in
+//   second_open_ms     the second editor's effEditOpen (its first idle in
 //                      second_open_shown_ms)
 //   further_open_ms    mean effEditOpen of every further instance
 //   first_editor_kb    resident memory added by the first open editor
 //   editor_kb          mean resident memory added by each further open editor
+//                      (step 4)
+//   host_editor_kb     resident memory added by the second editor (step 2)
 //   instance_kb        mean resident memory added by each further instance
 //   idle_us, idle_max_us              effEditIdle with nothing changing
 //   param_idle_us, param_idle_max_us  effEditIdle after a parameter change
@@ -66,6 +76,12 @@ struct Options
 // Idles that let an opened editor settle (draw, map its windows) before the
 // memory is read: half a second of a host's editor timer.
 constexpr int kSettleIdles = 25;
+// The idles after which a host looks at what a further editor holds: it shows
+// and is drawn by then (the first idle draws it).
+constexpr int kHostIdles = 3;
+// How long the instances of step 5 play before their editors open: their
+// audio threads ask for their rings' pages in their first blocks.
+constexpr auto kPlayBeforeOpen = std::chrono::milliseconds(200);
 constexpr float kSampleRate = 44100.0f;
 constexpr int kBlock = 512;
 
@@ -174,8 +190,9 @@ bool makeWindow(Instance& instance, int index, std::string& error)
 }
 
 // Opens the editor in its host window, timing effEditOpen and the first
-// idle, then lets it settle.
-bool openEditor(Instance& instance, std::string& error)
+// idle, then lets it settle: `idles` more idles; `readAfter` (when given)
+// is called after the first `kHostIdles` of them.
+bool openEditor(Instance& instance, std::string& error, int idles = kSettleIdles, long* readAfter = nullptr)
 {
     const Clock::time_point start = Clock::now();
     if (!instance.plugin->openEditor(instance.window->window()))
@@ -186,7 +203,10 @@ bool openEditor(Instance& instance, std::string& error)
     instance.openMs = millisecondsSince(start);
     instance.plugin->idleEditor();
     instance.shownMs = millisecondsSince(start);
-    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, kSettleIdles);
+    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, kHostIdles - 1);
+    if (readAfter != nullptr)
+        *readAfter = residentKb();
+    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, idles - kHostIdles + 1);
     return true;
 }
 
@@ -302,8 +322,10 @@ int main(int argc, char** argv)
     }
     {
         std::string error;
-        std::vector<Instance> instances(static_cast<size_t>(options.instances) + 1);
+        // The first, the further ones, and the one that plays in step 2.
+        std::vector<Instance> instances(static_cast<size_t>(options.instances) + 2);
         Instance& first = instances.front();
+        const size_t furtherEnd = instances.size() - 1;
         first.plugin = loadInstance(options.plugin, error);
         if (first.plugin == nullptr)
             return fail("cannot load " + options.plugin + ": " + error);
@@ -314,37 +336,57 @@ int main(int argc, char** argv)
         const long beforeFirst = residentKb();
         if (!openEditor(first, error))
             return fail(error);
-        const long afterFirst = residentKb();
+        const long firstEditorKb = residentKb() - beforeFirst;
 
-        // 2. Further instances, editors closed.
-        for (size_t i = 1; i < instances.size(); ++i)
+        // 2. The second editor of the process as a host sees it, every
+        //    instance playing.
+        Instance& playing = instances.back();
+        playing.plugin = loadInstance(options.plugin, error);
+        if (playing.plugin == nullptr || !makeWindow(playing, options.instances + 1, error))
+            return fail("cannot load a further instance: " + error);
+        long hostEditorKb = 0;
+        {
+            AudioThread firstAudio(first.plugin->effect());
+            AudioThread furtherAudio(playing.plugin->effect());
+            std::this_thread::sleep_for(kPlayBeforeOpen);
+            first.window->runIdles([&] { first.plugin->idleEditor(); }, kHostIdles);
+            const long before = residentKb();
+            long after = 0;
+            if (!openEditor(playing, error, kSettleIdles, &after))
+                return fail(error);
+            hostEditorKb = after - before;
+        }
+        const long beforeInstances = residentKb();
+
+        // 3. Further instances, editors closed.
+        for (size_t i = 1; i < furtherEnd; ++i)
         {
             instances[i].plugin = loadInstance(options.plugin, error);
             if (instances[i].plugin == nullptr)
                 return fail("cannot load a further instance: " + error);
         }
         const long withInstances = residentKb();
-        for (size_t i = 1; i < instances.size(); ++i)
+        for (size_t i = 1; i < furtherEnd; ++i)
             if (!makeWindow(instances[i], static_cast<int>(i), error))
                 return fail(error);
         const long beforeEditors = residentKb();
 
-        // 3. Their editors.
+        // 4. Their editors.
         double furtherOpenMs = 0.0;
-        for (size_t i = 1; i < instances.size(); ++i)
+        for (size_t i = 1; i < furtherEnd; ++i)
         {
             if (!openEditor(instances[i], error))
                 return fail(error);
             furtherOpenMs += instances[i].openMs;
         }
         const long afterEditors = residentKb();
-        for (size_t i = 1; i < instances.size(); ++i)
+        for (size_t i = 1; i < furtherEnd; ++i)
         {
             instances[i].plugin->closeEditor();
             instances[i].window.reset();
         }
 
-        // 4. The first editor's idles with audio running.
+        // 5. The first editor's idles with audio running.
         IdleTimes still;
         IdleTimes changed;
         {
@@ -355,20 +397,22 @@ int main(int argc, char** argv)
                 audio.automate(options.param, (n % 2 == 0) ? 0.25f : 0.75f);
             });
         }
+        playing.plugin->closeEditor();
         first.plugin->closeEditor();
 
         const double further = static_cast<double>(options.instances);
         std::printf("open_ms=%.2f open_shown_ms=%.2f second_open_ms=%.2f second_open_shown_ms=%.2f "
-                    "further_open_ms=%.2f first_editor_kb=%ld editor_kb=%.0f instance_kb=%.0f "
+                    "further_open_ms=%.2f first_editor_kb=%ld editor_kb=%.0f host_editor_kb=%ld instance_kb=%.0f "
                     "idle_us=%.1f idle_max_us=%.1f param_idle_us=%.1f param_idle_max_us=%.1f\n",
                     first.openMs,
                     first.shownMs,
-                    instances[1].openMs,
-                    instances[1].shownMs,
+                    playing.openMs,
+                    playing.shownMs,
                     furtherOpenMs / further,
-                    afterFirst - beforeFirst,
+                    firstEditorKb,
                     static_cast<double>(afterEditors - beforeEditors) / further,
-                    static_cast<double>(withInstances - afterFirst) / further,
+                    hostEditorKb,
+                    static_cast<double>(withInstances - beforeInstances) / further,
                     still.meanUs,
                     still.maxUs,
                     changed.meanUs,
