@@ -7,7 +7,6 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -30,9 +29,6 @@ bool isReadablePropertiesFile(const juce::File& file)
 }
 
 bool isControlCharacter(juce::juce_wchar c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-// The temporary file ControlMap::writeDocument writes beside a target.
-constexpr const char* kTemporarySuffix = ".tmp";
 
 ControlMapRepository::Assignments assignmentsOf(const ControlMap& map)
 {
@@ -150,24 +146,8 @@ void ControlMapRepository::loadFolder(const juce::File& controlFolder)
         return;
 
     folder = controlFolder;
-    removeLeftovers();
     loadAll();
     loaded = true;
-}
-
-void ControlMapRepository::removeLeftovers()
-{
-    // Every write of the folder holds its lock: a temporary found under it
-    // belongs to a writer that was killed.
-    const ControlFolderLock folderLock(folder, 0);
-    if (!folderLock.owns())
-        return;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kTemporarySuffix))
-    {
-        const auto target = file.getFileName().dropLastCharacters(static_cast<int>(std::strlen(kTemporarySuffix)));
-        if (target.endsWith(kMapFileExtension) || target == kPropertiesFileName)
-            file.deleteFile();
-    }
 }
 
 juce::File ControlMapRepository::getFolder() const

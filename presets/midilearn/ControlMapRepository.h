@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/files/DataFolderNames.h"
 #include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/RefCountedSingleton.h"
 
@@ -26,8 +27,8 @@ namespace tarn {
 // file holds now), and the merge comes back into memory; a configuration
 // this process did not change is never written, so no process erases
 // another's learnt controllers. A write that cannot take the lock fails (the
-// change stays to be written at the next one). Temporary files that a killed
-// writer left are removed when the folder is read.
+// change stays to be written at the next one). Files are written aside
+// (WriteAside); what a killed writer left goes with the data folder's sweep.
 // A file that cannot be read is skipped and never overwritten or deleted; a
 // file that names parameters which cannot be learnt loads without those
 // entries and is left as it is until its configuration changes.
@@ -41,9 +42,9 @@ namespace tarn {
 class ControlMapRepository
 {
 public:
-    static constexpr const char* kPropertiesFileName = "configurations.props";
+    static constexpr const char* kPropertiesFileName = DataFolderNames::kControlPropertiesFile;
     static constexpr const char* kDefaultKey = "default";
-    static constexpr const char* kMapFileExtension = ".xml";
+    static constexpr const char* kMapFileExtension = DataFolderNames::kControlMapExtension;
     // Longest accepted configuration name, in UTF-8 bytes.
     static constexpr int kMaxNameBytes = 200;
 
@@ -129,7 +130,6 @@ public:
 
 private:
     void loadAll();
-    void removeLeftovers();
     // Folder lock held: writes the configuration merged with its file, and
     // the merge into `map`; false (nothing written) when the file cannot be
     // read or written.

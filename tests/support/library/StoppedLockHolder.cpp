@@ -1,7 +1,7 @@
 #include "tests/support/library/StoppedLockHolder.h"
 
+#include "presets/files/LibrarySync.h"
 #include "presets/library/LibraryFileLock.h"
-#include "presets/library/LibrarySync.h"
 #include "tests/support/library/TempDataFolder.h"
 
 #include <cerrno>
