@@ -12,6 +12,20 @@
 
 namespace VSTGUI {
 
+namespace {
+
+// The X11 window of `component` on the desktop; 0 without one, or without
+// JUCE's display connection.
+::Window windowOf(juce::Component& component)
+{
+    juce::ComponentPeer* peer = component.getPeer();
+    if (X11Bridge::juceDisplay() == nullptr || peer == nullptr)
+        return 0;
+    return reinterpret_cast<::Window>(peer->getNativeHandle());
+}
+
+} // namespace
+
 unsigned long HostWindowTie::topLevelOf(unsigned long window)
 {
     ::Display* display = X11Bridge::juceDisplay();
@@ -38,13 +52,10 @@ unsigned long HostWindowTie::topLevelOf(unsigned long window)
 
 void HostWindowTie::tie(juce::Component& component, unsigned long parent, const std::string& title)
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    juce::ComponentPeer* peer = component.getPeer();
-    if (display == nullptr || peer == nullptr)
-        return;
-    const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
+    const ::Window window = windowOf(component);
     if (window == 0)
         return;
+    ::Display* display = X11Bridge::juceDisplay();
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     if (parent != 0)
     {
@@ -84,13 +95,10 @@ void HostWindowTie::tie(juce::Component& component, unsigned long parent, const 
 
 void HostWindowTie::withdrawn(juce::Component& component)
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    juce::ComponentPeer* peer = component.getPeer();
-    if (display == nullptr || peer == nullptr)
-        return;
-    const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
+    const ::Window window = windowOf(component);
     if (window == 0)
         return;
+    ::Display* display = X11Bridge::juceDisplay();
     // What XWithdrawWindow sends after its unmap.
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     const ::Window root = x11.xDefaultRootWindow(display);
