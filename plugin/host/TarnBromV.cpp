@@ -18,7 +18,6 @@
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/SoundEditRule.h"
-#include "plugin/process/EnginePages.h"
 #include "plugin/process/PluginUi.h"
 #include "plugin/process/ProductNames.h"
 #include "plugin/state/StateChunk.h"
@@ -150,13 +149,11 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
     buildDescriptorTable();
     loadStartPresets();
     attachMotionCurves();
-    EnginePages::add(engine);
     constructed = true;
 }
 
 TarnBromV::~TarnBromV()
 {
-    EnginePages::remove(engine);
     // The editor (and its window) goes first, closed, while everything its
     // teardown may call is whole and JUCE still runs: the bases below stop JUCE
     // with the last instance, and the VST base would delete the editor only

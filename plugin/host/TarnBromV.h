@@ -28,6 +28,7 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/params/ParamValueText.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/process/EnginePages.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "plugin/road/ParameterRouter.h"
 #include "plugin/road/TarnEngineControl.h"
@@ -446,6 +447,8 @@ public:
     std::atomic<int32_t> midiActivity{0};
     EngineCommand command;
     CTarn engine;
+    // The engine among the process's, whose pages any host idle commits.
+    EnginePages enginePages{engine};
     tarn::ParamDescriptorTable descriptors;
     NoteQueue noteQueue;
     std::atomic<int32_t> sampleRateChanging{0};

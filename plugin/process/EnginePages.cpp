@@ -1,46 +1,50 @@
 #include "plugin/process/EnginePages.h"
 
-#include <algorithm>
 #include <mutex>
-#include <vector>
 
 #include "engine/CTarn.h"
 
 namespace {
 
-struct Engines
+std::mutex& listLock()
 {
-    std::mutex lock;
-    std::vector<CTarn*> live;
-};
+    static std::mutex lock;
+    return lock;
+}
 
-Engines& engines()
+// The first of the list.
+EnginePages*& head()
 {
-    static Engines e;
-    return e;
+    static EnginePages* first = nullptr;
+    return first;
 }
 
 } // namespace
 
-void EnginePages::add(CTarn& engine)
+EnginePages::EnginePages(CTarn& listed) : engine(listed)
 {
-    Engines& e = engines();
-    const std::lock_guard<std::mutex> hold(e.lock);
-    e.live.push_back(&engine);
+    const std::lock_guard<std::mutex> hold(listLock());
+    next = head();
+    if (next != nullptr)
+        next->previous = this;
+    head() = this;
 }
 
-void EnginePages::remove(CTarn& engine)
+EnginePages::~EnginePages()
 {
-    Engines& e = engines();
-    const std::lock_guard<std::mutex> hold(e.lock);
-    e.live.erase(std::remove(e.live.begin(), e.live.end(), &engine), e.live.end());
+    const std::lock_guard<std::mutex> hold(listLock());
+    if (previous != nullptr)
+        previous->next = next;
+    else
+        head() = next;
+    if (next != nullptr)
+        next->previous = previous;
 }
 
 void EnginePages::commitWanted()
 {
-    Engines& e = engines();
-    const std::lock_guard<std::mutex> hold(e.lock);
-    for (CTarn* engine : e.live)
-        if (engine->pagesWanted())
-            engine->commitPagesInUse(false);
+    const std::lock_guard<std::mutex> hold(listLock());
+    for (EnginePages* at = head(); at != nullptr; at = at->next)
+        if (at->engine.pagesWanted())
+            at->engine.commitPagesInUse(false);
 }

@@ -6,6 +6,8 @@
 // an instance that plays with its editor closed gets its pages too, and a
 // further editor that opens finds its instance's pages committed already
 // (they are the instance's memory, not the editor's).
+// Each instance holds one object, its place in the process's list (linked
+// through the objects themselves: joining allocates nothing).
 // Threads: any but an audio thread.
 #pragma once
 
@@ -14,9 +16,17 @@ class CTarn;
 class EnginePages
 {
 public:
-    // `engine` is live from add to remove.
-    static void add(CTarn& engine);
-    static void remove(CTarn& engine);
-    // Commits the pages every live engine's audio thread asked for.
+    // `engine` is in the list while this object lives (it outlives this).
+    explicit EnginePages(CTarn& engine);
+    ~EnginePages();
+    EnginePages(const EnginePages&) = delete;
+    EnginePages& operator=(const EnginePages&) = delete;
+
+    // Commits the pages every listed engine's audio thread asked for.
     static void commitWanted();
+
+private:
+    CTarn& engine;
+    EnginePages* previous = nullptr;
+    EnginePages* next = nullptr;
 };
