@@ -1,46 +1,47 @@
 // tarn_editorbench --plugin PATH [--instances 4] [--idles 500] [--interval 20]
-//                  [--param INDEX] [--editor-thread 0|1]
+//                  [--param INDEX] [--editor-thread 0|1] [--playing 0|1]
 // What a VST 2.4 plug-in's editor costs, measured as a host sees it, so two
 // plug-ins can be compared on one machine. In one fresh process:
 //
 //   1. one instance; its editor opened in a host window (the first open of
 //      the process), then idled for half a second;
-//   2. the second editor as a host sees it, where every instance plays: a
-//      second instance, both playing (their start sound, real-time paced
-//      blocks of 512 frames on threads of their own); the first editor
-//      idled three times, then the second's editor opened and idled three
-//      times (and then as in step 1). The second's audio thread has asked
-//      for the pages of its sound's rings (delay, chorus) by then, which a
-//      host's idle commits: they are the instance's memory, and any open
-//      editor's idle commits them, before the second editor opens;
-//   3. `instances` more instances, their editors closed (they never play);
-//   4. their editors opened one after another, each in a window of its own,
+//   2. `instances` more instances, their editors closed;
+//   3. their editors opened one after another, each in a window of its own,
 //      each idled for half a second; then closed again.
 //      The host's windows are made before memory is read: they are the
 //      host's cost, not the editor's.
-//   5. with audio running on a thread of its own, `idles` editor idles of
-//      the first instance `interval` ms apart with nothing changing, then as
-//      many with the parameter INDEX changed by the audio thread (as host
-//      automation) before each idle.
+//   4. with audio running on a thread of its own (real-time paced blocks of
+//      512 frames), `idles` editor idles of the first instance `interval` ms
+//      apart with nothing changing, then as many with the parameter INDEX
+//      changed by the audio thread (as host automation) before each idle.
 //
 // With --editor-thread 1 every editor call and the host's windows live on a
 // thread of the host's own (as Ardour keeps one), while instances are made,
 // fed and deleted on the main thread; by default the main thread does it all.
 //
+// With --playing 1 it measures instead a further editor as a host reads its
+// memory, where every instance plays: two instances, both playing their
+// start sound (real-time paced blocks of 512 frames on threads of their
+// own), the first's editor opened and idled three times, then the second's
+// opened and idled three times (and its window made before). An instance's
+// audio thread asks for the pages of its sound's rings (delay, chorus) in
+// its first blocks, and a host's idle commits them: they are the
+// instance's memory, not its editor's. Steps 2 to 4 do not play.
+//
 // Times are wall-clock; memory is the process's resident set. Prints one line
 // of "key=value" fields on stdout:
 //   open_ms            the first effEditOpen of the process
 //   open_shown_ms      that effEditOpen and the first effEditIdle after it
-//   second_open_ms     the second editor's effEditOpen (its first idle in
+//   second_open_ms     the second instance's effEditOpen (its first idle in
 //                      second_open_shown_ms)
 //   further_open_ms    mean effEditOpen of every further instance
 //   first_editor_kb    resident memory added by the first open editor
 //   editor_kb          mean resident memory added by each further open editor
-//                      (step 4)
-//   host_editor_kb     resident memory added by the second editor (step 2)
 //   instance_kb        mean resident memory added by each further instance
 //   idle_us, idle_max_us              effEditIdle with nothing changing
 //   param_idle_us, param_idle_max_us  effEditIdle after a parameter change
+// and with --playing 1 only
+//   playing_editor_kb  resident memory added by the second editor
 // Needs a display (Xvfb will do). Without TARN_DATA_DIR, Tarn runs on an
 // empty data folder of its own.
 #include <unistd.h>
@@ -71,16 +72,17 @@ struct Options
     int intervalMs = testhost::EditorWindow::kIdleIntervalMs;
     int param = 0;
     bool editorThread = false;
+    bool playing = false;
 };
 
 // Idles that let an opened editor settle (draw, map its windows) before the
 // memory is read: half a second of a host's editor timer.
 constexpr int kSettleIdles = 25;
-// The idles after which a host looks at what a further editor holds: it shows
-// and is drawn by then (the first idle draws it).
-constexpr int kHostIdles = 3;
-// How long the instances of step 5 play before their editors open: their
-// audio threads ask for their rings' pages in their first blocks.
+// The idles after which a host reads a further editor's memory with every
+// instance playing: the editor shows and is drawn by then.
+constexpr int kPlayingIdles = 3;
+// How long the instances play before the first editor opens: their audio
+// threads ask for their rings' pages in their first blocks.
 constexpr auto kPlayBeforeOpen = std::chrono::milliseconds(200);
 constexpr float kSampleRate = 44100.0f;
 constexpr int kBlock = 512;
@@ -112,11 +114,11 @@ bool parse(int argc, char** argv, Options& options)
             ok = parseInt(value, 0, 1000, options.intervalMs);
         else if (key == "--param")
             ok = parseInt(value, 0, 100000, options.param);
-        else if (key == "--editor-thread")
+        else if (key == "--editor-thread" || key == "--playing")
         {
             int on = 0;
             ok = parseInt(value, 0, 1, on);
-            options.editorThread = on == 1;
+            (key == "--playing" ? options.playing : options.editorThread) = on == 1;
         }
         else
             ok = false;
@@ -190,9 +192,8 @@ bool makeWindow(Instance& instance, int index, std::string& error)
 }
 
 // Opens the editor in its host window, timing effEditOpen and the first
-// idle, then lets it settle: `idles` more idles; `readAfter` (when given)
-// is called after the first `kHostIdles` of them.
-bool openEditor(Instance& instance, std::string& error, int idles = kSettleIdles, long* readAfter = nullptr)
+// idle, then lets it settle (`idles` more idles).
+bool openEditor(Instance& instance, std::string& error, int idles = kSettleIdles)
 {
     const Clock::time_point start = Clock::now();
     if (!instance.plugin->openEditor(instance.window->window()))
@@ -203,10 +204,7 @@ bool openEditor(Instance& instance, std::string& error, int idles = kSettleIdles
     instance.openMs = millisecondsSince(start);
     instance.plugin->idleEditor();
     instance.shownMs = millisecondsSince(start);
-    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, kHostIdles - 1);
-    if (readAfter != nullptr)
-        *readAfter = residentKb();
-    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, idles - kHostIdles + 1);
+    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, idles);
     return true;
 }
 
@@ -296,6 +294,35 @@ IdleTimes timeIdles(Instance& instance, int count, int intervalMs, BeforeIdle&& 
     return times;
 }
 
+// --playing 1: the second editor's resident memory, every instance playing.
+int measurePlaying(const Options& options)
+{
+    std::string error;
+    Instance instances[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        instances[i].plugin = loadInstance(options.plugin, error);
+        if (instances[i].plugin == nullptr)
+            return fail("cannot load " + options.plugin + ": " + error);
+        if (!makeWindow(instances[i], i, error))
+            return fail(error);
+    }
+    AudioThread firstAudio(instances[0].plugin->effect());
+    AudioThread secondAudio(instances[1].plugin->effect());
+    std::this_thread::sleep_for(kPlayBeforeOpen);
+    // Each editor shows, is drawn (its first idle) and idles twice more.
+    if (!openEditor(instances[0], error, kPlayingIdles - 1))
+        return fail(error);
+    const long before = residentKb();
+    if (!openEditor(instances[1], error, kPlayingIdles - 1))
+        return fail(error);
+    const long after = residentKb();
+    for (Instance& instance : instances)
+        instance.plugin->closeEditor();
+    std::printf("playing_editor_kb=%ld\n", after - before);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,7 +330,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
         return fail("usage: tarn_editorbench --plugin PATH [--instances N] [--idles N] [--interval MS] [--param INDEX] "
-                    "[--editor-thread 0|1]");
+                    "[--editor-thread 0|1] [--playing 0|1]");
 
     std::filesystem::path ownData;
     if (std::getenv("TARN_DATA_DIR") == nullptr)
@@ -320,12 +347,13 @@ int main(int argc, char** argv)
         ownEditorThread = std::make_unique<testhost::EditorThread>();
         editorThread = ownEditorThread.get();
     }
+    if (options.playing)
+        status = measurePlaying(options);
+    else
     {
         std::string error;
-        // The first, the further ones, and the one that plays in step 2.
-        std::vector<Instance> instances(static_cast<size_t>(options.instances) + 2);
+        std::vector<Instance> instances(static_cast<size_t>(options.instances) + 1);
         Instance& first = instances.front();
-        const size_t furtherEnd = instances.size() - 1;
         first.plugin = loadInstance(options.plugin, error);
         if (first.plugin == nullptr)
             return fail("cannot load " + options.plugin + ": " + error);
@@ -336,57 +364,37 @@ int main(int argc, char** argv)
         const long beforeFirst = residentKb();
         if (!openEditor(first, error))
             return fail(error);
-        const long firstEditorKb = residentKb() - beforeFirst;
+        const long afterFirst = residentKb();
 
-        // 2. The second editor of the process as a host sees it, every
-        //    instance playing.
-        Instance& playing = instances.back();
-        playing.plugin = loadInstance(options.plugin, error);
-        if (playing.plugin == nullptr || !makeWindow(playing, options.instances + 1, error))
-            return fail("cannot load a further instance: " + error);
-        long hostEditorKb = 0;
-        {
-            AudioThread firstAudio(first.plugin->effect());
-            AudioThread furtherAudio(playing.plugin->effect());
-            std::this_thread::sleep_for(kPlayBeforeOpen);
-            first.window->runIdles([&] { first.plugin->idleEditor(); }, kHostIdles);
-            const long before = residentKb();
-            long after = 0;
-            if (!openEditor(playing, error, kSettleIdles, &after))
-                return fail(error);
-            hostEditorKb = after - before;
-        }
-        const long beforeInstances = residentKb();
-
-        // 3. Further instances, editors closed.
-        for (size_t i = 1; i < furtherEnd; ++i)
+        // 2. Further instances, editors closed.
+        for (size_t i = 1; i < instances.size(); ++i)
         {
             instances[i].plugin = loadInstance(options.plugin, error);
             if (instances[i].plugin == nullptr)
                 return fail("cannot load a further instance: " + error);
         }
         const long withInstances = residentKb();
-        for (size_t i = 1; i < furtherEnd; ++i)
+        for (size_t i = 1; i < instances.size(); ++i)
             if (!makeWindow(instances[i], static_cast<int>(i), error))
                 return fail(error);
         const long beforeEditors = residentKb();
 
-        // 4. Their editors.
+        // 3. Their editors.
         double furtherOpenMs = 0.0;
-        for (size_t i = 1; i < furtherEnd; ++i)
+        for (size_t i = 1; i < instances.size(); ++i)
         {
             if (!openEditor(instances[i], error))
                 return fail(error);
             furtherOpenMs += instances[i].openMs;
         }
         const long afterEditors = residentKb();
-        for (size_t i = 1; i < furtherEnd; ++i)
+        for (size_t i = 1; i < instances.size(); ++i)
         {
             instances[i].plugin->closeEditor();
             instances[i].window.reset();
         }
 
-        // 5. The first editor's idles with audio running.
+        // 4. The first editor's idles with audio running.
         IdleTimes still;
         IdleTimes changed;
         {
@@ -397,22 +405,20 @@ int main(int argc, char** argv)
                 audio.automate(options.param, (n % 2 == 0) ? 0.25f : 0.75f);
             });
         }
-        playing.plugin->closeEditor();
         first.plugin->closeEditor();
 
         const double further = static_cast<double>(options.instances);
         std::printf("open_ms=%.2f open_shown_ms=%.2f second_open_ms=%.2f second_open_shown_ms=%.2f "
-                    "further_open_ms=%.2f first_editor_kb=%ld editor_kb=%.0f host_editor_kb=%ld instance_kb=%.0f "
+                    "further_open_ms=%.2f first_editor_kb=%ld editor_kb=%.0f instance_kb=%.0f "
                     "idle_us=%.1f idle_max_us=%.1f param_idle_us=%.1f param_idle_max_us=%.1f\n",
                     first.openMs,
                     first.shownMs,
-                    playing.openMs,
-                    playing.shownMs,
+                    instances[1].openMs,
+                    instances[1].shownMs,
                     furtherOpenMs / further,
-                    firstEditorKb,
+                    afterFirst - beforeFirst,
                     static_cast<double>(afterEditors - beforeEditors) / further,
-                    hostEditorKb,
-                    static_cast<double>(withInstances - beforeInstances) / further,
+                    static_cast<double>(withInstances - afterFirst) / further,
                     still.meanUs,
                     still.maxUs,
                     changed.meanUs,
