@@ -3,6 +3,7 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/KeyCodes.h"
 #include "platform/vstgui/frame/RepaintPump.h"
+#include "platform/vstgui/x11/CheckedRequests.h"
 #include "platform/vstgui/x11/FrameOrder.h"
 #include "platform/vstgui/x11/KeyText.h"
 #include "platform/vstgui/x11/KeyboardFocus.h"
@@ -74,6 +75,7 @@ bool FrameComponent::attachTo(void* hostWindow)
         RepaintPump::frameOpening();
     windowMade = true;
     MissingAtoms::guard();
+    CheckedRequests::guardTreeQueries();
     KeyText::install();
     addToDesktop(0, hostWindow);
     if (getPeer() == nullptr)

@@ -8,6 +8,8 @@
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -65,6 +67,34 @@ bool wentThrough(xcb_connection_t* c, xcb_void_cookie_t cookie)
 }
 
 xcb_window_t idOf(unsigned long window) { return static_cast<xcb_window_t>(window); }
+
+// Stands in for XQueryTree in JUCE's table; the children come in memory
+// that XFree takes, as Xlib gives them.
+Status queryTree(::Display*, ::Window window, ::Window* root, ::Window* parent, ::Window** children,
+                 unsigned int* count)
+{
+    *children = nullptr;
+    *count = 0;
+    xcb_connection_t* c = connection();
+    if (c == nullptr || window == 0)
+        return 0;
+    const Owned<xcb_query_tree_reply_t> tree = answerTo(c, xcb_query_tree(c, idOf(window)), &xcb_query_tree_reply);
+    if (tree == nullptr)
+        return 0;
+    const int length = xcb_query_tree_children_length(tree.get());
+    if (length > 0)
+    {
+        auto* list = static_cast<::Window*>(std::malloc(sizeof(::Window) * static_cast<size_t>(length)));
+        if (list == nullptr)
+            return 0;
+        std::copy_n(xcb_query_tree_children(tree.get()), length, list);
+        *children = list;
+        *count = static_cast<unsigned int>(length);
+    }
+    *root = tree->root;
+    *parent = tree->parent;
+    return 1;
+}
 
 } // namespace
 
@@ -171,6 +201,15 @@ void CheckedRequests::sendEmptyMessage(unsigned long window)
         xcb_send_event_checked(c, 0, idOf(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_discard_reply(c, sent.sequence);
     xcb_flush(c);
+}
+
+void CheckedRequests::guardTreeQueries()
+{
+    if (X11Bridge::juceDisplay() == nullptr)
+        return;
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    if (x11.xQueryTree != &queryTree)
+        x11.xQueryTree = &queryTree;
 }
 
 } // namespace VSTGUI

@@ -43,6 +43,15 @@ public:
     // the request out; an error (the window is gone) is dropped unseen. No
     // round trip.
     static void sendEmptyMessage(unsigned long window);
+
+    // Puts a stand-in for XQueryTree into JUCE's table (again after JUCE
+    // made a new table). JUCE walks up from a window through its ancestors,
+    // the host's among them, whenever the keyboard moves or a window of the
+    // host's changes; a window the window manager destroyed meanwhile failed
+    // that walk with an error for Xlib's handler. The stand-in asks as the
+    // requests above do: a window that is gone answers as failed. Call once
+    // JUCE's display connection is open.
+    static void guardTreeQueries();
 };
 
 } // namespace VSTGUI
