@@ -161,8 +161,8 @@ vst::VstIntPtr TarnBromV::dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, 
     const vst::VstIntPtr answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     if (opcode == vst::effEditIdle && editorObject != nullptr)
         tarn::LibraryWatch::editorIdled();
-    if ((opcode == vst::effEditIdle || opcode == vst::effIdle) && engine.pagesWanted())
-        engine.commitPagesInUse(false);
+    if (opcode == vst::effEditIdle || opcode == vst::effIdle)
+        EnginePages::commitWanted();
     return answer;
 }
 

@@ -29,6 +29,7 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/params/ParamValueText.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/process/EnginePages.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "plugin/road/ParameterRouter.h"
 #include "plugin/road/TarnEngineControl.h"
@@ -63,8 +64,9 @@ public:
     ~TarnBromV() override;
 
     // Besides the base's answer, the host's idles (the editor's and the
-    // plug-in's) commit the engine pages the audio thread asked for, and an
-    // editor's idle leaves the library's lists to its own poll.
+    // plug-in's) commit the engine pages the audio threads of this and every
+    // other live instance asked for (see EnginePages), and an editor's idle
+    // leaves the library's lists to its own poll.
     vst::VstIntPtr dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
                               float opt) override;
 
@@ -448,6 +450,8 @@ public:
     std::atomic<int32_t> midiActivity{0};
     EngineCommand command;
     CTarn engine;
+    // The engine among the process's, whose pages any host idle commits.
+    EnginePages enginePages{engine};
     tarn::ParamDescriptorTable descriptors;
     NoteQueue noteQueue;
     std::atomic<int32_t> sampleRateChanging{0};
