@@ -1,6 +1,7 @@
 #include "plugin/library/AutoloadLedger.h"
 
 #include "presets/files/RegularFileInputStream.h"
+#include "presets/files/WriteAside.h"
 
 #include <sys/stat.h>
 
@@ -97,8 +98,8 @@ bool AutoloadLedger::write()
             text << "@" << juce::String(e.stamp) << " ";
         text << e.name << "\n";
     }
-    // replaceWithText writes a temporary file and moves it over the list.
-    const bool ok = listFile.replaceWithText(text, false, false, "\n");
+    const std::string bytes = text.toStdString();
+    const bool ok = WriteAside::replace(listFile.getFullPathName().toStdString(), bytes.data(), bytes.size());
     if (ok)
         changed = false;
     return ok;

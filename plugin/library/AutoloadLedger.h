@@ -13,6 +13,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/files/DataFolderNames.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace tarn {
 class AutoloadLedger
 {
 public:
-    static constexpr const char* kFileName = "autoload.done";
+    static constexpr const char* kFileName = DataFolderNames::kAutoloadLedgerFile;
 
     struct Entry
     {

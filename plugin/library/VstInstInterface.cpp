@@ -9,6 +9,7 @@
 #include "plugin/process/PluginUi.h"
 #include "plugin/process/ProductNames.h"
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/DataFolderNames.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 
@@ -17,7 +18,7 @@ namespace tarn {
 namespace {
 
 constexpr const char* kRegistryKey = "Software\\Veltrix\\Tarn V2";
-constexpr const char* kAutoloadFolderName = "autoload";
+constexpr const char* kAutoloadFolderName = DataFolderNames::kAutoloadFolder;
 
 std::mutex& liveMutex()
 {

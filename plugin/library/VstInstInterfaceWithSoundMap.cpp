@@ -1,14 +1,15 @@
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/DataFolderNames.h"
 #include "presets/files/StoragePaths.h"
 
 #include <boost/filesystem/path.hpp>
 
 namespace tarn {
 
-const char* const VstInstInterfaceWithSoundMap::kPresetCacheFile = "presetCache.dat";
-const char* const VstInstInterfaceWithSoundMap::kMapBackgroundFile = "mapBackground.png";
+const char* const VstInstInterfaceWithSoundMap::kPresetCacheFile = DataFolderNames::kPresetCacheFile;
+const char* const VstInstInterfaceWithSoundMap::kMapBackgroundFile = DataFolderNames::kMapBackgroundFile;
 
 namespace {
 

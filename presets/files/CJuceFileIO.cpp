@@ -3,7 +3,7 @@
 #include "presets/files/DecimalText.h"
 #include "presets/files/RegularFileInputStream.h"
 #include "presets/files/StoragePaths.h"
-#include "presets/files/TemporarySiblings.h"
+#include "presets/files/WriteAside.h"
 #include "presets/prompts/PromptService.h"
 
 #include <juce_core/juce_core.h>
@@ -56,13 +56,7 @@ CJuceFileIO::~CJuceFileIO() { releaseStreams(); }
 
 void CJuceFileIO::releaseStreams()
 {
-    if (output != nullptr)
-    {
-        std::fclose(output);
-        output = nullptr;
-        boost::system::error_code ec;
-        fs::remove(outputTemporary, ec);
-    }
+    output.reset();
     input.reset();
 }
 
@@ -177,15 +171,11 @@ int CJuceFileIO::openAbsolute(const std::string& path, const char* mode)
     {
         if (fs::is_directory(target, ec) || !fs::is_directory(target.parent_path(), ec))
             return kCannotOpen;
-        const fs::path temporary = TemporarySiblings::siblingOf(target);
-        std::FILE* f = std::fopen(temporary.c_str(), hasLetter(mode, 'b') ? "wb" : "w");
-        if (f == nullptr)
+        auto aside = std::make_unique<WriteAside>(target, hasLetter(mode, 'b'));
+        if (!aside->isOpen())
             return kCannotOpen;
         releaseStreams();
-        output = f;
-        outputTarget = target;
-        outputTemporary = temporary;
-        outputFailed = false;
+        output = std::move(aside);
         state = kStateOpen;
         return kOk;
     }
@@ -205,19 +195,8 @@ int CJuceFileIO::close()
 {
     if (output != nullptr)
     {
-        bool ok = !outputFailed;
-        ok = std::fflush(output) == 0 && ok;
-        ok = std::ferror(output) == 0 && ok;
-        ok = std::fclose(output) == 0 && ok;
-        output = nullptr;
-        boost::system::error_code ec;
-        if (ok)
-        {
-            fs::rename(outputTemporary, outputTarget, ec);
-            ok = !ec;
-        }
-        if (!ok)
-            fs::remove(outputTemporary, ec);
+        const bool ok = output->commit();
+        output.reset();
         state = kStateClosed;
         return ok ? kOk : kWriteFailed;
     }
@@ -245,12 +224,7 @@ int CJuceFileIO::write(const void* data, std::size_t size, std::size_t count)
         return kFailed;
     if (size != 0 && count > SIZE_MAX / size)
         return kWriteFailed;
-    const std::size_t bytes = size * count;
-    if (bytes > 0 && std::fwrite(data, 1, bytes, output) != bytes)
-        outputFailed = true;
-    if (std::ferror(output) != 0)
-        outputFailed = true;
-    return outputFailed ? kWriteFailed : kOk;
+    return output->write(data, size * count) ? kOk : kWriteFailed;
 }
 
 int CJuceFileIO::read(void* buffer, std::size_t size, std::size_t count)
@@ -320,9 +294,13 @@ int CJuceFileIO::renameEntry(const std::string& relativeFolder, const std::strin
     boost::system::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec)))
         return kFailed;
-    if (fs::exists(fs::symlink_status(to, ec)))
+    // A file replaces a file, and a folder an empty folder, in the rename
+    // itself; an entry of the other kind goes first (an empty folder or a
+    // file; a full folder stays).
+    const fs::file_status target = fs::symlink_status(to, ec);
+    if (fs::exists(target) && fs::is_directory(target) != fs::is_directory(fs::symlink_status(from, ec)))
     {
-        fs::remove(to, ec); // an empty folder or a file; a full folder stays
+        fs::remove(to, ec);
         if (ec)
             return kFailed;
     }
@@ -441,8 +419,8 @@ int CJuceFileIO::seek(int64_t position)
 
 void CJuceFileIO::flush()
 {
-    if (output != nullptr && std::fflush(output) != 0)
-        outputFailed = true;
+    if (output != nullptr)
+        output->flush();
 }
 
 int CJuceFileIO::list(const std::string& relativeFolder, EntryKind kind, int maximum, char (*names)[kListNameSize])

@@ -3,7 +3,6 @@
 #include "presets/files/CCPFileIO.h"
 
 #include <boost/filesystem/path.hpp>
-#include <cstdio>
 #include <memory>
 
 namespace juce {
@@ -12,8 +11,10 @@ class InputStream;
 
 namespace tarn {
 
-// The file layer over JUCE input streams, a plain C output stream and
-// Boost.Filesystem folder operations. See CCPFileIO for the contract.
+class WriteAside;
+
+// The file layer over JUCE input streams, files written aside (WriteAside)
+// and Boost.Filesystem folder operations. See CCPFileIO for the contract.
 // Symbolic links inside the data folder are refused on relative paths (a
 // link at the end of a deleted path is removed, never followed).
 class CJuceFileIO : public CCPFileIO
@@ -71,10 +72,7 @@ private:
     int list(const std::string& relativeFolder, EntryKind kind, int maximum, char (*names)[kListNameSize]);
     void releaseStreams();
 
-    std::FILE* output = nullptr;
-    boost::filesystem::path outputTarget;
-    boost::filesystem::path outputTemporary;
-    bool outputFailed = false;
+    std::unique_ptr<WriteAside> output;
     std::unique_ptr<juce::InputStream> input;
     int state = kStateClosed;
     std::string lastLine;

@@ -1,5 +1,7 @@
 #include "presets/files/StoragePaths.h"
 
+#include "presets/files/DataFolderNames.h"
+
 #include "platform/os/OsVersion.h"
 #include "platform/os/RegistryReader.h"
 
@@ -56,13 +58,13 @@ fs::path dataFolderFromEnvironment(const char* value)
 
 StoragePaths::StoragePaths(const std::string& productFolderName, const std::string& tag)
     : productFolder(productFolderName),
-      saveFolder("save"),
-      controlFolder("control"),
+      saveFolder(DataFolderNames::kSaveFolder),
+      controlFolder(DataFolderNames::kControlFolder),
       separator("\\"),
-      cacheFileName("ambt.dat"),
-      sessionFileName("session.dat"),
-      runningPrefix("running"),
-      modifiedPrefix("modified"),
+      cacheFileName(DataFolderNames::kNameIndexFile),
+      sessionFileName(DataFolderNames::kSessionMarkerFile),
+      runningPrefix(DataFolderNames::kRunningPrefix),
+      modifiedPrefix(DataFolderNames::kModifiedPrefix),
       productTag(tag)
 {}
 

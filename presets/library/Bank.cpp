@@ -1,14 +1,14 @@
 #include "presets/library/Bank.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/DataFolderNames.h"
+#include "presets/files/StagedEntry.h"
 #include "presets/files/StoragePaths.h"
 #include "presets/prompts/PromptService.h"
 #include "presets/storage/FolderStore.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <unistd.h>
 
 namespace tarn {
 
@@ -76,6 +76,39 @@ int Bank::sortSubBanks(const std::string& bankPath)
     return FolderStore::renumberFolders(subBanks, storagePaths, bankPath, 'B');
 }
 
+int Bank::gatherAll(const std::vector<std::unique_ptr<Bank>>& banks)
+{
+    clearSubBanks();
+    for (std::size_t b = 0; b < banks.size(); ++b)
+    {
+        const Bank& source = *banks[b];
+        for (int j = 0; j < source.getSubBankCount(); ++j)
+        {
+            const SubBank* subBank = source.getSubBank(j);
+            if (subBank == nullptr)
+                return -1;
+            int k = findSubBank(subBank->getName());
+            if (k < 0)
+            {
+                auto aggregate = std::make_unique<SubBank>(storagePaths);
+                aggregate->setName(subBank->getName());
+                addSubBank(aggregate, "", false);
+                k = getSubBankCount() - 1;
+            }
+            SubBank* target = getSubBank(k);
+            for (int p = 0; p < subBank->getPresetCount(); ++p)
+            {
+                Preset* preset = subBank->getPreset(p);
+                preset->sourceBank = static_cast<int>(b);
+                preset->sourceSubBank = j;
+                preset->sourcePreset = p;
+                target->addPresetReference(preset);
+            }
+        }
+    }
+    return 0;
+}
+
 int Bank::createSubBankFolder(const StoragePaths& paths, const std::string& subBankName, const std::string& bankPath,
                               int b)
 {
@@ -106,7 +139,6 @@ namespace tarn {
 
 namespace {
 constexpr const char* kDefaultProductTag = "TARN";
-constexpr const char* kImportStagingPrefix = ".import-";
 } // namespace
 
 int Bank::exportToFile(CCPFileIO* file, int kind, const std::string& libraryFolder, int a, int s, int p)
@@ -446,24 +478,19 @@ int Bank::writeToFolders(int& bankNumber)
     if (io->entryExists(StoragePaths::join(paths.getSaveFolder(), target)))
         return -1;
 
-    static std::atomic<unsigned> serial{0};
-    const std::string staging =
-        kImportStagingPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
-    const std::string stagingPath = StoragePaths::join(paths.getSaveFolder(), staging);
-    if (io->entryExists(stagingPath) || io->createFolder(paths.getSaveFolder(), staging) != 0)
-        return -1;
-
-    int result =
-        FolderStore::writeNameFile(paths, StoragePaths::join(stagingPath, FolderStore::kBankNameFile), name, false);
-    for (int b = 0; result == 0 && b < getSubBankCount(); ++b)
-        result = writeSubBankToFolders(stagingPath, b);
+    // Written aside and moved into place in one step: a crash never leaves
+    // a part of the bank.
+    StagedEntry staged(paths, paths.getSaveFolder(), DataFolderNames::kStagedImport);
+    int result = staged.status();
     if (result == 0)
-        result = io->renameEntry(paths.getSaveFolder(), staging, target);
+        result = FolderStore::writeNameFile(
+            paths, StoragePaths::join(staged.path(), FolderStore::kBankNameFile), name, false);
+    for (int b = 0; result == 0 && b < getSubBankCount(); ++b)
+        result = writeSubBankToFolders(staged.path(), b);
+    if (result == 0)
+        result = staged.place(target);
     if (result != 0)
-    {
-        io->deleteFolder(stagingPath);
         return -1;
-    }
     bankNumber = n;
     return 0;
 }

@@ -47,6 +47,12 @@ public:
     int removeSubBank(const std::string& bankPath, int i, std::unique_ptr<SubBank>& removed);
     // Releases every sub-bank (the aggregate bank's own lists).
     void clearSubBanks();
+    // Fills this aggregate bank anew: one sub-bank per distinct sub-bank
+    // name of `banks`, in the order of first appearance, each listing the
+    // presets of every sub-bank of that name (references, their source
+    // indices set). 0, or -1 when a bank's sub-bank cannot be reached (the
+    // filling stops there).
+    int gatherAll(const std::vector<std::unique_ptr<Bank>>& banks);
     // Stable byte-wise sort by name and two-pass renumbering of B<b> folders.
     // 0, or the first failed rename's code: the folders and the list are
     // then as before the call (FolderStore::renumberFolders).

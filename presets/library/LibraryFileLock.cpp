@@ -1,30 +1,26 @@
 #include "presets/library/LibraryFileLock.h"
 
+#include "presets/files/DataFolderNames.h"
+#include "presets/files/LockWait.h"
 #include "presets/library/LibraryLock.h"
 
-#include <algorithm>
 #include <boost/filesystem/operations.hpp>
 #include <cassert>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tarn {
 
-const char* const LibraryFileLock::kFileName = "library.lock";
+const char* const LibraryFileLock::kFileName = DataFolderNames::kLockFile;
 
 namespace {
 
 namespace fs = boost::filesystem;
-using Clock = std::chrono::steady_clock;
-
 // The token is 16 hex digits; a file holding more is read up to this.
 constexpr std::size_t kTokenBytes = 64;
 
@@ -69,32 +65,20 @@ bool stillNamed(int fd, const fs::path& file)
            && held.st_ino == named.st_ino;
 }
 
-// Locks the data folder's file until `deadline`: the descriptor, -1 when
-// there is no file to lock (owned all the same), or -2 when time ran out.
-int lockFile(const fs::path& file, Clock::time_point deadline)
+// Locks the data folder's file within `wait`: the descriptor, -1 when there
+// is no file to lock (owned all the same), or -2 when time ran out.
+int lockFile(const fs::path& file, LockWait& wait)
 {
-    auto pause = std::chrono::microseconds(100);
     for (;;)
     {
         const int fd = openLockFile(file);
         if (fd < 0)
             return -1;
-        for (;;)
+        const LockWait::Flock got = wait.flock(fd, LOCK_EX);
+        if (got != LockWait::Flock::locked)
         {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                break;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-            {
-                ::close(fd);
-                return -1;
-            }
-            if (Clock::now() >= deadline)
-            {
-                ::close(fd);
-                return -2;
-            }
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+            ::close(fd);
+            return got == LockWait::Flock::busy ? -2 : -1;
         }
         if (stillNamed(fd, file))
             return fd;
@@ -115,19 +99,13 @@ LibraryFileLock::Guard::Guard(const StoragePaths& paths, int waitMilliseconds)
     }
     // The lock order: a thread holding the library lock must not wait here.
     assert(waitMilliseconds <= 0 || !LibraryLock::anyHeldHere());
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, waitMilliseconds));
-    // Polled rather than a timed wait, which thread checkers do not follow.
-    for (auto pause = std::chrono::microseconds(100); !s.mutex.try_lock();
-         pause = std::min(pause * 2, std::chrono::microseconds(5000)))
-    {
-        if (Clock::now() >= deadline)
-            return;
-        std::this_thread::sleep_for(pause);
-    }
+    LockWait wait(waitMilliseconds);
+    if (!wait.until([&s] { return s.mutex.try_lock(); }))
+        return;
     holdsLock = true;
     s.depth = 1;
     const fs::path root = paths.dataFolder(false);
-    const int fd = root.empty() ? -1 : lockFile(root / kFileName, deadline);
+    const int fd = root.empty() ? -1 : lockFile(root / kFileName, wait);
     s.fd = fd >= 0 ? fd : -1;
     s.owned = fd != -2;
     owned = s.owned;

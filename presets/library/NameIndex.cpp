@@ -146,6 +146,26 @@ int NameIndex::writeCount(const char* tag, int count)
     return r;
 }
 
+int NameIndex::readLibraryCache(std::vector<std::unique_ptr<Bank>>& banks, char indexValue[4], bool rebuild)
+{
+    if (paths.getCacheFileName().empty())
+        return kEmptyName;
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (rebuild || io->open(paths.getCacheFileName(), "rb") != 0)
+    {
+        std::vector<std::unique_ptr<Bank>> built;
+        const int r = writeLibraryCache(indexValue, &built);
+        banks = std::move(built);
+        return r;
+    }
+    int r = readIndexStream(*io, banks, indexValue);
+    io->close();
+    // An index that disagrees with the folder store is not trusted.
+    if (r == 0 && FolderStore::countBankFolders(paths) != static_cast<int>(banks.size()))
+        r = -1;
+    return r;
+}
+
 int NameIndex::writeLibraryCache(const char indexValue[4], std::vector<std::unique_ptr<Bank>>* built)
 {
     if (paths.getCacheFileName().empty())
@@ -184,6 +204,24 @@ int NameIndex::readFolders(std::vector<std::unique_ptr<Bank>>& built)
     const int r = writeIndexStream(value, &banks);
     built = std::move(banks);
     return r;
+}
+
+void NameIndex::readUnlocked(std::vector<std::unique_ptr<Bank>>& banks, char indexValue[4], bool holderChanging)
+{
+    if (holderChanging && !paths.getCacheFileName().empty())
+    {
+        auto io = CCPFileIO::createFileIO(&paths);
+        if (io->open(paths.getCacheFileName(), "rb") == 0)
+        {
+            const int r = readIndexStream(*io, banks, indexValue);
+            io->close();
+            if (r == 0)
+                return;
+        }
+    }
+    std::vector<std::unique_ptr<Bank>> built;
+    readFolders(built);
+    banks = std::move(built);
 }
 
 int NameIndex::writeIndexStream(const char indexValue[4], std::vector<std::unique_ptr<Bank>>* built)

@@ -28,6 +28,12 @@ public:
     // index value. 0, or -2 for a short chunk, -5 for a bad count.
     int readIndexStream(CCPFileIO& file, std::vector<std::unique_ptr<Bank>>& banks, char indexValue[4]);
 
+    // Reads "ambt.dat" into `banks`, or with `rebuild` (or no index to
+    // read) rewrites it from the folder store, building the banks. 0, or the
+    // first error; -1 for an index that lists another number of banks than
+    // the folder store holds.
+    int readLibraryCache(std::vector<std::unique_ptr<Bank>>& banks, char indexValue[4], bool rebuild);
+
     // Rewrites "ambt.dat" from the folder store (through a temporary file).
     // With `built`, also builds the banks into it (replaced only on success).
     // 0, or the first error.
@@ -36,6 +42,12 @@ public:
     // Builds the banks from the folder store as writeLibraryCache does, but
     // writes nothing (for a process that does not hold the library's lock).
     int readFolders(std::vector<std::unique_ptr<Bank>>& built);
+
+    // The banks as a process that does not hold the library's lock reads
+    // them: from the folders, or, while the holder is in the middle of a
+    // change (`holderChanging`), from the index, written under the lock
+    // before that change (the folders may be half renumbered).
+    void readUnlocked(std::vector<std::unique_ptr<Bank>>& banks, char indexValue[4], bool holderChanging);
 
 private:
     int readIndexBank(std::vector<std::unique_ptr<Bank>>& banks);

@@ -1,7 +1,7 @@
 #include "presets/library/PresetTree.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/files/TemporarySiblings.h"
+#include "presets/files/DataFolderSweep.h"
 #include "presets/library/PresetTreeListener.h"
 #include "presets/storage/FactoryInstaller.h"
 #include "presets/storage/FolderStore.h"
@@ -95,10 +95,7 @@ void PresetTree::release(PresetTreeListener* listener)
     // when another process keeps the lock, it is not written at all.
     LibraryFileLock::Guard files(tree->paths, LibraryFileLock::kBriefWaitMilliseconds);
     LibraryLock::WriteGuard write(libraryLock());
-    {
-        std::lock_guard<std::mutex> l(tree->listenerMutex);
-        tree->listeners.clear();
-    }
+    tree->listeners.clear();
     tree->endsWithLock = files.owns();
     treeInstance().store(nullptr);
     delete tree;
@@ -109,6 +106,10 @@ PresetTree* PresetTree::get() { return treeInstance().load(); }
 PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
 {
+    // What killed processes left goes (their markers too, so that this
+    // process takes the lowest free number), and what they staged whole is
+    // put in place, before anything reads the folders.
+    const bool installFinished = locked && DataFolderSweep::run(paths);
     sync.registerProcess();
     if (!locked)
     {
@@ -117,15 +118,10 @@ PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
         return;
     }
     knownToken = LibraryFileLock::readToken();
-    // What killed processes left half written beside the name index goes.
-    TemporarySiblings::removeLeftovers(paths, "");
-    // A factory install cut short is finished (or done again) first: the
-    // repair would take its staged banks for strays.
-    const bool installFinished = FactoryInstaller::finishInterrupted(paths);
     // A change cut short by a process that died leaves folders that only the
     // repair makes whole: the index is not trusted then either.
     Changes ignored;
-    if (repairInterruptedChange(ignored) || installFinished)
+    if (repairInterruptedChange(ignored, true) || installFinished)
         rebuildFlag = true;
     // A library without any bank gets the factory banks; the name index is
     // then built anew from the folders.
@@ -150,25 +146,10 @@ void PresetTree::readWithoutLock()
 {
     // Another process holds the lock. Nothing is written, deleted or tidied,
     // and the lists are read again under the lock at the first chance (a
-    // poll, a save). When that process is in the middle of a change, its
-    // folders may be half renumbered: the name index, written under the lock
-    // before that change, lists the library as it was.
+    // poll, a save).
     provisional = true;
     knownToken.clear();
-    if (LibraryFileLock::interrupted(LibraryFileLock::peekToken(paths)))
-    {
-        auto io = CCPFileIO::createFileIO(&paths);
-        if (!paths.getCacheFileName().empty() && io->open(paths.getCacheFileName(), "rb") == 0)
-        {
-            const int r = nameIndex.readIndexStream(*io, banks, indexValue);
-            io->close();
-            if (r == 0)
-                return;
-        }
-    }
-    std::vector<std::unique_ptr<Bank>> built;
-    nameIndex.readFolders(built);
-    banks = std::move(built);
+    nameIndex.readUnlocked(banks, indexValue, LibraryFileLock::interrupted(LibraryFileLock::peekToken(paths)));
 }
 
 PresetTree::~PresetTree()
@@ -295,25 +276,10 @@ std::vector<std::string> PresetTree::bankNames() const
     return names;
 }
 
-int PresetTree::addBank(std::unique_ptr<Bank>& bank, bool createFolder)
+void PresetTree::addBank(std::unique_ptr<Bank>& bank)
 {
-    if (bank == nullptr)
-        return kErrorResult;
-    const int n = getBankCount();
-    if (createFolder)
-    {
-        const std::string name = bank->getName();
-        const int r = FolderStore::createStaged(
-            paths, paths.getSaveFolder(), "P" + std::to_string(n), [&](const std::string& folder) {
-                return FolderStore::writeNameFile(
-                    paths, StoragePaths::join(folder, FolderStore::kBankNameFile), name, false);
-            });
-        if (r != 0)
-            return r;
-    }
-    bank->index = n;
+    bank->index = getBankCount();
     banks.push_back(std::move(bank));
-    return 0;
 }
 
 int PresetTree::writeBankNameFile(const std::string& name, int bank) const
@@ -348,148 +314,12 @@ bool PresetTree::resyncAfterFailedRenumbering()
     return reloadFromFolders();
 }
 
-int PresetTree::rebuildAllBank()
-{
-    allBank.clearSubBanks();
-    for (int b = 0; b < getBankCount(); ++b)
-        if (addBankToAll(b) != 0)
-            return kErrorResult;
-    return 0;
-}
-
-int PresetTree::addBankToAll(int bank)
-{
-    const Bank* source = getBank(bank);
-    if (source == nullptr || bank >= getBankCount())
-        return kErrorResult;
-    for (int j = 0; j < source->getSubBankCount(); ++j)
-    {
-        const SubBank* subBank = source->getSubBank(j);
-        if (subBank == nullptr)
-            return kErrorResult;
-        int k = allBank.findSubBank(subBank->getName());
-        if (k < 0)
-        {
-            auto aggregate = std::make_unique<SubBank>(&paths);
-            aggregate->setName(subBank->getName());
-            allBank.addSubBank(aggregate, "", false);
-            k = allBank.getSubBankCount() - 1;
-        }
-        SubBank* target = allBank.getSubBank(k);
-        for (int p = 0; p < subBank->getPresetCount(); ++p)
-        {
-            Preset* preset = subBank->getPreset(p);
-            preset->sourceBank = bank;
-            preset->sourceSubBank = j;
-            preset->sourcePreset = p;
-            target->addPresetReference(preset);
-        }
-    }
-    return 0;
-}
-
-// ---- Disk checks ---------------------------------------------------------------
-
-bool PresetTree::bankOnDisk(int bank) const
-{
-    return bank >= 0 && bank < getBankCount() && bankCountMatchesDisk() && bankMatchesDisk(bank);
-}
-
-SubBank* PresetTree::subBankOnDisk(int bank, int subBank) const
-{
-    if (bank < 0 || bank >= getBankCount())
-        return nullptr;
-    SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    return s != nullptr && subBankMatchesDisk(bank, subBank) ? s : nullptr;
-}
-
-bool PresetTree::bankCountMatchesDisk() const { return FolderStore::countBankFolders(paths) == getBankCount(); }
-
-bool PresetTree::bankMatchesDisk(int bank) const
-{
-    const Bank* b = banks[static_cast<std::size_t>(bank)].get();
-    const std::string folder = getBankFolderPath(bank);
-    return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kBankNameFile), b->getName())
-           && FolderStore::countSubBankFolders(paths, folder) == b->getSubBankCount();
-}
-
-bool PresetTree::subBankMatchesDisk(int bank, int subBank) const
-{
-    const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    const std::string bankPath = getBankFolderPath(bank);
-    const std::string folder = FolderStore::subBankFolderPath(bankPath, subBank);
-    return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kSubBankNameFile), s->getName())
-           && FolderStore::countPresetFolders(paths, bankPath, subBank) == s->getPresetCount();
-}
-
-bool PresetTree::presetMatchesDisk(int bank, int subBank, int preset) const
-{
-    const Preset* p = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank)->getPreset(preset);
-    const std::string folder = FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset);
-    return FolderStore::nameFileHolds(paths, StoragePaths::join(folder, FolderStore::kPresetNameFile), p->getName());
-}
+int PresetTree::rebuildAllBank() { return allBank.gatherAll(banks) == 0 ? 0 : kErrorResult; }
 
 // ---- Edits -----------------------------------------------------------------------
 
-PresetTree::TargetNames PresetTree::namesOf(const EditTarget& target) const
-{
-    LibraryLock::ReadGuard guard(libraryLock());
-    TargetNames names;
-    if (target.bank == nullptr)
-        return names;
-    const Bank* b = *target.bank >= 0 && *target.bank < getBankCount() ? getBank(*target.bank) : nullptr;
-    const SubBank* s = b != nullptr && target.subBank != nullptr ? b->getSubBank(*target.subBank) : nullptr;
-    const Preset* p = s != nullptr && target.preset != nullptr ? s->getPreset(*target.preset) : nullptr;
-    names.valid =
-        b != nullptr && (target.subBank == nullptr || s != nullptr) && (target.preset == nullptr || p != nullptr);
-    if (!names.valid)
-        return names;
-    names.bank = b->getName();
-    names.subBank = s != nullptr ? s->getName() : std::string();
-    names.preset = p != nullptr ? p->getName() : std::string();
-    return names;
-}
-
-bool PresetTree::refind(const EditTarget& target, const TargetNames& names) const
-{
-    if (target.bank == nullptr)
-        return true;
-    if (!names.valid)
-        return false;
-    LibraryLock::ReadGuard guard(libraryLock());
-    const int b = findBank(names.bank);
-    const Bank* bank = getBank(b);
-    if (b < 0 || bank == nullptr)
-        return false;
-    int s = -1;
-    if (target.subBank != nullptr)
-    {
-        for (int i = 0; i < bank->getSubBankCount() && s < 0; ++i)
-            if (bank->getSubBank(i)->getName() == names.subBank)
-                s = i;
-        if (s < 0)
-            return false;
-    }
-    int p = -1;
-    if (target.preset != nullptr)
-    {
-        const SubBank* subBank = bank->getSubBank(s);
-        for (int i = 0; i < subBank->getPresetCount() && p < 0; ++i)
-            if (subBank->getPreset(i)->getName() == names.preset)
-                p = i;
-        if (p < 0)
-            return false;
-    }
-    *target.bank = b;
-    if (target.subBank != nullptr)
-        *target.subBank = s;
-    if (target.preset != nullptr)
-        *target.preset = p;
-    return true;
-}
-
 template <typename Edit>
-int PresetTree::underWriteLock(const EditTarget& target, Edit edit)
+int PresetTree::underWriteLock(EditTarget target, Edit edit)
 {
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
@@ -501,10 +331,10 @@ int PresetTree::underWriteLock(const EditTarget& target, Edit edit)
     // So it does once more when the edit found the folders other than the
     // lists say (a program that takes no lock changed them, say a backup put
     // back without touching the lock file): they are read again first.
-    const TargetNames names = namesOf(target);
+    target.noteNames(*this);
     for (int attempt = 0;; ++attempt)
     {
-        if (syncWithLibrary() && !refind(target, names))
+        if (syncWithLibrary() && !target.refind(*this))
             return kErrorResult;
         Changes changes;
         int r;
@@ -555,7 +385,7 @@ int PresetTree::createBank(std::string& name, const std::string& subBankName, co
 int PresetTree::createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
                                  const PresetContent& content, Changes& changes)
 {
-    if (!bankCountMatchesDisk())
+    if (!onDisk().bankCount())
         return refuseForFolders();
     auto bank = std::make_unique<Bank>(&paths);
     const std::string given = uniqueName(name, bankNames());
@@ -581,7 +411,7 @@ int PresetTree::createBankLocked(std::string& name, const std::string& subBankNa
     name = given;
     subBank->addPreset(preset, "", 0, false);
     bank->addSubBank(subBank, "", false);
-    addBank(bank, false);
+    addBank(bank);
     const int sorted = sortBanks();
     changes.push_back(Change::presets);
     changes.push_back(Change::subBanks);
@@ -601,7 +431,7 @@ int PresetTree::createSubBankLocked(std::string& name, const std::string& preset
 {
     if (bank < 0 || bank >= getBankCount())
         return kErrorResult;
-    if (!bankMatchesDisk(bank))
+    if (!onDisk().bank(bank))
         return refuseForFolders();
     Bank& target = *banks[static_cast<std::size_t>(bank)];
     std::vector<std::string> siblings;
@@ -646,7 +476,7 @@ int PresetTree::createPresetLocked(std::string& name, int bank, int subBank, con
 {
     if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
         return kErrorResult;
-    SubBank* target = subBankOnDisk(bank, subBank);
+    SubBank* target = onDisk().subBank(bank, subBank);
     if (target == nullptr)
         return refuseForFolders();
     std::vector<std::string> siblings;
@@ -700,7 +530,7 @@ int PresetTree::deleteBank(int bank)
     return underWriteLock({&bank}, [&](Changes& changes) {
         if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
-        if (!bankOnDisk(bank))
+        if (!onDisk().bankInPlace(bank))
             return refuseForFolders();
         // The listeners hear of it even when the folder could not go.
         changes.push_back(Change::banks);
@@ -716,7 +546,7 @@ int PresetTree::renameBank(const std::string& name, int bank)
     return underWriteLock({&bank}, [&](Changes& changes) {
         if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
-        if (!bankOnDisk(bank))
+        if (!onDisk().bankInPlace(bank))
             return refuseForFolders();
         const int written = writeBankNameFile(name, bank);
         if (written != 0)
@@ -735,7 +565,7 @@ int PresetTree::editSubBank(int bank, int subBank, Edit edit)
     return underWriteLock({&bank, &subBank}, [&](Changes& changes) {
         if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
             return kErrorResult;
-        if (subBankOnDisk(bank, subBank) == nullptr || !bankMatchesDisk(bank))
+        if (onDisk().subBank(bank, subBank) == nullptr || !onDisk().bank(bank))
             return refuseForFolders();
         Bank& owner = *banks[static_cast<std::size_t>(bank)];
         const std::string bankPath = getBankFolderPath(bank);
@@ -758,8 +588,8 @@ int PresetTree::editPreset(int bank, int subBank, int preset, Edit edit)
             bank >= 0 && bank < getBankCount() ? banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) : nullptr;
         if (listed == nullptr || listed->getPreset(preset) == nullptr)
             return kErrorResult;
-        SubBank* owner = subBankOnDisk(bank, subBank);
-        if (owner == nullptr || !presetMatchesDisk(bank, subBank, preset))
+        SubBank* owner = onDisk().subBank(bank, subBank);
+        if (owner == nullptr || !onDisk().preset(bank, subBank, preset))
             return refuseForFolders();
         const std::string bankPath = getBankFolderPath(bank);
         const int edited = edit(*owner, bankPath, subBank, preset);
@@ -830,7 +660,7 @@ int PresetTree::importBank(CCPFileIO* file)
         return kLibraryBusy;
     syncWithLibrary();
     return underWriteLock({}, [&](Changes& changes) {
-        if (!bankCountMatchesDisk())
+        if (!onDisk().bankCount())
             return refuseForFolders();
         auto bank = std::make_unique<Bank>(&paths);
         int r = bank->readBankFile(file);
@@ -848,7 +678,7 @@ int PresetTree::importBank(CCPFileIO* file)
             io->deleteFolder(getBankFolderPath(number));
             return refuseForFolders();
         }
-        addBank(bank, false);
+        addBank(bank);
         const int sorted = sortBanks();
         sync.markOtherInstancesModified();
         changes.push_back(Change::banks);
@@ -873,55 +703,22 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
                                                                    bool* changed) const
 {
     LibraryLock::ReadGuard guard(libraryLock());
-    if (changed != nullptr)
-        *changed = false;
-    if (bank < 0 || bank >= getBankCount())
-        return nullptr;
-    const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
-    if (s == nullptr || s->getPreset(preset) == nullptr)
-        return nullptr;
-    auto stale = [&] {
+    bool stale = false;
+    std::unique_ptr<CCPFileIO> io = onDisk().openForRead(bank, subBank, preset, stale);
+    if (stale)
         foldersMoved = true;
-        if (changed != nullptr)
-            *changed = true;
-        return nullptr;
-    };
-    if (!namedOnDisk(bank, subBank, preset))
-        return stale();
-    auto io = CCPFileIO::createFileIO(&paths);
-    const std::string file = StoragePaths::join(FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset),
-                                                FolderStore::kParametersFile);
-    if (io->open(file, "rt") != 0)
-        return namedOnDisk(bank, subBank, preset) ? nullptr : stale();
-    // The folders did not move between the two looks: the file is this preset's.
-    if (!namedOnDisk(bank, subBank, preset))
-    {
-        io->close();
-        return stale();
-    }
+    if (changed != nullptr)
+        *changed = stale;
     return io;
-}
-
-bool PresetTree::namedOnDisk(int bank, int subBank, int preset) const
-{
-    const Bank* b = banks[static_cast<std::size_t>(bank)].get();
-    const std::string bankPath = getBankFolderPath(bank);
-    const std::string subBankPath = FolderStore::subBankFolderPath(bankPath, subBank);
-    return FolderStore::nameFileHolds(paths, StoragePaths::join(bankPath, FolderStore::kBankNameFile), b->getName())
-           && FolderStore::nameFileHolds(
-               paths, StoragePaths::join(subBankPath, FolderStore::kSubBankNameFile), b->getSubBank(subBank)->getName())
-           && presetMatchesDisk(bank, subBank, preset);
 }
 
 bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const
 {
     LibraryLock::ReadGuard guard(libraryLock());
-    if (bank < 0 || bank >= getBankCount())
-        return false;
-    const SubBank* s = banks[static_cast<std::size_t>(bank)]->getSubBank(subBank);
+    const SubBank* s = bank >= 0 && bank < getBankCount() ? getBank(bank)->getSubBank(subBank) : nullptr;
     if (s == nullptr || s->getPreset(preset) == nullptr)
         return false;
-    if (presetMatchesDisk(bank, subBank, preset))
+    if (onDisk().preset(bank, subBank, preset))
         return true;
     foldersMoved = true;
     return false;
@@ -930,75 +727,24 @@ bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const
 std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForWrite(int bank, int subBank, int preset) const
 {
     LibraryLock::ReadGuard guard(libraryLock());
-    if (!presetOnDisk(bank, subBank, preset))
-        return nullptr;
-    auto io = CCPFileIO::createFileIO(&paths);
-    const std::string file = StoragePaths::join(FolderStore::presetFolderPath(getBankFolderPath(bank), subBank, preset),
-                                                FolderStore::kParametersFile);
-    if (io->open(file, "wb") != 0)
-        return nullptr;
+    bool stale = false;
+    std::unique_ptr<CCPFileIO> io = onDisk().openForWrite(bank, subBank, preset, stale);
+    if (stale)
+        foldersMoved = true;
     return io;
 }
 
 // ---- Listeners -------------------------------------------------------------------
 
-void PresetTree::addListener(PresetTreeListener* listener)
-{
-    std::lock_guard<std::mutex> l(listenerMutex);
-    listeners.push_back(listener);
-}
+void PresetTree::addListener(PresetTreeListener* listener) { listeners.add(listener); }
 
-void PresetTree::removeListener(PresetTreeListener* listener)
-{
-    // Not while a delivery that may call it runs: the caller may delete it next.
-    std::lock_guard<std::recursive_mutex> delivering(deliveryMutex);
-    std::lock_guard<std::mutex> l(listenerMutex);
-    auto it = std::find(listeners.begin(), listeners.end(), listener);
-    if (it != listeners.end())
-        listeners.erase(it);
-}
+void PresetTree::removeListener(PresetTreeListener* listener) { listeners.remove(listener); }
 
-void PresetTree::deliver(const Changes& changes)
-{
-    if (changes.empty())
-        return;
-    std::lock_guard<std::recursive_mutex> delivering(deliveryMutex);
-    std::vector<PresetTreeListener*> targets;
-    {
-        std::lock_guard<std::mutex> l(listenerMutex);
-        targets = listeners;
-    }
-    for (Change c : changes)
-        for (PresetTreeListener* listener : targets)
-        {
-            if (c == Change::banks)
-                listener->banksChanged();
-            else if (c == Change::subBanks)
-                listener->subBanksChanged();
-            else
-                listener->presetsChanged();
-        }
-}
+void PresetTree::deliver(const Changes& changes) { listeners.tell(changes); }
 
 // ---- Name index and markers ------------------------------------------------------
 
-int PresetTree::readLibraryCache()
-{
-    if (paths.getCacheFileName().empty())
-        return NameIndex::kEmptyName;
-    auto io = CCPFileIO::createFileIO(&paths);
-    if (rebuildFlag || io->open(paths.getCacheFileName(), "rb") != 0)
-    {
-        io->close();
-        return writeLibraryCache(true);
-    }
-    int r = nameIndex.readIndexStream(*io, banks, indexValue);
-    io->close();
-    // An index that disagrees with the folder store is not trusted.
-    if (r == 0 && !bankCountMatchesDisk())
-        r = kErrorResult;
-    return r;
-}
+int PresetTree::readLibraryCache() { return nameIndex.readLibraryCache(banks, indexValue, rebuildFlag); }
 
 int PresetTree::writeLibraryCache(bool buildBanks)
 {
@@ -1024,12 +770,13 @@ bool PresetTree::reloadFromFolders()
     return true;
 }
 
-bool PresetTree::repairInterruptedChange(Changes& changes)
+bool PresetTree::repairInterruptedChange(Changes& changes, bool swept)
 {
     if (!LibraryFileLock::interrupted(LibraryFileLock::readToken()))
         return false;
+    if (!swept)
+        DataFolderSweep::run(paths);
     LibraryLock::WriteGuard guard(libraryLock());
-    FactoryInstaller::finishInterrupted(paths);
     LibraryRepair repair(paths);
     repair.repairLibraryFolders();
     knownToken = LibraryFileLock::endChange();
@@ -1077,7 +824,7 @@ void PresetTree::pollForChanges()
     if (!reloadGuard.compare_exchange_strong(idle, true))
         return;
     {
-        // One try: the editor's idle never waits for another process.
+        // One try: a poll never waits for another process.
         LibraryFileLock::Guard files(paths, 0);
         if (files.owns())
         {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "presets/files/LibrarySync.h"
 #include "presets/files/StoragePaths.h"
 #include "presets/library/Bank.h"
+#include "presets/library/EditTarget.h"
+#include "presets/library/FolderAgreement.h"
 #include "presets/library/LibraryFileLock.h"
+#include "presets/library/LibraryListeners.h"
 #include "presets/library/LibraryLock.h"
-#include "presets/library/LibrarySync.h"
 #include "presets/library/NameIndex.h"
 
 #include <atomic>
@@ -147,7 +150,8 @@ public:
     // listeners; true then.
     bool syncWithLibrary();
 
-    // UI thread (the editor's idle). When another process changed the
+    // Any thread but the audio thread (the editor's idle, the plug-in's
+    // library watch). When another process changed the
     // library since this one last read it (its change token moved, or one of
     // the other instances running marked this one modified), or the lists
     // were read without the lock, reads the library again from the folders, tells the listeners
@@ -170,13 +174,8 @@ public:
     ~PresetTree();
 
 private:
-    enum class Change
-    {
-        banks,
-        subBanks,
-        presets
-    };
-    using Changes = std::vector<Change>;
+    using Change = LibraryListeners::Change;
+    using Changes = LibraryListeners::Changes;
     // What a reload of the whole library reports.
     static inline const Changes kEverything{Change::banks, Change::subBanks, Change::presets};
 
@@ -185,29 +184,6 @@ private:
     // The lists while another process holds the lock (see the class comment).
     void readWithoutLock();
 
-    // The entry an edit acts on: its indices into the lists as the caller saw
-    // them (null for the levels it does not name; no bank for an edit that
-    // names no entry). underWriteLock moves them to the entry's place when
-    // the library is read again.
-    struct EditTarget
-    {
-        int* bank = nullptr;
-        int* subBank = nullptr;
-        int* preset = nullptr;
-    };
-    // The names the target's indices show; not valid for an invalid index.
-    struct TargetNames
-    {
-        bool valid = false;
-        std::string bank;
-        std::string subBank;
-        std::string preset;
-    };
-    TargetNames namesOf(const EditTarget& target) const;
-    // Moves the target's indices to the entry of `names`; false when it is
-    // gone (or the names were not valid).
-    bool refind(const EditTarget& target, const TargetNames& names) const;
-
     // Every edit runs here: `edit(changes)` under the exclusive lock, on the
     // target followed by name when the library had to be read again first;
     // then, after a failed renumbering, the lists read again from the
@@ -215,7 +191,7 @@ private:
     // changes collected once the lock is released. Answers what `edit`
     // answers.
     template <typename Edit>
-    int underWriteLock(const EditTarget& target, Edit edit);
+    int underWriteLock(EditTarget target, Edit edit);
     int createBankLocked(std::string& name, const std::string& subBankName, const std::string& presetName,
                          const PresetContent& content, Changes& changes);
     int createSubBankLocked(std::string& name, const std::string& presetName, int bank, const PresetContent& content,
@@ -226,7 +202,8 @@ private:
     // the lists are read again before the edit is tried once more.
     int refuseForFolders();
 
-    int addBank(std::unique_ptr<Bank>& bank, bool createFolder);
+    // Appends a bank whose folder is written, numbered after the others.
+    void addBank(std::unique_ptr<Bank>& bank);
     int writeBankNameFile(const std::string& name, int bank) const;
     int sortBanks();
     // Remembers a failed renumbering (its renames are undone and its list is
@@ -236,21 +213,11 @@ private:
     // are read again from the folders, so memory and disk agree even where
     // the edit had already deleted a folder; true when they were.
     bool resyncAfterFailedRenumbering();
-    int addBankToAll(int bank);
     std::string uniqueName(const std::string& requested, const std::vector<std::string>& siblings) const;
     std::vector<std::string> bankNames() const;
 
-    bool bankMatchesDisk(int bank) const;
-    bool subBankMatchesDisk(int bank, int subBank) const;
-    bool presetMatchesDisk(int bank, int subBank, int preset) const;
-    // Whether the name files of the real entry's bank, sub-bank and preset
-    // folders hold the names of the lists; false for an invalid index.
-    bool namedOnDisk(int bank, int subBank, int preset) const;
-    bool bankCountMatchesDisk() const;
-    // The bank, in range, whose folder and the folder count agree with memory.
-    bool bankOnDisk(int bank) const;
-    // The sub-bank when it exists and its folder agrees with memory; else null.
-    SubBank* subBankOnDisk(int bank, int subBank) const;
+    // What the folders on disk say of the lists (exclusive or shared lock held).
+    FolderAgreement onDisk() const { return FolderAgreement(paths, banks); }
 
     // An edit of one sub-bank (of a bank whose folder agrees with memory) or
     // of one preset, under the exclusive lock: `edit(owner, bankPath,
@@ -264,8 +231,9 @@ private:
 
     void deliver(const Changes& changes);
     // File lock held: repairs the folders when the last change of the
-    // library was cut short; true when it was.
-    bool repairInterruptedChange(Changes& changes);
+    // library was cut short (after the data folder's sweep, unless `swept`
+    // says it just ran); true when it was.
+    bool repairInterruptedChange(Changes& changes, bool swept = false);
     // Whether the library's change token is no longer the one this process
     // last read or wrote (read without the lock: a hint).
     bool tokenMoved() const;
@@ -275,14 +243,7 @@ private:
 
     StoragePaths paths;
     std::vector<std::unique_ptr<Bank>> banks;
-    std::vector<PresetTreeListener*> listeners;
-    std::mutex listenerMutex;
-    // Held while the listeners are told, and by a removal: a listener removed
-    // (and then deleted) on another thread is never called after. Every
-    // delivery runs under the library's file lock and no removal waits for
-    // it while holding the library lock outside that lock, so this waits for
-    // nothing that waits for it.
-    std::recursive_mutex deliveryMutex;
+    LibraryListeners listeners;
     Bank allBank;
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;

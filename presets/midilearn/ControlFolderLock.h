@@ -6,10 +6,11 @@ namespace tarn {
 
 // Serialises the writes of one control folder between the processes that
 // share it: an advisory lock (flock) on the folder itself, held while a
-// configuration is merged with its file and written, and while the leftovers
-// of killed writers are cleared. It waits briefly: a process that keeps the
-// lock (stopped, or hung) costs a write, never the host's thread. A folder
-// that cannot be opened gives a lock that owns without one (nothing can be
+// configuration is merged with its file and written. It waits (LockWait) as
+// long as its caller says, briefly by default: a process that keeps the lock
+// (stopped, or hung) costs a write a moment of the host's thread, never more
+// (what it would have written waits for a later write). A folder that
+// cannot be opened gives a lock that owns without one (nothing can be
 // written there anyway).
 //
 // Threads: any thread but the audio thread; the callers hold the repository's

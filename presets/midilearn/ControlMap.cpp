@@ -1,5 +1,6 @@
 #include "presets/midilearn/ControlMap.h"
 
+#include "presets/files/WriteAside.h"
 #include "presets/midilearn/ControlGlideTable.h"
 #include "presets/midilearn/XmlNestingScanner.h"
 
@@ -540,42 +541,11 @@ bool ControlMap::save(const juce::File& file)
 bool ControlMap::writeDocument(const juce::XmlElement& document, const juce::XmlElement::TextFormat& format,
                                const juce::File& file)
 {
-    // Written beside the target and moved over it only when complete, so a
-    // failed write never leaves a truncated file behind. The ".tmp" suffix
-    // keeps a leftover out of the "*.xml" scan.
-    const auto temporary = file.getSiblingFile(file.getFileName() + ".tmp");
-    temporary.deleteFile();
-
     juce::MemoryOutputStream text;
     document.writeTo(text, format);
-    {
-        juce::FileOutputStream out(temporary);
-        if (!out.openedOk())
-            return false;
-
-        out.write(text.getData(), text.getDataSize());
-        out.flush();
-
-        if (out.getStatus().failed())
-        {
-            temporary.deleteFile();
-            return false;
-        }
-    }
-
-    // A short write (a full disk, a file-size limit) is not always reported
-    // by the stream: the size tells.
-    if (temporary.getSize() != static_cast<juce::int64>(text.getDataSize()))
-    {
-        temporary.deleteFile();
-        return false;
-    }
-
-    if (temporary.replaceFileIn(file))
-        return true;
-
-    temporary.deleteFile();
-    return false;
+    // Moved over the target only when complete: a failed write never
+    // leaves a truncated file behind.
+    return WriteAside::replace(file.getFullPathName().toStdString(), text.getData(), text.getDataSize());
 }
 
 } // namespace tarn

@@ -121,8 +121,8 @@ public:
     bool save(const juce::File& file) override;
     // load, counting in `dropped` the entries of the file that were left out.
     bool load(const juce::File& file, int& dropped);
-    // Writes `document` into a temporary sibling of `file` and moves it over
-    // the file once it is complete; false (the file left as it was) when that
+    // Writes `document` aside (WriteAside) and moves it over the file once
+    // it is complete; false (the file left as it was) when that
     // fails. For the configurations and their properties file. UI thread.
     static bool writeDocument(const juce::XmlElement& document, const juce::XmlElement::TextFormat& format,
                               const juce::File& file);

@@ -1,5 +1,7 @@
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 
+#include "presets/files/WriteAside.h"
+
 #include <memory>
 #include <mutex>
 
@@ -156,28 +158,13 @@ bool jucePreferencesManagerImplementation::save()
     if (file == juce::File())
         return false;
 
-    const juce::File sibling = file.getNonexistentSibling(false);
-    bool written = false;
-    {
-        juce::FileOutputStream out(sibling, kWriteBufferSize);
-        if (out.openedOk())
-        {
-            const juce::StringPairArray& values = getAllProperties();
-            bool ok = true;
-            for (int i = 0; i < values.size() && ok; ++i)
-            {
-                const juce::String line = values.getAllKeys()[i] + ":" + values.getAllValues()[i] + "\n";
-                ok = out.writeText(line, false, false, nullptr);
-            }
-            out.flush();
-            written = ok && out.getStatus().wasOk();
-        }
-    }
-    if (!written || !sibling.moveFileTo(file))
-    {
-        sibling.deleteFile();
+    const juce::StringPairArray& values = getAllProperties();
+    juce::String text;
+    for (int i = 0; i < values.size(); ++i)
+        text << values.getAllKeys()[i] << ":" << values.getAllValues()[i] << "\n";
+    const std::string bytes = text.toStdString();
+    if (!WriteAside::replace(file.getFullPathName().toStdString(), bytes.data(), bytes.size()))
         return false; // still dirty: the next save tries again
-    }
     dirty = false;
     ++saveCount;
     return true;

@@ -2,8 +2,8 @@
 // file "Tarn.prefs" (one "key:value" line each, keys compared ignoring case).
 // A change is written 300 ms after the last change of a burst (through a
 // JUCE timer, so on JUCE's message thread), and unsaved changes are written
-// when the store is destroyed. Files are written to a new sibling that then
-// replaces the preferences file, so a failed write never damages it; a failed
+// when the store is destroyed. The file is written aside (WriteAside) and
+// then replaces the preferences file, so a failed write never damages it; a failed
 // save is reported as "Cannot save preferences file" through JUCE's logger
 // and retried at the next timer or destruction.
 //
@@ -25,7 +25,6 @@ class jucePreferencesManagerImplementation : public juce::PropertySet,
 public:
     static constexpr int kSaveDelayMs = 300;
     static constexpr int kReadBufferSize = 2048;
-    static constexpr int kWriteBufferSize = 32768;
     static constexpr const char* kSkinKey = "skin";
 
     // The store of the process, created on first use.

@@ -1,15 +1,17 @@
 #include "presets/storage/FactoryInstaller.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/DataFolderNames.h"
+#include "presets/files/DataFolderSweep.h"
 #include "presets/files/EmbeddedFileTree.h"
+#include "presets/files/StagedEntry.h"
 #include "presets/files/StoragePaths.h"
 #include "presets/storage/FolderStore.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <map>
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,13 +31,7 @@ ProvidedLibrary& provided()
     return library;
 }
 
-// A bank is staged in "save" under this prefix and its number: a name that
-// is no bank folder's, so the library never counts a half-written bank.
-constexpr const char* kStagePrefix = "factory-install-";
 constexpr int kMaxListedFolders = 1024;
-// What the mark says: the banks are being written, or being placed.
-constexpr const char* kStaging = "staging";
-constexpr const char* kPlacing = "placing";
 
 std::vector<std::string> splitPath(const std::string& path)
 {
@@ -52,14 +48,6 @@ std::vector<std::string> splitPath(const std::string& path)
     return parts;
 }
 
-std::string joinParts(const std::vector<std::string>& parts, std::size_t count)
-{
-    std::string joined;
-    for (std::size_t i = 0; i < count; ++i)
-        joined = i == 0 ? parts[i] : StoragePaths::join(joined, parts[i]);
-    return joined;
-}
-
 // "P" and a decimal number: the bank folder of that number, else -1.
 int bankNumberOf(const std::string& name)
 {
@@ -70,34 +58,62 @@ int bankNumberOf(const std::string& name)
     return std::stoi(name.substr(1));
 }
 
-std::string stageName(int bank) { return kStagePrefix + std::to_string(bank); }
-
-// The bank number of a staged bank's folder name, else -1.
-int stagedNumberOf(const std::string& name)
+// The provided library's files, each path split below the save folder; false
+// when none was provided, it cannot be read, or it is no whole library
+// (an entry outside the save folder, no bank, a gap in the bank numbers).
+bool readLibrary(const StoragePaths& paths,
+                 std::vector<std::pair<std::vector<std::string>, EmbeddedFileTree::Entry>>& files)
 {
-    const std::string prefix = kStagePrefix;
-    if (name.compare(0, prefix.size(), prefix) != 0)
-        return -1;
-    return bankNumberOf("P" + name.substr(prefix.size()));
-}
-
-bool mark(const StoragePaths& paths, const char* state)
-{
-    return FolderStore::writeNameFile(paths, FactoryInstaller::kMarkFile, state, false) == CCPFileIO::kOk;
-}
-
-void unmark(const StoragePaths& paths) { CCPFileIO::createFileIO(&paths)->deleteFile(FactoryInstaller::kMarkFile); }
-
-// Writes one file through the file layer (temporary sibling, then moved
-// over), making the folders below the save folder first (the banks, staged
-// before anything else, make the save folder itself).
-bool writeFile(CCPFileIO& io, const std::vector<std::string>& parts, const EmbeddedFileTree::Entry& entry)
-{
-    if (parts.size() >= 3
-        && io.createFolder(joinParts(parts, parts.size() - 2), parts[parts.size() - 2]) != CCPFileIO::kOk)
+    const uint8_t* blob = provided().blob;
+    const std::size_t size = provided().size;
+    std::vector<EmbeddedFileTree::Entry> entries;
+    if (blob == nullptr || !EmbeddedFileTree::read(blob, size, entries))
         return false;
-    const std::string path = joinParts(parts, parts.size());
-    if (io.open(path, "wb") != CCPFileIO::kOk)
+    std::set<int> banks;
+    for (const EmbeddedFileTree::Entry& entry : entries)
+    {
+        std::vector<std::string> parts = splitPath(entry.path);
+        if (parts.size() < 2 || parts[0] != paths.getSaveFolder())
+            return false;
+        parts.erase(parts.begin());
+        const int bank = parts.size() > 1 ? bankNumberOf(parts[0]) : -1;
+        if (bank < 0 && parts.size() > 1)
+            return false;
+        if (bank >= 0)
+            banks.insert(bank);
+        files.emplace_back(std::move(parts), entry);
+    }
+    // Banks are numbered from 0 without a gap.
+    return !banks.empty() && *banks.begin() == 0 && *banks.rbegin() == static_cast<int>(banks.size()) - 1;
+}
+
+// Any folder of the store that is, or was, a bank: the data folder is the
+// user's then.
+bool anyBankFolder(const StoragePaths& paths)
+{
+    if (FolderStore::countBankFolders(paths) > 0)
+        return true;
+    auto io = CCPFileIO::createFileIO(&paths);
+    std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
+    const int listed = io->listFolders(paths.getSaveFolder(), kMaxListedFolders, names.data());
+    for (int i = 0; i < std::min(listed, kMaxListedFolders); ++i)
+        if (bankNumberOf(names[static_cast<std::size_t>(i)]) >= 0)
+            return true;
+    return false;
+}
+
+// Writes one file of the library into the staged set, making its folders.
+bool writeFile(CCPFileIO& io, const std::string& set, const std::vector<std::string>& parts,
+               const EmbeddedFileTree::Entry& entry)
+{
+    std::string folder = set;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+    {
+        if (io.createFolder(folder, parts[i]) != CCPFileIO::kOk)
+            return false;
+        folder = StoragePaths::join(folder, parts[i]);
+    }
+    if (io.open(StoragePaths::join(folder, parts.back()), "wb") != CCPFileIO::kOk)
         return false;
     if (entry.size > 0 && io.write(entry.data, 1, entry.size) != CCPFileIO::kOk)
     {
@@ -107,172 +123,6 @@ bool writeFile(CCPFileIO& io, const std::vector<std::string>& parts, const Embed
     return io.close() == CCPFileIO::kOk;
 }
 
-class Installation
-{
-public:
-    explicit Installation(const StoragePaths& storagePaths)
-        : paths(storagePaths), saveFolder(storagePaths.getSaveFolder()), io(CCPFileIO::createFileIO(&storagePaths))
-    {}
-
-    bool run(const std::vector<EmbeddedFileTree::Entry>& entries)
-    {
-        if (io == nullptr || anyBankFolder() || !sort(entries) || banks.empty() || !mark(paths, kStaging))
-            return false;
-        for (const auto& [bank, files] : banks)
-            io->deleteFolder(StoragePaths::join(saveFolder, stageName(bank)));
-        const bool done = stageBanks() && writeSideFiles() && mark(paths, kPlacing) && placeBanks();
-        if (!done)
-            undo();
-        unmark(paths);
-        return done;
-    }
-
-    // The staged banks of a killed install: each takes its place when that
-    // is free (from the last to the first), any other is removed. True when
-    // a bank was placed.
-    bool placeStaged()
-    {
-        std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
-        const int listed = io->listFolders(saveFolder, kMaxListedFolders, names.data());
-        std::vector<int> staged;
-        for (int i = 0; i < listed; ++i)
-        {
-            const int bank = stagedNumberOf(names[static_cast<std::size_t>(i)]);
-            if (bank >= 0)
-                staged.push_back(bank);
-        }
-        std::sort(staged.rbegin(), staged.rend());
-        bool placedAny = false;
-        for (int bank : staged)
-        {
-            if (!io->entryExists(FolderStore::bankFolderPath(paths, bank))
-                && io->renameEntry(saveFolder, stageName(bank), "P" + std::to_string(bank)) == CCPFileIO::kOk)
-                placedAny = true;
-            else
-                io->deleteFolder(StoragePaths::join(saveFolder, stageName(bank)));
-        }
-        return placedAny;
-    }
-
-    // The staged banks of an install killed before its banks were whole.
-    void removeStaged()
-    {
-        std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
-        const int listed = io->listFolders(saveFolder, kMaxListedFolders, names.data());
-        for (int i = 0; i < listed; ++i)
-        {
-            const std::string name = names[static_cast<std::size_t>(i)];
-            if (stagedNumberOf(name) >= 0)
-                io->deleteFolder(StoragePaths::join(saveFolder, name));
-        }
-    }
-
-private:
-    using Files = std::vector<std::pair<std::vector<std::string>, const EmbeddedFileTree::Entry*>>;
-
-    // Any folder of the store that is, or was, a bank: the data folder is
-    // the user's then.
-    bool anyBankFolder()
-    {
-        if (FolderStore::countBankFolders(paths) > 0)
-            return true;
-        std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
-        const int listed = io->listFolders(saveFolder, kMaxListedFolders, names.data());
-        for (int i = 0; i < listed; ++i)
-            if (bankNumberOf(names[static_cast<std::size_t>(i)]) >= 0)
-                return true;
-        return false;
-    }
-
-    // Bank files by bank number, and the files beside the banks; false for
-    // an entry outside the save folder.
-    bool sort(const std::vector<EmbeddedFileTree::Entry>& entries)
-    {
-        for (const EmbeddedFileTree::Entry& entry : entries)
-        {
-            std::vector<std::string> parts = splitPath(entry.path);
-            if (parts.size() < 2 || parts[0] != saveFolder)
-                return false;
-            const int bank = parts.size() > 2 ? bankNumberOf(parts[1]) : -1;
-            if (bank >= 0)
-            {
-                parts[1] = stageName(bank);
-                banks[bank].emplace_back(std::move(parts), &entry);
-            }
-            else if (parts.size() == 2)
-            {
-                sideFiles.emplace_back(std::move(parts), &entry);
-            }
-            else
-            {
-                return false;
-            }
-        }
-        // Banks are numbered from 0 without a gap.
-        int expected = 0;
-        for (const auto& [bank, files] : banks)
-            if (bank != expected++)
-                return false;
-        return true;
-    }
-
-    bool stageBanks()
-    {
-        for (const auto& [bank, files] : banks)
-            for (const auto& [parts, entry] : files)
-                if (!writeFile(*io, parts, *entry))
-                    return false;
-        return true;
-    }
-
-    // The map's cache and background, unless the folder has its own.
-    bool writeSideFiles()
-    {
-        for (const auto& [parts, entry] : sideFiles)
-        {
-            if (io->entryExists(joinParts(parts, parts.size())))
-                continue;
-            if (!writeFile(*io, parts, *entry))
-                return false;
-            written.push_back(joinParts(parts, parts.size()));
-        }
-        return true;
-    }
-
-    // From the last bank to the first, so the library sees no bank before P0.
-    bool placeBanks()
-    {
-        for (const auto& [bank, files] : banks)
-            if (io->entryExists(FolderStore::bankFolderPath(paths, bank)))
-                return false;
-        for (auto it = banks.rbegin(); it != banks.rend(); ++it)
-        {
-            if (io->renameEntry(saveFolder, stageName(it->first), "P" + std::to_string(it->first)) != CCPFileIO::kOk)
-                return false;
-            placed.push_back(it->first);
-        }
-        return true;
-    }
-
-    void undo()
-    {
-        for (const auto& [bank, files] : banks)
-            io->deleteFolder(StoragePaths::join(saveFolder, stageName(bank)));
-        for (int bank : placed)
-            io->deleteFolder(FolderStore::bankFolderPath(paths, bank));
-        for (const std::string& path : written)
-            io->deleteFile(path);
-    }
-
-    const StoragePaths& paths;
-    const std::string saveFolder;
-    std::unique_ptr<CCPFileIO> io;
-    std::map<int, Files> banks;
-    Files sideFiles;
-    std::vector<int> placed;
-    std::vector<std::string> written;
-};
-
 } // namespace
 
 void FactoryInstaller::provide(const uint8_t* blob, std::size_t size)
@@ -281,35 +131,31 @@ void FactoryInstaller::provide(const uint8_t* blob, std::size_t size)
     provided().blob = blob;
 }
 
-bool FactoryInstaller::finishInterrupted(const StoragePaths& paths)
+bool FactoryInstaller::wanted(const StoragePaths& paths)
 {
-    char state[16] = {};
-    if (FolderStore::readNameFile(paths, kMarkFile, state, sizeof state) != CCPFileIO::kOk
-        && !FolderStore::entryExists(paths, kMarkFile))
-        return false;
-    Installation installation(paths);
-    if (std::string(state) == kPlacing)
-    {
-        const bool placed = installation.placeStaged();
-        unmark(paths);
-        return placed;
-    }
-    // Cut short while the banks were written: none was placed, so the
-    // library is written again from the start.
-    installation.removeStaged();
-    unmark(paths);
-    return installIfNoBank(paths);
+    std::vector<std::pair<std::vector<std::string>, EmbeddedFileTree::Entry>> files;
+    return readLibrary(paths, files) && !anyBankFolder(paths);
 }
 
 bool FactoryInstaller::installIfNoBank(const StoragePaths& paths)
 {
-    const uint8_t* blob = provided().blob;
-    const std::size_t size = provided().size;
-    std::vector<EmbeddedFileTree::Entry> entries;
-    if (blob == nullptr || !EmbeddedFileTree::read(blob, size, entries))
+    std::vector<std::pair<std::vector<std::string>, EmbeddedFileTree::Entry>> files;
+    if (!readLibrary(paths, files))
         return false;
-    Installation installation(paths);
-    return installation.run(entries);
+    // What an earlier version's install left is finished or goes first.
+    DataFolderSweep::finishLegacyFactoryInstall(paths);
+    if (anyBankFolder(paths))
+        return false;
+    StagedEntry set(paths, paths.getSaveFolder(), DataFolderNames::kStagedFactory);
+    if (set.status() != 0)
+        return false;
+    auto io = CCPFileIO::createFileIO(&paths);
+    for (const auto& [parts, entry] : files)
+        if (!writeFile(*io, set.path(), parts, entry))
+            return false;
+    if (set.markReady() != 0)
+        return false;
+    return StagedEntry::placeNumbered(paths, paths.getSaveFolder(), set.name(), 'P');
 }
 
 } // namespace tarn

@@ -7,21 +7,18 @@
 //
 // A data folder that holds any bank folder gets nothing, and nothing that is
 // already on disk is ever replaced (a map cache or background already there
-// stays). Each bank is written completely under a temporary name and then
-// given its place; the banks take their places from the last to the first,
-// so the library sees none of them until all are there.
-//
-// An install in progress is marked by the file "factory-install" in the data
-// folder: "staging" while the banks are written under their temporary
-// names, "placing" while they take their places. A process killed meanwhile
-// leaves the mark, and the next one to open the library (finishInterrupted)
-// gives the staged banks the places still free, or writes the library anew
-// when the staging was cut short: no factory bank is lost.
+// stays). The library is written whole as one staged set (StagedEntry),
+// which then becomes ready; from then on the banks take their places, from
+// the last to the first, so the library sees none of them until all are
+// there. A process killed meanwhile leaves the set: the data folder's sweep
+// of the next process that takes the library's lock removes it when it was
+// not complete (and the library is then written anew) or gives the banks
+// their places when it was; a bank whose place is taken meanwhile goes after
+// the banks there.
 //
 // Threads: provide() before the first plug-in instance is made (the plug-in
-// libraries' entry points); installIfNoBank() and finishInterrupted() on the
-// thread that creates the preset tree or repairs the library, holding the
-// library's file lock.
+// libraries' entry points); the rest on the thread that creates the preset
+// tree or finds a change cut short, holding the library's file lock.
 #pragma once
 
 #include <cstddef>
@@ -38,18 +35,16 @@ public:
     // process), or null for none. Each call replaces the one before.
     static void provide(const uint8_t* blob, std::size_t size);
 
+    // Whether installIfNoBank would write the library: one was provided and
+    // the folder store holds no bank folder.
+    static bool wanted(const StoragePaths& paths);
+
     // Writes the provided library into the data folder of `paths` when its
     // folder store holds no bank folder; true when the banks were written.
     // False, with nothing of the data folder's changed, when no library was
     // provided, the packed tree cannot be read, some bank folder exists or a
-    // write failed (what this call wrote is then removed again).
+    // write failed before the set was complete.
     static bool installIfNoBank(const StoragePaths& paths);
-
-    // Finishes an install that a killed process left marked (see above); true
-    // when the folder store changed. Without a mark it does nothing.
-    static bool finishInterrupted(const StoragePaths& paths);
-
-    static constexpr const char* kMarkFile = "factory-install";
 };
 
 } // namespace tarn

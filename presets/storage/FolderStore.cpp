@@ -1,18 +1,19 @@
 #include "presets/storage/FolderStore.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/DataFolderNames.h"
+#include "presets/files/StagedEntry.h"
 #include "presets/files/StoragePaths.h"
 
-#include <atomic>
 #include <boost/filesystem/operations.hpp>
 #include <unistd.h>
 
 namespace tarn {
 
-const char* const FolderStore::kBankNameFile = "NomPreset";
-const char* const FolderStore::kSubBankNameFile = "NomBanque";
-const char* const FolderStore::kPresetNameFile = "NomInstrument";
-const char* const FolderStore::kParametersFile = "Parametres";
+const char* const FolderStore::kBankNameFile = DataFolderNames::kBankNameFile;
+const char* const FolderStore::kSubBankNameFile = DataFolderNames::kSubBankNameFile;
+const char* const FolderStore::kPresetNameFile = DataFolderNames::kPresetNameFile;
+const char* const FolderStore::kParametersFile = DataFolderNames::kParametersFile;
 const char* const FolderStore::kFactoryMark = "FACTORY";
 
 namespace {
@@ -28,27 +29,15 @@ bool canOpen(const StoragePaths& paths, const std::string& relativePath)
     io->close();
     return true;
 }
-
-std::atomic<int>& renamesUntilFailure()
-{
-    static std::atomic<int> n{0};
-    return n;
-}
 } // namespace
 
 int FolderStore::renameChild(const StoragePaths& paths, const std::string& folder, const std::string& from,
                              const std::string& to)
 {
-    int pending = renamesUntilFailure().load();
-    while (pending > 0 && !renamesUntilFailure().compare_exchange_weak(pending, pending - 1))
-    {}
-    if (pending == 1)
-        return CCPFileIO::kFailed;
-    auto io = CCPFileIO::createFileIO(&paths);
-    return io->renameEntry(folder, from, to);
+    return StagedEntry::moveChild(paths, folder, from, to);
 }
 
-void FolderStore::failRenameForTesting(int n) { renamesUntilFailure().store(n > 0 ? n : 0); }
+void FolderStore::failRenameForTesting(int n) { StagedEntry::failMoveForTesting(n); }
 
 std::string FolderStore::bankFolderPath(const StoragePaths& paths, int a)
 {
@@ -191,51 +180,25 @@ int FolderStore::renameTemporaryToBankFolder(const StoragePaths& paths, int a)
     return renameChild(paths, paths.getSaveFolder(), std::to_string(a), "P" + std::to_string(a));
 }
 
-namespace {
-// Staging names start with a dot: no entry's name does, and the repair
-// deletes such folders at every level.
-std::string stagingName(const char* purpose)
-{
-    static std::atomic<unsigned> serial{0};
-    return std::string(".") + purpose + "-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
-}
-} // namespace
-
 int FolderStore::createStaged(const StoragePaths& paths, const std::string& parent, const std::string& name,
                               const FolderFiller& fill)
 {
-    auto io = CCPFileIO::createFileIO(&paths);
     // Never write into a folder that is already there: it may hold entries
     // this library does not know about.
-    if (io->entryExists(StoragePaths::join(parent, name)))
+    if (entryExists(paths, StoragePaths::join(parent, name)))
         return CCPFileIO::kFailed;
-    const std::string staging = stagingName("new");
-    const std::string stagingPath = StoragePaths::join(parent, staging);
-    if (io->entryExists(stagingPath))
-        return CCPFileIO::kFailed;
-    int result = io->createFolder(parent, staging);
+    StagedEntry staged(paths, parent, DataFolderNames::kStagedNew);
+    int result = staged.status();
     if (result == 0)
-        result = fill(stagingPath);
+        result = fill(staged.path());
     if (result == 0)
-        result = renameChild(paths, parent, staging, name);
-    if (result != 0)
-        io->deleteFolder(stagingPath);
+        result = staged.place(name);
     return result;
 }
 
 int FolderStore::deleteStaged(const StoragePaths& paths, const std::string& parent, const std::string& name)
 {
-    auto io = CCPFileIO::createFileIO(&paths);
-    if (!io->entryExists(StoragePaths::join(parent, name)))
-        return io->deleteFolder(StoragePaths::join(parent, name));
-    const std::string staging = stagingName("gone");
-    const int moved = renameChild(paths, parent, name, staging);
-    if (moved != 0)
-        return moved;
-    // The entry is gone for every reader now; a folder that cannot be
-    // deleted completely is the repair's to finish.
-    io->deleteFolder(StoragePaths::join(parent, staging));
-    return 0;
+    return StagedEntry::removeAside(paths, parent, name);
 }
 
 int FolderStore::writePresetFiles(const StoragePaths& paths, const std::string& folder, const std::string& presetName,

@@ -61,8 +61,8 @@ public:
     static int renameBankFolderToTemporary(const StoragePaths& paths, int oldA, int newA);
     static int renameTemporaryToBankFolder(const StoragePaths& paths, int a);
 
-    // Renames child `from` of `folder` to `to`: the one rename every
-    // renumbering goes through. 0 or the file layer's code.
+    // Renames child `from` of `folder` to `to` (StagedEntry::moveChild, the
+    // one rename every renumbering goes through). 0 or the file layer's code.
     static int renameChild(const StoragePaths& paths, const std::string& folder, const std::string& from,
                            const std::string& to);
 
@@ -130,16 +130,14 @@ public:
     // Fills a new entry's folder, which exists; 0 or the file layer's code.
     using FolderFiller = std::function<int(const std::string& folder)>;
 
-    // A new entry appears whole or not at all: `fill` writes it into a
-    // staging folder of `parent`, whose name no count takes for an entry
-    // (the repair deletes it), and one rename then moves it to `name`.
-    // Never replaces an existing `name`. 0, or the file layer's code with
-    // the staging folder gone.
+    // A new entry appears whole or not at all (StagedEntry): `fill` writes
+    // it into a staging folder of `parent`, and one rename then moves it to
+    // `name`. Never replaces an existing `name`. 0, or the file layer's code
+    // with the staging folder gone.
     static int createStaged(const StoragePaths& paths, const std::string& parent, const std::string& name,
                             const FolderFiller& fill);
     // An entry goes whole or not at all: one rename takes child `name` of
-    // `parent` out of every count, then its contents are deleted (what a
-    // deletion cut short leaves there, the repair deletes). 0, or the
+    // `parent` out of every count, then its contents are deleted. 0, or the
     // rename's code with nothing deleted.
     static int deleteStaged(const StoragePaths& paths, const std::string& parent, const std::string& name);
 

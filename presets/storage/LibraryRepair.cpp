@@ -1,6 +1,7 @@
 #include "presets/storage/LibraryRepair.h"
 
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/DataFolderNames.h"
 #include "presets/files/StoragePaths.h"
 #include "presets/storage/FolderStore.h"
 
@@ -70,33 +71,33 @@ namespace {
 using Level = LibraryRepair::Level;
 
 const Level kStoreLevel = {
-    {"controlMidi", "presetCache.dat", "mapBackground.png"},
+    {DataFolderNames::kControlMidiFile, DataFolderNames::kPresetCacheFile, DataFolderNames::kMapBackgroundFile},
     false,
-    {{"controlMidi", ""}, {nullptr, nullptr}},
+    {{DataFolderNames::kControlMidiFile, ""}, {nullptr, nullptr}},
     true,
     'P',
     &LibraryRepair::repairBankFolder,
 };
 const Level kBankLevel = {
-    {"NomPreset", nullptr, nullptr},
+    {DataFolderNames::kBankNameFile, nullptr, nullptr},
     false,
-    {{"NomPreset", "Default_Bank"}, {nullptr, nullptr}},
+    {{DataFolderNames::kBankNameFile, "Default_Bank"}, {nullptr, nullptr}},
     false,
     'B',
     &LibraryRepair::repairSubBankFolder,
 };
 const Level kSubBankLevel = {
-    {"NomBanque", nullptr, nullptr},
+    {DataFolderNames::kSubBankNameFile, nullptr, nullptr},
     false,
-    {{"NomBanque", "Default_SubBank"}, {nullptr, nullptr}},
+    {{DataFolderNames::kSubBankNameFile, "Default_SubBank"}, {nullptr, nullptr}},
     false,
     'I',
     &LibraryRepair::repairPresetFolder,
 };
 const Level kPresetLevel = {
-    {"NomInstrument", "Parametres", nullptr},
+    {DataFolderNames::kPresetNameFile, DataFolderNames::kParametersFile, nullptr},
     true,
-    {{"NomInstrument", "Default_Preset"}, {"Parametres", ""}},
+    {{DataFolderNames::kPresetNameFile, "Default_Preset"}, {DataFolderNames::kParametersFile, ""}},
     false,
     0,
     nullptr,

@@ -1,11 +1,11 @@
-#include "presets/library/LibrarySync.h"
+#include "presets/files/LibrarySync.h"
 
 #include "presets/files/CCPFileIO.h"
-#include "presets/library/LibraryFileLock.h"
-#include "presets/storage/FolderStore.h"
+#include "presets/files/DataFolderNames.h"
+#include "presets/files/DataFolderSweep.h"
+#include "presets/files/LockWait.h"
 
 #include <algorithm>
-#include <atomic>
 #include <boost/filesystem/operations.hpp>
 #include <cerrno>
 #include <fcntl.h>
@@ -35,16 +35,12 @@ int markerNumber(const std::string& name, const std::string& prefix)
     return n < kMaxInstanceNumber ? n : -1;
 }
 
-// Whether a live process holds the marker locked. A marker that cannot be
-// opened is taken for live: nothing may be concluded from it.
-bool markerIsLive(const fs::path& marker)
+// Writes an empty marker file (errors are ignored: a marker is only a hint).
+void writeEmptyFile(const StoragePaths& paths, const std::string& name)
 {
-    const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return errno != ENOENT;
-    const bool live = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return live;
+    auto io = CCPFileIO::createFileIO(&paths);
+    if (io->open(name, "w") == CCPFileIO::kOk)
+        io->close();
 }
 
 bool sameFile(int fd, const fs::path& path)
@@ -74,7 +70,6 @@ std::vector<int> LibrarySync::liveInstances() const
         return live;
     const fs::path folder = root / paths.getProductFolder();
     const std::string prefix = paths.getRunningPrefix();
-    const bool tidy = LibraryFileLock::heldHere();
     boost::system::error_code ec;
     int listed = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end && listed < kMaxListedMarkers;
@@ -83,10 +78,8 @@ std::vector<int> LibrarySync::liveInstances() const
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0 || !fs::is_regular_file(it->symlink_status(ec)))
             continue;
-        if (markerIsLive(it->path()))
+        if (DataFolderSweep::markerIsLive(it->path()))
             live.push_back(markerNumber(name, prefix));
-        else if (tidy)
-            fs::remove(it->path(), ec); // its process died: nobody will remove it otherwise
         ec.clear();
     }
     return live;
@@ -108,13 +101,11 @@ void LibrarySync::registerProcess()
     fs::create_directories(folder, ec);
     // Made and locked under a name nobody counts, then linked in place: a
     // marker is never seen unlocked while its process lives.
-    static std::atomic<int> serial{0};
-    const fs::path claim =
-        folder / (".claim-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)));
+    const fs::path claim = folder / DataFolderNames::stagingName(DataFolderNames::kStagedClaim);
     const int fd = ::open(claim.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (LockWait(0).flock(fd, LOCK_EX) != LockWait::Flock::locked)
     {
         ::close(fd);
         ::unlink(claim.c_str());
@@ -171,10 +162,7 @@ std::string LibrarySync::modifiedMarkerName(int instance) const
     return paths.getModifiedPrefix() + std::to_string(instance);
 }
 
-void LibrarySync::writeModifiedMarker(int instance) const
-{
-    FolderStore::writeNameFile(paths, modifiedMarkerName(instance), "", false);
-}
+void LibrarySync::writeModifiedMarker(int instance) const { writeEmptyFile(paths, modifiedMarkerName(instance)); }
 
 bool LibrarySync::modifiedMarkerExists(int instance) const
 {
@@ -215,7 +203,7 @@ void LibrarySync::checkSessionMarker(bool rebuilding) const
 void LibrarySync::writeSessionMarker() const
 {
     if (countRunningInstances() == 1)
-        FolderStore::writeNameFile(paths, paths.getSessionFileName(), "", false);
+        writeEmptyFile(paths, paths.getSessionFileName());
 }
 
 } // namespace tarn

@@ -17,8 +17,8 @@ namespace tarn {
 // A process registers when its preset tree is made: it creates running<n>
 // (n the smallest number no live process holds) and keeps it locked (flock)
 // until the tree goes. Only locked markers count: the marker of a process
-// that died is unlocked, so it is ignored, and removed by the next process
-// that counts while it holds the library's file lock (LibraryFileLock).
+// that died is unlocked, so it is ignored, and removed by the data folder's
+// sweep (DataFolderSweep) of the next start that holds the library's lock.
 //
 // Threads: any thread; every call is a file operation of its own, so the
 // answers are only as fresh as the folder. register/unregister with the
@@ -59,8 +59,7 @@ public:
 
 private:
     std::string modifiedMarkerName(int instance) const;
-    // The numbers of the live markers (-1 for a live one without a number);
-    // stale ones are deleted when this thread holds the library's file lock.
+    // The numbers of the live markers (-1 for a live one without a number).
     std::vector<int> liveInstances() const;
 
     const StoragePaths& paths;
