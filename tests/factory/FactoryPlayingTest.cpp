@@ -109,8 +109,8 @@ std::string table(const std::vector<Played>& all)
     s << std::fixed;
     for (const Played& p : all)
     {
-        s << "  " << p.name << ": strikes within " << p.strikeSpreadDb << " dB, fast repeats "
-          << std::showpos << p.fastBuildUpDb << std::noshowpos << " dB, velocity span " << p.spanDb() << " dB (";
+        s << "  " << p.name << ": strikes within " << p.strikeSpreadDb << " dB, fast repeats " << std::showpos
+          << p.fastBuildUpDb << std::noshowpos << " dB, velocity span " << p.spanDb() << " dB (";
         for (size_t i = 1; i < p.sweepDb.size(); ++i)
             s << (i > 1 ? " " : "") << p.sweepDb[i] - p.sweepDb[i - 1];
         s << ")\n";
@@ -156,8 +156,8 @@ protected:
         const StereoTake struck = library.play(strikes, kStrikeSeconds * kStrikes);
         std::vector<double> levels;
         for (int i = 0; i < kStrikes; ++i)
-            levels.push_back(audiomeasure::rmsDb(
-                struck.slice(kStrikeSeconds * i, kStrikeSeconds * i + kStrikeHeld).both()));
+            levels.push_back(
+                audiomeasure::rmsDb(struck.slice(kStrikeSeconds * i, kStrikeSeconds * i + kStrikeHeld).both()));
         const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
         p.strikeSpreadDb = *high - *low;
 
@@ -221,8 +221,8 @@ TEST_P(FactoryPlaying, TheSameKeyAgainAndVelocityPlayEvenly)
         for (size_t i = 1; i < p.sweepDb.size(); ++i)
         {
             const double step = p.sweepDb[i] - p.sweepDb[i - 1];
-            EXPECT_GE(step, -kMaxStepDownDb) << p.name << " falls from velocity " << kSweep[i - 1] << " to "
-                                             << kSweep[i];
+            EXPECT_GE(step, -kMaxStepDownDb)
+                << p.name << " falls from velocity " << kSweep[i - 1] << " to " << kSweep[i];
             EXPECT_LE(step, kMaxStepShare * p.spanDb())
                 << p.name << " jumps from velocity " << kSweep[i - 1] << " to " << kSweep[i];
         }
