@@ -76,7 +76,8 @@ bool DataFolderNames::parseStaged(const std::string& name, Staged& staged)
         return false;
     std::string purpose = name.substr(1, writerDash - 1);
     const std::string ready = kReadyMark;
-    const bool isReady = purpose.size() > ready.size() && purpose.compare(purpose.size() - ready.size(), ready.size(), ready) == 0;
+    const bool isReady =
+        purpose.size() > ready.size() && purpose.compare(purpose.size() - ready.size(), ready.size(), ready) == 0;
     if (isReady)
         purpose.erase(purpose.size() - ready.size());
     if (purpose.empty() || purpose.find_first_of("-.") != std::string::npos)

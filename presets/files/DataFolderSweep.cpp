@@ -36,7 +36,8 @@ std::vector<std::string> entriesOf(const fs::path& folder)
 {
     std::vector<std::string> names;
     boost::system::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && names.size() < kMaxListedSwept; it.increment(ec))
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && names.size() < kMaxListedSwept;
+         it.increment(ec))
         names.push_back(it->path().filename().string());
     return names;
 }
@@ -58,9 +59,8 @@ void removeDeadMarkers(const StoragePaths& paths, const fs::path& folder)
         const bool deadClaim = DataFolderNames::parseStaged(name, claim)
                                && claim.purpose == DataFolderNames::kStagedClaim
                                && DataFolderNames::writerGone(claim.writer);
-        const bool deadMarker =
-            name.compare(0, paths.getRunningPrefix().size(), paths.getRunningPrefix()) == 0
-            && !DataFolderSweep::markerIsLive(entry);
+        const bool deadMarker = name.compare(0, paths.getRunningPrefix().size(), paths.getRunningPrefix()) == 0
+                                && !DataFolderSweep::markerIsLive(entry);
         if ((deadClaim || deadMarker) && isFile(entry))
             fs::remove(entry, ec);
     }
@@ -122,8 +122,9 @@ int legacyStagedBank(const std::string& name)
 {
     const std::string prefix = DataFolderNames::kLegacyFactoryStagePrefix;
     const std::string digits = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : "";
-    if (digits.empty() || digits.size() > 5
-        || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
         return -1;
     return std::stoi(digits);
 }

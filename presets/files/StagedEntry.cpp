@@ -40,7 +40,8 @@ std::vector<std::string> listed(CCPFileIO& io, const std::string& folder, bool f
 int numberOf(const std::string& name, char letter)
 {
     if (name.size() < 2 || name.size() > 7 || name[0] != letter
-        || !std::all_of(name.begin() + 1, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        || !std::all_of(
+            name.begin() + 1, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return -1;
     return std::stoi(name.substr(1));
 }
@@ -61,8 +62,8 @@ bool moveFilesOver(const StoragePaths& paths, CCPFileIO& io, const std::string& 
     const std::string from = joined(joined(parent, set), below);
     bool moved = false;
     for (const std::string& name : listed(io, from, false))
-        moved = StagedEntry::moveChild(paths, parent, joined(joined(set, below), name), joined(below, name)) == 0
-                || moved;
+        moved =
+            StagedEntry::moveChild(paths, parent, joined(joined(set, below), name), joined(below, name)) == 0 || moved;
     if (depth < kDeepest)
         for (const std::string& name : listed(io, from, true))
             moved = moveFilesOver(paths, io, parent, set, joined(below, name), depth + 1) || moved;
@@ -170,9 +171,10 @@ bool StagedEntry::placeNumbered(const StoragePaths& paths, const std::string& pa
     std::sort(numbers.rbegin(), numbers.rend());
     bool placed = false;
     for (int n : numbers)
-        placed = placeAtNumber(
-                     paths, parent, StoragePaths::join(set, std::string(1, letter) + std::to_string(n)), letter, n, after)
-                 || placed;
+        placed =
+            placeAtNumber(
+                paths, parent, StoragePaths::join(set, std::string(1, letter) + std::to_string(n)), letter, n, after)
+            || placed;
     for (const std::string& name : others)
         if (!io->entryExists(StoragePaths::join(parent, name)))
             placed = moveChild(paths, parent, StoragePaths::join(set, name), name) == 0 || placed;

@@ -123,13 +123,17 @@ PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     Changes ignored;
     if (repairInterruptedChange(ignored, true) || installFinished)
         rebuildFlag = true;
-    // A library without any bank gets the factory banks; the name index is
-    // then built anew from the folders.
-    const bool installed = FactoryInstaller::installIfNoBank(paths);
-    if (installed || installFinished)
+    // A library without any bank gets the factory banks, marked as a change
+    // in progress from the first file to the last: should this process die
+    // on the way, whoever takes the lock next finishes the install before it
+    // writes anything. The name index is then built anew from the folders.
+    const bool installing = FactoryInstaller::wanted(paths);
+    if (installing || installFinished)
     {
-        rebuildFlag = true;
         LibraryFileLock::beginChange();
+        if (installing)
+            FactoryInstaller::installIfNoBank(paths);
+        rebuildFlag = true;
         knownToken = LibraryFileLock::endChange();
     }
     sync.checkSessionMarker(rebuildFlag);
@@ -776,6 +780,9 @@ bool PresetTree::repairInterruptedChange(Changes& changes, bool swept)
         return false;
     if (!swept)
         DataFolderSweep::run(paths);
+    // A factory install cut short is done again (the sweep took away what
+    // it had not finished writing) before anything else reads or writes.
+    FactoryInstaller::installIfNoBank(paths);
     LibraryLock::WriteGuard guard(libraryLock());
     LibraryRepair repair(paths);
     repair.repairLibraryFolders();

@@ -55,8 +55,19 @@ namespace {
 // forked child.
 std::atomic<int> renames{0};
 std::atomic<int> killAtRename{0};
+// Stopping instead: at its n-th rename the process writes one byte to
+// `stoppedFd` and then waits to be killed, holding what it holds (another
+// process can come up beside it meanwhile).
+std::atomic<int> stopAtRename{0};
+std::atomic<int> stoppedFd{-1};
 
 void armKillAtRename(int n) { killAtRename = n > 0 ? renames.load() + n : 0; }
+
+void armStopAtRename(int n, int fd)
+{
+    stoppedFd = fd;
+    stopAtRename = n > 0 ? renames.load() + n : 0;
+}
 
 } // namespace
 
@@ -64,8 +75,16 @@ void armKillAtRename(int n) { killAtRename = n > 0 ? renames.load() + n : 0; }
 // it: every caller in the process (Boost.Filesystem, JUCE) comes here.
 extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) noexcept
 {
-    if (renames.fetch_add(1) + 1 == killAtRename.load())
+    const int n = renames.fetch_add(1) + 1;
+    if (n == killAtRename.load())
         ::kill(::getpid(), SIGKILL);
+    if (n == stopAtRename.load())
+    {
+        if (::write(stoppedFd.load(), "s", 1) != 1)
+            ::kill(::getpid(), SIGKILL);
+        for (;;)
+            ::pause();
+    }
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
@@ -694,6 +713,57 @@ std::vector<std::string> damagedFactoryFiles(const TempDataFolder& data,
     return damaged;
 }
 
+// How many renames a whole first start makes (the factory library provided),
+// checking that it installs the library whole.
+int firstStartRenames(const std::map<std::string, std::string>& files)
+{
+    TempDataFolder data;
+    ChildProcess start([](const Report& report) {
+        const int before = renames.load();
+        {
+            LibraryInstance instance;
+        }
+        report(std::to_string(renames.load() - before));
+    });
+    std::string line;
+    const int steps = start.readLine(line) ? std::stoi(line) : 0;
+    EXPECT_EQ(start.wait(), 0);
+    EXPECT_TRUE(damagedFactoryFiles(data, files).empty());
+    return steps;
+}
+
+// The factory banks that a start lists wrong or not at all, wherever their
+// folders now stand: each bank by its name, then file by file.
+std::vector<std::string> missingFactoryBanks(const TempDataFolder& data,
+                                             const std::map<std::string, std::string>& files)
+{
+    LibraryInstance start;
+    const tarn::PresetTree& tree = *start.getTree();
+    std::vector<std::string> missing;
+    const char* const banks[] = {"Harmony", "Lines", "Rhythm", "Studio"};
+    for (int a = 0; a < 4; ++a)
+    {
+        const int found = tree.findBank(banks[a]);
+        if (found < 0 || tree.isUserBank(found))
+        {
+            missing.push_back(banks[a]);
+            continue;
+        }
+        const std::string from = "save/P" + std::to_string(a) + "/";
+        const std::string to = "save/P" + std::to_string(found) + "/";
+        for (const auto& [path, content] : files)
+        {
+            const std::string there = to + path.substr(from.size());
+            if (path.rfind(from, 0) == 0 && (!data.exists(there) || data.readFile(there) != content))
+            {
+                missing.push_back(there);
+                break;
+            }
+        }
+    }
+    return missing;
+}
+
 } // namespace
 
 // The first start of a host writes the factory library into an empty data
@@ -705,23 +775,7 @@ TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
     const tarn::test::PackedFileTree packed(files);
     tarn::FactoryInstaller::provide(packed.data(), packed.size());
 
-    // How many renames a whole first start makes.
-    int steps = 0;
-    {
-        TempDataFolder data;
-        ChildProcess start([](const Report& report) {
-            const int before = renames.load();
-            {
-                LibraryInstance instance;
-            }
-            report(std::to_string(renames.load() - before));
-        });
-        std::string line;
-        ASSERT_TRUE(start.readLine(line));
-        steps = std::stoi(line);
-        ASSERT_EQ(start.wait(), 0);
-        EXPECT_TRUE(damagedFactoryFiles(data, files).empty());
-    }
+    const int steps = firstStartRenames(files);
     ASSERT_GT(steps, 4);
 
     // Every step of the banks taking their places (the last renames) and
@@ -757,5 +811,73 @@ TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
     tarn::FactoryInstaller::provide(nullptr, 0);
     EXPECT_EQ(kills, rounds);
     std::cout << "first-start renames " << steps << ", kills " << kills << ", starts that lost factory files "
+              << lostAt.size() << "\n";
+}
+
+// A second host comes up while the first start's factory install holds the
+// library's lock (it finds no bank, reading the library without the lock),
+// the first is killed at a step of the install (every step of the banks
+// taking their places, every seventh of the writing before), and the second
+// then saves into a bank of its own. The next start finds every factory
+// bank whole beside the user's.
+TEST(LibraryProcesses, AFactoryInstallCutShortBesideARunningHostIsFinishedBeforeItsSave)
+{
+    const std::map<std::string, std::string> files = factoryFiles();
+    const tarn::test::PackedFileTree packed(files);
+    tarn::FactoryInstaller::provide(packed.data(), packed.size());
+    const int steps = firstStartRenames(files);
+    ASSERT_GT(steps, 4);
+
+    int rounds = 0;
+    std::vector<int> lostAt;
+    for (int step = 1; step <= steps; ++step)
+    {
+        if (step < steps - 10 && step % 7 != 1)
+            continue;
+        ++rounds;
+        TempDataFolder data;
+        int stopped[2];
+        ASSERT_EQ(pipe(stopped), 0);
+        ChildProcess first([&](const Report&) {
+            ::close(stopped[0]);
+            armStopAtRename(step, stopped[1]);
+            LibraryInstance instance;
+        });
+        ::close(stopped[1]);
+        char c = 0;
+        ASSERT_EQ(::read(stopped[0], &c, 1), 1) << "the first start never reached rename " << step;
+        ::close(stopped[0]);
+
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        ChildProcess second([&](const Report& report) {
+            ::close(go[1]);
+            LibraryInstance instance;
+            report("up " + std::to_string(instance.getTree()->getBankCount()));
+            while (::read(go[0], &c, 1) > 0)
+            {}
+            saveAs(instance, "Mine", 0.4f, report);
+        });
+        ::close(go[0]);
+        std::string line;
+        ASSERT_TRUE(second.readLine(line));
+        first.kill();
+        first.wait();
+        ::close(go[1]); // the second host saves now
+        Outcome outcome;
+        while (second.readLine(line))
+            outcome.take(line);
+        EXPECT_EQ(second.wait(), 0);
+
+        const std::vector<std::string> missing = missingFactoryBanks(data, files);
+        EXPECT_TRUE(missing.empty()) << "stopped at rename " << step << " of " << steps << ": " << missing.size()
+                                     << " factory banks lost, " << firstOf(missing) << " first";
+        EXPECT_TRUE(outcome.failed.empty()) << "stopped at rename " << step << ": " << firstOf(outcome.failed);
+        EXPECT_TRUE(lostSaves(outcome.saved).empty()) << "stopped at rename " << step;
+        if (!missing.empty())
+            lostAt.push_back(step);
+    }
+    tarn::FactoryInstaller::provide(nullptr, 0);
+    std::cout << "first-start renames " << steps << ", rounds " << rounds << ", rounds that lost factory banks "
               << lostAt.size() << "\n";
 }

@@ -127,6 +127,19 @@ TEST_F(FirstRunInstall, ReplacesAnInterruptedInstall)
     EXPECT_FALSE(data.exists("save/factory-install-1"));
 }
 
+// Earlier versions marked an install with a file of this name: a folder the
+// user made under it is no mark, blocks nothing and stays.
+TEST_F(FirstRunInstall, AFolderNamedLikeTheOldMarkBlocksNothing)
+{
+    data.writeFile("factory-install/notes", "mine");
+    for (int start = 0; start < 2; ++start)
+    {
+        TreeSession session;
+        EXPECT_EQ(session->getBankCount(), 2) << "start " << start;
+    }
+    EXPECT_EQ(data.readFile("factory-install/notes"), "mine");
+}
+
 TEST_F(FirstRunInstall, InstallsNothingWithoutAWholeLibrary)
 {
     struct Case
