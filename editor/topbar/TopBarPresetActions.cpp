@@ -279,14 +279,11 @@ void TopBarPresetActions::rename(TarnBromVInterface& library, TextPresetStore::E
     if (!validateName(name))
         return;
     host.presetMenusStale();
-    if (library.renameCurrent(entry, name) != 0)
-    {
+    // The sound being edited is stored under the new names, as a save does,
+    // in the same change: a crash never leaves the new name on the old sound.
+    if (library.renameCurrent(entry, name, true) != 0)
         showErrorBox(std::string("The ") + kindOf(entry) + " could not be renamed to \"" + name
                      + "\": " + reasonOf(library.getLastWriteProblem()));
-        return;
-    }
-    // The sound being edited is stored under the new names, as a save does.
-    sayIfNotSaved(library, library.saveCurrentPreset());
 }
 
 void TopBarPresetActions::sayIfNotSaved(TarnBromVInterface& library, int result)

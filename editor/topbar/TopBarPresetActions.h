@@ -44,8 +44,8 @@ public:
     // names shown need no update then).
     bool perform(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* control);
     // A name typed for the current entry, while `shown` is shown: renames
-    // the entry in place, then stores the sound being edited under the new
-    // names. Ending an edit without a change is no rename.
+    // the entry in place and stores the sound being edited under the new
+    // names, as one change. Ending an edit without a change is no rename.
     void rename(TarnBromVInterface& library, TextPresetStore::Entry entry, const char* typed, const char* shown);
 
     // The Export menu's entries, in order.

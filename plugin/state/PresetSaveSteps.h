@@ -43,9 +43,10 @@ public:
     static void setText(char* target, const std::string& text);
     // The index of `level` in what is kept per level.
     static std::size_t slot(Level level);
-    // Renames the entry at `level` of `entry`.
-    static int renameAt(tarn::PresetTree& tree, Level level, const std::string& name,
-                        const tarn::PresetPosition& entry);
+    // Renames the entry at `level` of `entry`; with `sound`, writing the
+    // sound of `entry`'s preset in the same change.
+    static int renameAt(tarn::PresetTree& tree, Level level, const std::string& name, const tarn::PresetPosition& entry,
+                        const tarn::PresetTree::PresetContent& sound = {});
 
 private:
     // An entry's names by level (those below its own unused).

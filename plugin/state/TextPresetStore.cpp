@@ -348,14 +348,7 @@ int TextPresetStore::write(PresetPlacement& at)
     tree->syncWithLibrary();
     // A preset this save creates appears with the sound already in it: a
     // crash before the save ends never leaves the name with an empty sound.
-    const tarn::PresetTree::PresetContent content = [this](tarn::CCPFileIO& file,
-                                                           const std::string& bankName,
-                                                           const std::string& subBankName,
-                                                           const std::string& presetName) {
-        TextPresetWriter writer(table, sound.record);
-        return writer.write(
-            file, bankName.c_str(), subBankName.c_str(), presetName.c_str(), attributes.get(), sound.freqEcout);
-    };
+    const tarn::PresetTree::PresetContent content = soundWriter();
     const std::array<bool, 3> requested = newRequested;
     int r = 1;
     for (int attempt = 0;; ++attempt)
@@ -453,14 +446,23 @@ int TextPresetStore::writeFile(const PresetPlacement& at, const PresetPosition& 
     return 0;
 }
 
-TextPresetStore::Outcome TextPresetStore::renameCurrent(Entry entry, const std::string& name)
+tarn::PresetTree::PresetContent TextPresetStore::soundWriter()
+{
+    return
+        [this](tarn::CCPFileIO& file, const std::string& bank, const std::string& subBank, const std::string& preset) {
+            TextPresetWriter writer(table, sound.record);
+            return writer.write(file, bank.c_str(), subBank.c_str(), preset.c_str(), attributes.get(), sound.freqEcout);
+        };
+}
+
+TextPresetStore::Outcome TextPresetStore::renameCurrent(Entry entry, const std::string& name, bool withSound)
 {
     Outcome outcome = fromCurrent();
-    outcome.result = rename(outcome.placement, entry, name);
+    outcome.result = rename(outcome.placement, entry, name, withSound);
     return outcome;
 }
 
-int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string& name)
+int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string& name, bool withSound)
 {
     lastProblem = WriteProblem::none;
     tarn::PresetTree* tree = library.getTree();
@@ -478,14 +480,14 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     // process's change leaves nothing to rename, never the entry that took
     // its place.
     p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
-    if (p.index(entry) < 0 || p.bank >= tree->getBankCount())
+    if (p.index(entry) < 0 || p.bank >= tree->getBankCount() || (withSound && p.preset < 0))
         return failed(WriteProblem::libraryChanged);
     char* key = PresetSaveSteps::keyOf(at, entry);
     const std::string previous = key;
     // The key first: the position follows it to the entry's new place in its
     // sorted list.
     PresetSaveSteps::setText(key, name);
-    const int r = PresetSaveSteps::renameAt(*tree, entry, name, p);
+    const int r = PresetSaveSteps::renameAt(*tree, entry, name, p, withSound ? soundWriter() : nullptr);
     if (r != 0)
     {
         PresetSaveSteps::setText(key, previous);

@@ -109,9 +109,16 @@ public:
     int deleteBank(int bank);
     int deleteSubBank(int bank, int subBank);
     int deletePreset(int bank, int subBank, int preset);
-    int renameBank(const std::string& name, int bank);
-    int renameSubBank(const std::string& name, int bank, int subBank);
-    int renamePreset(const std::string& name, int bank, int subBank, int preset);
+    // A rename with `sound` also writes the sound of the preset (bank,
+    // subBank, preset), in the renamed bank or sub-bank or the renamed preset
+    // itself, in the same change: its "Parametres" and the entry's new name
+    // file replace the old ones together, so that after a crash at any point
+    // the preset holds either the old name and the old sound or the new name
+    // and the new sound.
+    int renameBank(const std::string& name, int bank, int subBank = -1, int preset = -1,
+                   const PresetContent& sound = {});
+    int renameSubBank(const std::string& name, int bank, int subBank, int preset = -1, const PresetContent& sound = {});
+    int renamePreset(const std::string& name, int bank, int subBank, int preset, const PresetContent& sound = {});
 
     // Bank files. importBank reads an open bank file, gives the bank a unique
     // name, writes it into a new bank folder and adds it; on any failure
@@ -203,7 +210,12 @@ private:
 
     // Appends a bank whose folder is written, numbered after the others.
     void addBank(std::unique_ptr<Bank>& bank);
-    int writeBankNameFile(const std::string& name, int bank) const;
+    // Writes a renamed entry's name file `nameFile` holding `text`; with
+    // `sound`, together with the "Parametres" of preset (bank, subBank,
+    // preset), written for the names after the rename of the bank (0),
+    // sub-bank (1) or preset (2) to `name`.
+    int writeRenamed(const std::string& nameFile, const std::string& text, int bank, int subBank, int preset,
+                     const PresetContent& sound, int renamed, const std::string& name) const;
     int sortBanks();
     // Remembers a failed renumbering (its renames are undone and its list is
     // back in the order before the sort) and answers `result`.
@@ -223,8 +235,9 @@ private:
     // subBank[, preset])`, given the indices as they are once the library
     // was read again, changes the folder and the record and returns 0; then the owner is
     // sorted, "All" rebuilt, the others told, and the listeners too.
+    // `preset`, when given, is followed by name as the other indices are.
     template <typename Edit>
-    int editSubBank(int bank, int subBank, Edit edit);
+    int editSubBank(int bank, int subBank, Edit edit, int* preset = nullptr);
     template <typename Edit>
     int editPreset(int bank, int subBank, int preset, Edit edit);
 

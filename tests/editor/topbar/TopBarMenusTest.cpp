@@ -385,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     5003,
                     "Hot",
-                    "The preset \"Hot\" was not saved: its file could not be written completely (the disk may be "
-                    "full)."}),
+                    "The preset could not be renamed to \"Hot\": its file could not be written completely (the disk "
+                    "may be full)."}),
     [](const ::testing::TestParamInfo<FailedWrite>& info) { return info.param.what; });
 
 } // namespace
