@@ -304,6 +304,8 @@ int TarnBromVInterface::renameCurrent(TextPresetStore::Entry entry, const char* 
 
 TextPresetStore::WriteProblem TarnBromVInterface::getLastWriteProblem() { return plugin->getLastWriteProblem(); }
 
+TextPresetStore::SaveNotice TarnBromVInterface::getLastSaveNotice() { return plugin->getLastSaveNotice(); }
+
 void TarnBromVInterface::deleteBank(int bank)
 {
     if (!plugin->isUserBank(bank))

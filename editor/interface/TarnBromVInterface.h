@@ -124,6 +124,8 @@ public:
     virtual int renameCurrent(TextPresetStore::Entry entry, const char* name, bool withSound = false);
     // Why the last failed save or rename failed.
     TextPresetStore::WriteProblem getLastWriteProblem();
+    // What the last successful save has to tell the user.
+    TextPresetStore::SaveNotice getLastSaveNotice();
     virtual void deleteBank(int bank);
     virtual void deleteSubBank(int bank, int subBank);
     virtual void deletePreset(int bank, int subBank, int preset);

@@ -52,6 +52,8 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
     case TextPresetStore::WriteProblem::cannotOpen:
         return "its file could not be created (the library folder may be read-only).";
     case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
+    case TextPresetStore::WriteProblem::folderReplaced:
+        return "another program moved or replaced the library's folder meanwhile; try again.";
     case TextPresetStore::WriteProblem::cannotWrite:
     case TextPresetStore::WriteProblem::none: break;
     }
@@ -99,7 +101,7 @@ bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPrese
     {
     case kSaveTag:
         if (on(value) && library.isUserBank(library.getCurrentBankIndex()))
-            sayIfNotSaved(library, library.savePreset());
+            sayHowSaved(library, library.savePreset());
         return true;
     case kBankMenuTag: return pickBank(library, menus, index);
     case kSubBankMenuTag: return pickSubBank(library, menus, control, index);
@@ -286,19 +288,27 @@ void TopBarPresetActions::rename(TarnBromVInterface& library, TextPresetStore::E
                      + "\": " + reasonOf(library.getLastWriteProblem()));
 }
 
-void TopBarPresetActions::sayIfNotSaved(TarnBromVInterface& library, int result)
+void TopBarPresetActions::sayHowSaved(TarnBromVInterface& library, int result)
 {
-    if (result == 0)
+    const bool madeAnew = library.getLastSaveNotice() == TextPresetStore::SaveNotice::savedAsNew;
+    if (result == 0 && !madeAnew)
         return;
     char names[3][kNameBytes] = {};
     library.getCurrentNames(names[0], names[1], names[2]);
-    showErrorBox(std::string("The preset \"") + names[2]
-                 + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
+    if (result == 0)
+        PromptService::get().showMessage("Saved",
+                                         std::string("The preset \"") + names[2]
+                                             + "\" was deleted or renamed by another program; saved as a new preset",
+                                         "OK",
+                                         PromptService::Icon::info);
+    else
+        showErrorBox(std::string("The preset \"") + names[2]
+                     + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
 }
 
 void TopBarPresetActions::saveIntoMenus(TarnBromVInterface& library, int result)
 {
-    sayIfNotSaved(library, result);
+    sayHowSaved(library, result);
     host.presetMenusStale();
 }
 

@@ -76,8 +76,10 @@ private:
     void step(TarnBromVInterface& library, bool previous);
     static void exportPicked(TarnBromVInterface& library, VSTGUI::CControl* menu, int32_t index);
 
-    // The "Error" box for a save that failed (result not 0), with the reason.
-    static void sayIfNotSaved(TarnBromVInterface& library, int result);
+    // The "Error" box for a save that failed (result not 0), with the
+    // reason; for one that made the preset it stood on anew (another program
+    // had deleted or renamed it), a box that says so.
+    static void sayHowSaved(TarnBromVInterface& library, int result);
     // A save that adds or replaces a menu's entries: the box when it failed,
     // and the menus made again.
     void saveIntoMenus(TarnBromVInterface& library, int result);

@@ -166,6 +166,8 @@ public:
     }
     // Why the last failed save or rename failed.
     TextPresetStore::WriteProblem getLastWriteProblem() const { return navigator.getStore().getLastWriteProblem(); }
+    // What the last successful save has to tell the user.
+    TextPresetStore::SaveNotice getLastSaveNotice() const { return navigator.getStore().getLastSaveNotice(); }
 
     // ---- Editor bridge (VstInstInterface slots) ----
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }

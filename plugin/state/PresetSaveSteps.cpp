@@ -70,6 +70,7 @@ int PresetSaveSteps::ensure(Level level)
         if (const int r = create(level, name, true); r != 0)
             return r;
         setText(keyOf(at, level), name);
+        createdNamed = true;
     }
     p.seek(tree, level, keyOf(at, level));
     std::memcpy(shownOf(at, level), keyOf(at, level), kKeySize);

@@ -28,6 +28,8 @@ public:
     // Moves to the entry that the key at `level` names, creating it (with the
     // keys below as its first entries) when its list lacks it.
     int ensure(Level level);
+    // Whether ensure created an entry the keys named.
+    bool createdNamedEntry() const { return createdNamed; }
     // Creates a new entry at `level` under the position and moves to it and
     // to the first entries below it, taking their names as the keys.
     int createNew(Level level);
@@ -63,4 +65,5 @@ private:
     const tarn::PresetPlacement start;
     const tarn::PresetTree::PresetContent content;
     std::vector<std::function<void()>> steps;
+    bool createdNamed = false;
 };

@@ -63,6 +63,13 @@ public:
         cannotOpen,     // the preset's file could not be created (read-only)
         cannotWrite,    // a file could not be written completely
         libraryBusy,    // another process kept the library locked
+        folderReplaced, // the data folder was moved or replaced while it was written
+    };
+    // What the last successful save has to tell the user.
+    enum class SaveNotice
+    {
+        none,
+        savedAsNew, // the preset it stood on was deleted or renamed by another program
     };
     // The entries of the position that renameCurrent renames.
     using Entry = tarn::PresetPosition::Level;
@@ -147,6 +154,7 @@ public:
     // 0, or 1 with the library and the keys as they were.
     Outcome renameCurrent(Entry entry, const std::string& name, bool withSound = false);
     WriteProblem getLastWriteProblem() const { return lastProblem; }
+    SaveNotice getLastSaveNotice() const { return lastNotice; }
     // A save or rename whose caller could not have the library's file lock:
     // nothing changed, and the library is noted busy.
     Outcome refusedBusy();
@@ -227,6 +235,7 @@ private:
     Owner& owner;
     std::unique_ptr<tarn::Preset> attributes;
     WriteProblem lastProblem = WriteProblem::none;
+    SaveNotice lastNotice = SaveNotice::none;
     int libraryWait;
     // By level, the save-as request of the editor's top bar that the next
     // write carries out (the highest first).

@@ -63,6 +63,19 @@ std::atomic<int> stoppedFd{-1};
 
 void armKillAtRename(int n) { killAtRename = n > 0 ? renames.load() + n : 0; }
 
+// A swap of the data folder at an exact step: once armed, at its n-th rename
+// from then on the process moves the folder aside to "<folder>.old" and puts
+// "<folder>.copy" in its place (a backup put back, a sync tool), then makes
+// the rename.
+std::atomic<int> swapAtRename{0};
+std::string swappedFolder;
+
+void armSwapAtRename(int n, const std::string& folder)
+{
+    swappedFolder = folder;
+    swapAtRename = renames.load() + n;
+}
+
 void armStopAtRename(int n, int fd)
 {
     stoppedFd = fd;
@@ -78,6 +91,11 @@ extern "C" __attribute__((visibility("default"))) int rename(const char* from, c
     const int n = renames.fetch_add(1) + 1;
     if (n == killAtRename.load())
         ::kill(::getpid(), SIGKILL);
+    if (n == swapAtRename.load())
+    {
+        ::syscall(SYS_renameat2, AT_FDCWD, swappedFolder.c_str(), AT_FDCWD, (swappedFolder + ".old").c_str(), 0);
+        ::syscall(SYS_renameat2, AT_FDCWD, (swappedFolder + ".copy").c_str(), AT_FDCWD, swappedFolder.c_str(), 0);
+    }
     if (n == stopAtRename.load())
     {
         if (::write(stoppedFd.load(), "s", 1) != 1)
@@ -479,6 +497,29 @@ TEST(LibraryProcesses, SavesAfterABackupWasPutBackBesideTheLockFileSucceed)
     EXPECT_EQ(outcome.saved.size(), 5u);
     outcome.saved.erase(outcome.saved.begin() + 1); // Middle's first sound, which the backup took away
     EXPECT_TRUE(lostSaves(outcome.saved).empty()) << firstOf(lostSaves(outcome.saved));
+}
+
+// The data folder is moved aside and a copy put in its place in the middle
+// of a save (at the step that moves the preset's file over the old one): the
+// save fails and says so, never that the disk may be full, and the next save
+// goes into the folder as it now is.
+TEST(LibraryProcesses, ASaveCaughtByASwapOfTheDataFolderSaysSo)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    const fs::path old = data.root().string() + ".old";
+    LibraryInstance instance;
+    ASSERT_EQ(instance.selectPreset(0, 0, 0), 0);
+    ASSERT_EQ(std::system(("cp -a '" + data.root().string() + "' '" + data.root().string() + ".copy'").c_str()), 0);
+    instance.setParameter(kParameter, 0.7f);
+    armSwapAtRename(1, data.root().string());
+    EXPECT_EQ(instance.writeTextPreset(), 1);
+    EXPECT_EQ(instance.store.getLastWriteProblem(), Problem::folderReplaced);
+    ASSERT_TRUE(fs::exists(old));
+    fs::remove_all(old);
+    EXPECT_EQ(instance.writeTextPreset(), 0) << static_cast<int>(instance.store.getLastWriteProblem());
+    instance.releasePresetLibrary();
+    EXPECT_TRUE(lostSaves({{"Start", 0.7f}}).empty());
 }
 
 // A full disk: a save that cannot write its preset leaves no entry behind
