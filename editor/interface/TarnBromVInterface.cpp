@@ -306,35 +306,38 @@ TextPresetStore::WriteProblem TarnBromVInterface::getLastWriteProblem() { return
 
 TextPresetStore::SaveNotice TarnBromVInterface::getLastSaveNotice() { return plugin->getLastSaveNotice(); }
 
-void TarnBromVInterface::deleteBank(int bank)
+int TarnBromVInterface::deleteBank(int bank)
 {
     if (!plugin->isUserBank(bank))
-        return;
+        return 0;
     int userBanks = 0;
     const int banks = plugin->countBanks();
     for (int b = 0; b < banks && userBanks < 2; ++b)
         if (plugin->isUserBank(b))
             ++userBanks;
     if (userBanks < 2)
-        return;
-    plugin->deleteBank(bank);
+        return 0;
+    const int result = plugin->deleteBank(bank);
     reportClean();
+    return result;
 }
 
-void TarnBromVInterface::deleteSubBank(int bank, int subBank)
+int TarnBromVInterface::deleteSubBank(int bank, int subBank)
 {
     if (!plugin->isUserBank(bank) || plugin->countSubBanks(bank) <= 1)
-        return;
-    plugin->deleteSubBank(bank, subBank);
+        return 0;
+    const int result = plugin->deleteSubBank(bank, subBank);
     reportClean();
+    return result;
 }
 
-void TarnBromVInterface::deletePreset(int bank, int subBank, int preset)
+int TarnBromVInterface::deletePreset(int bank, int subBank, int preset)
 {
     if (!plugin->isUserBank(bank) || plugin->countPresets(bank, subBank) <= 1)
-        return;
-    plugin->deletePreset(bank, subBank, preset);
+        return 0;
+    const int result = plugin->deletePreset(bank, subBank, preset);
     reportClean();
+    return result;
 }
 
 namespace {

@@ -126,9 +126,13 @@ public:
     TextPresetStore::WriteProblem getLastWriteProblem();
     // What the last successful save has to tell the user.
     TextPresetStore::SaveNotice getLastSaveNotice();
-    virtual void deleteBank(int bank);
-    virtual void deleteSubBank(int bank, int subBank);
-    virtual void deletePreset(int bank, int subBank, int preset);
+    // Deletes an entry: 0 when it went, or when the guards above kept it
+    // (nothing the menus offer); else the library's refusal:
+    // PresetTree::kLibraryBusy, PresetTree::kErrorResult when the entry went
+    // with another program's change, or the file layer's code.
+    virtual int deleteBank(int bank);
+    virtual int deleteSubBank(int bank, int subBank);
+    virtual int deletePreset(int bank, int subBank, int preset);
     // Bank files through the file choosers, which return at once: the file
     // is read or written when the user has chosen it; a cancelled chooser
     // does nothing. An import leaves the current preset and its modified mark

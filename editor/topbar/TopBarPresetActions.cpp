@@ -6,6 +6,7 @@
 #include "editor/interface/TarnBromVInterface.h"
 #include "editor/topbar/TopBarPresetMenus.h"
 #include "platform/vstgui/controls/COptionMenu.h"
+#include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/layout/TopBarLayout.h"
 
@@ -58,6 +59,16 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
     case TextPresetStore::WriteProblem::none: break;
     }
     return "its file could not be written completely (the disk may be full).";
+}
+
+// Why the library refused a delete, as the user reads it after a colon.
+const char* reasonOfDelete(int result)
+{
+    if (result == tarn::PresetTree::kLibraryBusy)
+        return reasonOf(TextPresetStore::WriteProblem::libraryBusy);
+    if (result == tarn::PresetTree::kErrorResult)
+        return reasonOf(TextPresetStore::WriteProblem::libraryChanged);
+    return "its folder could not be removed (the library folder may be read-only).";
 }
 
 const char* kindOf(TextPresetStore::Entry entry)
@@ -131,7 +142,10 @@ bool TopBarPresetActions::pickBank(TarnBromVInterface& library, const TopBarPres
     }
     else if (index == menus.deleteBankItem())
     {
-        library.deleteBank(library.getCurrentBankIndex());
+        const int32_t bank = library.getCurrentBankIndex();
+        char name[kNameBytes] = {};
+        library.getBankName(name, bank);
+        sayIfNotDeleted("bank", name, library.deleteBank(bank));
         host.presetMenusStale();
     }
     return true;
@@ -150,7 +164,10 @@ bool TopBarPresetActions::pickSubBank(TarnBromVInterface& library, const TopBarP
     }
     else if (index == deleteItemAfter(count))
     {
-        library.deleteSubBank(bank, library.getCurrentSubBankIndex());
+        const int32_t subBank = library.getCurrentSubBankIndex();
+        char name[kNameBytes] = {};
+        library.getSubBankName(name, subBank, bank);
+        sayIfNotDeleted("sub-bank", name, library.deleteSubBank(bank, subBank));
         host.presetMenusStale();
     }
     return true;
@@ -185,7 +202,9 @@ bool TopBarPresetActions::pickPreset(TarnBromVInterface& library, const TopBarPr
     }
     else if (index == deleteItemAfter(count))
     {
-        library.deletePreset(bank, subBank, currentPreset);
+        char name[kNameBytes] = {};
+        library.getPresetName(name, currentPreset, bank, subBank);
+        sayIfNotDeleted("preset", name, library.deletePreset(bank, subBank, currentPreset));
         host.presetMenusStale();
     }
     return true;
@@ -304,6 +323,13 @@ void TopBarPresetActions::sayHowSaved(TarnBromVInterface& library, int result)
     else
         showErrorBox(std::string("The preset \"") + names[2]
                      + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
+}
+
+void TopBarPresetActions::sayIfNotDeleted(const char* kind, const char* name, int result)
+{
+    if (result == 0)
+        return;
+    showErrorBox(std::string("The ") + kind + " \"" + name + "\" was not deleted: " + reasonOfDelete(result));
 }
 
 void TopBarPresetActions::saveIntoMenus(TarnBromVInterface& library, int result)

@@ -80,6 +80,10 @@ private:
     // reason; for one that made the preset it stood on anew (another program
     // had deleted or renamed it), a box that says so.
     static void sayHowSaved(TarnBromVInterface& library, int result);
+    // The "Error" box for a delete of the entry of `kind` ("bank", "sub-bank",
+    // "preset") named `name` that the library refused (result not 0, as
+    // TarnBromVInterface's deletes answer), with the reason.
+    static void sayIfNotDeleted(const char* kind, const char* name, int result);
     // A save that adds or replaces a menu's entries: the box when it failed,
     // and the menus made again.
     void saveIntoMenus(TarnBromVInterface& library, int result);

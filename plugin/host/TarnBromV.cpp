@@ -197,6 +197,7 @@ void TarnBromV::initEngine()
 void TarnBromV::resume()
 {
     wantEvents(1);
+    libraryWatch.setActive(true);
     // Only what already ran: committing the start sound's rings here would
     // give every instance that is resumed but never plays their memory.
     if (engine.pagesWanted())
@@ -207,6 +208,8 @@ vst::VstIntPtr TarnBromV::dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, 
                                      float opt)
 {
     const vst::VstIntPtr answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    if (opcode == vst::effEditIdle && editorObject != nullptr)
+        tarn::LibraryWatch::editorIdled();
     if ((opcode == vst::effEditIdle || opcode == vst::effIdle) && engine.pagesWanted())
         engine.commitPagesInUse(false);
     return answer;
@@ -223,7 +226,7 @@ vst::VstPlugCategory TarnBromV::getPlugCategory()
     return PluginIdentity::isSynth() ? vst::kPlugCategSynth : vst::kPlugCategEffect;
 }
 
-void TarnBromV::suspend() {}
+void TarnBromV::suspend() { libraryWatch.setActive(false); }
 
 void TarnBromV::setBlockSize(vst::VstInt32 size) { AudioEffectX::setBlockSize(size); }
 
@@ -578,8 +581,9 @@ void TarnBromV::applyPosition(int32_t id)
     if (positionLists == nullptr || positionLists->loadPreset(moved.bank, moved.subBank, moved.preset))
         return;
     // The list is older than the library on disk (another process changed
-    // it): the sound and the position stay until the editor's poll reads
-    // the library again.
+    // it): the sound and the position stay. The lists are read again soon,
+    // off this thread (the editor's poll, or the library watch), and the
+    // next program change finds them current.
     setPosition(before);
     for (int32_t position : {param::BANK_SELECT, param::SUB_BANK_SELECT, param::PRESET_SELECT})
         descriptors.setValue(position, before.fraction(position), programs[0]);

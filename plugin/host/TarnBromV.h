@@ -20,6 +20,7 @@
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/host/PresetNavigator.h"
 #include "plugin/library/IPresetLibraryView.h"
+#include "plugin/library/LibraryWatch.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
 #include "plugin/midi/MidiClock.h"
 #include "plugin/midi/MidiIntake.h"
@@ -62,11 +63,13 @@ public:
     ~TarnBromV() override;
 
     // Besides the base's answer, the host's idles (the editor's and the
-    // plug-in's) commit the engine pages the audio thread asked for.
+    // plug-in's) commit the engine pages the audio thread asked for, and an
+    // editor's idle leaves the library's lists to its own poll.
     vst::VstIntPtr dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
                               float opt) override;
 
-    // VST answers.
+    // VST answers. Switched on (resumed), the instance has the library's
+    // lists kept current for its MIDI program changes (LibraryWatch).
     void resume() override;
     void suspend() override;
     void setBlockSize(vst::VstInt32 size) override;
@@ -488,6 +491,9 @@ private:
         }};
     PositionLibrary positionLibrary{*this};
     tarn::IPresetLibraryView* positionLists = &positionLibrary;
+    // While switched on, the library's lists are kept current for MIDI
+    // program changes also without an editor.
+    tarn::LibraryWatch::Member libraryWatch;
     tarn::ParamValueText valueText{descriptors};
     tarn::PresetRecord chunkCopy{};
     // The sound the map builder's walk keeps for the host, and whether a walk

@@ -39,9 +39,11 @@ class LibraryFileLock
 {
 public:
     // How long a guard for a change the user asked for waits for another
-    // process's change before it gives up; no single change of the library
-    // takes near as long.
-    static constexpr int kWaitMilliseconds = 10000;
+    // process's change before it gives up, and the user is told that the
+    // library is busy: the change runs on the host's thread, which must not
+    // stall for longer than about a second. A change of the library by
+    // another process takes far less.
+    static constexpr int kWaitMilliseconds = 1000;
     // How long work nobody waits for (a start, the end, the autoload) waits:
     // longer than any change of the library takes, short enough that a host
     // never notices.

@@ -14,7 +14,8 @@ class PresetTreeListener;
 // holding the library lock outside that lock, so a removal waits for nothing
 // that waits for it.
 //
-// Threads: any; a telling on the thread that changed the library, with no
+// Threads: any; a telling on the thread that changed the library or read it
+// again (a poll: the editor's idle, the plug-in's library watch), with no
 // library lock held.
 class LibraryListeners
 {

@@ -850,7 +850,7 @@ void PresetTree::pollForChanges()
     if (!reloadGuard.compare_exchange_strong(idle, true))
         return;
     {
-        // One try: the editor's idle never waits for another process.
+        // One try: a poll never waits for another process.
         LibraryFileLock::Guard files(paths, 0);
         if (files.owns())
         {

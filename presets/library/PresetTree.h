@@ -157,7 +157,8 @@ public:
     // listeners; true then.
     bool syncWithLibrary();
 
-    // UI thread (the editor's idle). When another process changed the
+    // Any thread but the audio thread (the editor's idle, the plug-in's
+    // library watch). When another process changed the
     // library since this one last read it (its change token moved, or one of
     // the other instances running marked this one modified), or the lists
     // were read without the lock, reads the library again from the folders, tells the listeners

@@ -3,7 +3,8 @@
 namespace tarn {
 
 // Told when the preset library changes. Called synchronously on the thread of
-// the edit (the UI thread, or the constructing thread for imports), after the
+// the edit or the poll (the UI thread, the constructing thread for imports,
+// the plug-in's library watch for a poll while no editor idles), after the
 // library lock has been released, so listeners may read the tree.
 class PresetTreeListener
 {

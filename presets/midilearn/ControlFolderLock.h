@@ -8,7 +8,8 @@ namespace tarn {
 // share it: an advisory lock (flock) on the folder itself, held while a
 // configuration is merged with its file and written. It waits (LockWait) as
 // long as its caller says, briefly by default: a process that keeps the lock
-// (stopped, or hung) costs a write, never the host's thread. A folder that
+// (stopped, or hung) costs a write a moment of the host's thread, never more
+// (what it would have written waits for a later write). A folder that
 // cannot be opened gives a lock that owns without one (nothing can be
 // written there anyway).
 //

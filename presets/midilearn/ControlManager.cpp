@@ -1,5 +1,6 @@
 #include "presets/midilearn/ControlManager.h"
 
+#include "presets/midilearn/ControlFolderLock.h"
 #include "presets/midilearn/ControlMap.h"
 #include "presets/midilearn/ControlMapAlreadyExists.h"
 #include "presets/midilearn/ControlMapHandler.h"
@@ -48,6 +49,28 @@ juce::String candidateName(int n)
 void tellNotSaved(const std::string& what)
 {
     PromptService::get().showMessage("Error", what, "OK", PromptService::Icon::info);
+}
+
+// What the user is told about the configurations `names` (none: the list of
+// configurations) that a write left unwritten, and why.
+std::string unwrittenMessage(ControlMapRepository::Written why, const juce::StringArray& names)
+{
+    const bool busy = why == ControlMapRepository::Written::busy;
+    if (names.isEmpty())
+        return busy ? "The list of MIDI configurations was not saved yet: another program kept the control folder "
+                      "busy; it will be saved when it is free."
+                    : "The list of MIDI configurations was not saved: the control folder could not be written (it "
+                      "may be read-only or the disk full).";
+    const bool one = names.size() == 1;
+    std::string what = one ? "The MIDI configuration " : "The MIDI configurations ";
+    for (int i = 0; i < names.size(); ++i)
+        what += (i > 0 ? ", \"" : "\"") + names[i].toStdString() + "\"";
+    what += one ? " was not saved" : " were not saved";
+    if (busy)
+        return what + " yet: another program kept the control folder busy; " + (one ? "it" : "they")
+               + " will be saved when it is free.";
+    return what + ": " + (one ? "its file" : "their files")
+           + " could not be written (the control folder may be read-only or the disk full).";
 }
 
 } // namespace
@@ -181,7 +204,6 @@ int ControlManager::getLearnParameter() const
 void ControlManager::assignController(int type, int number, int parameter)
 {
     juce::String written;
-    bool made = false;
     {
         const juce::ScopedLock sl(controlLock);
         auto* map = getCurrentMap();
@@ -196,10 +218,10 @@ void ControlManager::assignController(int type, int number, int parameter)
         if (!assigned || !map->isAssignedTo(type, number, parameter))
             return;
         glides.addParameter(parameter);
-        made = adoptUnnamedAssignments();
+        adoptUnnamedAssignments();
         written = getCurrentMap()->getName();
     }
-    writeChanges(written, made);
+    writeChanges(written);
 }
 
 void ControlManager::unassignController(int parameter)
@@ -221,7 +243,7 @@ void ControlManager::unassignController(int parameter)
             return;
         written = map->getName();
     }
-    writeChanges(written, false);
+    writeChanges(written);
 }
 
 int ControlManager::getControllerType(int parameter) const
@@ -284,32 +306,34 @@ void ControlManager::setLearnEnd(ControlMap::RangeEnd end, float x)
             return;
         written = map->getName();
     }
-    writeChanges(written, false);
+    writeChanges(written);
 }
 
 void ControlManager::processLearnQueue()
 {
     if (!requestsQueued.exchange(false, std::memory_order_acq_rel))
+    {
+        writeUnwrittenNowAndThen();
         return;
+    }
 
     juce::String written;
-    bool made = false;
     {
         const juce::ScopedLock sl(controlLock);
         auto* map = getCurrentMap();
         if (map == nullptr || map->processAssignmentRequests(&glides) == 0)
             return;
-        made = adoptUnnamedAssignments();
+        adoptUnnamedAssignments();
         written = getCurrentMap()->getName();
     }
-    writeChanges(written, made);
+    writeChanges(written);
 }
 
-bool ControlManager::adoptUnnamedAssignments()
+void ControlManager::adoptUnnamedAssignments()
 {
     ControlMap* unnamed = repository->getEmptyMap();
     if (getCurrentMap() != unnamed || unnamed->getAssignmentCount() == 0)
-        return false;
+        return;
 
     for (int n = 1; n <= kMaxNameCandidates; ++n)
     {
@@ -333,32 +357,59 @@ bool ControlManager::adoptUnnamedAssignments()
         unnamed->clearAssignments();
         unnamed->discardAssignmentRequests();
         selectMap(repository->findMap(name));
-        return true;
+        return;
     }
-    return false;
 }
 
-void ControlManager::writeChanges(const juce::String& name, bool listChanged)
+void ControlManager::writeChanges(const juce::String& name)
 {
-    std::string failure;
-    if (name.isNotEmpty() && !repository->saveMap(name))
-        failure = "The MIDI configuration \"" + name.toStdString()
-                  + "\" was not saved: its file could not be written (the control folder may be read-only or the "
-                    "disk full).";
-    else if (listChanged && !repository->saveList())
-        failure = "The list of MIDI configurations was not saved: the control folder could not be written (it may "
-                  "be read-only or the disk full).";
+    if (name.isNotEmpty())
+        repository->markChanged(name);
+    // A folder that another process kept at the last write is not waited for
+    // again: each change tries it once until what waits is written.
+    write(repository->leftUnwritten() ? 0 : ControlFolderLock::kWaitMilliseconds);
+}
 
-    if (failure.empty())
+void ControlManager::writeUnwrittenNowAndThen()
+{
+    if (!repository->leftUnwritten())
+        return;
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    if (now - lastWriteAttempt < kRetryMilliseconds)
+        return;
+    write(0);
+}
+
+void ControlManager::write(int waitMilliseconds)
+{
+    lastWriteAttempt = juce::Time::getMillisecondCounter();
+    const ControlMapRepository::WriteOutcome outcome = repository->saveChanges(waitMilliseconds);
+    if (outcome.written == ControlMapRepository::Written::all)
     {
-        writeFailing = false;
+        toldCause = ControlMapRepository::Written::all;
+        toldConfigurations.clear();
+        toldList = false;
         return;
     }
-    // One box for a run of failures (a range slider writes at every move).
-    if (writeFailing)
+    // Said once for each configuration that waits, and again for each when a
+    // write fails for another reason: a slider that writes at every move
+    // shows one box.
+    if (outcome.written != toldCause)
+    {
+        toldCause = outcome.written;
+        toldConfigurations.clear();
+        toldList = false;
+    }
+    juce::StringArray untold;
+    for (const auto& name : outcome.configurations)
+        if (!toldConfigurations.contains(name))
+            untold.add(name);
+    const bool listUntold = outcome.list && !toldList && untold.isEmpty() && toldConfigurations.isEmpty();
+    toldConfigurations.addArray(untold);
+    toldList = toldList || outcome.list;
+    if (untold.isEmpty() && !listUntold)
         return;
-    writeFailing = true;
-    tellNotSaved(failure);
+    tellNotSaved(unwrittenMessage(outcome.written, untold));
 }
 
 void ControlManager::loadControlFolder(const juce::File& controlFolder) { repository->loadFolder(controlFolder); }
@@ -422,7 +473,7 @@ void ControlManager::createMap(const juce::String& name)
         map->clearAssignments();
         glides.resetToMap(map);
     }
-    writeChanges(name, true);
+    writeChanges(name);
 }
 
 void ControlManager::saveCurrentMapAs(const juce::String& name)
@@ -441,7 +492,7 @@ void ControlManager::saveCurrentMapAs(const juce::String& name)
         repository->addMap(name, copy);
         selectMap(repository->findMap(name));
     }
-    writeChanges(name, true);
+    writeChanges(name);
 }
 
 void ControlManager::deleteCurrentMap()
@@ -459,7 +510,7 @@ void ControlManager::deleteCurrentMap()
         else
             currentMap.store(nullptr, std::memory_order_release);
     }
-    writeChanges({}, true);
+    writeChanges({});
 }
 
 } // namespace tarn

@@ -36,8 +36,13 @@ class MidiNRPNListener;
 // audio thread waits for a file. A change to the repository's unnamed empty
 // map first moves its assignments into a new configuration ("New Config",
 // or the first free "New Config <n>"), which becomes current: a learnt
-// assignment always lands in a configuration that is kept. A write that
-// fails is shown to the user (once, until a write succeeds again).
+// assignment always lands in a configuration that is kept. What a write
+// leaves unwritten (another process kept the control folder, a full disk)
+// is kept and written by the next change, the next idle a moment later, or
+// the repository's end, whichever finds the folder free first; no write
+// keeps the UI thread for more than a moment. The user is told why, once for
+// each configuration that waits, and again when a later write fails for
+// another reason.
 class ControlManager : public MidiNRPNHandler
 {
 public:
@@ -85,8 +90,9 @@ public:
     float getLearnMax(int type, int number, int parameter) const;
     void setLearnMin(float x);
     void setLearnMax(float x);
-    // Carries out the learn requests queued by the audio thread; call at
-    // every editor idle.
+    // Carries out the learn requests queued by the audio thread, or, without
+    // one, tries again to write what a write left unwritten (a few times a
+    // second at most, never waiting); call at every editor idle.
     void processLearnQueue();
 
     // Reads the control folder into the repository (once per its life).
@@ -123,12 +129,17 @@ private:
     void selectMap(ControlMap* map);
     // With the control lock held: when the current map is the repository's
     // unnamed empty map and holds assignments, they move into a new
-    // configuration, which becomes current. True when one was made.
-    bool adoptUnnamedAssignments();
-    // Without the control lock: writes the configuration `name` (none when
-    // empty) and, with `listChanged`, the removed files and the default key;
-    // tells the user when that fails.
-    void writeChanges(const juce::String& name, bool listChanged);
+    // configuration, which becomes current.
+    void adoptUnnamedAssignments();
+    // Without the control lock: notes the configuration `name` changed
+    // (none when empty) and writes every change not written yet.
+    void writeChanges(const juce::String& name);
+    // At an idle: writes what is left unwritten when the last try was a
+    // moment ago.
+    void writeUnwrittenNowAndThen();
+    // Writes every change not written yet, waiting up to `waitMilliseconds`
+    // for the folder; tells the user what is left and why.
+    void write(int waitMilliseconds);
     float getLearnEnd(ControlMap::RangeEnd end, int type, int number, int parameter) const;
     // With the control lock held: hands the kept values to the current map.
     void applyPendingValues() noexcept;
@@ -147,8 +158,15 @@ private:
     ControlGlideTable glides;
     PendingControllerValues pendingValues; // audio thread only
     ControlMapRepositoryReference repository;
-    // The last write failed and the user was told (UI thread).
-    bool writeFailing = false;
+    // How often an idle tries again to write what is left unwritten.
+    static constexpr juce::uint32 kRetryMilliseconds = 250;
+    // When this manager last tried to write (UI thread).
+    juce::uint32 lastWriteAttempt = 0;
+    // Why the writes since the last complete one failed, and what the user
+    // was told of for that reason (UI thread).
+    ControlMapRepository::Written toldCause = ControlMapRepository::Written::all;
+    juce::StringArray toldConfigurations;
+    bool toldList = false;
 };
 
 } // namespace tarn

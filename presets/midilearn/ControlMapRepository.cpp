@@ -117,7 +117,7 @@ ControlMapRepository::~ControlMapRepository()
 {
     try
     {
-        saveAll();
+        saveChanges(kEndWaitMilliseconds);
     }
     catch (...)
     {
@@ -173,6 +173,7 @@ void ControlMapRepository::loadAll()
     unreadableFiles.clear();
     unreadableNames.clear();
     keptFiles.clear();
+    changed.clear();
     stored.clear();
 
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kMapFileExtension))
@@ -230,71 +231,77 @@ void ControlMapRepository::loadAll()
         current = maps.begin();
 }
 
-void ControlMapRepository::saveAll()
+void ControlMapRepository::markChanged(const juce::String& name)
 {
-    const juce::ScopedLock control(ControlManager::getControlLock());
     const juce::ScopedLock sl(lock);
-
-    if (!loaded || folder.getFullPathName().isEmpty())
-        return;
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    // Only what this process changed and has not written yet: another
-    // process's configurations (or its assignments in one this process also
-    // uses) are never written over from an old copy.
-    const ControlFolderLock folderLock(folder);
-    if (!folderLock.owns())
-        return;
-
-    if (listChanged)
-        deleteRemovedFiles();
-
-    for (auto& [name, map] : maps)
-    {
-        const auto file = folder.getChildFile(name + kMapFileExtension);
-        if (!isSafeName(name) || !isInFolder(file) || keptFiles.contains(name))
-            continue;
-        const auto known = stored.find(name);
-        if (known == stored.end() || known->second != assignmentsOf(map))
-            writeMerged(name, map, file);
-    }
-
-    if (listChanged && saveProperties())
-        listChanged = false;
+    if (maps.count(name) != 0)
+        changed.addIfNotAlreadyThere(name);
 }
 
-bool ControlMapRepository::saveMap(const juce::String& name)
+ControlMapRepository::WriteOutcome ControlMapRepository::saveChanges(int waitMilliseconds)
 {
     // The merge may bring another process's assignments into a map in use:
     // the control lock first, as everywhere.
     const juce::ScopedLock control(ControlManager::getControlLock());
     const juce::ScopedLock sl(lock);
 
-    const auto it = maps.find(name);
-    if (it == maps.end())
-        return true;
+    // Only what this process changed: another process's configurations (or
+    // its assignments in one this process also uses) are never written over
+    // from an old copy.
+    WriteOutcome outcome;
+    for (const auto& [name, map] : maps)
+    {
+        const auto known = stored.find(name);
+        if (changed.contains(name)
+            || (!keptFiles.contains(name) && (known == stored.end() || known->second != assignmentsOf(map))))
+            outcome.configurations.add(name);
+    }
+    outcome.list = listChanged;
+    if (outcome.configurations.isEmpty() && !outcome.list)
+    {
+        unwritten = false;
+        return outcome;
+    }
 
-    if (!loaded || folder.getFullPathName().isEmpty())
-        return false;
+    outcome.written = Written::failed;
+    unwritten = true;
+    if (!loaded || folder.getFullPathName().isEmpty() || (!folder.isDirectory() && !folder.createDirectory()))
+        return outcome;
+    const ControlFolderLock folderLock(folder, waitMilliseconds);
+    if (!folderLock.owns())
+    {
+        outcome.written = Written::busy;
+        return outcome;
+    }
 
-    if (!folder.isDirectory() && !folder.createDirectory())
-        return false;
-
-    const auto file = folder.getChildFile(name + kMapFileExtension);
-    if (!isSafeName(name) || !isInFolder(file))
-        return false;
-
-    const ControlFolderLock folderLock(folder);
-    if (!folderLock.owns() || !writeMerged(name, it->second, file))
-        return false;
-
-    // Written anew: a removal of an earlier configuration of that name is
-    // no longer pending, and the file holds exactly the configuration.
-    removedFiles.removeAllInstancesOf(file);
-    keptFiles.removeString(name);
-    return true;
+    // Removed files first: a configuration made anew under a removed one's
+    // name is then written into a fresh file.
+    const bool deleted = !listChanged || deleteRemovedFiles();
+    juce::StringArray left;
+    for (const auto& name : outcome.configurations)
+    {
+        ControlMap& map = maps.find(name)->second;
+        const auto file = folder.getChildFile(name + kMapFileExtension);
+        if (!isSafeName(name) || !isInFolder(file) || !writeMerged(name, map, file))
+        {
+            left.add(name);
+            continue;
+        }
+        // The file holds exactly the configuration now.
+        changed.removeString(name);
+        keptFiles.removeString(name);
+        removedFiles.removeAllInstancesOf(file);
+    }
+    outcome.configurations = left;
+    if (listChanged && deleted && saveProperties())
+        listChanged = false;
+    outcome.list = listChanged;
+    if (outcome.configurations.isEmpty() && !outcome.list)
+    {
+        outcome.written = Written::all;
+        unwritten = false;
+    }
+    return outcome;
 }
 
 bool ControlMapRepository::writeMerged(const juce::String& name, ControlMap& map, const juce::File& file)
@@ -325,26 +332,6 @@ bool ControlMapRepository::writeMerged(const juce::String& name, ControlMap& map
         return false;
     stored[name] = result;
     return true;
-}
-
-bool ControlMapRepository::saveList()
-{
-    const juce::ScopedLock sl(lock);
-
-    if (!loaded || folder.getFullPathName().isEmpty())
-        return false;
-
-    if (!folder.isDirectory() && !folder.createDirectory())
-        return false;
-
-    const ControlFolderLock folderLock(folder);
-    if (!folderLock.owns())
-        return false;
-    const bool deleted = deleteRemovedFiles();
-    const bool saved = saveProperties() && deleted;
-    if (saved)
-        listChanged = false;
-    return saved;
 }
 
 bool ControlMapRepository::deleteRemovedFiles()
@@ -491,6 +478,7 @@ void ControlMapRepository::removeMap(const juce::String& name)
     if (folder.getFullPathName().isNotEmpty())
         removedFiles.addIfNotAlreadyThere(folder.getChildFile(name + kMapFileExtension));
     keptFiles.removeString(name);
+    changed.removeString(name);
     stored.erase(name);
     listChanged = true;
 

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -16,19 +17,19 @@ namespace tarn {
 // plug-in instance starts with), with an id allocator.
 //
 // It reads the "control" folder once per life: one XML file per configuration
-// plus "configurations.props", whose key "default" names the current one. A
-// configuration is written when it changes (saveMap, saveList), and what this
-// process changed without writing it is written when the repository is
-// destroyed (the last reference goes), so a host that ends its process
-// without deleting its plug-ins loses nothing. Other processes may use the
-// same folder: a configuration is written merged with its file on disk,
-// under the folder's lock (ControlFolderLock), parameter by parameter (what
-// this process changed since it last read or wrote the file, over what the
-// file holds now), and the merge comes back into memory; a configuration
-// this process did not change is never written, so no process erases
-// another's learnt controllers. A write that cannot take the lock fails (the
-// change stays to be written at the next one). Files are written aside
-// (WriteAside); what a killed writer left goes with the data folder's sweep.
+// plus "configurations.props", whose key "default" names the current one.
+// What this process changes is written when it changes (saveChanges), and
+// what could not be written then (another process kept the folder, the disk
+// was full) stays to be written by the next write, and at the latest when
+// the repository is destroyed (the last reference goes), so a host that ends
+// its process without deleting its plug-ins loses nothing. Other processes
+// may use the same folder: a configuration is written merged with its file
+// on disk, under the folder's lock (ControlFolderLock), parameter by
+// parameter (what this process changed since it last read or wrote the file,
+// over what the file holds now), and the merge comes back into memory; a
+// configuration this process did not change is never written, so no process
+// erases another's learnt controllers. Files are written aside (WriteAside);
+// what a killed writer left goes with the data folder's sweep.
 // A file that cannot be read is skipped and never overwritten or deleted; a
 // file that names parameters which cannot be learnt loads without those
 // entries and is left as it is until its configuration changes.
@@ -47,6 +48,10 @@ public:
     static constexpr const char* kMapFileExtension = DataFolderNames::kControlMapExtension;
     // Longest accepted configuration name, in UTF-8 bytes.
     static constexpr int kMaxNameBytes = 200;
+    // How long the last write, when the repository goes with the host's last
+    // instance, waits for another process that keeps the folder: as long as
+    // a host's thread may wait for a user's change, a second.
+    static constexpr int kEndWaitMilliseconds = 1000;
 
     // True for a name that can safely become a file name in the control
     // folder: not empty, not "." or "..", no "/", "\", NUL or control
@@ -98,20 +103,35 @@ public:
     // left untouched.
     juce::Array<juce::File> getUnreadableFiles() const;
 
-    // UI thread, after a change: writes the configuration `name` to its file
-    // (through a temporary sibling). True when it was written; false when it
-    // could not be (no control folder, an unwritable file), the old file then
-    // left as it was. A name the repository does not hold writes nothing.
-    bool saveMap(const juce::String& name);
-    // UI thread, after configurations were added or removed: deletes the
-    // files of removed configurations and writes the default key. False when
-    // a file could not be deleted or the properties could not be written.
-    bool saveList();
+    // UI thread: the configuration `name` changed in this process. The next
+    // write writes it, also when its file holds entries that were left out
+    // at load.
+    void markChanged(const juce::String& name);
 
-    // Writes what this process changed and has not written yet: the
-    // configurations (merged, as saveMap does), the removed files and the
-    // default key; run by the destructor.
-    void saveAll();
+    // What a write of this process's changes came to.
+    enum class Written
+    {
+        all,    // nothing is left to write
+        busy,   // another process kept the folder's lock past the wait: nothing was written
+        failed, // a file could not be written or deleted (a read-only folder, a full disk, no folder)
+    };
+    struct WriteOutcome
+    {
+        Written written = Written::all;
+        // Left to write: the configurations, in name order, and the list
+        // (the files of removed configurations and the default key).
+        juce::StringArray configurations;
+        bool list = false;
+    };
+    // UI thread (and the destructor): writes what this process changed and
+    // has not written yet: every configuration it changed, merged with its
+    // file (through a temporary sibling), the deletion of the files of
+    // removed configurations and the default key. Waits up to
+    // `waitMilliseconds` for another process that keeps the folder. What is
+    // not written stays for the next call; an old file is left whole.
+    WriteOutcome saveChanges(int waitMilliseconds);
+    // Any thread: whether the last write left something unwritten.
+    bool leftUnwritten() const { return unwritten.load(); }
 
     // One parameter's assignment, as the merge compares it.
     struct Assignment
@@ -157,6 +177,9 @@ private:
     std::map<juce::String, Assignments> stored;
     // Configurations were added or removed since the list was last written.
     bool listChanged = false;
+    // Configurations changed here since their last write.
+    juce::StringArray changed;
+    std::atomic<bool> unwritten{false};
 
     JUCE_DECLARE_NON_COPYABLE(ControlMapRepository)
 };

@@ -16,12 +16,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/vst/VstApi.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"
@@ -60,10 +62,13 @@ float soundOf(const std::string& name)
 }
 
 // The user bank Keys with the sub-bank Leads of these presets, each holding
-// its own sound.
-void writeLeads(const TempDataFolder& data, const std::vector<std::string>& names)
+// its own sound, and the sub-banks `after` (which sort after it).
+void writeLeads(const TempDataFolder& data, const std::vector<std::string>& names,
+                const std::vector<TempDataFolder::SubBankOutline>& after = {})
 {
-    data.writeBank(0, "Keys", {{"Leads", names}});
+    std::vector<TempDataFolder::SubBankOutline> subBanks = {{"Leads", names}};
+    subBanks.insert(subBanks.end(), after.begin(), after.end());
+    data.writeBank(0, "Keys", subBanks);
     for (std::size_t c = 0; c < names.size(); ++c)
     {
         char line[64];
@@ -740,6 +745,172 @@ TEST(StaleLibraryList, ThePollReadsTheLibraryAgainAfterTheHostThatChangedItQuit)
     programChange(*self.plugin, 1);
     EXPECT_EQ(currentPreset(*self.plugin), "Bx");
     self.expectSoundOfShownName("program change after the poll");
+}
+
+namespace {
+
+// This host as a live set-up has it: switched on, no editor, playing blocks
+// and taking each MIDI program change it is sent before the next one; with
+// `hostIdles` the host also calls the plug-in's idle, 50 times a second.
+// Each program change is answered with the preset then loaded ("bad-sound"
+// before it when its sound is another preset's).
+class LivePlayer
+{
+public:
+    explicit LivePlayer(bool hostIdles)
+    {
+        EXPECT_EQ(::pipe(commands), 0);
+        child = std::make_unique<ChildProcess>([this, hostIdles](const Report& report) {
+            ::close(commands[1]);
+            play(report, hostIdles);
+        });
+        ::close(commands[0]);
+        std::string line;
+        EXPECT_TRUE(child->readLine(line) && line == "ready") << line;
+    }
+    ~LivePlayer()
+    {
+        ::close(commands[1]);
+        EXPECT_EQ(child->wait(), 0);
+    }
+    LivePlayer(const LivePlayer&) = delete;
+    LivePlayer& operator=(const LivePlayer&) = delete;
+
+    std::string playProgram(int program)
+    {
+        const std::string command = std::to_string(program) + "\n";
+        EXPECT_EQ(::write(commands[1], command.data(), command.size()), static_cast<ssize_t>(command.size()));
+        std::string loaded;
+        EXPECT_TRUE(child->readLine(loaded));
+        return loaded;
+    }
+
+private:
+    void play(const Report& report, bool hostIdles)
+    {
+        constexpr int kBlock = 64;
+        tarn::test::DirectHost host;
+        std::unique_ptr<TarnBromV> plugin = host.create();
+        plugin->dispatcher(vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+        plugin->selectPreset(0, 0, 0);
+        std::vector<float> left(kBlock);
+        std::vector<float> right(kBlock);
+        float* outputs[2] = {left.data(), right.data()};
+        report("ready");
+        Clock::time_point nextIdle = Clock::now();
+        FILE* in = ::fdopen(commands[0], "r");
+        for (;;)
+        {
+            pollfd waiting{commands[0], POLLIN, 0};
+            if (::poll(&waiting, 1, 5) > 0)
+            {
+                int program = 0;
+                if (std::fscanf(in, "%d", &program) != 1)
+                    break;
+                tarn::test::programChange(*plugin, static_cast<uint8_t>(program));
+                plugin->processReplacing(nullptr, outputs, kBlock);
+                const std::string shown = currentPreset(*plugin);
+                const bool own = std::fabs(plugin->getParameter(kSound) - soundOf(shown)) < 1e-4f;
+                report(own ? shown : "bad-sound " + shown);
+            }
+            plugin->processReplacing(nullptr, outputs, kBlock);
+            if (hostIdles && Clock::now() >= nextIdle)
+            {
+                plugin->dispatcher(vst::effIdle, 0, 0, nullptr, 0.0f);
+                nextIdle = Clock::now() + std::chrono::milliseconds(20);
+            }
+        }
+        std::fclose(in);
+    }
+
+    int commands[2] = {-1, -1};
+    std::unique_ptr<ChildProcess> child;
+};
+
+int subBankIndex(const tarn::PresetTree& tree, int bank, const std::string& name)
+{
+    for (int s = 0; s < tree.getSubBankCount(bank); ++s)
+        if (tree.getSubBankName(bank, s) == name)
+            return s;
+    return -1;
+}
+
+// Keys/Leads's presets as the library holds them.
+std::vector<std::string> leadsIn(const tarn::PresetTree& tree)
+{
+    const int bank = tree.findBank("Keys");
+    const int subBank = subBankIndex(tree, bank, "Leads");
+    std::vector<std::string> names;
+    for (int p = 0; p < tree.getPresetCount(bank, subBank); ++p)
+        names.push_back(tree.getPresetName(bank, subBank, p));
+    return names;
+}
+
+} // namespace
+
+// The usual live set-up: this host plays Keys/Leads by MIDI program changes
+// with its editor closed while another host saves a preset that sorts first
+// in it, adds a bank that sorts first and renames a sub-bank to sort before
+// it, each of which moves its folders. A program change from the lists
+// before the change loads nothing; within about a second the lists are read
+// again, whether or not the host calls the plug-in's idle, and from then on
+// every program change loads the preset the library has at that number.
+TEST(StaleLibraryList, WithoutAnEditorProgramChangesFollowTheLibraryWithinASecond)
+{
+    constexpr double kFollowSeconds = 1.0;
+    constexpr double kPlayedSeconds = 1.6;
+    struct Change
+    {
+        const char* what;
+        std::function<void(LibraryInstance&)> make;
+    };
+    const Change changes[] = {
+        {"a preset that sorts first saved into Leads", [](LibraryInstance& i) { saveNew(i, "Aa"); }},
+        {"a bank that sorts first",
+         [](LibraryInstance& i) {
+             i.setCurrentNames("Aaa", "Pads", "Pa");
+             ASSERT_EQ(i.writeTextPreset(), 0);
+         }},
+        {"a sub-bank renamed to sort before Leads",
+         [](LibraryInstance& i) {
+             const int bank = i.getTree()->findBank("Keys");
+             ASSERT_EQ(i.selectPreset(bank, subBankIndex(*i.getTree(), bank, "Tails"), 0), 0);
+             ASSERT_EQ(i.renameCurrent(Entry::subBank, "Arps"), 0);
+         }},
+    };
+    double slowest = 0.0;
+    for (const bool hostIdles : {true, false})
+    {
+        const char* const host = hostIdles ? "a host that calls idle" : "a host that never does";
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx", "Hx"}, {{"Tails", {"Tx"}}});
+        LivePlayer player(hostIdles);
+        LibraryInstance other;
+        for (const Change& change : changes)
+        {
+            change.make(other);
+            const Clock::time_point done = Clock::now();
+            const std::vector<std::string> leads = leadsIn(*other.getTree());
+            double lastWrong = -1.0;
+            std::string wrong;
+            for (int k = 0; secondsSince(done) < kPlayedSeconds; ++k)
+            {
+                const int program = k % static_cast<int>(leads.size());
+                const std::string loaded = player.playProgram(program);
+                if (loaded != leads[static_cast<std::size_t>(program)])
+                {
+                    lastWrong = secondsSince(done);
+                    wrong = "program " + std::to_string(program) + " left " + loaded + " where the library has "
+                            + leads[static_cast<std::size_t>(program)];
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+            EXPECT_LT(lastWrong, kFollowSeconds)
+                << host << ", " << change.what << ": " << lastWrong << " s after the change, " << wrong;
+            slowest = std::max(slowest, lastWrong);
+        }
+    }
+    std::cout << "the last program change from lists out of date came " << slowest << " s after the change\n";
 }
 
 // An export from an out-of-date list writes the preset of the name shown,

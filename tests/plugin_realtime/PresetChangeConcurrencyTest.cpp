@@ -1,16 +1,22 @@
-// Preset changes on the UI thread while the audio thread takes MIDI and
-// renders: a selection, a chunk restore and the audio thread's own program
-// changes never write the record, the library position or the engine at the
-// same time (this folder also runs under ThreadSanitizer), and afterwards the
+// Preset changes on the UI thread, and the library read again on the
+// plug-in's own thread, while the audio thread takes MIDI and renders: a
+// selection, a chunk restore, the library's new lists and the audio thread's
+// own program changes never write the record, the library position or the
+// engine at the same time (this folder also runs under ThreadSanitizer), and afterwards the
 // record holds one whole preset.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 
+#include "platform/vst/VstApi.h"
 #include "plugin/host/TarnBromV.h"
+#include "presets/library/PresetTree.h"
+#include "presets/library/PresetTreeListener.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/hosts/MidiEventList.h"
 #include "tests/support/hosts/TestLibrary.h"
@@ -193,6 +199,53 @@ TEST(PresetChangeConcurrency, HostProgramAndChunkCallsAgainstMidiProgramChanges)
         EXPECT_FLOAT_EQ(record.VOLUME, where(at.bank, at.subBank, at.preset)) << "not the preset at the position";
         EXPECT_NE(record.CUT_OFF, kChunkCutoff) << "half a library preset, half a chunk";
     }
+}
+
+// Counts the tree's notifications, from whichever thread delivers them.
+class CountingListener : public tarn::PresetTreeListener
+{
+public:
+    void banksChanged() override { ++heard; }
+    void subBanksChanged() override {}
+    void presetsChanged() override {}
+
+    std::atomic<int> heard{0};
+};
+
+TEST(PresetChangeConcurrency, TheLibraryWatchReadsTheLibraryAgainWhileMidiProgramChangesPlay)
+{
+    // Another process changes the library (its change token moves) while the
+    // instance, switched on and without an editor, takes MIDI program
+    // changes: the plug-in's own thread reads the library again and moves
+    // the position, the audio thread reads both, and afterwards the record
+    // holds the preset at the position.
+    tarn::test::PluginOnTestLibrary library;
+    auto& plugin = library.plugin;
+    ASSERT_EQ(plugin->selectPreset(0, 0, 0), 0);
+    plugin->dispatcher(vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+    CountingListener listener;
+    plugin->getTree()->addListener(&listener);
+
+    AudioThread audio(*plugin, false);
+    for (int round = 0; round < 4; ++round)
+    {
+        const int before = listener.heard.load();
+        char token[24];
+        std::snprintf(token, sizeof token, "%016x", 0x5eed0000 + round);
+        library.data.writeFile("library.lock", token);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (listener.heard.load() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(listener.heard.load(), before) << "round " << round << ": the library was not read again";
+    }
+    audio.stop();
+    plugin->getTree()->removeListener(&listener);
+    render(*plugin);
+
+    EXPECT_TRUE(audio.allFinite());
+    const PresetPosition& at = plugin->getPresetPosition();
+    EXPECT_FLOAT_EQ(plugin->getParameter(0), where(at.bank, at.subBank, at.preset))
+        << "the record is not the preset at the position";
 }
 
 } // namespace preset_change_concurrency_test

@@ -1,4 +1,5 @@
 #include "presets/midilearn/ControlManager.h"
+#include "presets/midilearn/ControlFolderLock.h"
 #include "presets/midilearn/ControlMapAlreadyExists.h"
 #include "presets/midilearn/ControlMapHandler.h"
 #include "presets/midilearn/ControlMapNotFound.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -100,6 +103,15 @@ protected:
         if (!read.load(folder.control().getChildFile(name + ".xml")))
             return "<unreadable>";
         return read.createXml()->toString();
+    }
+
+    // The configuration Keys, made by `plugin` with cc 74 -> 20 and written:
+    // its file.
+    juce::String writeKeys(FakeInstrument& plugin) const
+    {
+        plugin.manager.createMap("Keys");
+        plugin.manager.assignController(kCC, 74, 20);
+        return onDisk("Keys");
     }
 
     // Bass (id 0, cc 1 -> 10), Keys (id 1, cc 2 -> 11), Pads (id 2, cc 3 -> 12 and 13), Keys the default.
@@ -506,9 +518,7 @@ TEST_F(ControlManagerTest, AFailedWriteTellsTheUserOnce)
     RecordingPromptService prompts;
     PromptScope scope(prompts);
     FakeInstrument plugin(folder.control());
-    plugin.manager.createMap("Keys");
-    plugin.manager.assignController(kCC, 74, 20);
-    const juce::String kept = onDisk("Keys");
+    const juce::String kept = writeKeys(plugin);
     {
         test::FileSizeLimit full(16);
         plugin.manager.assignController(kCC, 75, 21);
@@ -531,6 +541,62 @@ TEST_F(ControlManagerTest, AFailedWriteTellsTheUserOnce)
         plugin.manager.unassignController(21);
     }
     EXPECT_EQ(prompts.prompts().size(), 2u) << "a new failure after a good write is told again";
+}
+
+// Another program keeps the control folder busy: no change waits for it
+// longer than a moment, none is lost, and the user is told the true reason,
+// once for each configuration that waits, and again when a later write fails
+// for another reason (a full disk). The next write that can writes them all.
+TEST_F(ControlManagerTest, UnwrittenChangesAreKeptAndTheirTrueReasonIsTold)
+{
+    RecordingPromptService prompts;
+    PromptScope scope(prompts);
+    FakeInstrument plugin(folder.control());
+    const juce::String kept = writeKeys(plugin);
+    double slowest = 0.0;
+    {
+        const ControlFolderLock otherProgram(folder.control(), 0);
+        ASSERT_TRUE(otherProgram.owns());
+        const std::function<void()> changes[] = {
+            [&] { plugin.manager.assignController(kCC, 75, 21); },
+            [&] { plugin.manager.selectLearnParameter(21); },
+            [&] { plugin.manager.setLearnMax(0.5f); },
+            [&] { plugin.manager.setLearnMax(0.4f); },
+            [&] { plugin.manager.createMap("Pads"); },
+            [&] { plugin.manager.assignController(kCC, 76, 22); },
+        };
+        for (const auto& change : changes)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            change();
+            slowest =
+                std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    EXPECT_LT(slowest, 0.5) << "a change waited " << slowest << " s for the folder";
+    EXPECT_EQ(onDisk("Keys"), kept);
+    EXPECT_FALSE(folder.control().getChildFile("Pads.xml").exists());
+    {
+        test::FileSizeLimit full(16);
+        plugin.manager.assignController(kCC, 77, 23);
+    }
+    const std::string busy = "another program kept the control folder busy; it will be saved when it is free.";
+    std::vector<std::string> messages;
+    for (const auto& prompt : prompts.prompts())
+        messages.push_back(prompt.message);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "The MIDI configuration \"Keys\" was not saved yet: " + busy,
+                  "The MIDI configuration \"Pads\" was not saved yet: " + busy,
+                  "The MIDI configurations \"Keys\", \"Pads\" were not saved: their files could not be written (the "
+                  "control folder may be read-only or the disk full)."}));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    plugin.manager.processLearnQueue(); // the next idle after a moment writes all
+    for (const char* name : {"Keys", "Pads"})
+        EXPECT_EQ(onDisk(name), plugin.manager.findMap(name)->createXml()->toString()) << name;
+    EXPECT_EQ(plugin.manager.findMap("Keys")->getLearnMax(kCC, 75, 21), 0.4f);
+    EXPECT_EQ(prompts.prompts().size(), 3u);
 }
 
 } // namespace

@@ -204,7 +204,8 @@ TEST_F(ControlMapRepositoryTest, FileNameNamesTheConfiguration)
     EXPECT_EQ(juce::parseXML(folder.control().getChildFile("Pads.xml"))->getStringAttribute("name"), "Leads");
     {
         auto repository = open();
-        EXPECT_TRUE(repository->saveMap("Pads"));
+        repository->markChanged("Pads");
+        EXPECT_EQ(repository->saveChanges(0).written, ControlMapRepository::Written::all);
     }
     EXPECT_EQ(juce::parseXML(folder.control().getChildFile("Pads.xml"))->getStringAttribute("name"), "Pads");
 }
@@ -238,8 +239,9 @@ TEST_F(ControlMapRepositoryTest, FileContentsFollowTheirDefaults)
         EXPECT_TRUE(odd->isAssignedTo(kNRPN, 200, 2));
         EXPECT_EQ(odd->getControllerType(3), ControlMap::kTypeNone);
         // Written as a change writes them: in the standard form.
-        EXPECT_TRUE(repository->saveMap("Other"));
-        EXPECT_TRUE(repository->saveMap("Odd"));
+        repository->markChanged("Other");
+        repository->markChanged("Odd");
+        EXPECT_EQ(repository->saveChanges(0).written, ControlMapRepository::Written::all);
     }
 
     const auto other = juce::parseXML(folder.control().getChildFile("Other.xml"));

@@ -196,6 +196,25 @@ TEST_F(TopBarMenus, APickThatWentMeanwhileLoadsNothingAndSaysWhy)
         << "the menus show the library as it is now";
 }
 
+// Another program deleted Cold after the menus were made: its Delete item
+// deletes nothing in its place and says why.
+TEST_F(TopBarMenus, ADeleteOfAPresetThatWentMeanwhileSaysWhy)
+{
+    open(1);
+    instrument->selectPreset(1, 0, 1);
+    bar->markPresetsChanged();
+    bar->idle();
+    boost::filesystem::remove_all(data.path("save/P1/B0/I1"));
+    data.writeFile("library.lock", "0123456789abcdef");
+    const std::string store = data.storeListing();
+    pick(menus().getShownPresetMenu(), 5); // Delete preset "Cold"
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{"message: Error / The preset \"Cold\" was not deleted: the library on disk no "
+                                        "longer holds it (another program may have changed the library)."}));
+    EXPECT_EQ(data.storeListing(), store);
+    EXPECT_EQ(plugin->countPresets(1, 0), 1) << "the menus show the library as it is now";
+}
+
 TEST_F(TopBarMenus, ValidateNameAcceptsOnlyShortPlainNames)
 {
     struct Case

@@ -23,6 +23,8 @@
 #include "platform/vstgui/controls/COptionMenu.h"
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
+#include "presets/files/CCPFileIO.h"
+#include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
@@ -55,6 +57,13 @@ public:
         note(call);
         return 0;
     }
+    // What the library answers the deletes.
+    int deleteAnswer = 0;
+    int deleted(const std::string& call)
+    {
+        note(call);
+        return deleteAnswer;
+    }
     static std::string args(std::initializer_list<int> values)
     {
         std::string text;
@@ -80,9 +89,9 @@ public:
     int selectPreset(int b, int s, int p) override { return noted("selectPreset" + args({b, s, p})); }
     int selectPreviousPreset() override { return noted("selectPreviousPreset"); }
     int selectNextPreset() override { return noted("selectNextPreset"); }
-    void deleteBank(int b) override { note("deleteBank" + args({b})); }
-    void deleteSubBank(int b, int s) override { note("deleteSubBank" + args({b, s})); }
-    void deletePreset(int b, int s, int p) override { note("deletePreset" + args({b, s, p})); }
+    int deleteBank(int b) override { return deleted("deleteBank" + args({b})); }
+    int deleteSubBank(int b, int s) override { return deleted("deleteSubBank" + args({b, s})); }
+    int deletePreset(int b, int s, int p) override { return deleted("deletePreset" + args({b, s, p})); }
     void importBank(std::function<void()>) override { note("importBank"); }
     void exportBank() override { note("exportBank"); }
     void exportSubBank() override { note("exportSubBank"); }
@@ -126,6 +135,23 @@ protected:
         bar.reset(new TarnBromVBar(CRect(0, 0, 1016, 31), nullptr, nullptr, instrument.get(), nullptr));
         instrument->echo = bar.get();
         instrument->log.clear();
+    }
+    // The menu a pick goes to, found again once stale menus are rebuilt.
+    using Finder = COptionMenu* (*)(const TopBarPresetMenus&);
+    static COptionMenu* shownPresets(const TopBarPresetMenus& m) { return m.getShownPresetMenu(); }
+    static COptionMenu* shownSubBanks(const TopBarPresetMenus& m) { return m.getShownSubBankMenu(); }
+    static COptionMenu* banks(const TopBarPresetMenus& m) { return m.getBankMenu(); }
+    // A pick of entry `index` (-1: the New-bank item, -2: the Delete-bank
+    // item) in the menu `find` finds after the bar's idle; that menu.
+    COptionMenu* pick(Finder find, int32_t index)
+    {
+        bar->idle(); // rebuilds stale menus
+        instrument->log.clear();
+        const TopBarPresetMenus& menus = bar->getPresetMenus();
+        COptionMenu* menu = find(menus);
+        menu->setCurrent(index == -1 ? menus.newBankItem() : index == -2 ? menus.deleteBankItem() : index);
+        bar->valueChanged(menu);
+        return menu;
     }
     // A user's change of the control with this tag.
     void change(int tag, float value)
@@ -292,10 +318,8 @@ TEST_F(TopBar, PresetMenuPicksReachTheLibrary)
     makeBar();
     // The menus are rebuilt after each pick that may change the library:
     // each case finds its menu again.
-    using Finder = COptionMenu* (*)(const TopBarPresetMenus&);
-    const Finder presets = [](const TopBarPresetMenus& m) { return m.getShownPresetMenu(); };
-    const Finder subBanks = [](const TopBarPresetMenus& m) { return m.getShownSubBankMenu(); };
-    const Finder banks = [](const TopBarPresetMenus& m) { return m.getBankMenu(); };
+    const Finder presets = shownPresets;
+    const Finder subBanks = shownSubBanks;
     const Finder other = [](const TopBarPresetMenus& m) {
         return m.getBankMenu()->getSubMenu(m.bankItem(2))->getSubMenu(0);
     };
@@ -320,19 +344,55 @@ TEST_F(TopBar, PresetMenuPicksReachTheLibrary)
     };
     for (const Case& c : cases)
     {
-        bar->idle(); // rebuilds stale menus
-        instrument->log.clear();
-        const TopBarPresetMenus& menus = bar->getPresetMenus();
-        COptionMenu* menu = c.menu(menus);
-        const int32_t index = c.index == -1 ? menus.newBankItem() : c.index == -2 ? menus.deleteBankItem() : c.index;
-        menu->setCurrent(index);
-        bar->valueChanged(menu);
+        COptionMenu* menu = pick(c.menu, c.index);
         EXPECT_EQ(instrument->log, c.calls) << c.index;
         EXPECT_EQ(bar->arePresetMenusStale(), c.stale) << c.index;
         if (!c.stale)
         {
             EXPECT_TRUE(menu->isCheckEntry(0)) << "the current preset keeps its mark";
         }
+    }
+}
+
+// A delete that the library refuses says why, as a save that fails does; one
+// that went says nothing.
+TEST_F(TopBar, ARefusedDeleteSaysWhy)
+{
+    instrument->TarnBromVInterface::selectPreset(1, 0, 0);
+    makeBar();
+    struct Case
+    {
+        Finder menu;
+        int32_t index; // -2: the Delete-bank item
+        int answer;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {shownPresets,
+         5,
+         tarn::PresetTree::kLibraryBusy,
+         {"message: Error / The preset \"Warm\" was not deleted: another program kept the library busy; try again."}},
+        {shownSubBanks,
+         5,
+         tarn::PresetTree::kErrorResult,
+         {"message: Error / The sub-bank \"Pads\" was not deleted: the library on disk no longer holds it (another "
+          "program may have changed the library)."}},
+        {banks,
+         -2,
+         tarn::CCPFileIO::kFailed,
+         {"message: Error / The bank \"Mine\" was not deleted: its folder could not be removed (the library folder "
+          "may be read-only)."}},
+        {shownPresets, 5, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        prompts->clear();
+        instrument->deleteAnswer = c.answer;
+        pick(c.menu, c.index);
+        std::vector<std::string> boxes;
+        for (const auto& p : prompts->prompts())
+            boxes.push_back(p.kind + ": " + p.title + " / " + p.message);
+        EXPECT_EQ(boxes, c.boxes) << c.answer;
     }
 }
 

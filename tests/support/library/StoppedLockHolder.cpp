@@ -2,6 +2,7 @@
 
 #include "presets/files/LibrarySync.h"
 #include "presets/library/LibraryFileLock.h"
+#include "presets/midilearn/ControlFolderLock.h"
 #include "tests/support/library/TempDataFolder.h"
 
 #include <cerrno>
@@ -17,6 +18,17 @@ namespace tarn::test {
 StoppedLockHolder::StoppedLockHolder(Options options)
     : child([options](const std::function<void(const std::string&)>& report) {
           const StoragePaths paths = TempDataFolder::libraryPaths();
+          if (options.controlFolder)
+          {
+              const juce::File control((paths.dataFolder(false) / paths.getControlFolder()).string());
+              const ControlFolderLock held(control);
+              if (!held.owns())
+                  return;
+              report("held");
+              ::raise(SIGSTOP);
+              for (;;)
+                  ::pause();
+          }
           LibrarySync sync(paths);
           LibraryFileLock::Guard files(paths);
           if (!files.owns())
