@@ -815,6 +815,29 @@ std::vector<std::string> missingFactoryBanks(const TempDataFolder& data,
     return missing;
 }
 
+// The factory library of factoryFiles() provided to the starts of the
+// process while it lives, and the steps (renames) of a first start at which
+// a test cuts it short: every step of the banks taking their places (the
+// last renames) and every seventh of the writing before them.
+struct FactoryInstallSteps
+{
+    FactoryInstallSteps() { tarn::FactoryInstaller::provide(packed.data(), packed.size()); }
+    ~FactoryInstallSteps() { tarn::FactoryInstaller::provide(nullptr, 0); }
+
+    std::vector<int> steps() const
+    {
+        const int all = firstStartRenames(files);
+        std::vector<int> picked;
+        for (int step = 1; step <= all; ++step)
+            if (step >= all - 10 || step % 7 == 1)
+                picked.push_back(step);
+        return picked;
+    }
+
+    const std::map<std::string, std::string> files = factoryFiles();
+    const tarn::test::PackedFileTree packed{files};
+};
+
 } // namespace
 
 // The first start of a host writes the factory library into an empty data
@@ -822,22 +845,15 @@ std::vector<std::string> missingFactoryBanks(const TempDataFolder& data,
 // start makes). The next start always finds every factory bank whole.
 TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
 {
-    const std::map<std::string, std::string> files = factoryFiles();
-    const tarn::test::PackedFileTree packed(files);
-    tarn::FactoryInstaller::provide(packed.data(), packed.size());
-
-    const int steps = firstStartRenames(files);
-    ASSERT_GT(steps, 4);
-
-    // Every step of the banks taking their places (the last renames) and
-    // every seventh of the staging before them.
+    const FactoryInstallSteps install;
+    const std::map<std::string, std::string>& files = install.files;
+    const std::vector<int> steps = install.steps();
+    ASSERT_GT(steps.size(), 4u);
     int kills = 0;
     int rounds = 0;
     std::vector<int> lostAt;
-    for (int step = 1; step <= steps; ++step)
+    for (const int step : steps)
     {
-        if (step < steps - 10 && step % 7 != 1)
-            continue;
         ++rounds;
         TempDataFolder data;
         {
@@ -859,9 +875,8 @@ TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
         if (!damaged.empty())
             lostAt.push_back(step);
     }
-    tarn::FactoryInstaller::provide(nullptr, 0);
     EXPECT_EQ(kills, rounds);
-    std::cout << "first-start renames " << steps << ", kills " << kills << ", starts that lost factory files "
+    std::cout << "first-start renames " << steps.back() << ", kills " << kills << ", starts that lost factory files "
               << lostAt.size() << "\n";
 }
 
@@ -873,18 +888,14 @@ TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
 // bank whole beside the user's.
 TEST(LibraryProcesses, AFactoryInstallCutShortBesideARunningHostIsFinishedBeforeItsSave)
 {
-    const std::map<std::string, std::string> files = factoryFiles();
-    const tarn::test::PackedFileTree packed(files);
-    tarn::FactoryInstaller::provide(packed.data(), packed.size());
-    const int steps = firstStartRenames(files);
-    ASSERT_GT(steps, 4);
-
+    const FactoryInstallSteps install;
+    const std::map<std::string, std::string>& files = install.files;
+    const std::vector<int> steps = install.steps();
+    ASSERT_GT(steps.size(), 4u);
     int rounds = 0;
     std::vector<int> lostAt;
-    for (int step = 1; step <= steps; ++step)
+    for (const int step : steps)
     {
-        if (step < steps - 10 && step % 7 != 1)
-            continue;
         ++rounds;
         TempDataFolder data;
         int stopped[2];
@@ -921,14 +932,13 @@ TEST(LibraryProcesses, AFactoryInstallCutShortBesideARunningHostIsFinishedBefore
         EXPECT_EQ(second.wait(), 0);
 
         const std::vector<std::string> missing = missingFactoryBanks(data, files);
-        EXPECT_TRUE(missing.empty()) << "stopped at rename " << step << " of " << steps << ": " << missing.size()
+        EXPECT_TRUE(missing.empty()) << "stopped at rename " << step << " of " << steps.back() << ": " << missing.size()
                                      << " factory banks lost, " << firstOf(missing) << " first";
         EXPECT_TRUE(outcome.failed.empty()) << "stopped at rename " << step << ": " << firstOf(outcome.failed);
         EXPECT_TRUE(lostSaves(outcome.saved).empty()) << "stopped at rename " << step;
         if (!missing.empty())
             lostAt.push_back(step);
     }
-    tarn::FactoryInstaller::provide(nullptr, 0);
-    std::cout << "first-start renames " << steps << ", rounds " << rounds << ", rounds that lost factory banks "
+    std::cout << "first-start renames " << steps.back() << ", rounds " << rounds << ", rounds that lost factory banks "
               << lostAt.size() << "\n";
 }
