@@ -95,6 +95,11 @@ TEST_F(FirstRunInstall, LeavesEveryFolderThatHoldsABankAlone)
          }},
         {"a bank folder without its name", [](const TempDataFolder& d) { d.makeFolder("save/P0"); }},
         {"a later bank folder", [](const TempDataFolder& d) { d.makeFolder("save/P3/B0"); }},
+        {"banks caught between the renames of a renumbering",
+         [](const TempDataFolder& d) {
+             d.writeFile("save/1/NomPreset", "Mine");
+             d.writeFile("save/0/NomPreset", "Yours");
+         }},
         {"no folder store, a file in its place", [](const TempDataFolder& d) { d.writeFile("save", "x"); }},
     };
     for (const Case& c : cases)
