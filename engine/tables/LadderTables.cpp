@@ -14,18 +14,16 @@ int32_t rowOf(float r)
 
 float LadderTables::axisFrequency(int32_t k)
 {
-    if (k < 9)
-        return 10.0f * static_cast<float>(k + 1);
-    if (k < 18)
-        return 100.0f * static_cast<float>(k - 8);
-    if (k < 27)
-        return 1000.0f * static_cast<float>(k - 17);
-    return 1000.0f * static_cast<float>(k - 27 + 10);
+    int32_t d = 0;
+    while (d < kDecadeCount - 1
+           && !(kDecades[d].spacing * static_cast<float>(k - kDecades[d].offset) < kDecades[d].end))
+        ++d;
+    return kDecades[d].spacing * static_cast<float>(k - kDecades[d].offset);
 }
 
 float LadderTables::cutoffFor(float a, float r) const
 {
-    if (!(a >= 10.0f))
+    if (!(a >= kFirstPoint))
         return a;
     const AxisPoint p = locate(a);
     if (!(r < 4.0f))
@@ -37,21 +35,21 @@ float LadderTables::cutoffFor(float a, float r) const
 
 float LadderTables::feedbackFor(float a, float r) const
 {
-    if (!(a >= 10.0f))
+    if (!(a >= kFirstPoint))
         return 1.0f;
     return interpolate(feedback[rowOf(r)], locate(a));
 }
 
 float LadderTables::gainFor(float a, float r) const
 {
-    if (!(a >= 10.0f))
+    if (!(a >= kFirstPoint))
         return 1.0f;
     return interpolate(gain[rowOf(r)], locate(a));
 }
 
 void LadderTables::lookup(float a, float r, float& cutoffHz, float& feedbackFactor, float& gainFactor) const
 {
-    if (!(a >= 10.0f))
+    if (!(a >= kFirstPoint))
     {
         cutoffHz = a;
         feedbackFactor = gainFactor = 1.0f;

@@ -2,19 +2,43 @@
 
 // Calibration of the ladder filter over cutoff and emphasis: the cutoff that
 // is actually used for a requested one, and the feedback and input-gain
-// factors that keep the response in tune and level at high frequencies. The
-// axis has 38 points (10..90, 100..900, 1000..9000, 10000..20000 Hz); each
-// table has nine rows for emphasis 0, 0.5, ..., 4. The data is measured by
+// factors that keep the response in tune and level at high frequencies, at
+// the points of a cutoff axis from 10 Hz to 20 kHz (kDecades); each table has
+// nine rows for emphasis 0, 0.5, ..., 4. The data is measured by
 // tools/laddercal and lives in LadderTableData.cpp.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 struct LadderTables
 {
+    // The axis, in decades of evenly spaced points from the first point to
+    // the last: 10 Hz is point 0, 100 Hz point 9, 1000 Hz point 18 and
+    // 20000 Hz point 37. A cutoff a (Hz) lies a / spacing points past its
+    // decade's offset.
+    struct Decade
+    {
+        float end;      // the decade holds the cutoffs below end
+        float spacing;  // Hz from one point to the next
+        int32_t offset; // point number of 0 Hz
+        constexpr float scale() const { return 1.0f / spacing; }
+    };
+    static constexpr Decade kDecades[] = {
+        {100.0f, 10.0f, -1},
+        {1000.0f, 100.0f, 8},
+        {std::numeric_limits<float>::infinity(), 1000.0f, 17},
+    };
+    static constexpr int32_t kDecadeCount = sizeof(kDecades) / sizeof(kDecades[0]);
+    static constexpr float kFirstPoint = 10.0f; // below it the tables are left out
+    static constexpr float kLastPoint = 20000.0f;
+    // Cutoffs are capped just below the last point, so each has a point above it.
+    static constexpr float kCap = kLastPoint - 1.0f;
+    static constexpr int32_t kPoints =
+        kDecades[kDecadeCount - 1].offset + static_cast<int32_t>(kLastPoint / kDecades[kDecadeCount - 1].spacing) + 1;
+
     static constexpr int32_t kRows = 9;
-    static constexpr int32_t kPoints = 38;
     static constexpr int32_t kStride = 40; // each row keeps two unused entries
 
     float cutoff[kRows][kStride];   // Hz
@@ -63,36 +87,18 @@ struct LadderTables
 
 LadderTables::AxisPoint LadderTables::locate(float a)
 {
-    a = std::min(a, 19999.0f);
-    float x;
-    int32_t k;
-    if (a < 100.0f)
-    {
-        x = a * 0.1f;
-        k = static_cast<int32_t>(x) - 1;
-    }
-    else if (a < 1000.0f)
-    {
-        x = a * 0.01f;
-        k = static_cast<int32_t>(x) + 8;
-    }
-    else if (a < 10000.0f)
-    {
-        x = a * 0.001f;
-        k = static_cast<int32_t>(x) + 17;
-    }
-    else
-    {
-        x = a * 0.001f;
-        k = static_cast<int32_t>(x) - 10 + 27;
-    }
-    k = std::clamp(k, 0, kPoints - 2);
+    a = std::min(a, kCap);
+    int32_t d = 0;
+    while (d < kDecadeCount - 1 && !(a < kDecades[d].end))
+        ++d;
+    const float x = a * kDecades[d].scale();
+    const int32_t k = std::clamp(static_cast<int32_t>(x) + kDecades[d].offset, 0, kPoints - 2);
     return {k, x - std::trunc(x)};
 }
 
 void LadderTables::lookup(const Rows& rows, float a, float& cutoffHz, float& feedbackFactor, float& gainFactor) const
 {
-    if (!(a >= 10.0f))
+    if (!(a >= kFirstPoint))
     {
         cutoffHz = a;
         feedbackFactor = gainFactor = 1.0f;

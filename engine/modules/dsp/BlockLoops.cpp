@@ -1,25 +1,10 @@
 #include "engine/modules/dsp/BlockLoops.h"
 
-#include <cstring>
-
-#include "engine/modules/dsp/VectorPath.h"
+#include "engine/modules/dsp/Vectors.h"
 
 namespace {
-typedef float Float4 __attribute__((vector_size(16)));
-
-// Vectors travel through memory and references only, so the wide instances
-// never cross a call outside the code built for them.
-template <typename V>
-__attribute__((always_inline)) inline void load(V& v, const float* p)
-{
-    std::memcpy(&v, p, sizeof(V));
-}
-
-template <typename V>
-__attribute__((always_inline)) inline void store(float* p, const V& v)
-{
-    std::memcpy(p, &v, sizeof(V));
-}
+using vec::load;
+using vec::store;
 
 // Each pass runs its widest vectors first, then narrower ones over what is
 // left (a block of 44 is two 16s, an 8 and a 4 on AVX-512), then single
@@ -146,98 +131,71 @@ struct Passes
     }
 };
 
-using Portable = Passes<Float4>;
+using Portable = Passes<vec::Floats4>;
+using Wide = Passes<vec::Floats8, vec::Floats4>;
+using WideAvx512 = Passes<vec::Floats16, vec::Floats8, vec::Floats4>;
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TARN_BLOCK_LOOPS_WIDE 1
-typedef float Float8 __attribute__((vector_size(32)));
-typedef float Float16 __attribute__((vector_size(64)));
-using Wide = Passes<Float8, Float4>;
-using WideAvx512 = Passes<Float16, Float8, Float4>;
-
-#define TARN_WIDE __attribute__((target("avx2,fma")))
-#define TARN_WIDE_AVX512 __attribute__((target("avx2,fma,avx512f,avx512vl")))
-
-TARN_WIDE void scaleWide(float* out, const float* in, float gain, int32_t count) { Wide::scale(out, in, gain, count); }
-TARN_WIDE_AVX512 void scaleWideAvx512(float* out, const float* in, float gain, int32_t count)
+void scalePortable(float* out, const float* in, float gain, int32_t count) { Portable::scale(out, in, gain, count); }
+TARN_TARGET_WIDE void scaleWide(float* out, const float* in, float gain, int32_t count)
+{
+    Wide::scale(out, in, gain, count);
+}
+TARN_TARGET_AVX512 void scaleWideAvx512(float* out, const float* in, float gain, int32_t count)
 {
     WideAvx512::scale(out, in, gain, count);
 }
 
-TARN_WIDE void scaleAndAddWide(float* out, float* sum, const float* in, float gain, int32_t count)
+void scaleAndAddPortable(float* out, float* sum, const float* in, float gain, int32_t count)
+{
+    Portable::scaleAndAdd(out, sum, in, gain, count);
+}
+TARN_TARGET_WIDE void scaleAndAddWide(float* out, float* sum, const float* in, float gain, int32_t count)
 {
     Wide::scaleAndAdd(out, sum, in, gain, count);
 }
-TARN_WIDE_AVX512 void scaleAndAddWideAvx512(float* out, float* sum, const float* in, float gain, int32_t count)
+TARN_TARGET_AVX512 void scaleAndAddWideAvx512(float* out, float* sum, const float* in, float gain, int32_t count)
 {
     WideAvx512::scaleAndAdd(out, sum, in, gain, count);
 }
 
-TARN_WIDE void addWide(float* sum, const float* in, int32_t count) { Wide::add(sum, in, count); }
-TARN_WIDE_AVX512 void addWideAvx512(float* sum, const float* in, int32_t count) { WideAvx512::add(sum, in, count); }
+void addPortable(float* sum, const float* in, int32_t count) { Portable::add(sum, in, count); }
+TARN_TARGET_WIDE void addWide(float* sum, const float* in, int32_t count) { Wide::add(sum, in, count); }
+TARN_TARGET_AVX512 void addWideAvx512(float* sum, const float* in, int32_t count) { WideAvx512::add(sum, in, count); }
 
-TARN_WIDE void panWide(float* left, float* right, const float* in, const float* pan, float gainLeft, float gainRight,
-                       int32_t count)
+void panPortable(float* left, float* right, const float* in, const float* pan, float gainLeft, float gainRight,
+                 int32_t count)
+{
+    Portable::pan(left, right, in, pan, gainLeft, gainRight, count);
+}
+TARN_TARGET_WIDE void panWide(float* left, float* right, const float* in, const float* pan, float gainLeft,
+                              float gainRight, int32_t count)
 {
     Wide::pan(left, right, in, pan, gainLeft, gainRight, count);
 }
-TARN_WIDE_AVX512 void panWideAvx512(float* left, float* right, const float* in, const float* pan, float gainLeft,
-                                    float gainRight, int32_t count)
+TARN_TARGET_AVX512 void panWideAvx512(float* left, float* right, const float* in, const float* pan, float gainLeft,
+                                      float gainRight, int32_t count)
 {
     WideAvx512::pan(left, right, in, pan, gainLeft, gainRight, count);
 }
-#endif
 } // namespace
 
 void BlockLoops::scale(float* out, const float* in, float gain, int32_t count)
 {
-#ifdef TARN_BLOCK_LOOPS_WIDE
-    switch (VectorPath::active())
-    {
-    case VectorPath::kWideAvx512: return scaleWideAvx512(out, in, gain, count);
-    case VectorPath::kWide: return scaleWide(out, in, gain, count);
-    case VectorPath::kPortable: break;
-    }
-#endif
-    Portable::scale(out, in, gain, count);
+    vec::onPath(scalePortable, scaleWide, scaleWideAvx512, out, in, gain, count);
 }
 
 void BlockLoops::scaleAndAdd(float* out, float* sum, const float* in, float gain, int32_t count)
 {
-#ifdef TARN_BLOCK_LOOPS_WIDE
-    switch (VectorPath::active())
-    {
-    case VectorPath::kWideAvx512: return scaleAndAddWideAvx512(out, sum, in, gain, count);
-    case VectorPath::kWide: return scaleAndAddWide(out, sum, in, gain, count);
-    case VectorPath::kPortable: break;
-    }
-#endif
-    Portable::scaleAndAdd(out, sum, in, gain, count);
+    vec::onPath(scaleAndAddPortable, scaleAndAddWide, scaleAndAddWideAvx512, out, sum, in, gain, count);
 }
 
 void BlockLoops::add(float* sum, const float* in, int32_t count)
 {
-#ifdef TARN_BLOCK_LOOPS_WIDE
-    switch (VectorPath::active())
-    {
-    case VectorPath::kWideAvx512: return addWideAvx512(sum, in, count);
-    case VectorPath::kWide: return addWide(sum, in, count);
-    case VectorPath::kPortable: break;
-    }
-#endif
-    Portable::add(sum, in, count);
+    vec::onPath(addPortable, addWide, addWideAvx512, sum, in, count);
 }
 
 void BlockLoops::pan(float* left, float* right, const float* in, const float* pan, float gainLeft, float gainRight,
                      int32_t count)
 {
-#ifdef TARN_BLOCK_LOOPS_WIDE
-    switch (VectorPath::active())
-    {
-    case VectorPath::kWideAvx512: return panWideAvx512(left, right, in, pan, gainLeft, gainRight, count);
-    case VectorPath::kWide: return panWide(left, right, in, pan, gainLeft, gainRight, count);
-    case VectorPath::kPortable: break;
-    }
-#endif
-    Portable::pan(left, right, in, pan, gainLeft, gainRight, count);
+    vec::onPath(panPortable, panWide, panWideAvx512, left, right, in, pan, gainLeft, gainRight, count);
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "engine/modules/dsp/Vectors.h"
+
 namespace fastatan {
 // atan(z) = z * (1 + a1 z^2 + a2 z^4 + ... + a8 z^16) on [0, 1].
 constexpr double kA1 = -0.3333314528;
@@ -40,32 +42,23 @@ inline double fastAtan(double x)
     return std::copysign(r, x);
 }
 
-// Whether any lane of a comparison result (a vector of 64-bit masks) is set:
-// the lanes are folded together in registers rather than tested one by one.
-template <typename Mask>
-__attribute__((always_inline)) inline bool anyLaneSet(const Mask& mask)
+// The polynomial p(u) of atan(z) = z p(z^2) on [0, 1], for u = z^2 in every
+// lane, in Estrin's form: its terms run side by side rather than one after
+// the other.
+template <typename V>
+__attribute__((always_inline)) inline void fastAtanPolynomial(const V& u, V& p)
 {
-    constexpr int lanes = sizeof(Mask) / sizeof(mask[0]);
-    if constexpr (lanes == 8)
-    {
-        const Mask quads = mask | __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
-        const Mask halves = quads | __builtin_shufflevector(quads, quads, 2, 3, 0, 1, 6, 7, 4, 5);
-        return (halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2, 5, 4, 7, 6))[0] != 0;
-    }
-    else if constexpr (lanes == 4)
-    {
-        const Mask halves = mask | __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
-        return (halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0] != 0;
-    }
-    else if constexpr (lanes == 2)
-        return (mask | __builtin_shufflevector(mask, mask, 1, 0))[0] != 0;
-    else
-    {
-        bool any = false;
-        for (int i = 0; i < lanes; ++i)
-            any = any || mask[i] != 0;
-        return any;
-    }
+    using namespace fastatan;
+    using S = vec::Element<V>;
+    const V u2 = u * u;
+    const V u4 = u2 * u2;
+    const V q01 = S(1) + static_cast<S>(kA1) * u;
+    const V q23 = static_cast<S>(kA2) + static_cast<S>(kA3) * u;
+    const V q45 = static_cast<S>(kA4) + static_cast<S>(kA5) * u;
+    const V q67 = static_cast<S>(kA6) + static_cast<S>(kA7) * u;
+    const V r0 = q01 + q23 * u2;
+    const V r1 = q45 + q67 * u2;
+    p = r0 + (r1 + static_cast<S>(kA8) * u4) * u4;
 }
 
 // The same curve on a vector of lanes (GCC/Clang vector extension), written
@@ -75,22 +68,13 @@ __attribute__((always_inline)) inline bool anyLaneSet(const Mask& mask)
 template <typename Vector>
 __attribute__((always_inline)) inline void fastAtanLanes(const Vector& x, Vector& out)
 {
-    using namespace fastatan;
     const Vector ax = x < 0.0 ? -x : x;
-    const bool anyBig = anyLaneSet(ax > 1.0);
+    const bool anyBig = vec::anyLaneSet(ax > 1.0);
     Vector z = ax;
     if (anyBig)
         z = ax > 1.0 ? 1.0 / ax : ax;
-    const Vector u = z * z;
-    const Vector u2 = u * u;
-    const Vector u4 = u2 * u2;
-    const Vector q01 = 1.0 + kA1 * u;
-    const Vector q23 = kA2 + kA3 * u;
-    const Vector q45 = kA4 + kA5 * u;
-    const Vector q67 = kA6 + kA7 * u;
-    const Vector r0 = q01 + q23 * u2;
-    const Vector r1 = q45 + q67 * u2;
-    const Vector p = r0 + (r1 + kA8 * u4) * u4;
+    Vector p;
+    fastAtanPolynomial(z * z, p);
     Vector r = z * p;
     if (anyBig)
         r = ax > 1.0 ? M_PI_2 - r : r;
@@ -113,24 +97,35 @@ inline Vector fastAtanLanes(Vector x)
 template <typename Vector>
 __attribute__((always_inline)) inline void fastAtanFloatLanes(const Vector& x, Vector& out)
 {
-    using namespace fastatan;
-    using Bits = decltype(x < x);
+    using Bits = vec::Mask<Vector>;
     const Bits signBit = Bits{} + static_cast<int>(0x80000000u);
     const Bits xBits = (Bits)x;
     const Vector ax = (Vector)(xBits & ~signBit);
     const auto big = ax > 1.0f;
     const Vector z = big ? 1.0f / ax : ax;
-    const Vector u = z * z;
-    const Vector u2 = u * u;
-    const Vector u4 = u2 * u2;
-    const Vector q01 = 1.0f + static_cast<float>(kA1) * u;
-    const Vector q23 = static_cast<float>(kA2) + static_cast<float>(kA3) * u;
-    const Vector q45 = static_cast<float>(kA4) + static_cast<float>(kA5) * u;
-    const Vector q67 = static_cast<float>(kA6) + static_cast<float>(kA7) * u;
-    const Vector r0 = q01 + q23 * u2;
-    const Vector r1 = q45 + q67 * u2;
-    const Vector p = r0 + (r1 + static_cast<float>(kA8) * u4) * u4;
+    Vector p;
+    fastAtanPolynomial(z * z, p);
     const Vector r = z * p;
     const Vector folded = big ? static_cast<float>(M_PI_2) - r : r;
     out = (Vector)((Bits)folded ^ (xBits & signBit));
+}
+
+// The curve in parts for a chain that cannot wait for the reciprocal:
+// atan(y) = base + v p(v^2), with v = y and base = 0 where |y| <= 1, and
+// v = -1/y and base = +-pi/2 beyond. The reciprocal is taken only when some
+// lane lies beyond 1.
+template <typename V>
+__attribute__((always_inline)) inline void fastAtanParts(const V& y, V& v, V& base, V& p)
+{
+    v = y;
+    base = V{};
+    const V ay = y < 0.0 ? -y : y;
+    if (vec::anyAbove(ay, 1.0))
+    {
+        const V reciprocal = -1.0 / y;
+        const V quarter = y < 0.0 ? V{} - M_PI_2 : V{} + M_PI_2;
+        v = ay > 1.0 ? reciprocal : y;
+        base = ay > 1.0 ? quarter : V{};
+    }
+    fastAtanPolynomial(v * v, p);
 }

@@ -1,5 +1,7 @@
 #include "engine/modules/dsp/VectorPath.h"
 
+#include "engine/modules/dsp/Vectors.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 namespace {
 VectorPath::Kind probeBest()
 {
-#if defined(__x86_64__) && defined(__GNUC__)
     // May run before the compiler's own processor probe.
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
@@ -15,9 +16,6 @@ VectorPath::Kind probeBest()
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
         return VectorPath::kWideAvx512;
     return VectorPath::kWide;
-#else
-    return VectorPath::kPortable;
-#endif
 }
 
 VectorPath::Kind best()

@@ -2,7 +2,7 @@
 
 #include "engine/modules/dsp/FiniteOr.h"
 #include "engine/modules/dsp/OnePole.h"
-#include "engine/modules/dsp/VectorPath.h"
+#include "engine/modules/dsp/Vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,26 +266,19 @@ struct ChorusRuns
         run<kTaps>(c, inA, inB, outLeft, outRight, count);
     }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TARN_CHORUS_WIDE 1
     // The same with AVX2's eight lanes (and no fused multiply-adds: the
     // rounding stays that of the plain build).
     template <int32_t kTaps>
-    __attribute__((target("avx2"))) static void wide(CChorus& c, const float* inA, const float* inB, float* outLeft,
-                                                     float* outRight, int32_t count)
+    TARN_TARGET_WIDE_UNFUSED static void wide(CChorus& c, const float* inA, const float* inB, float* outLeft,
+                                              float* outRight, int32_t count)
     {
         run<kTaps>(c, inA, inB, outLeft, outRight, count);
     }
-#endif
 
     template <int32_t kTaps>
     static void pick(CChorus& c, const float* inA, const float* inB, float* outLeft, float* outRight, int32_t count)
     {
-#ifdef TARN_CHORUS_WIDE
-        if (VectorPath::wide())
-            return wide<kTaps>(c, inA, inB, outLeft, outRight, count);
-#endif
-        plain<kTaps>(c, inA, inB, outLeft, outRight, count);
+        vec::onPath(plain<kTaps>, wide<kTaps>, wide<kTaps>, c, inA, inB, outLeft, outRight, count);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "engine/modules/effects/SoftClipper.h"
 
 #include "engine/modules/dsp/FastAtan.h"
-#include "engine/modules/dsp/VectorPath.h"
+#include "engine/modules/dsp/Vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,13 +106,8 @@ const CurveEnds& curveEnds()
     return ends;
 }
 
-// Vectors travel through memory and references only: the wide instances are
-// then never passed in registers outside the code built for them.
-template <typename V>
-__attribute__((always_inline)) inline void load(V& v, const float* p)
-{
-    std::memcpy(&v, p, sizeof(V));
-}
+using vec::load;
+using vec::store;
 
 // Pins a vector to a register: GCC would otherwise reload a value it can read
 // again from memory rather than keep it, and hoist every tap's broadcast
@@ -154,41 +149,10 @@ __attribute__((always_inline)) inline void copyFloats(float* to, const float* fr
     {
         V v;
         load(v, from + i);
-        std::memcpy(to + i, &v, sizeof(V));
+        store(to + i, v);
     }
     for (; i < count; ++i)
         to[i] = from[i];
-}
-
-// Eight vectors of eight lanes transposed in place: lane j of vector i
-// becomes lane i of vector j.
-template <typename V>
-__attribute__((always_inline)) inline void transpose8(V& r0, V& r1, V& r2, V& r3, V& r4, V& r5, V& r6, V& r7)
-{
-    const V t0 = __builtin_shufflevector(r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
-    const V t1 = __builtin_shufflevector(r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
-    const V t2 = __builtin_shufflevector(r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
-    const V t3 = __builtin_shufflevector(r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
-    const V t4 = __builtin_shufflevector(r4, r5, 0, 8, 1, 9, 4, 12, 5, 13);
-    const V t5 = __builtin_shufflevector(r4, r5, 2, 10, 3, 11, 6, 14, 7, 15);
-    const V t6 = __builtin_shufflevector(r6, r7, 0, 8, 1, 9, 4, 12, 5, 13);
-    const V t7 = __builtin_shufflevector(r6, r7, 2, 10, 3, 11, 6, 14, 7, 15);
-    const V s0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    const V s1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    const V s2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const V s3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-    const V s4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
-    const V s5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
-    const V s6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
-    const V s7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
-    r0 = __builtin_shufflevector(s0, s4, 0, 1, 2, 3, 8, 9, 10, 11);
-    r1 = __builtin_shufflevector(s1, s5, 0, 1, 2, 3, 8, 9, 10, 11);
-    r2 = __builtin_shufflevector(s2, s6, 0, 1, 2, 3, 8, 9, 10, 11);
-    r3 = __builtin_shufflevector(s3, s7, 0, 1, 2, 3, 8, 9, 10, 11);
-    r4 = __builtin_shufflevector(s0, s4, 4, 5, 6, 7, 12, 13, 14, 15);
-    r5 = __builtin_shufflevector(s1, s5, 4, 5, 6, 7, 12, 13, 14, 15);
-    r6 = __builtin_shufflevector(s2, s6, 4, 5, 6, 7, 12, 13, 14, 15);
-    r7 = __builtin_shufflevector(s3, s7, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 // Non-finite samples in place: NaN becomes 0, an infinity the stand-in of its
@@ -196,7 +160,7 @@ __attribute__((always_inline)) inline void transpose8(V& r0, V& r1, V& r2, V& r3
 template <typename V>
 __attribute__((always_inline)) inline void sanitize(float* at)
 {
-    using Bits = decltype(V{} < V{});
+    using Bits = vec::Mask<V>;
     const Bits signBit = Bits{} + static_cast<int>(0x80000000u);
     V v;
     load(v, at);
@@ -204,7 +168,7 @@ __attribute__((always_inline)) inline void sanitize(float* at)
     const V standIn = (V)(((Bits)v & signBit) | (Bits)(V{} + kInfinityStandIn));
     const V finite = magnitude <= std::numeric_limits<float>::max() ? v : standIn;
     const V clean = v == v ? finite : V{};
-    std::memcpy(at, &clean, sizeof(V));
+    store(at, clean);
 }
 
 // The curve into out: the arctangent up to the top knot, the end values at and
@@ -218,7 +182,7 @@ __attribute__((always_inline)) inline void shape(const V& y, const CurveEnds& en
     V curve;
     fastAtanFloatLanes(inside, curve);
     const V shaped = y < -SoftClipper::kCurveRange ? V{} + ends.low : curve;
-    std::memcpy(out, &shaped, sizeof(V));
+    store(out, shaped);
 }
 
 // Both phases' values from..to (float offsets) through the curve in place, in
@@ -301,8 +265,8 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
             {
                 const V y0 = even[s][c] + odd[s][c];
                 const V y1 = even[s][c] - odd[s][c];
-                std::memcpy(phase0[s] + kHistory + (g + c) * width, &y0, sizeof(V));
-                std::memcpy(phase1[s] + kHistory + (g + c) * width, &y1, sizeof(V));
+                store(phase0[s] + kHistory + (g + c) * width, y0);
+                store(phase1[s] + kHistory + (g + c) * width, y1);
             }
     }
     for (int32_t s = 0; s < K; ++s)
@@ -340,7 +304,7 @@ __attribute__((always_inline)) inline void clipSegment(float* const* state, floa
                 load(a, phase0[s] + (g + c) * width + kDecimationTaps - 1);
                 load(b, phase1[s] + (g + c) * width);
                 const V sum = even[s][c] + (odd[s][c] + (a + b) * tapLast);
-                std::memcpy(out[s] + (g + c) * width, &sum, sizeof(V));
+                store(out[s] + (g + c) * width, sum);
             }
     }
     for (int32_t s = 0; s < K; ++s)
@@ -390,15 +354,15 @@ __attribute__((always_inline)) inline void rowsFromVoices(float* to, const float
             load(r5, from[5] + offset + t);
             load(r6, from[6] + offset + t);
             load(r7, from[7] + offset + t);
-            transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
-            std::memcpy(to + (t + 0) * L, &r0, sizeof(V));
-            std::memcpy(to + (t + 1) * L, &r1, sizeof(V));
-            std::memcpy(to + (t + 2) * L, &r2, sizeof(V));
-            std::memcpy(to + (t + 3) * L, &r3, sizeof(V));
-            std::memcpy(to + (t + 4) * L, &r4, sizeof(V));
-            std::memcpy(to + (t + 5) * L, &r5, sizeof(V));
-            std::memcpy(to + (t + 6) * L, &r6, sizeof(V));
-            std::memcpy(to + (t + 7) * L, &r7, sizeof(V));
+            vec::transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
+            store(to + (t + 0) * L, r0);
+            store(to + (t + 1) * L, r1);
+            store(to + (t + 2) * L, r2);
+            store(to + (t + 3) * L, r3);
+            store(to + (t + 4) * L, r4);
+            store(to + (t + 5) * L, r5);
+            store(to + (t + 6) * L, r6);
+            store(to + (t + 7) * L, r7);
         }
     for (; t < rows; ++t)
         for (int32_t s = 0; s < L; ++s)
@@ -424,15 +388,15 @@ __attribute__((always_inline)) inline void rowsToVoices(float* const* to, int32_
             load(r5, from + (t + 5) * L);
             load(r6, from + (t + 6) * L);
             load(r7, from + (t + 7) * L);
-            transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
-            std::memcpy(to[0] + offset + t, &r0, sizeof(V));
-            std::memcpy(to[1] + offset + t, &r1, sizeof(V));
-            std::memcpy(to[2] + offset + t, &r2, sizeof(V));
-            std::memcpy(to[3] + offset + t, &r3, sizeof(V));
-            std::memcpy(to[4] + offset + t, &r4, sizeof(V));
-            std::memcpy(to[5] + offset + t, &r5, sizeof(V));
-            std::memcpy(to[6] + offset + t, &r6, sizeof(V));
-            std::memcpy(to[7] + offset + t, &r7, sizeof(V));
+            vec::transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
+            store(to[0] + offset + t, r0);
+            store(to[1] + offset + t, r1);
+            store(to[2] + offset + t, r2);
+            store(to[3] + offset + t, r3);
+            store(to[4] + offset + t, r4);
+            store(to[5] + offset + t, r5);
+            store(to[6] + offset + t, r6);
+            store(to[7] + offset + t, r7);
         }
     for (; t < rows; ++t)
         for (int32_t s = 0; s < L; ++s)
@@ -512,8 +476,8 @@ __attribute__((always_inline)) inline void interpolateRows(const float* x, float
     unrolled<R>([&](auto r) __attribute__((always_inline)) {
         const V y0 = even[r] + odd[r];
         const V y1 = even[r] - odd[r];
-        std::memcpy(phase0 + (kHistory + t + K * r) * L, &y0, sizeof(V));
-        std::memcpy(phase1 + (kHistory + t + K * r) * L, &y1, sizeof(V));
+        store(phase0 + (kHistory + t + K * r) * L, y0);
+        store(phase1 + (kHistory + t + K * r) * L, y1);
     });
 }
 
@@ -538,7 +502,7 @@ __attribute__((always_inline)) inline void decimateRows(const float* phase0, con
             if constexpr (i == kDecimationTaps - 1)
             {
                 const V sum = even[r] + (odd[r] + (a[ia] + b[ib]) * tap);
-                std::memcpy(out + (t + K * r) * L, &sum, sizeof(V));
+                store(out + (t + K * r) * L, sum);
             }
             else if constexpr (i % 2 == 0)
                 even[r] += (a[ia] + b[ib]) * tap;
@@ -602,7 +566,7 @@ __attribute__((always_inline)) inline void clipPairRows(float* x, float* phase0,
         decimateRows<V, 1, 2>(phase0, phase1, out, t);
 }
 
-using Row = float __attribute__((vector_size(32)));
+using Row = vec::Floats8;
 
 // A group's samples as eight voices' blocks, turned into rows and back ...
 struct VoiceBlocks
@@ -662,66 +626,64 @@ __attribute__((always_inline)) inline void clipGroup(float* work, const Samples&
     }
 }
 
-typedef float Float4 __attribute__((vector_size(16)));
-
 void clipPortable(float* const* state, float* const* samples, int32_t count)
 {
-    clipVoices<Float4, 4, 2, 1>(state, samples, count);
+    clipVoices<vec::Floats4, 4, 2, 1>(state, samples, count);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TARN_CLIP_WIDE 1
-typedef float Float8 __attribute__((vector_size(32)));
-typedef float Float16 __attribute__((vector_size(64)));
-
 // Eight lanes and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"))) void clipWide(float* const* state, float* const* samples, int32_t count)
+TARN_TARGET_WIDE void clipWide(float* const* state, float* const* samples, int32_t count)
 {
-    clipVoices<Float8, 3, 3, 1>(state, samples, count);
+    clipVoices<vec::Floats8, 3, 3, 1>(state, samples, count);
 }
 
 // Sixteen lanes where the processor has AVX-512: the segment is three vectors.
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512(float* const* state, float* const* samples,
-                                                                         int32_t count)
+TARN_TARGET_AVX512 void clipWideAvx512(float* const* state, float* const* samples, int32_t count)
 {
-    clipVoices<Float16, 3, 3, 1>(state, samples, count);
+    clipVoices<vec::Floats16, 3, 3, 1>(state, samples, count);
 }
 
 // Two voices side by side on AVX-512 (those left over from groups of eight),
 // where their sixteen-lane sums leave room in the registers and the pipeline
 // (on AVX2 and the portable loops two voices at once gain nothing).
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipWideAvx512Pair(float* const* state, float* const* samples,
-                                                                             int32_t count)
+TARN_TARGET_AVX512 void clipWideAvx512Pair(float* const* state, float* const* samples, int32_t count)
 {
-    clipVoices<Float16, 3, 3, 2>(state, samples, count);
+    clipVoices<vec::Floats16, 3, 3, 2>(state, samples, count);
 }
 
 // Eight voices in the lanes of AVX-512 vectors, two rows per vector.
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void clipEightPairs(float* x, float* phase0, float* phase1,
-                                                                         float* out, int32_t n)
+TARN_TARGET_AVX512 void clipEightPairs(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
-    clipPairRows<Float16, 4, 4>(x, phase0, phase1, out, n);
+    clipPairRows<vec::Floats16, 4, 4>(x, phase0, phase1, out, n);
 }
 
 // Eight voices in the lanes of AVX2 vectors.
-__attribute__((target("avx2,fma"))) void clipEightWide(float* x, float* phase0, float* phase1, float* out, int32_t n)
+TARN_TARGET_WIDE void clipEightWide(float* x, float* phase0, float* phase1, float* out, int32_t n)
 {
-    clipLaneRows<Float8, 3, 3>(x, phase0, phase1, out, n);
+    clipLaneRows<vec::Floats8, 3, 3>(x, phase0, phase1, out, n);
+}
+
+// The build of the eight-voice rows for the path in use (none on the portable
+// one, which clips voice by voice).
+ClipRows eightVoiceClip()
+{
+    return vec::onPath([]() -> ClipRows { return nullptr; },
+                       []() -> ClipRows { return clipEightWide; },
+                       []() -> ClipRows { return clipEightPairs; });
 }
 
 // A group of eight voices through clipEightPairs or clipEightWide, from and
 // back into their blocks or rows.
-__attribute__((target("avx2"))) void clipEightBlocks(float* work, float* const* blocks, int32_t count, ClipRows clip)
+TARN_TARGET_WIDE_UNFUSED void clipEightBlocks(float* work, float* const* blocks, int32_t count, ClipRows clip)
 {
     alignas(64) float out[kSegment * 8];
     clipGroup(work, VoiceBlocks{blocks, out}, count, clip);
 }
 
-__attribute__((target("avx2"))) void clipEightRows(float* work, float* rows, int32_t count, ClipRows clip)
+TARN_TARGET_WIDE_UNFUSED void clipEightRows(float* work, float* rows, int32_t count, ClipRows clip)
 {
     clipGroup(work, SampleRows{rows}, count, clip);
 }
-#endif
 
 } // namespace
 
@@ -855,26 +817,14 @@ bool SoftClipper::distinctVoices(const int32_t* voices) const
 
 bool SoftClipper::takesRows(const int32_t* voices) const
 {
-#ifdef TARN_CLIP_WIDE
-    return voices != nullptr && VectorPath::active() != VectorPath::kPortable && distinctVoices(voices);
-#else
-    (void)voices;
-    return false;
-#endif
+    return voices != nullptr && VectorPath::wide() && distinctVoices(voices);
 }
 
 void SoftClipper::processRows(float* rows, const int32_t* voices, int32_t count)
 {
-#ifdef TARN_CLIP_WIDE
     if (rows == nullptr || count <= 0 || !takesRows(voices))
         return;
-    clipEightRows(
-        groupRows(voices), rows, count, VectorPath::active() == VectorPath::kWide ? clipEightWide : clipEightPairs);
-#else
-    (void)rows;
-    (void)voices;
-    (void)count;
-#endif
+    clipEightRows(groupRows(voices), rows, count, eightVoiceClip());
 }
 
 void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
@@ -887,15 +837,7 @@ void SoftClipper::processBlock(float* samples, int32_t count, int32_t voice)
         std::fill(samples, samples + count, 0.0f);
         return;
     }
-#ifdef TARN_CLIP_WIDE
-    switch (VectorPath::active())
-    {
-    case VectorPath::kWideAvx512: clipWideAvx512(&state, &samples, count); return;
-    case VectorPath::kWide: clipWide(&state, &samples, count); return;
-    case VectorPath::kPortable: break;
-    }
-#endif
-    clipPortable(&state, &samples, count);
+    vec::onPath(clipPortable, clipWide, clipWideAvx512, &state, &samples, count);
 }
 
 void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, int32_t blocks, int32_t count)
@@ -903,12 +845,11 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
     if (samples == nullptr || voices == nullptr || count <= 0)
         return;
     int32_t b = 0;
-#ifdef TARN_CLIP_WIDE
     // Eight distinct voices share the lanes; fewer run alone (AVX2) or in
     // pairs (AVX-512), as a group's spare lanes would cost as much as the
     // voices in it.
-    const VectorPath::Kind path = VectorPath::active();
-    while (path != VectorPath::kPortable && b + kLanes <= blocks)
+    const ClipRows eight = eightVoiceClip();
+    while (eight != nullptr && b + kLanes <= blocks)
     {
         bool distinct = distinctVoices(voices + b);
         for (int32_t s = 0; s < kLanes; ++s)
@@ -923,8 +864,7 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
             ++b;
             continue;
         }
-        clipEightBlocks(
-            groupRows(voices + b), samples + b, count, path == VectorPath::kWide ? clipEightWide : clipEightPairs);
+        clipEightBlocks(groupRows(voices + b), samples + b, count, eight);
         b += kLanes;
     }
     while (VectorPath::active() == VectorPath::kWideAvx512 && b + 1 < blocks)
@@ -941,7 +881,6 @@ void SoftClipper::processBlocks(float* const* samples, const int32_t* voices, in
         clipWideAvx512Pair(state, pair, count);
         b += 2;
     }
-#endif
     for (; b < blocks; ++b)
         processBlock(samples[b], count, voices[b]);
 }

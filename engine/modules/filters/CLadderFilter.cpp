@@ -4,7 +4,7 @@
 #include "engine/modules/dsp/FiniteOr.h"
 #include "engine/modules/dsp/LogisticMap.h"
 #include "engine/modules/dsp/SampleLoops.h"
-#include "engine/modules/dsp/VectorPath.h"
+#include "engine/modules/dsp/Vectors.h"
 #include "engine/modules/filters/LadderLookup.h"
 
 #include <algorithm>
@@ -12,10 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace {
 constexpr int32_t kSemitoneSize = 241;
@@ -271,19 +267,12 @@ int32_t contourRun(const float* e, float depth, float offset, float* m, int32_t 
     return contourRunInline(e, depth, offset, m, n);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
 // Eight samples per vector (without fused multiply-adds, which would round
 // the sum differently).
-__attribute__((target("avx2"))) int32_t contourRunWide(const float* e, float depth, float offset, float* m, int32_t n)
+TARN_TARGET_WIDE_UNFUSED int32_t contourRunWide(const float* e, float depth, float offset, float* m, int32_t n)
 {
     return contourRunInline(e, depth, offset, m, n);
 }
-#else
-int32_t contourRunWide(const float* e, float depth, float offset, float* m, int32_t n)
-{
-    return contourRunInline(e, depth, offset, m, n);
-}
-#endif
 } // namespace
 
 void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
@@ -306,7 +295,7 @@ void CLadderFilter::gatherCutoffModulation(int32_t v, float* m)
         for (int32_t i = -back; i < 1; ++i)
             m[i] = limitedModulation(e[i] * depth, offset);
         int32_t jumps = std::fabs(lastMod[v] - e[0] * depth) > 0.5f ? 1 : 0;
-        jumps |= VectorPath::wide() ? contourRunWide(e, depth, offset, m, n) : contourRun(e, depth, offset, m, n);
+        jumps |= vec::onPath(contourRun, contourRunWide, contourRunWide, e, depth, offset, m, n);
         for (int32_t i = -kModHistory; i < -back; ++i)
             m[i] = m[-back];
         if (jumps != 0)
@@ -496,67 +485,6 @@ namespace {
 constexpr int32_t kStateRows = 10;
 constexpr int32_t kLanes = CLadderFilter::kGroup;
 
-typedef double Pair __attribute__((vector_size(16)));
-
-// Whether some lane's magnitude lies beyond 1. Where the processor has them,
-// the compare's mask goes straight to a flag or a register rather than being
-// folded lane by lane; the wide loops are flattened, so these inline there.
-template <typename V>
-__attribute__((always_inline)) inline bool anyBeyondOne(const V& magnitude)
-{
-    return anyLaneSet(magnitude > 1.0);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-typedef double Quad __attribute__((vector_size(32)));
-typedef double Oct __attribute__((vector_size(64)));
-
-inline bool anyBeyondOne(const Pair& magnitude)
-{
-    return _mm_movemask_pd(_mm_cmpgt_pd(__m128d(magnitude), _mm_set1_pd(1.0))) != 0;
-}
-
-__attribute__((target("avx"))) inline bool anyBeyondOne(const Quad& magnitude)
-{
-    return _mm256_movemask_pd(_mm256_cmp_pd(__m256d(magnitude), _mm256_set1_pd(1.0), _CMP_GT_OQ)) != 0;
-}
-
-__attribute__((target("avx512f"))) inline bool anyBeyondOne(const Oct& magnitude)
-{
-    return _mm512_cmp_pd_mask(__m512d(magnitude), _mm512_set1_pd(1.0), _CMP_GT_OQ) != 0;
-}
-#endif
-
-// The feedback's arctangent in parts, atan(y) = base + v p(v^2): v = y and
-// base = 0 where |y| <= 1, v = -1/y and base = +-pi/2 beyond. The reduction
-// and polynomial are those of fastAtanLanes; the reciprocal is taken only when
-// some lane lies beyond 1.
-template <typename V>
-__attribute__((always_inline)) inline void atanParts(const V& y, V& v, V& base, V& p)
-{
-    using namespace fastatan;
-    v = y;
-    base = V{};
-    const V ay = y < 0.0 ? -y : y;
-    if (anyBeyondOne(ay))
-    {
-        const V reciprocal = -1.0 / y;
-        const V quarter = y < 0.0 ? V{} - M_PI_2 : V{} + M_PI_2;
-        v = ay > 1.0 ? reciprocal : y;
-        base = ay > 1.0 ? quarter : V{};
-    }
-    const V u = v * v;
-    const V u2 = u * u;
-    const V u4 = u2 * u2;
-    const V q01 = 1.0 + kA1 * u;
-    const V q23 = kA2 + kA3 * u;
-    const V q45 = kA4 + kA5 * u;
-    const V q67 = kA6 + kA7 * u;
-    const V r0 = q01 + q23 * u2;
-    const V r1 = q45 + q67 * u2;
-    p = r0 + (r1 + kA8 * u4) * u4;
-}
-
 // The four oversampled ladder steps of every sample of a block for all lanes
 // of kGroups groups, as independent vectors of V (two, four or eight lanes) so
 // the feedback chains of several voices overlap in the pipeline. Per group,
@@ -590,7 +518,7 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
     for (int32_t r = 0; r < kStateRows; ++r)
         if (rows[r] != unused)
             for (int32_t c = 0; c < chunks; ++c)
-                std::memcpy(&rows[r][c], state + r * stateRow + c * width, sizeof(V));
+                vec::load(rows[r][c], state + r * stateRow + c * width);
     // Where each chunk's lanes lie in its group's coefficient and sum stores.
     const double* chunkCoef[chunks];
     double* chunkSums[chunks];
@@ -601,8 +529,8 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
         const int32_t lane = c * width % kLanes;
         chunkCoef[c] = coef + static_cast<size_t>(group) * CLadderFilter::kCoefPlanes * plane + lane;
         chunkSums[c] = sums + static_cast<size_t>(group) * plane + lane;
-        std::memcpy(&used[c], block.flags + group * 2 * kLanes + lane, sizeof(V));
-        std::memcpy(&resonant[c], block.flags + group * 2 * kLanes + kLanes + lane, sizeof(V));
+        vec::load(used[c], block.flags + group * 2 * kLanes + lane);
+        vec::load(resonant[c], block.flags + group * 2 * kLanes + kLanes + lane);
     }
 
     for (int32_t i = 0; i < n; ++i)
@@ -616,10 +544,10 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
         {
             const double* at = chunkCoef[c] + static_cast<size_t>(i) * kLanes;
             V cutoff, feedback, gain, u;
-            std::memcpy(&cutoff, at, sizeof(V));
-            std::memcpy(&feedback, at + plane, sizeof(V));
-            std::memcpy(&gain, at + 2 * plane, sizeof(V));
-            std::memcpy(&u, at + 3 * plane, sizeof(V));
+            vec::load(cutoff, at);
+            vec::load(feedback, at + plane);
+            vec::load(gain, at + 2 * plane);
+            vec::load(u, at + 3 * plane);
             // The coefficients, derived here rather than in a pass of their
             // own so that the divisions run in the feedback chain's shadow:
             // input gain e, feedback k = feedback x emphasis / e (0 without
@@ -694,7 +622,7 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
                     // before its polynomial. y4, whose polynomial comes next, takes
                     // (k h^4 v) p, one multiply-add after p.
                     V v, base, p;
-                    atanParts(y4[c], v, base, p);
+                    fastAtanParts(y4[c], v, base, p);
                     const V q = (sub[step][c] + x[c]) - k[c] * base;
                     const V lead4 = (h4[c] * q + h3m[c] * y1[c]) + ((h2m[c] * y2[c] + hm[c] * y3[c]) - gh[c] * y4[c]);
                     const V lead3 = h3[c] * q + (h2m[c] * y1[c] + (hm[c] * y2[c] - gh[c] * y3[c]));
@@ -711,12 +639,12 @@ __attribute__((always_inline)) inline void runLadder(double* state, const Ladder
                 }
             }
         for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(chunkSums[c] + static_cast<size_t>(i) * kLanes, &sum[c], sizeof(V));
+            vec::store(chunkSums[c] + static_cast<size_t>(i) * kLanes, sum[c]);
     }
     V* written[kStateRows] = {x, y1, y2, y3, y1, y2, y3, y4, p1, p2};
     for (int32_t r = 0; r < kStateRows; ++r)
         for (int32_t c = 0; c < chunks; ++c)
-            std::memcpy(state + r * stateRow + c * width, &written[r][c], sizeof(V));
+            vec::store(state + r * stateRow + c * width, written[r][c]);
     noise.value = value;
 }
 
@@ -732,78 +660,58 @@ __attribute__((always_inline)) inline void runLadderFor(double* state, const Lad
 
 void runLadderBaseline(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadderFor<Pair>(state, block, noise);
+    runLadderFor<vec::Doubles2>(state, block, noise);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TARN_LADDER_WIDE 1
-
 // Four-lane vectors and fused multiply-adds where the processor has them.
-__attribute__((target("avx2,fma"), flatten)) void runLadderWide(double* state, const LadderBlock& block,
-                                                                NoiseDraw& noise)
+TARN_TARGET_WIDE __attribute__((flatten)) void runLadderWide(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-    runLadderFor<Quad>(state, block, noise);
+    runLadderFor<vec::Doubles4>(state, block, noise);
 }
 
 // The same loop on AVX-512: all eight lanes in one vector, half the
 // instructions of two four-lane chunks (the same arithmetic in every lane).
-__attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
-runLadderWideAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
+TARN_TARGET_AVX512 __attribute__((flatten)) void runLadderWideAvx512(double* state, const LadderBlock& block,
+                                                                     NoiseDraw& noise)
 {
-    runLadderFor<Oct>(state, block, noise);
+    runLadderFor<vec::Doubles8>(state, block, noise);
+}
+
+// Two groups at once. The portable path renders its groups one by one
+// (ladderPairs), so this build never runs; out of line, it leaves the calls
+// of the wide ones as they were.
+__attribute__((noinline, cold)) void runLadderPairBaseline(double* state, const LadderBlock& block, NoiseDraw& noise)
+{
+    runLadderFor<vec::Doubles2, 2>(state, block, noise);
 }
 
 // Two groups at once, two vectors each: four feedback chains in flight rather
 // than two (some of the state then lives on the stack, which costs less than
 // the chains' latency).
-__attribute__((target("avx2,fma"), flatten)) void runLadderPairWide(double* state, const LadderBlock& block,
-                                                                    NoiseDraw& noise)
+TARN_TARGET_WIDE __attribute__((flatten)) void runLadderPairWide(double* state, const LadderBlock& block,
+                                                                 NoiseDraw& noise)
 {
-    runLadderFor<Quad, 2>(state, block, noise);
+    runLadderFor<vec::Doubles4, 2>(state, block, noise);
 }
 
 // Two groups at once, one vector each, so their feedback chains overlap.
-__attribute__((target("avx2,fma,avx512f,avx512vl"), flatten)) void
-runLadderPairAvx512(double* state, const LadderBlock& block, NoiseDraw& noise)
+TARN_TARGET_AVX512 __attribute__((flatten)) void runLadderPairAvx512(double* state, const LadderBlock& block,
+                                                                     NoiseDraw& noise)
 {
-    runLadderFor<Oct, 2>(state, block, noise);
+    runLadderFor<vec::Doubles8, 2>(state, block, noise);
 }
-
-#endif
 
 void ladderRun(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-#ifdef TARN_LADDER_WIDE
-    switch (VectorPath::active())
-    {
-    case VectorPath::kWideAvx512: runLadderWideAvx512(state, block, noise); return;
-    case VectorPath::kWide: runLadderWide(state, block, noise); return;
-    default: break;
-    }
-#endif
-    runLadderBaseline(state, block, noise);
+    vec::onPath(runLadderBaseline, runLadderWide, runLadderWideAvx512, state, block, noise);
 }
 
 // Whether two groups run together (the wide builds).
-bool ladderPairs()
-{
-#ifdef TARN_LADDER_WIDE
-    return VectorPath::wide();
-#else
-    return false;
-#endif
-}
+bool ladderPairs() { return VectorPath::wide(); }
 
 void ladderRunPair(double* state, const LadderBlock& block, NoiseDraw& noise)
 {
-#ifdef TARN_LADDER_WIDE
-    if (VectorPath::active() == VectorPath::kWideAvx512)
-        runLadderPairAvx512(state, block, noise);
-    else
-        runLadderPairWide(state, block, noise);
-#else
-    (void)state, (void)block, (void)noise;
-#endif
+    vec::onPath(runLadderPairBaseline, runLadderPairWide, runLadderPairAvx512, state, block, noise);
 }
 } // namespace
 
@@ -826,9 +734,9 @@ void CLadderFilter::loadState(const int32_t* voices, int32_t count, double* stat
 }
 
 namespace {
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
-typedef double Doubles4 __attribute__((vector_size(32)));
+using vec::Doubles4;
+using vec::Floats4;
+using Ints4 = vec::Mask<Floats4>;
 
 // A ladder output sum as the float it gives: half the sum, flushed to 0
 // below 1e-37; four at once, and one.
@@ -859,20 +767,13 @@ void writeLanes(const double* sums, int32_t n, float* const* to)
             for (int32_t s = 0; s < 4; ++s)
             {
                 Doubles4 d;
-                std::memcpy(&d, sums + static_cast<size_t>(i + s) * kRow + half, sizeof(d));
+                vec::load(d, sums + static_cast<size_t>(i + s) * kRow + half);
                 r[s] = outputOf(d);
             }
-            const Floats4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-            const Floats4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-            const Floats4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-            const Floats4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-            const Floats4 lanes[4] = {__builtin_shufflevector(t0, t2, 0, 1, 4, 5),
-                                      __builtin_shufflevector(t0, t2, 2, 3, 6, 7),
-                                      __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
-                                      __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
+            vec::transpose(r);
             for (int32_t l = 0; l < 4; ++l)
                 if (to[half + l] != nullptr)
-                    std::memcpy(to[half + l] + i, &lanes[l], sizeof(Floats4));
+                    vec::store(to[half + l] + i, r[l]);
         }
     for (; i < n; ++i)
         for (int32_t l = 0; l < kRow; ++l)

@@ -2,8 +2,7 @@
 
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
-
-#include <emmintrin.h>
+#include "engine/modules/dsp/Vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,54 +304,59 @@ void CAmplifier::renderRest(const int32_t* voices, int32_t count)
 }
 
 namespace {
-// Four lanes' samples, one from each block, in one register.
-template <int32_t N>
-__m128 gatherLanes(const float* const* blocks, int32_t first, int32_t i)
+// The vectors of the voices' loops: four voices to a register, which every
+// processor has.
+using Lanes = vec::Floats4;
+constexpr int32_t kWidth = vec::kLaneCount<Lanes>;
+
+// Lane l of x from sample i of block first + l (0 beyond the N blocks).
+template <int32_t N, typename V>
+__attribute__((always_inline)) inline void gatherLanes(V& x, const float* const* blocks, int32_t first, int32_t i)
 {
-    auto at = [&](int32_t l) { return first + l < N ? blocks[first + l][i] : 0.0f; };
-    return _mm_set_ps(at(3), at(2), at(1), at(0));
+    vec::lanesFrom(x, [&](int32_t l) { return first + l < N ? blocks[first + l][i] : 0.0f; });
 }
 
-// Stores the first lanes of a register, one into each block.
-template <int32_t N>
-void scatterLanes(__m128 x, float* const* blocks, int32_t first, int32_t i)
+// Lane l of x into sample i of block first + l, for the blocks there are.
+template <int32_t N, typename V>
+__attribute__((always_inline)) inline void scatterLanes(const V& x, float* const* blocks, int32_t first, int32_t i)
 {
-    _mm_store_ss(blocks[first] + i, x);
-    if (first + 1 < N)
-        _mm_store_ss(blocks[first + 1] + i, _mm_shuffle_ps(x, x, 1));
-    if (first + 2 < N)
-        _mm_store_ss(blocks[first + 2] + i, _mm_shuffle_ps(x, x, 2));
-    if (first + 3 < N)
-        _mm_store_ss(blocks[first + 3] + i, _mm_shuffle_ps(x, x, 3));
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
+        if (first + l < N)
+            blocks[first + l][i] = x[l];
 }
 
-// Samples i .. i + 3 of four lanes' blocks, turned so that column k holds
-// sample i + k of every lane: four loads and a transpose rather than sixteen
-// single loads.
-template <int32_t N>
-void loadColumns(const float* const* blocks, int32_t first, int32_t i, __m128 (&column)[4])
+// Samples i .. i + W - 1 of W lanes' blocks (W the lanes of V), turned so that
+// column k holds sample i + k of every lane: W loads and a transpose rather
+// than W x W single loads.
+template <int32_t N, typename V>
+__attribute__((always_inline)) inline void loadColumns(V (&column)[vec::kLaneCount<V>], const float* const* blocks,
+                                                       int32_t first, int32_t i)
 {
-    for (int32_t l = 0; l < 4; ++l)
-        column[l] = first + l < N ? _mm_loadu_ps(blocks[first + l] + i) : _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(column[0], column[1], column[2], column[3]);
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
+    {
+        column[l] = V{};
+        if (first + l < N)
+            vec::load(column[l], blocks[first + l] + i);
+    }
+    vec::transpose(column);
 }
 
-// The reverse: four columns turned back and stored into the lanes' blocks.
-template <int32_t N>
-void storeColumns(__m128 c0, __m128 c1, __m128 c2, __m128 c3, float* const* blocks, int32_t first, int32_t i)
+// The reverse: the columns turned back and stored into the lanes' blocks.
+template <int32_t N, typename V>
+__attribute__((always_inline)) inline void storeColumns(const V (&column)[vec::kLaneCount<V>], float* const* blocks,
+                                                        int32_t first, int32_t i)
 {
-    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-    _mm_storeu_ps(blocks[first] + i, c0);
-    if (first + 1 < N)
-        _mm_storeu_ps(blocks[first + 1] + i, c1);
-    if (first + 2 < N)
-        _mm_storeu_ps(blocks[first + 2] + i, c2);
-    if (first + 3 < N)
-        _mm_storeu_ps(blocks[first + 3] + i, c3);
+    V rows[vec::kLaneCount<V>];
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
+        rows[l] = column[l];
+    vec::transpose(rows);
+    for (int32_t l = 0; l < vec::kLaneCount<V>; ++l)
+        if (first + l < N)
+            vec::store(blocks[first + l] + i, rows[l]);
 }
 } // namespace
 
-// N voices, four to a vector register, each lane's arithmetic that of its
+// N voices, kWidth to a vector register, each lane's arithmetic that of its
 // voice rendered alone. Without soft clipping the DC blocker, gain and volume
 // and then output B's low-pass run in one loop. With it the first loop stops
 // at output A, a quarter of the level, the clipper takes the blocks, and a
@@ -362,18 +366,21 @@ void storeColumns(__m128 c0, __m128 c1, __m128 c2, __m128 c3, float* const* bloc
 template <int32_t N, bool kClip>
 void CAmplifier::renderGroup(const int32_t* voices)
 {
+    using V = Lanes;
+    using Bits = vec::Mask<V>;
+    constexpr int32_t W = kWidth;
     const int32_t n = blockLength;
     if (n <= 0)
         return;
-    constexpr int32_t kVectors = (N + 3) / 4;
+    constexpr int32_t kVectors = (N + W - 1) / W;
     const float* source[N];
     const float* voiceGain[N];
     float* outA[N];
     float* outB[N];
-    alignas(16) float lane[kVectors * 4];
-    __m128 f[kVectors];
-    __m128 prevA[kVectors];
-    __m128 prevB[kVectors];
+    alignas(sizeof(V)) float lane[kVectors * W];
+    V f[kVectors];
+    V prevA[kVectors];
+    V prevB[kVectors];
     for (int32_t l = 0; l < N; ++l)
     {
         const int32_t v = voices[l];
@@ -384,77 +391,83 @@ void CAmplifier::renderGroup(const int32_t* voices)
         outA[l] = bufferA[v] + historyLength;
         outB[l] = bufferB[v] + historyLength;
     }
-    auto load = [&](const float* values, int32_t p) {
-        for (int32_t l = 0; l < 4; ++l)
-            lane[4 * p + l] = 4 * p + l < N ? values[voices[4 * p + l]] : 0.0f;
-        return _mm_load_ps(lane + 4 * p);
+    auto load = [&](V& to, const float* values, int32_t p) {
+        for (int32_t l = 0; l < W; ++l)
+            lane[W * p + l] = W * p + l < N ? values[voices[W * p + l]] : 0.0f;
+        vec::load(to, lane + W * p);
     };
     for (int32_t p = 0; p < kVectors; ++p)
     {
-        f[p] = load(dcState, p);
-        prevA[p] = load(lastA, p);
-        prevB[p] = load(stateB, p);
+        load(f[p], dcState, p);
+        load(prevA[p], lastA, p);
+        load(prevB[p], stateB, p);
     }
-    const __m128 inputCoef = _mm_set1_ps(dcInputCoef);
-    const __m128 feedbackCoef = _mm_set1_ps(dcCoef);
-    const __m128 scale = _mm_set1_ps(kClip ? volume / kClipHeadroom : volume);
-    const __m128 k1 = _mm_set1_ps(lowPassK1);
-    const __m128 k2 = _mm_set1_ps(lowPassK2);
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    __m128i nonFinite[kVectors];
+    const float inputCoef = dcInputCoef;
+    const float feedbackCoef = dcCoef;
+    const float scale = kClip ? volume / kClipHeadroom : volume;
+    const float k1 = lowPassK1;
+    const float k2 = lowPassK2;
+    constexpr int32_t kExponent = 0x7f800000;
+    Bits nonFinite[kVectors];
     for (int32_t p = 0; p < kVectors; ++p)
-        nonFinite[p] = _mm_setzero_si128();
+        nonFinite[p] = Bits{};
     // The DC blocker, gain and volume: output A (a quarter of it with clipping).
-    auto front = [&](int32_t p, __m128 x, __m128 g) {
-        f[p] = _mm_add_ps(_mm_mul_ps(x, inputCoef), _mm_mul_ps(f[p], feedbackCoef));
-        return _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(x, f[p]), g), scale);
+    auto front = [&](int32_t p, const V& x, const V& g, V& a) {
+        f[p] = x * inputCoef + f[p] * feedbackCoef;
+        a = (x - f[p]) * g * scale;
     };
-    // Output A's non-finite lanes are noted, and its low-pass B returned.
-    auto back = [&](int32_t p, __m128 a) {
-        nonFinite[p] =
-            _mm_or_si128(nonFinite[p], _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(a), exponent), exponent));
-        prevB[p] = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(a, prevA[p]), _mm_mul_ps(k1, prevB[p])), k2);
+    // Output A's non-finite lanes are noted, and its low-pass B.
+    auto back = [&](int32_t p, const V& a, V& b) {
+        vec::orInto(nonFinite[p], ((Bits)a & kExponent) == kExponent);
+        prevB[p] = (a + prevA[p] - k1 * prevB[p]) * k2;
         prevA[p] = a;
-        return prevB[p];
+        b = prevB[p];
     };
-    // Four samples at a time through transposes, the last few one by one.
+    // W samples at a time through transposes, the last few one by one.
     // With a group of eight the clipper can take output A as rows of the
     // eight voices, as the vectors hold it, rather than as blocks: it then
     // goes into the voices' blocks only once, clipped and scaled back.
-    const int32_t whole = n & ~3;
+    const int32_t whole = n & ~(W - 1);
     auto render = [&](auto rowsTag) {
         constexpr bool kRows = decltype(rowsTag)::value;
-        for (int32_t i = 0; i < whole; i += 4)
+        for (int32_t i = 0; i < whole; i += W)
             for (int32_t p = 0; p < kVectors; ++p)
             {
-                __m128 x[4], g[4], a[4];
-                loadColumns<N>(source, 4 * p, i, x);
-                loadColumns<N>(voiceGain, 4 * p, i, g);
-                for (int32_t k = 0; k < 4; ++k)
-                    a[k] = front(p, x[k], g[k]);
+                V x[W], g[W], a[W];
+                loadColumns<N>(x, source, W * p, i);
+                loadColumns<N>(g, voiceGain, W * p, i);
+                for (int32_t k = 0; k < W; ++k)
+                    front(p, x[k], g[k], a[k]);
                 if constexpr (kRows)
-                    for (int32_t k = 0; k < 4; ++k)
-                        _mm_storeu_ps(clipRows + (i + k) * N + 4 * p, a[k]);
+                    for (int32_t k = 0; k < W; ++k)
+                        vec::store(clipRows + (i + k) * N + W * p, a[k]);
                 else
-                    storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
+                    storeColumns<N>(a, outA, W * p, i);
                 if constexpr (!kClip)
                 {
-                    __m128 b[4];
-                    for (int32_t k = 0; k < 4; ++k)
-                        b[k] = back(p, a[k]);
-                    storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
+                    V b[W];
+                    for (int32_t k = 0; k < W; ++k)
+                        back(p, a[k], b[k]);
+                    storeColumns<N>(b, outB, W * p, i);
                 }
             }
         for (int32_t i = whole; i < n; ++i)
             for (int32_t p = 0; p < kVectors; ++p)
             {
-                const __m128 a = front(p, gatherLanes<N>(source, 4 * p, i), gatherLanes<N>(voiceGain, 4 * p, i));
+                V x, g, a;
+                gatherLanes<N>(x, source, W * p, i);
+                gatherLanes<N>(g, voiceGain, W * p, i);
+                front(p, x, g, a);
                 if constexpr (kRows)
-                    _mm_storeu_ps(clipRows + i * N + 4 * p, a);
+                    vec::store(clipRows + i * N + W * p, a);
                 else
-                    scatterLanes<N>(a, outA, 4 * p, i);
+                    scatterLanes<N>(a, outA, W * p, i);
                 if constexpr (!kClip)
-                    scatterLanes<N>(back(p, a), outB, 4 * p, i);
+                {
+                    V b;
+                    back(p, a, b);
+                    scatterLanes<N>(b, outB, W * p, i);
+                }
             }
         if constexpr (kClip)
         {
@@ -462,31 +475,35 @@ void CAmplifier::renderGroup(const int32_t* voices)
                 clipper.processRows(clipRows, voices, n);
             else
                 clipper.processBlocks(outA, voices, N, n);
-            const __m128 headroom = _mm_set1_ps(kClipHeadroom);
-            for (int32_t i = 0; i < whole; i += 4)
+            for (int32_t i = 0; i < whole; i += W)
                 for (int32_t p = 0; p < kVectors; ++p)
                 {
-                    __m128 a[4], b[4];
+                    V a[W], b[W];
                     if constexpr (kRows)
-                        for (int32_t k = 0; k < 4; ++k)
-                            a[k] = _mm_loadu_ps(clipRows + (i + k) * N + 4 * p);
+                        for (int32_t k = 0; k < W; ++k)
+                            vec::load(a[k], clipRows + (i + k) * N + W * p);
                     else
-                        loadColumns<N>(outA, 4 * p, i, a);
-                    for (int32_t k = 0; k < 4; ++k)
+                        loadColumns<N>(a, outA, W * p, i);
+                    for (int32_t k = 0; k < W; ++k)
                     {
-                        a[k] = _mm_mul_ps(a[k], headroom);
-                        b[k] = back(p, a[k]);
+                        a[k] = a[k] * kClipHeadroom;
+                        back(p, a[k], b[k]);
                     }
-                    storeColumns<N>(a[0], a[1], a[2], a[3], outA, 4 * p, i);
-                    storeColumns<N>(b[0], b[1], b[2], b[3], outB, 4 * p, i);
+                    storeColumns<N>(a, outA, W * p, i);
+                    storeColumns<N>(b, outB, W * p, i);
                 }
             for (int32_t i = whole; i < n; ++i)
                 for (int32_t p = 0; p < kVectors; ++p)
                 {
-                    const __m128 a = _mm_mul_ps(
-                        kRows ? _mm_loadu_ps(clipRows + i * N + 4 * p) : gatherLanes<N>(outA, 4 * p, i), headroom);
-                    scatterLanes<N>(a, outA, 4 * p, i);
-                    scatterLanes<N>(back(p, a), outB, 4 * p, i);
+                    V a, b;
+                    if constexpr (kRows)
+                        vec::load(a, clipRows + i * N + W * p);
+                    else
+                        gatherLanes<N>(a, outA, W * p, i);
+                    a = a * kClipHeadroom;
+                    scatterLanes<N>(a, outA, W * p, i);
+                    back(p, a, b);
+                    scatterLanes<N>(b, outB, W * p, i);
                 }
         }
     };
@@ -498,16 +515,16 @@ void CAmplifier::renderGroup(const int32_t* voices)
         render(std::bool_constant<kGroupOfEight>{});
     else
         render(std::false_type{});
-    alignas(16) float dc[kVectors * 4];
-    alignas(16) float endA[kVectors * 4];
-    alignas(16) float endB[kVectors * 4];
-    alignas(16) int32_t bad[kVectors * 4];
+    alignas(sizeof(V)) float dc[kVectors * W];
+    alignas(sizeof(V)) float endA[kVectors * W];
+    alignas(sizeof(V)) float endB[kVectors * W];
+    alignas(sizeof(V)) int32_t bad[kVectors * W];
     for (int32_t p = 0; p < kVectors; ++p)
     {
-        _mm_store_ps(dc + 4 * p, f[p]);
-        _mm_store_ps(endA + 4 * p, prevA[p]);
-        _mm_store_ps(endB + 4 * p, prevB[p]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(bad + 4 * p), nonFinite[p]);
+        vec::store(dc + W * p, f[p]);
+        vec::store(endA + W * p, prevA[p]);
+        vec::store(endB + W * p, prevB[p]);
+        vec::store(bad + W * p, nonFinite[p]);
     }
     for (int32_t l = 0; l < N; ++l)
     {

@@ -3,8 +3,7 @@
 #include "engine/modules/dsp/FiniteOr.h"
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
-
-#include <emmintrin.h>
+#include "engine/modules/dsp/Vectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,9 +309,9 @@ __attribute__((always_inline)) inline void contourStep(CEnvelope::Contour& c)
 
 // Two lanes' levels in one register: each lane's arithmetic is its own,
 // element by element, as in the scalar step.
-typedef double LanePair __attribute__((vector_size(16)));
-typedef int64_t LaneMask __attribute__((vector_size(16)));
-typedef float LaneFloats __attribute__((vector_size(8)));
+using LanePair = vec::Doubles2;
+using LaneMask = vec::Mask<LanePair>;
+using LaneFloats = vec::Floats2;
 
 template <int32_t kKind, int32_t N>
 void runLanes(CEnvelope::Contour* const* lanes, int32_t n)
@@ -350,7 +349,7 @@ void runLanes(CEnvelope::Contour* const* lanes, int32_t n)
         for (; i < n; ++i)
         {
             LanePair next[kPairs];
-            LaneMask turns = {0, 0};
+            LaneMask turns{};
             for (int32_t p = 0; p < kPairs; ++p)
             {
                 next[p] = x[p] + (target[p] - x[p]) * rate[p];
@@ -359,7 +358,7 @@ void runLanes(CEnvelope::Contour* const* lanes, int32_t n)
                 else if (kKind != Contour::kSustain)
                     turns |= next[p] < limit[p];
             }
-            if (_mm_movemask_pd(reinterpret_cast<__m128d>(turns)) != 0)
+            if (vec::anyLaneSet(turns))
                 break;
             for (int32_t p = 0; p < kPairs; ++p)
             {
