@@ -352,6 +352,7 @@ int PresetTree::underWriteLock(EditTarget target, Edit edit)
     {
         if (syncWithLibrary() && !target.refind(*this))
             return kErrorResult;
+        const LibraryLock::ChangeGuard changing(libraryLock());
         Changes changes;
         int r;
         {
@@ -817,6 +818,7 @@ bool PresetTree::syncWithLibrary()
     const std::string token = LibraryFileLock::readToken();
     if (changes.empty() && token == knownToken && !provisional && !foldersMoved)
         return false;
+    const LibraryLock::ChangeGuard changing(libraryLock());
     {
         LibraryLock::WriteGuard guard(libraryLock());
         // Folders that cannot be read leave the lists and the known token as
@@ -854,6 +856,7 @@ void PresetTree::pollForChanges()
         LibraryFileLock::Guard files(paths, 0);
         if (files.owns())
         {
+            const LibraryLock::ChangeGuard changing(libraryLock());
             Changes changes;
             repairInterruptedChange(changes);
             // Under the lock the token is what it is: one looked at while a
@@ -884,6 +887,7 @@ void PresetTree::repairLibraryFolders()
     if (!files.owns() || sync.countRunningInstances() != 1)
         return;
     syncWithLibrary();
+    const LibraryLock::ChangeGuard changing(libraryLock());
     Changes changes;
     {
         LibraryLock::WriteGuard guard(libraryLock());

@@ -34,8 +34,10 @@ class PresetTreeListener;
 // while holding it shared) and tell the listeners after releasing it.
 // Queries take it shared and hand out copies; the audio thread first takes
 // LibraryLock::TryReadGuard and defers its work when that fails, so its
-// queries never block. getBank() hands out a record: hold the lock (any
-// guard) for as long as you use it.
+// queries never block. That try also fails from an edit's or reload's start
+// until its listeners were told (LibraryLock::ChangeGuard), so no program
+// change meets new lists with a position not yet found in them. getBank()
+// hands out a record: hold the lock (any guard) for as long as you use it.
 //
 // Processes sharing the data folder change the library one at a time: every
 // edit, reload and repair holds the library's file lock (LibraryFileLock),
