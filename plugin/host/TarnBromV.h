@@ -462,6 +462,12 @@ public:
     float curveLoopPoints[ParameterRouter::kLoopPointCount] = {};
 
 private:
+    // The editor's curve views refresh on a change of these.
+    static constexpr int32_t kCurveNotifyParams[] = {tarn::param::curve(0, tarn::param::COURBE_RECORDER),
+                                                     tarn::param::curve(1, tarn::param::COURBE_RECORDER),
+                                                     tarn::param::curve(2, tarn::param::COURBE_RECORDER),
+                                                     tarn::param::curve(3, tarn::param::COURBE_RECORDER)};
+
     // What the vendor-specific call needs of this object.
     class VendorTarget : public tarn::IVendorCallTarget
     {
