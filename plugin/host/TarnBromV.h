@@ -162,14 +162,17 @@ public:
     // Moves the position (wrapped into the lists) without loading: the next
     // write stores the sound being edited there. 0, or 1 without a library.
     int movePositionWithoutLoad(int bank, int subBank, int preset) { return navigator.moveTo(bank, subBank, preset); }
-    // Renames the current bank, sub-bank or preset in place; 0, or 1 with
-    // the library as it was.
-    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name)
+    // Renames the current bank, sub-bank or preset in place (`withSound`:
+    // storing the sound being edited in the same change); 0, or 1 with the
+    // library as it was.
+    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name, bool withSound = false)
     {
-        return navigator.renameCurrent(entry, name);
+        return navigator.renameCurrent(entry, name, withSound);
     }
     // Why the last failed save or rename failed.
     TextPresetStore::WriteProblem getLastWriteProblem() const { return navigator.getStore().getLastWriteProblem(); }
+    // What the last successful save has to tell the user.
+    TextPresetStore::SaveNotice getLastSaveNotice() const { return navigator.getStore().getLastSaveNotice(); }
 
     // ---- Editor bridge (VstInstInterface slots) ----
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
