@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # What the editor costs, side by side with amsynth (Debian's `amsynth` VST
 # 2.4 synthesizer): the first effEditOpen of a fresh process, a second
-# instance's, the resident memory the first and each further open editor add,
+# instance's, the resident memory the first and each further open editor add
+# (and the second while every instance plays, as a host sees it),
 # each further instance with its editor closed, and effEditIdle with nothing
 # changing and with one parameter automated before each idle (audio running).
 # Each round runs tools/editorbench once per plug-in, each in a fresh process,
-# the plug-ins interleaved, and Tarn once more with every editor call made
-# from a host thread of its own (the "editor thread" rows); prints best and
-# median of every row, the ratios to amsynth and the targets.
+# the plug-ins interleaved, Tarn once more with every editor call made from a
+# host thread of its own (the "editor thread" rows) and once more for the
+# second editor's memory as a host reads it while every instance plays (the
+# "playing" row, also for amsynth); prints best and median of every row, the
+# ratios to amsynth and the targets.
 #
 #   benchmarks/editor_footprint.sh [rounds] [idles]      (default 5, 500)
 #
@@ -31,9 +34,11 @@ if [ ! -x "$bench" ] || [ ! -f "$plugin" ]; then
   TARN_BUILD_DIR="$build" "$root/scripts/build.sh"
 fi
 
-names=("tarn" "tarn-thread")
+names=("tarn" "tarn-thread" "tarn-playing")
+have_peer=0
 if [ -f "$peer" ]; then
-  names+=("amsynth")
+  names+=("amsynth" "amsynth-playing")
+  have_peer=1
 else
   echo "amsynth is not installed ($peer not found): Tarn alone, no ratios."
   echo "Install it with: sudo apt-get install amsynth"
@@ -50,8 +55,10 @@ run_case() {
   case "$1" in
     tarn) "$bench" --plugin "$plugin" --idles "$idles" --param 26 ;;
     tarn-thread) "$bench" --plugin "$plugin" --idles "$idles" --param 26 --editor-thread 1 ;;
+    tarn-playing) "$bench" --plugin "$plugin" --playing 1 ;;
     amsynth) "$bench" --plugin "$peer" --idles "$idles" --param 11 ;;
-  esac 2>/dev/null | grep 'open_ms='
+    amsynth-playing) "$bench" --plugin "$peer" --playing 1 ;;
+  esac 2>/dev/null | grep -E 'open_ms=|playing_editor_kb='
 }
 
 for ((r = 1; r <= rounds; ++r)); do
@@ -74,6 +81,7 @@ rows=(
   "second_open_ms|second instance's effEditOpen (ms)|<= 10"
   "first_editor_kb|memory added by the first open editor (kB)|<= 25600"
   "editor_kb|each further open editor (kB)|<= 3072"
+  "playing:playing_editor_kb|  the second, every instance playing (kB)|<= 3072"
   "instance_kb|each further instance, editor closed (kB)|<= 1536"
   "idle_us|effEditIdle, nothing changing, mean (us)|<= 30"
   "idle_max_us|  the same, max (us)|"
@@ -86,24 +94,31 @@ rows=(
 )
 echo
 printf '%-45s %10s %10s' "measure ($rounds runs)" "best" "median"
-if [ "${#names[@]}" -gt 2 ]; then
+if ((have_peer)); then
   printf ' %10s %10s %7s %7s' "amsynth" "median" "ratio" "median"
 fi
 printf '   %s\n' "target"
 for row in "${rows[@]}"; do
   IFS='|' read -r key label target <<< "$row"
-  # "thread:" rows come from the editor-thread runs, which have no peer.
+  # "thread:" rows come from the editor-thread runs, which have no peer;
+  # "playing:" rows from the runs where every instance plays.
   ours="tarn"
+  theirs="amsynth"
   if [ "${key#thread:}" != "$key" ]; then
     ours="tarn-thread"
+    theirs=""
     key="${key#thread:}"
+  elif [ "${key#playing:}" != "$key" ]; then
+    ours="tarn-playing"
+    theirs="amsynth-playing"
+    key="${key#playing:}"
   fi
   read -r best median <<< "$(stats "$ours" "$key")"
   printf '%-45s %10.2f %10.2f' "$label" "$best" "$median"
-  if [ "$ours" = "tarn-thread" ] && [ "${#names[@]}" -gt 2 ]; then
+  if ((have_peer)) && [ -z "$theirs" ]; then
     printf ' %10s %10s %7s %7s' "-" "-" "-" "-"
-  elif [ "${#names[@]}" -gt 2 ]; then
-    read -r peer_best peer_median <<< "$(stats amsynth "$key")"
+  elif ((have_peer)); then
+    read -r peer_best peer_median <<< "$(stats "$theirs" "$key")"
     awk -v b="$best" -v m="$median" -v pb="$peer_best" -v pm="$peer_median" 'BEGIN {
       printf " %10.2f %10.2f", pb, pm
       if (pb > 0 && pm > 0) printf " %7.2f %7.2f", b / pb, m / pm; else printf " %7s %7s", "-", "-"

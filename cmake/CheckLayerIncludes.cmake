@@ -5,7 +5,7 @@
 #                    them (or one of the single headers it may use, where *
 #                    stands for any part of a file name), written from the
 #                    repository root;
-#   <library/...>    of JUCE, Boost or Eigen only where the layer links it.
+#   <library/...>    of JUCE, Boost, Eigen or XCB only where the layer links it.
 # Inside a layer with an order of sub-folders (TARN_OWN, TARN_ORDER bottom up,
 # `.` for the files directly in the layer folder, `a|b` for sub-folders on one
 # step), a file may include its own step and those below it.
@@ -14,7 +14,7 @@
 cmake_minimum_required(VERSION 3.20)
 include("${TARN_CONFIG}")
 
-set(third_party_prefixes juce_ boost Eigen)
+set(third_party_prefixes juce_ boost Eigen xcb)
 
 # The step of `path` (from the repository root) in the layer's order, in
 # `out`; -1 outside the layer's folder.

@@ -16,6 +16,8 @@ set(TARN_JUCE_GUI_MODULES juce_graphics juce_gui_basics)
 # Every unit sees the same configuration, whichever half it is compiled into.
 set(tarn_juce_definitions
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+  # Inside a host: JUCE then leaves Xlib's error and IO-error handlers,
+  # XInitThreads and the keyboard-break signal to the host.
   JUCE_STANDALONE_APPLICATION=0
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_USE_CURL=0
@@ -28,6 +30,7 @@ set(tarn_juce_definitions
   JUCE_USE_XINERAMA=1
   # Pictures go to windows with plain XPutImage: the editor's idle flushes
   # them and the window is up to date, with no completion event to wait for.
+  # (JUCE's look for shared memory would also swap Xlib's error handler.)
   JUCE_USE_XSHM=0
   JUCE_USE_XRENDER=0
   JUCE_USE_XCURSOR=1)

@@ -11,7 +11,9 @@
 #
 #   tarn_add_layer(<target> FOLDERS <folder>... [DEPENDS <layer>...]
 #                  [ORDER <sub-folder>...] [HEADERS <file>...]
-#                  [JUCE core|graphics|gui] [BOOST] [EIGEN])
+#                  [JUCE core|graphics|gui] [BOOST] [EIGEN] [XCB])
+#       XCB: the X protocol's C binding on Xlib's connection (libxcb and
+#       libX11-xcb), for requests whose errors come back as results
 #       ORDER: the sub-folders of the layer's folder, bottom up (`.` for the
 #       files directly in it; sub-folders written `a|b` share one step). A
 #       file may include its own sub-folder and those below it, never one
@@ -22,7 +24,7 @@
 #       of a file name)
 #   tarn_layer_sources(<target> <file relative to the current folder>...)
 #   tarn_check_folder(<folder> [USES <layer or folder>...]
-#                     [JUCE core|graphics|gui] [BOOST] [EIGEN])
+#                     [JUCE core|graphics|gui] [BOOST] [EIGEN] [XCB])
 #       every file under <folder> (from the repository root) may include its
 #       own folder and what USES names: a layer with the layers below it, a
 #       folder or a single header; a folder under it that has a check of its
@@ -52,8 +54,8 @@ endfunction()
 
 # Adds to the list `system_var` the include folders of the third-party
 # libraries a layer or folder uses: JUCE at `juce` level (empty for none),
-# Boost and Eigen when `boost` and `eigen` are true.
-function(tarn_add_system_names system_var juce boost eigen)
+# Boost, Eigen and XCB when `boost`, `eigen` and `xcb` are true.
+function(tarn_add_system_names system_var juce boost eigen xcb)
   set(system ${${system_var}})
   if(juce)
     tarn_juce_modules(modules ${juce})
@@ -65,12 +67,15 @@ function(tarn_add_system_names system_var juce boost eigen)
   if(eigen)
     list(APPEND system Eigen)
   endif()
+  if(xcb)
+    list(APPEND system xcb)
+  endif()
   list(REMOVE_DUPLICATES system)
   set(${system_var} ${system} PARENT_SCOPE)
 endfunction()
 
 function(tarn_add_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "FOLDERS;DEPENDS;HEADERS;ORDER")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN;XCB" "JUCE" "FOLDERS;DEPENDS;HEADERS;ORDER")
   tarn_check_order(${target} "${arg_FOLDERS}" "${arg_ORDER}")
   add_library(${target} STATIC)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -89,7 +94,10 @@ function(tarn_add_layer target)
   if(arg_EIGEN)
     target_link_libraries(${target} PUBLIC Eigen3::Eigen)
   endif()
-  tarn_add_system_names(system "${arg_JUCE}" ${arg_BOOST} ${arg_EIGEN})
+  if(arg_XCB)
+    target_link_libraries(${target} PUBLIC tarn_xcb)
+  endif()
+  tarn_add_system_names(system "${arg_JUCE}" ${arg_BOOST} ${arg_EIGEN} ${arg_XCB})
 
   set_property(GLOBAL APPEND PROPERTY TARN_LAYERS ${target})
   set_property(GLOBAL PROPERTY TARN_LAYER_OWN_FOLDERS_${target} ${arg_FOLDERS})
@@ -187,12 +195,12 @@ function(tarn_allowed_includes folders_out headers_out system_out)
 endfunction()
 
 function(tarn_check_folder folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN" "JUCE" "USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "BOOST;EIGEN;XCB" "JUCE" "USES")
   if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folder}")
     message(FATAL_ERROR "tarn_check_folder: ${folder} is no folder of the repository")
   endif()
   tarn_allowed_includes(folders headers system ${folder} ${arg_USES})
-  tarn_add_system_names(system "${arg_JUCE}" ${arg_BOOST} ${arg_EIGEN})
+  tarn_add_system_names(system "${arg_JUCE}" ${arg_BOOST} ${arg_EIGEN} ${arg_XCB})
   set_property(GLOBAL APPEND PROPERTY TARN_CHECKED_FOLDERS ${folder})
   set_property(GLOBAL PROPERTY TARN_FOLDER_ALLOWED_${folder} ${folders})
   set_property(GLOBAL PROPERTY TARN_FOLDER_HEADERS_${folder} ${headers})

@@ -17,13 +17,15 @@
 set(tarn_unity_alone
   # The X11 side asks JUCE for the X headers (JUCE_GUI_BASICS_INCLUDE_XHEADERS),
   # which works only before a file of its batch includes JUCE's GUI.
+  platform/vstgui/x11/CheckedRequests.cpp
   platform/vstgui/x11/EventTap.cpp
   platform/vstgui/x11/FrameOrder.cpp
   platform/vstgui/x11/HostWindowTie.cpp
   platform/vstgui/x11/HostWindowWatch.cpp
   platform/vstgui/x11/KeyboardFocus.cpp
+  platform/vstgui/x11/KeyText.cpp
+  platform/vstgui/x11/MissingAtoms.cpp
   platform/vstgui/x11/X11Bridge.cpp
-  platform/vstgui/x11/XErrorTrap.cpp
   # The panels' tables each name their control kinds with the same short letters.
   uidata/layout/KeyboardPanelLayout.cpp
   uidata/layout/OpenPanelLayout.cpp

@@ -416,6 +416,8 @@ private:
     double semitoneRatio = 1.0594630943592953;
     float pressure[kMaxVoices] = {};
     float pressureTarget[kMaxVoices] = {};
+    // The last channel pressure: a voice that starts takes it at once.
+    float channelPressure = 0.0f;
     float wheel = 0.0f;
     float wheelTarget = 0.0f;
     float bend = 0.0f;

@@ -129,6 +129,8 @@ void CTarn::handleLocked(EngineCommand& c, int32_t type)
         chorusOn = c.enable;
         break;
     case CMD_AFTERTOUCH:
+        if (c.note < 0)
+            channelPressure = c.pressure;
         for (int32_t v = 0; v < kMaxVoices; ++v)
             if (voiceState[v] == VOICE_ACTIVE && (c.note < 0 || voiceNote[v] == c.note))
                 pressureTarget[v] = c.pressure;

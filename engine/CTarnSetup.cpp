@@ -255,6 +255,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
     referencePhase = 0.0f;
     sustainPedal = 0;
     motionRecorderOn = 0;
+    channelPressure = 0.0f;
 
     arp = ArpeggiatorState{};
     arp.clearLists();

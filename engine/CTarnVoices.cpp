@@ -178,6 +178,8 @@ void CTarn::gateVoice(int32_t note, int32_t voice, int32_t startedFree)
 {
     voicePitch[voice] = NoteFrequencyTable[std::clamp(note, 0, kHighestNote)];
     fillVelocity(voice);
+    // Pressure held before the key went down counts from its first block.
+    pressure[voice] = pressureTarget[voice] = channelPressure;
     random.next(sampleHold1[voice], sampleHold2[voice]);
     VoiceGate& g = voiceGates[voice];
     if (g.gate == 1 || g.release == 1)

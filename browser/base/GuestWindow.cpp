@@ -95,6 +95,11 @@ void GuestWindow::followHost(const PromptOwner& owner, bool shown, bool rebuilt)
             if (peer != nullptr && t.window->isVisible())
             {
                 peer->setVisible(false);
+                // Withdrawn, also when the window manager minimised it with
+                // the host's window: it may not stay a minimised window of
+                // its own.
+                if (!t.hiddenWithHost)
+                    VSTGUI::HostWindowTie::withdrawn(*t.window);
                 t.hiddenWithHost = true;
             }
             continue;

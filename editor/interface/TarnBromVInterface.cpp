@@ -296,12 +296,15 @@ void TarnBromVInterface::setCurrentNames(const char* bank, const char* subBank, 
     plugin->setCurrentNames(bank, subBank, preset);
 }
 
-int TarnBromVInterface::renameCurrent(TextPresetStore::Entry entry, const char* name)
+int TarnBromVInterface::renameCurrent(TextPresetStore::Entry entry, const char* name, bool withSound)
 {
-    return plugin->renameCurrentEntry(entry, name != nullptr ? name : "");
+    const int result = plugin->renameCurrentEntry(entry, name != nullptr ? name : "", withSound);
+    return withSound ? reportedSave(result) : result;
 }
 
 TextPresetStore::WriteProblem TarnBromVInterface::getLastWriteProblem() { return plugin->getLastWriteProblem(); }
+
+TextPresetStore::SaveNotice TarnBromVInterface::getLastSaveNotice() { return plugin->getLastSaveNotice(); }
 
 int TarnBromVInterface::deleteBank(int bank)
 {

@@ -117,11 +117,15 @@ public:
     virtual int saveAsAt(int bank, int subBank, int preset);
     // The names the next write stores (each cut to 31 bytes).
     virtual void setCurrentNames(const char* bank, const char* subBank, const char* preset);
-    // Renames the current bank, sub-bank or preset in the library (the sound
-    // is not saved); 0, or 1 with the library as it was.
-    virtual int renameCurrent(TextPresetStore::Entry entry, const char* name);
+    // Renames the current bank, sub-bank or preset in the library; with
+    // `withSound` the sound being edited is stored as the current preset's in
+    // the same change (a save: the preset is no longer modified), else it is
+    // not saved. 0, or 1 with the library as it was.
+    virtual int renameCurrent(TextPresetStore::Entry entry, const char* name, bool withSound = false);
     // Why the last failed save or rename failed.
     TextPresetStore::WriteProblem getLastWriteProblem();
+    // What the last successful save has to tell the user.
+    TextPresetStore::SaveNotice getLastSaveNotice();
     // Deletes an entry: 0 when it went, or when the guards above kept it
     // (nothing the menus offer); else the library's refusal:
     // PresetTree::kLibraryBusy, PresetTree::kErrorResult when the entry went

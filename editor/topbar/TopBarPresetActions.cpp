@@ -53,6 +53,8 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
     case TextPresetStore::WriteProblem::cannotOpen:
         return "its file could not be created (the library folder may be read-only).";
     case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
+    case TextPresetStore::WriteProblem::folderReplaced:
+        return "another program moved or replaced the library's folder meanwhile; try again.";
     case TextPresetStore::WriteProblem::cannotWrite:
     case TextPresetStore::WriteProblem::none: break;
     }
@@ -110,7 +112,7 @@ bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPrese
     {
     case kSaveTag:
         if (on(value) && library.isUserBank(library.getCurrentBankIndex()))
-            sayIfNotSaved(library, library.savePreset());
+            sayHowSaved(library, library.savePreset());
         return true;
     case kBankMenuTag: return pickBank(library, menus, index);
     case kSubBankMenuTag: return pickSubBank(library, menus, control, index);
@@ -298,24 +300,29 @@ void TopBarPresetActions::rename(TarnBromVInterface& library, TextPresetStore::E
     if (!validateName(name))
         return;
     host.presetMenusStale();
-    if (library.renameCurrent(entry, name) != 0)
-    {
+    // The sound being edited is stored under the new names, as a save does,
+    // in the same change: a crash never leaves the new name on the old sound.
+    if (library.renameCurrent(entry, name, true) != 0)
         showErrorBox(std::string("The ") + kindOf(entry) + " could not be renamed to \"" + name
                      + "\": " + reasonOf(library.getLastWriteProblem()));
-        return;
-    }
-    // The sound being edited is stored under the new names, as a save does.
-    sayIfNotSaved(library, library.saveCurrentPreset());
 }
 
-void TopBarPresetActions::sayIfNotSaved(TarnBromVInterface& library, int result)
+void TopBarPresetActions::sayHowSaved(TarnBromVInterface& library, int result)
 {
-    if (result == 0)
+    const bool madeAnew = library.getLastSaveNotice() == TextPresetStore::SaveNotice::savedAsNew;
+    if (result == 0 && !madeAnew)
         return;
     char names[3][kNameBytes] = {};
     library.getCurrentNames(names[0], names[1], names[2]);
-    showErrorBox(std::string("The preset \"") + names[2]
-                 + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
+    if (result == 0)
+        PromptService::get().showMessage("Saved",
+                                         std::string("The preset \"") + names[2]
+                                             + "\" was deleted or renamed by another program; saved as a new preset",
+                                         "OK",
+                                         PromptService::Icon::info);
+    else
+        showErrorBox(std::string("The preset \"") + names[2]
+                     + "\" was not saved: " + reasonOf(library.getLastWriteProblem()));
 }
 
 void TopBarPresetActions::sayIfNotDeleted(const char* kind, const char* name, int result)
@@ -327,7 +334,7 @@ void TopBarPresetActions::sayIfNotDeleted(const char* kind, const char* name, in
 
 void TopBarPresetActions::saveIntoMenus(TarnBromVInterface& library, int result)
 {
-    sayIfNotSaved(library, result);
+    sayHowSaved(library, result);
     host.presetMenusStale();
 }
 

@@ -44,8 +44,8 @@ public:
     // names shown need no update then).
     bool perform(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* control);
     // A name typed for the current entry, while `shown` is shown: renames
-    // the entry in place, then stores the sound being edited under the new
-    // names. Ending an edit without a change is no rename.
+    // the entry in place and stores the sound being edited under the new
+    // names, as one change. Ending an edit without a change is no rename.
     void rename(TarnBromVInterface& library, TextPresetStore::Entry entry, const char* typed, const char* shown);
 
     // The Export menu's entries, in order.
@@ -76,8 +76,10 @@ private:
     void step(TarnBromVInterface& library, bool previous);
     static void exportPicked(TarnBromVInterface& library, VSTGUI::CControl* menu, int32_t index);
 
-    // The "Error" box for a save that failed (result not 0), with the reason.
-    static void sayIfNotSaved(TarnBromVInterface& library, int result);
+    // The "Error" box for a save that failed (result not 0), with the
+    // reason; for one that made the preset it stood on anew (another program
+    // had deleted or renamed it), a box that says so.
+    static void sayHowSaved(TarnBromVInterface& library, int result);
     // The "Error" box for a delete of the entry of `kind` ("bank", "sub-bank",
     // "preset") named `name` that the library refused (result not 0, as
     // TarnBromVInterface's deletes answer), with the reason.

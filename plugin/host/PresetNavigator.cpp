@@ -156,7 +156,8 @@ int PresetNavigator::moveTo(int bank, int subBank, int preset)
     return movedInLibrary([&] { return store.moveTo(bank, subBank, preset); }, false);
 }
 
-int PresetNavigator::renameCurrent(TextPresetStore::Entry entry, const std::string& name)
+int PresetNavigator::renameCurrent(TextPresetStore::Entry entry, const std::string& name, bool withSound)
 {
-    return movedInLibrary([&] { return store.renameCurrent(entry, name); }, true);
+    const auto rename = [&] { return store.renameCurrent(entry, name, withSound); };
+    return withSound ? saved(rename) : movedInLibrary(rename, true);
 }

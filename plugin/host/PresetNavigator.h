@@ -57,7 +57,9 @@ public:
     int saveAsNewSubBank(int bank);
     int saveAsNewPreset(int bank, int subBank);
     int moveTo(int bank, int subBank, int preset);
-    int renameCurrent(TextPresetStore::Entry entry, const std::string& name);
+    // `withSound` stores the sound being edited in the same change, and is a
+    // save then (it tells the editor).
+    int renameCurrent(TextPresetStore::Entry entry, const std::string& name, bool withSound = false);
 
     const TextPresetStore& getStore() const { return store; }
 

@@ -29,6 +29,7 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/params/ParamValueText.h"
 #include "plugin/params/PresetRecord.h"
+#include "plugin/process/EnginePages.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "plugin/road/ParameterRouter.h"
 #include "plugin/road/TarnEngineControl.h"
@@ -63,8 +64,9 @@ public:
     ~TarnBromV() override;
 
     // Besides the base's answer, the host's idles (the editor's and the
-    // plug-in's) commit the engine pages the audio thread asked for, and an
-    // editor's idle leaves the library's lists to its own poll.
+    // plug-in's) commit the engine pages the audio threads of this and every
+    // other live instance asked for (see EnginePages), and an editor's idle
+    // leaves the library's lists to its own poll.
     vst::VstIntPtr dispatcher(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
                               float opt) override;
 
@@ -160,14 +162,17 @@ public:
     // Moves the position (wrapped into the lists) without loading: the next
     // write stores the sound being edited there. 0, or 1 without a library.
     int movePositionWithoutLoad(int bank, int subBank, int preset) { return navigator.moveTo(bank, subBank, preset); }
-    // Renames the current bank, sub-bank or preset in place; 0, or 1 with
-    // the library as it was.
-    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name)
+    // Renames the current bank, sub-bank or preset in place (`withSound`:
+    // storing the sound being edited in the same change); 0, or 1 with the
+    // library as it was.
+    int renameCurrentEntry(TextPresetStore::Entry entry, const std::string& name, bool withSound = false)
     {
-        return navigator.renameCurrent(entry, name);
+        return navigator.renameCurrent(entry, name, withSound);
     }
     // Why the last failed save or rename failed.
     TextPresetStore::WriteProblem getLastWriteProblem() const { return navigator.getStore().getLastWriteProblem(); }
+    // What the last successful save has to tell the user.
+    TextPresetStore::SaveNotice getLastSaveNotice() const { return navigator.getStore().getLastSaveNotice(); }
 
     // ---- Editor bridge (VstInstInterface slots) ----
     bool beginEdit(int32_t index) override { return AudioEffectX::beginEdit(index); }
@@ -448,6 +453,8 @@ public:
     std::atomic<int32_t> midiActivity{0};
     EngineCommand command;
     CTarn engine;
+    // The engine among the process's, whose pages any host idle commits.
+    EnginePages enginePages{engine};
     tarn::ParamDescriptorTable descriptors;
     NoteQueue noteQueue;
     std::atomic<int32_t> sampleRateChanging{0};
@@ -459,6 +466,12 @@ public:
     float curveLoopPoints[ParameterRouter::kLoopPointCount] = {};
 
 private:
+    // The editor's curve views refresh on a change of these.
+    static constexpr int32_t kCurveNotifyParams[] = {tarn::param::curve(0, tarn::param::COURBE_RECORDER),
+                                                     tarn::param::curve(1, tarn::param::COURBE_RECORDER),
+                                                     tarn::param::curve(2, tarn::param::COURBE_RECORDER),
+                                                     tarn::param::curve(3, tarn::param::COURBE_RECORDER)};
+
     // What the vendor-specific call needs of this object.
     class VendorTarget : public tarn::IVendorCallTarget
     {

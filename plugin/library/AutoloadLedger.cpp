@@ -48,6 +48,14 @@ void AutoloadLedger::read()
     }
 }
 
+void AutoloadLedger::readAgain()
+{
+    const std::vector<Entry> mine = unwritten;
+    read();
+    for (const Entry& e : mine)
+        add(e);
+}
+
 bool AutoloadLedger::contains(const Entry& entry) const
 {
     for (const Entry& e : entries)
@@ -70,6 +78,7 @@ bool AutoloadLedger::recognises(const juce::File& file) const
 
 void AutoloadLedger::add(const Entry& entry)
 {
+    unwritten.push_back(entry);
     for (Entry& e : entries)
         if (e.size == entry.size && e.fingerprint == entry.fingerprint)
         {
@@ -101,7 +110,10 @@ bool AutoloadLedger::write()
     const std::string bytes = text.toStdString();
     const bool ok = WriteAside::replace(listFile.getFullPathName().toStdString(), bytes.data(), bytes.size());
     if (ok)
+    {
         changed = false;
+        unwritten.clear();
+    }
     return ok;
 }
 

@@ -38,6 +38,9 @@ public:
 
     // Reads the list; a missing or damaged file gives what could be read.
     void read();
+    // Reads the list again, as another process may have written it since,
+    // keeping what this one added and has not written yet.
+    void readAgain();
     // Whether a file with these bytes is listed.
     bool contains(const Entry& entry) const;
     // Whether the file is listed under its name with its size and stamp: it
@@ -47,6 +50,8 @@ public:
     // listed already gets its name and stamp brought up to date.
     void add(const Entry& entry);
     // Writes the list when something changed; false when the write failed.
+    // Processes sharing the data folder write it under the library's file
+    // lock, each after readAgain, so that none drops another's lines.
     bool write();
 
     // Size, fingerprint, stamp and name of a file; false when it cannot be
@@ -58,6 +63,8 @@ private:
 
     juce::File listFile;
     std::vector<Entry> entries;
+    // Added since the list was last written.
+    std::vector<Entry> unwritten;
     bool changed = false;
 };
 

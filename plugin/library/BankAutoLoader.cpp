@@ -103,10 +103,7 @@ void BankAutoLoader::run()
             ledger.add(entry); // its name and stamp, for the next start
             continue;
         }
-        // A file named like a bank of the library that holds that very bank
-        // was imported before: it is not imported again. Any other file is,
-        // under the name the import gives it.
-        if (support->bankExists(file.getFileNameWithoutExtension().toRawUTF8()) && holdsLibraryBank(file))
+        if (importedBefore(file))
         {
             ledger.add(entry);
             continue;
@@ -117,6 +114,17 @@ void BankAutoLoader::run()
         const LibraryFileLock::Guard turn(*paths, LibraryFileLock::kBriefWaitMilliseconds);
         if (!turn.owns())
             break;
+        // An instance starting beside this one may have imported the file
+        // while this one waited: the ledger and the library are looked at
+        // again as it left them.
+        ledger.readAgain();
+        if (PresetTree* tree = PresetTree::get())
+            tree->syncWithLibrary();
+        if (ledger.contains(entry) || importedBefore(file))
+        {
+            ledger.add(entry);
+            continue;
+        }
 
         std::unique_ptr<CCPFileIO> io = CCPFileIO::createFileIO(paths);
         if (io->openAbsolute(file.getFullPathName().toStdString(), "rb") != CCPFileIO::kOk)
@@ -133,6 +141,8 @@ void BankAutoLoader::run()
         {
             ++imported;
             ledger.add(entry);
+            // Before the lock goes: the next instance to take it finds it listed.
+            ledger.write();
         }
         else if (!isReadableBank(file))
         {
@@ -147,7 +157,20 @@ void BankAutoLoader::run()
             ++failed;
         }
     }
+    // Merged with what other instances wrote, under the lock they write it in.
+    const LibraryFileLock::Guard turn(*paths, LibraryFileLock::kBriefWaitMilliseconds);
+    if (!turn.owns())
+        return;
+    ledger.readAgain();
     ledger.write();
+}
+
+bool BankAutoLoader::importedBefore(const juce::File& file) const
+{
+    // A file named like a bank of the library that holds that very bank was
+    // imported before: it is not imported again. Any other file is, under
+    // the name the import gives it.
+    return support->bankExists(file.getFileNameWithoutExtension().toRawUTF8()) && holdsLibraryBank(file);
 }
 
 } // namespace tarn

@@ -12,7 +12,10 @@
 // nor a corrupt file is tried again at the next start, while one that failed
 // for another reason (the library changed on disk by another process, a full
 // disk, another process keeping the library's lock past a brief wait, which
-// ends the run) is tried again at the next start. Prompts raised while a file is read are held
+// ends the run) is tried again at the next start. Instances starting at the
+// same time, in one process or several, import a file once: the ledger is
+// written under the library's file lock, and before a file is imported the
+// ledger and the library are read again under it. Prompts raised while a file is read are held
 // back, and one "Import failed" warning per corrupt file is posted to JUCE's
 // message loop, so the constructor never opens a modal box.
 // Threads: the constructing thread, holding processLock().
@@ -60,6 +63,9 @@ private:
     // Whether the file holds, sub-bank by sub-bank and preset by preset, the
     // bank of the library named like the file.
     bool holdsLibraryBank(const juce::File& file) const;
+    // Whether the library holds, under the file's name, the bank the file
+    // holds: the file was imported before.
+    bool importedBefore(const juce::File& file) const;
 
     IAutoloaderSupport* support;
     const juce::Array<juce::File>* files;

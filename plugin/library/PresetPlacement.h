@@ -23,6 +23,9 @@ struct PresetPlacement
     char loadedBankName[kKeySize] = {};
     char loadedSubBankName[kKeySize] = {};
     char loadedPresetName[kKeySize] = {};
+    // The keys named a preset of the library when it was last loaded, saved,
+    // renamed or moved to (not names set by hand or by a restored state).
+    bool storedPreset = false;
 };
 
 } // namespace tarn

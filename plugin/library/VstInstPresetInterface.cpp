@@ -63,6 +63,7 @@ PresetPlacement VstInstPresetInterface::getPlacement() const
     std::memcpy(placement.loadedBankName, loadedBankName, kKeySize);
     std::memcpy(placement.loadedSubBankName, loadedSubBankName, kKeySize);
     std::memcpy(placement.loadedPresetName, loadedPresetName, kKeySize);
+    placement.storedPreset = storedPreset;
     return placement;
 }
 
@@ -75,6 +76,7 @@ void VstInstPresetInterface::takePlacement(const PresetPlacement& placement)
     std::memcpy(loadedBankName, placement.loadedBankName, kKeySize);
     std::memcpy(loadedSubBankName, placement.loadedSubBankName, kKeySize);
     std::memcpy(loadedPresetName, placement.loadedPresetName, kKeySize);
+    storedPreset = placement.storedPreset;
 }
 
 void VstInstPresetInterface::copyNamesToKeys()
@@ -83,6 +85,7 @@ void VstInstPresetInterface::copyNamesToKeys()
     std::memcpy(subBankKey, loadedSubBankName, kKeySize);
     std::memcpy(presetKey, loadedPresetName, kKeySize);
     bankKey[kKeySize - 1] = subBankKey[kKeySize - 1] = presetKey[kKeySize - 1] = '\0';
+    storedPreset = false;
 }
 
 void VstInstPresetInterface::copyName(char* target, std::size_t capacity, const std::string& source)
@@ -129,6 +132,7 @@ void VstInstPresetInterface::setCurrentNames(const char* bank, const char* subBa
         copyName(n.loaded, kNameBufferSize, n.name);
         copyName(n.key, kNameBufferSize, n.name);
     }
+    storedPreset = false;
 }
 
 void VstInstPresetInterface::getBankName(char* buffer, int bank) const

@@ -149,6 +149,8 @@ public:
     char loadedBankName[kKeySize] = {};
     char loadedSubBankName[kKeySize] = {};
     char loadedPresetName[kKeySize] = {};
+    // See PresetPlacement::storedPreset.
+    bool storedPreset = false;
 
 protected:
     // Makes `p` the current position (the names stay); the same exclusion

@@ -48,15 +48,16 @@ char* PresetSaveSteps::shownOf(PresetPlacement& a, Level level)
     return level == Level::bank ? a.loadedBankName : level == Level::subBank ? a.loadedSubBankName : a.loadedPresetName;
 }
 
-int PresetSaveSteps::renameAt(tarn::PresetTree& t, Level level, const std::string& name, const PresetPosition& entry)
+int PresetSaveSteps::renameAt(tarn::PresetTree& t, Level level, const std::string& name, const PresetPosition& entry,
+                              const tarn::PresetTree::PresetContent& sound)
 {
     switch (level)
     {
-    case Level::bank: return t.renameBank(name, entry.bank);
-    case Level::subBank: return t.renameSubBank(name, entry.bank, entry.subBank);
+    case Level::bank: return t.renameBank(name, entry.bank, entry.subBank, entry.preset, sound);
+    case Level::subBank: return t.renameSubBank(name, entry.bank, entry.subBank, entry.preset, sound);
     case Level::preset: break;
     }
-    return t.renamePreset(name, entry.bank, entry.subBank, entry.preset);
+    return t.renamePreset(name, entry.bank, entry.subBank, entry.preset, sound);
 }
 
 int PresetSaveSteps::ensure(Level level)
@@ -69,6 +70,7 @@ int PresetSaveSteps::ensure(Level level)
         if (const int r = create(level, name, true); r != 0)
             return r;
         setText(keyOf(at, level), name);
+        createdNamed = true;
     }
     p.seek(tree, level, keyOf(at, level));
     std::memcpy(shownOf(at, level), keyOf(at, level), kKeySize);

@@ -28,6 +28,8 @@ public:
     // Moves to the entry that the key at `level` names, creating it (with the
     // keys below as its first entries) when its list lacks it.
     int ensure(Level level);
+    // Whether ensure created an entry the keys named.
+    bool createdNamedEntry() const { return createdNamed; }
     // Creates a new entry at `level` under the position and moves to it and
     // to the first entries below it, taking their names as the keys.
     int createNew(Level level);
@@ -43,9 +45,10 @@ public:
     static void setText(char* target, const std::string& text);
     // The index of `level` in what is kept per level.
     static std::size_t slot(Level level);
-    // Renames the entry at `level` of `entry`.
-    static int renameAt(tarn::PresetTree& tree, Level level, const std::string& name,
-                        const tarn::PresetPosition& entry);
+    // Renames the entry at `level` of `entry`; with `sound`, writing the
+    // sound of `entry`'s preset in the same change.
+    static int renameAt(tarn::PresetTree& tree, Level level, const std::string& name, const tarn::PresetPosition& entry,
+                        const tarn::PresetTree::PresetContent& sound = {});
 
 private:
     // An entry's names by level (those below its own unused).
@@ -62,4 +65,5 @@ private:
     const tarn::PresetPlacement start;
     const tarn::PresetTree::PresetContent content;
     std::vector<std::function<void()>> steps;
+    bool createdNamed = false;
 };

@@ -1,5 +1,6 @@
 #include "plugin/state/TextPresetStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -34,10 +35,12 @@ namespace {
 
 namespace param = tarn::param;
 
+// The placement arrived at a preset of the library: its names become the keys.
 void copyNamesToKeys(PresetPlacement& at)
 {
     for (const Level level : PresetPosition::kLevels)
         PresetSaveSteps::setText(PresetSaveSteps::keyOf(at, level), PresetSaveSteps::shownOf(at, level));
+    at.storedPreset = true;
 }
 
 } // namespace
@@ -319,6 +322,10 @@ TextPresetStore::WriteProblem TextPresetStore::problemOfEdit(int result) const
 TextPresetStore::WriteProblem TextPresetStore::fileProblem() const
 {
     const tarn::PresetTree* tree = library.getTree();
+    // A folder moved aside or put back from a copy in the middle of the save
+    // (a backup, a sync tool) takes its files with it.
+    if (tree != nullptr && !tarn::LibraryFileLock::stillTheDataFolders(tree->getStoragePaths()))
+        return WriteProblem::folderReplaced;
     if (tree != nullptr
         && !tarn::FolderStore::canWriteIn(tree->getStoragePaths(), tree->getStoragePaths().getSaveFolder()))
         return WriteProblem::cannotOpen;
@@ -335,6 +342,7 @@ TextPresetStore::Outcome TextPresetStore::writeTextPreset()
 int TextPresetStore::write(PresetPlacement& at)
 {
     lastProblem = WriteProblem::none;
+    lastNotice = SaveNotice::none;
     tarn::PresetTree* tree = library.getTree();
     if (tree == nullptr)
         return failed(WriteProblem::libraryChanged);
@@ -345,23 +353,23 @@ int TextPresetStore::write(PresetPlacement& at)
     tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
     if (!files.owns())
         return failed(WriteProblem::libraryBusy);
+    // The keys named a preset of the library when this instance last loaded
+    // or saved it: when another program deleted or renamed it since, the
+    // save makes it anew, and says so.
+    const bool wasStored =
+        at.storedPreset && std::none_of(newRequested.begin(), newRequested.end(), [](bool asked) { return asked; });
     tree->syncWithLibrary();
     // A preset this save creates appears with the sound already in it: a
     // crash before the save ends never leaves the name with an empty sound.
-    const tarn::PresetTree::PresetContent content = [this](tarn::CCPFileIO& file,
-                                                           const std::string& bankName,
-                                                           const std::string& subBankName,
-                                                           const std::string& presetName) {
-        TextPresetWriter writer(table, sound.record);
-        return writer.write(
-            file, bankName.c_str(), subBankName.c_str(), presetName.c_str(), attributes.get(), sound.freqEcout);
-    };
+    const tarn::PresetTree::PresetContent content = soundWriter();
     const std::array<bool, 3> requested = newRequested;
     int r = 1;
+    bool madeAnew = false;
     for (int attempt = 0;; ++attempt)
     {
         PresetSaveSteps steps(*tree, at, content);
         r = writeLocked(at, steps);
+        madeAnew = wasStored && steps.createdNamedEntry();
         if (r == 0)
             break;
         steps.undo();
@@ -374,7 +382,12 @@ int TextPresetStore::write(PresetPlacement& at)
         newRequested = requested;
         lastProblem = WriteProblem::none;
     }
-    return r;
+    if (r != 0)
+        return r;
+    at.storedPreset = true;
+    if (madeAnew)
+        lastNotice = SaveNotice::savedAsNew;
+    return 0;
 }
 
 int TextPresetStore::writeLocked(PresetPlacement& at, PresetSaveSteps& steps)
@@ -453,14 +466,23 @@ int TextPresetStore::writeFile(const PresetPlacement& at, const PresetPosition& 
     return 0;
 }
 
-TextPresetStore::Outcome TextPresetStore::renameCurrent(Entry entry, const std::string& name)
+tarn::PresetTree::PresetContent TextPresetStore::soundWriter()
+{
+    return
+        [this](tarn::CCPFileIO& file, const std::string& bank, const std::string& subBank, const std::string& preset) {
+            TextPresetWriter writer(table, sound.record);
+            return writer.write(file, bank.c_str(), subBank.c_str(), preset.c_str(), attributes.get(), sound.freqEcout);
+        };
+}
+
+TextPresetStore::Outcome TextPresetStore::renameCurrent(Entry entry, const std::string& name, bool withSound)
 {
     Outcome outcome = fromCurrent();
-    outcome.result = rename(outcome.placement, entry, name);
+    outcome.result = rename(outcome.placement, entry, name, withSound);
     return outcome;
 }
 
-int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string& name)
+int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string& name, bool withSound)
 {
     lastProblem = WriteProblem::none;
     tarn::PresetTree* tree = library.getTree();
@@ -478,14 +500,14 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     // process's change leaves nothing to rename, never the entry that took
     // its place.
     p.refind(*tree, at.bankKey, at.subBankKey, at.presetKey);
-    if (p.index(entry) < 0 || p.bank >= tree->getBankCount())
+    if (p.index(entry) < 0 || p.bank >= tree->getBankCount() || (withSound && p.preset < 0))
         return failed(WriteProblem::libraryChanged);
     char* key = PresetSaveSteps::keyOf(at, entry);
     const std::string previous = key;
     // The key first: the position follows it to the entry's new place in its
     // sorted list.
     PresetSaveSteps::setText(key, name);
-    const int r = PresetSaveSteps::renameAt(*tree, entry, name, p);
+    const int r = PresetSaveSteps::renameAt(*tree, entry, name, p, withSound ? soundWriter() : nullptr);
     if (r != 0)
     {
         PresetSaveSteps::setText(key, previous);
@@ -495,6 +517,7 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     PresetSaveSteps::setText(PresetSaveSteps::shownOf(at, entry), name);
     storePositions(p);
     buildCategoryPath(at);
+    at.storedPreset = true;
     return 0;
 }
 

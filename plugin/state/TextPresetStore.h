@@ -36,12 +36,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "plugin/library/PresetPlacement.h"
 
 namespace tarn {
+class CCPFileIO;
 class ParamDescriptorTable;
 class Preset;
 class PresetTree;
@@ -61,6 +63,13 @@ public:
         cannotOpen,     // the preset's file could not be created (read-only)
         cannotWrite,    // a file could not be written completely
         libraryBusy,    // another process kept the library locked
+        folderReplaced, // the data folder was moved or replaced while it was written
+    };
+    // What the last successful save has to tell the user.
+    enum class SaveNotice
+    {
+        none,
+        savedAsNew, // the preset it stood on was deleted or renamed by another program
     };
     // The entries of the position that renameCurrent renames.
     using Entry = tarn::PresetPosition::Level;
@@ -138,10 +147,14 @@ public:
     Outcome writeTextPreset();
     // Renames the current bank, sub-bank or preset of a real bank (not an
     // entry of the aggregate bank) in the folder store and the lists, and
-    // takes the name as its key, so the position follows it. 0, or 1 with
-    // the library and the keys as they were.
-    Outcome renameCurrent(Entry entry, const std::string& name);
+    // takes the name as its key, so the position follows it. `withSound`
+    // stores the sound being edited as the current preset's in the same
+    // change, as a save would: after a crash at any point the preset has
+    // either its old name and old sound or the new name and the new sound.
+    // 0, or 1 with the library and the keys as they were.
+    Outcome renameCurrent(Entry entry, const std::string& name, bool withSound = false);
     WriteProblem getLastWriteProblem() const { return lastProblem; }
+    SaveNotice getLastSaveNotice() const { return lastNotice; }
     // A save or rename whose caller could not have the library's file lock:
     // nothing changed, and the library is noted busy.
     Outcome refusedBusy();
@@ -194,7 +207,12 @@ private:
     // the problem noted, when the lock cannot be had or the entry is gone.
     bool followByNames(tarn::PresetPlacement& at, const ShownNames& names);
     int write(tarn::PresetPlacement& at);
-    int rename(tarn::PresetPlacement& at, Entry entry, const std::string& name);
+    int rename(tarn::PresetPlacement& at, Entry entry, const std::string& name, bool withSound);
+    // What writes the sound being edited into a preset's file, for the names
+    // it is stored under.
+    std::function<bool(tarn::CCPFileIO& file, const std::string& bank, const std::string& subBank,
+                       const std::string& preset)>
+    soundWriter();
     // The position of the entry with these names; false when there is none.
     bool findByNames(const ShownNames& names, tarn::PresetPosition& found) const;
     void readNamesAtPosition(tarn::PresetPlacement& at) const;
@@ -217,6 +235,7 @@ private:
     Owner& owner;
     std::unique_ptr<tarn::Preset> attributes;
     WriteProblem lastProblem = WriteProblem::none;
+    SaveNotice lastNotice = SaveNotice::none;
     int libraryWait;
     // By level, the save-as request of the editor's top bar that the next
     // write carries out (the highest first).

@@ -7,16 +7,6 @@
 
 namespace tarn {
 
-namespace {
-
-std::string parametersPath(const StoragePaths& paths, int bank, int subBank, int preset)
-{
-    return StoragePaths::join(FolderStore::presetFolderPath(FolderStore::bankFolderPath(paths, bank), subBank, preset),
-                              FolderStore::kParametersFile);
-}
-
-} // namespace
-
 FolderAgreement::FolderAgreement(const StoragePaths& storagePaths, const std::vector<std::unique_ptr<Bank>>& lists)
     : paths(storagePaths), banks(lists)
 {}
@@ -92,7 +82,7 @@ std::unique_ptr<CCPFileIO> FolderAgreement::openForRead(int bank, int subBank, i
         return nullptr;
     }
     auto io = CCPFileIO::createFileIO(&paths);
-    if (io->open(parametersPath(paths, bank, subBank, preset), "rt") != 0)
+    if (io->open(FolderStore::parametersPath(paths, bank, subBank, preset), "rt") != 0)
     {
         stale = !named(bank, subBank, preset);
         return nullptr;
@@ -118,7 +108,7 @@ std::unique_ptr<CCPFileIO> FolderAgreement::openForWrite(int bank, int subBank, 
         return nullptr;
     }
     auto io = CCPFileIO::createFileIO(&paths);
-    if (io->open(parametersPath(paths, bank, subBank, preset), "wb") != 0)
+    if (io->open(FolderStore::parametersPath(paths, bank, subBank, preset), "wb") != 0)
         return nullptr;
     return io;
 }

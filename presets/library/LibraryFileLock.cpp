@@ -131,6 +131,15 @@ LibraryFileLock::Guard::~Guard()
 
 bool LibraryFileLock::heldHere() { return holdsLock; }
 
+bool LibraryFileLock::stillTheDataFolders(const StoragePaths& paths)
+{
+    const int fd = state().fd;
+    if (!holdsLock || fd < 0)
+        return true;
+    const fs::path root = paths.dataFolder(false);
+    return !root.empty() && stillNamed(fd, root / kFileName);
+}
+
 std::string LibraryFileLock::readToken()
 {
     const int fd = state().fd;

@@ -83,6 +83,10 @@ public:
 
     // Whether the calling thread holds the lock.
     static bool heldHere();
+    // Whether the lock file this thread holds is still the one in the data
+    // folder of `paths` (the folder may have been moved, replaced by a copy
+    // or deleted since it was locked); true without a held file.
+    static bool stillTheDataFolders(const StoragePaths& paths);
 
     static const char* const kFileName;
 };

@@ -78,6 +78,13 @@ LibraryLock::TryReadGuard::TryReadGuard(LibraryLock& l) : lock(l), owned(true), 
     if (!lock.heldHere())
     {
         owned = lock.mutex.try_lock_shared();
+        // Looked at under the lock: a change that begins later cannot take
+        // the lists before this guard ends.
+        if (owned && lock.changing.load() > 0)
+        {
+            lock.mutex.unlock_shared();
+            owned = false;
+        }
         locked = owned;
     }
     if (owned)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <shared_mutex>
 
 namespace tarn {
@@ -84,6 +85,24 @@ public:
         Hold hold;
     };
 
+    // Spans a change of the lists from before it takes the lock until its
+    // listeners were told (the instances found their positions again by
+    // name): meanwhile every TryReadGuard fails, so the audio thread defers a
+    // program change rather than apply a position of the old lists to the
+    // new ones. Blocking guards are not held back. Any thread but the audio
+    // thread; nests.
+    class ChangeGuard
+    {
+    public:
+        explicit ChangeGuard(LibraryLock& l) : lock(l) { lock.changing.fetch_add(1); }
+        ~ChangeGuard() { lock.changing.fetch_sub(1); }
+        ChangeGuard(const ChangeGuard&) = delete;
+        ChangeGuard& operator=(const ChangeGuard&) = delete;
+
+    private:
+        LibraryLock& lock;
+    };
+
     // Whether this thread holds a library lock at all (the lock order's check).
     static bool anyHeldHere() { return innermost != nullptr; }
 
@@ -98,6 +117,7 @@ private:
     // This thread's holds on library locks, innermost first.
     static thread_local Hold* innermost;
     std::shared_mutex mutex;
+    std::atomic<int> changing{0};
 };
 
 } // namespace tarn

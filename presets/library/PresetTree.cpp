@@ -18,22 +18,18 @@ constexpr const char* kAllBankName = "All";
 constexpr const char* kErrorName = "Error";
 constexpr const char* kDefaultName = "Default";
 
-std::mutex& treeMutex()
+// The process's one tree: the mutex guards its creation and destruction.
+struct ProcessTree
 {
-    static std::mutex m;
-    return m;
-}
+    std::mutex mutex;
+    std::atomic<PresetTree*> tree{nullptr};
+    int users = 0;
+};
 
-std::atomic<PresetTree*>& treeInstance()
+ProcessTree& processTree()
 {
-    static std::atomic<PresetTree*> tree{nullptr};
-    return tree;
-}
-
-int& treeUsers()
-{
-    static int users = 0;
-    return users;
+    static ProcessTree process;
+    return process;
 }
 
 // FACTORY banks first, then names in unsigned byte order.
@@ -47,6 +43,16 @@ bool bankLess(const std::unique_ptr<Bank>& x, const std::unique_ptr<Bank>& y)
 // A failed folder operation, as an edit answers it: never -1, which says
 // that the library changed under the caller.
 int fileFailure(int result) { return result == PresetTree::kErrorResult ? CCPFileIO::kFailed : result; }
+
+// The new preset's "Parametres", as `content` writes it for these names.
+FolderStore::ParametersWriter parametersFor(const PresetTree::PresetContent& content, const std::string& bank,
+                                            const std::string& subBank, const std::string& preset)
+{
+    if (!content)
+        return {};
+    return [&content, bank, subBank, preset](CCPFileIO& file) { return content(file, bank, subBank, preset); };
+}
+
 } // namespace
 
 // ---- Process-wide life -------------------------------------------------------
@@ -59,20 +65,20 @@ LibraryLock& PresetTree::libraryLock()
 
 PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeListener* listener)
 {
-    std::lock_guard<std::mutex> guard(treeMutex());
+    std::lock_guard<std::mutex> guard(processTree().mutex);
     // The folders are read, and tidied, while no other process changes them.
     // A process that keeps the lock (stopped, or hung) is not waited for:
     // the instance comes up with the library read without the lock, and the
     // tidy-up waits for a later start.
     LibraryFileLock::Guard files(storagePaths, LibraryFileLock::kBriefWaitMilliseconds);
-    PresetTree* tree = treeInstance().load();
+    PresetTree* tree = processTree().tree.load();
     if (tree == nullptr)
     {
         LibraryLock::WriteGuard write(libraryLock());
         tree = new PresetTree(storagePaths, files.owns());
-        treeInstance().store(tree);
+        processTree().tree.store(tree);
     }
-    ++treeUsers();
+    ++processTree().users;
     if (listener != nullptr)
         tree->addListener(listener);
     if (files.owns())
@@ -82,26 +88,26 @@ PresetTree* PresetTree::acquire(const StoragePaths& storagePaths, PresetTreeList
 
 void PresetTree::release(PresetTreeListener* listener)
 {
-    std::lock_guard<std::mutex> guard(treeMutex());
-    PresetTree* tree = treeInstance().load();
+    std::lock_guard<std::mutex> guard(processTree().mutex);
+    PresetTree* tree = processTree().tree.load();
     if (tree == nullptr)
         return;
     if (listener != nullptr)
         tree->removeListener(listener);
-    if (--treeUsers() > 0)
+    if (--processTree().users > 0)
         return;
-    treeUsers() = 0;
+    processTree().users = 0;
     // The name index is written from folders no other process is changing;
     // when another process keeps the lock, it is not written at all.
     LibraryFileLock::Guard files(tree->paths, LibraryFileLock::kBriefWaitMilliseconds);
     LibraryLock::WriteGuard write(libraryLock());
     tree->listeners.clear();
     tree->endsWithLock = files.owns();
-    treeInstance().store(nullptr);
+    processTree().tree.store(nullptr);
     delete tree;
 }
 
-PresetTree* PresetTree::get() { return treeInstance().load(); }
+PresetTree* PresetTree::get() { return processTree().tree.load(); }
 
 PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
@@ -123,13 +129,17 @@ PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     Changes ignored;
     if (repairInterruptedChange(ignored, true) || installFinished)
         rebuildFlag = true;
-    // A library without any bank gets the factory banks; the name index is
-    // then built anew from the folders.
-    const bool installed = FactoryInstaller::installIfNoBank(paths);
-    if (installed || installFinished)
+    // A library without any bank gets the factory banks, marked as a change
+    // in progress from the first file to the last: should this process die
+    // on the way, whoever takes the lock next finishes the install before it
+    // writes anything. The name index is then built anew from the folders.
+    const bool installing = FactoryInstaller::wanted(paths);
+    if (installing || installFinished)
     {
-        rebuildFlag = true;
         LibraryFileLock::beginChange();
+        if (installing)
+            FactoryInstaller::installIfNoBank(paths);
+        rebuildFlag = true;
         knownToken = LibraryFileLock::endChange();
     }
     sync.checkSessionMarker(rebuildFlag);
@@ -282,13 +292,19 @@ void PresetTree::addBank(std::unique_ptr<Bank>& bank)
     banks.push_back(std::move(bank));
 }
 
-int PresetTree::writeBankNameFile(const std::string& name, int bank) const
+int PresetTree::writeRenamed(const std::string& nameFile, const std::string& text, int bank, int subBank, int preset,
+                             const PresetContent& sound, int renamed, const std::string& name) const
 {
-    const bool factory = !isUserBank(bank);
-    return FolderStore::writeNameFile(paths,
-                                      StoragePaths::join(getBankFolderPath(bank), FolderStore::kBankNameFile),
-                                      factory ? name + " " + FolderStore::kFactoryMark : name,
-                                      true);
+    if (!sound)
+        return FolderStore::writeNameFile(paths, nameFile, text, true);
+    std::vector<std::string> names{
+        getBankName(bank), getSubBankName(bank, subBank), getPresetName(bank, subBank, preset)};
+    names[static_cast<std::size_t>(renamed)] = name;
+    return FolderStore::writeRenamedName(paths,
+                                         nameFile,
+                                         text,
+                                         FolderStore::parametersPath(paths, bank, subBank, preset),
+                                         parametersFor(sound, names[0], names[1], names[2]));
 }
 
 int PresetTree::sortBanks()
@@ -336,6 +352,7 @@ int PresetTree::underWriteLock(EditTarget target, Edit edit)
     {
         if (syncWithLibrary() && !target.refind(*this))
             return kErrorResult;
+        const LibraryLock::ChangeGuard changing(libraryLock());
         Changes changes;
         int r;
         {
@@ -361,19 +378,6 @@ int PresetTree::refuseForFolders()
     foldersMoved = true;
     return kErrorResult;
 }
-
-namespace {
-
-// The new preset's "Parametres", as `content` writes it for these names.
-FolderStore::ParametersWriter parametersFor(const PresetTree::PresetContent& content, const std::string& bank,
-                                            const std::string& subBank, const std::string& preset)
-{
-    if (!content)
-        return {};
-    return [&content, bank, subBank, preset](CCPFileIO& file) { return content(file, bank, subBank, preset); };
-}
-
-} // namespace
 
 int PresetTree::createBank(std::string& name, const std::string& subBankName, const std::string& presetName,
                            const PresetContent& content)
@@ -541,14 +545,23 @@ int PresetTree::deleteBank(int bank)
     });
 }
 
-int PresetTree::renameBank(const std::string& name, int bank)
+int PresetTree::renameBank(const std::string& name, int bank, int subBank, int preset, const PresetContent& sound)
 {
-    return underWriteLock({&bank}, [&](Changes& changes) {
+    const EditTarget target = sound ? EditTarget(&bank, &subBank, &preset) : EditTarget(&bank);
+    return underWriteLock(target, [&](Changes& changes) {
         if (bank < 0 || bank >= getBankCount())
             return kErrorResult;
-        if (!onDisk().bankInPlace(bank))
+        if (!onDisk().bankInPlace(bank) || (sound && !onDisk().preset(bank, subBank, preset)))
             return refuseForFolders();
-        const int written = writeBankNameFile(name, bank);
+        const std::string text = isUserBank(bank) ? name : name + " " + FolderStore::kFactoryMark;
+        const int written = writeRenamed(StoragePaths::join(getBankFolderPath(bank), FolderStore::kBankNameFile),
+                                         text,
+                                         bank,
+                                         subBank,
+                                         preset,
+                                         sound,
+                                         0,
+                                         name);
         if (written != 0)
             return fileFailure(written);
         banks[static_cast<std::size_t>(bank)]->setName(name);
@@ -560,9 +573,9 @@ int PresetTree::renameBank(const std::string& name, int bank)
 }
 
 template <typename Edit>
-int PresetTree::editSubBank(int bank, int subBank, Edit edit)
+int PresetTree::editSubBank(int bank, int subBank, Edit edit, int* preset)
 {
-    return underWriteLock({&bank, &subBank}, [&](Changes& changes) {
+    return underWriteLock({&bank, &subBank, preset}, [&](Changes& changes) {
         if (bank < 0 || bank >= getBankCount() || banks[static_cast<std::size_t>(bank)]->getSubBank(subBank) == nullptr)
             return kErrorResult;
         if (onDisk().subBank(bank, subBank) == nullptr || !onDisk().bank(bank))
@@ -571,7 +584,7 @@ int PresetTree::editSubBank(int bank, int subBank, Edit edit)
         const std::string bankPath = getBankFolderPath(bank);
         const int edited = edit(owner, bankPath, subBank);
         if (edited != 0)
-            return fileFailure(edited);
+            return refusedByFolders ? edited : fileFailure(edited);
         const int sorted = noteRenumbering(owner.sortSubBanks(bankPath));
         rebuildAllBank();
         sync.markOtherInstancesModified();
@@ -621,28 +634,39 @@ int PresetTree::deletePreset(int bank, int subBank, int preset)
     });
 }
 
-int PresetTree::renameSubBank(const std::string& name, int bank, int subBank)
+int PresetTree::renameSubBank(const std::string& name, int bank, int subBank, int preset, const PresetContent& sound)
 {
-    return editSubBank(bank, subBank, [&](Bank& owner, const std::string& bankPath, int s) {
-        const int r = FolderStore::writeNameFile(
-            paths,
-            StoragePaths::join(FolderStore::subBankFolderPath(bankPath, s), FolderStore::kSubBankNameFile),
-            name,
-            true);
+    auto rename = [&](Bank& owner, const std::string& bankPath, int s) {
+        if (sound && !onDisk().preset(bank, s, preset))
+            return refuseForFolders();
+        const int r =
+            writeRenamed(StoragePaths::join(FolderStore::subBankFolderPath(bankPath, s), FolderStore::kSubBankNameFile),
+                         name,
+                         bank,
+                         s,
+                         preset,
+                         sound,
+                         1,
+                         name);
         if (r == 0)
             owner.getSubBank(s)->setName(name);
         return r;
-    });
+    };
+    return editSubBank(bank, subBank, rename, sound ? &preset : nullptr);
 }
 
-int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset)
+int PresetTree::renamePreset(const std::string& name, int bank, int subBank, int preset, const PresetContent& sound)
 {
     return editPreset(bank, subBank, preset, [&](SubBank& owner, const std::string& bankPath, int s, int p) {
-        const int r = FolderStore::writeNameFile(
-            paths,
+        const int r = writeRenamed(
             StoragePaths::join(FolderStore::presetFolderPath(bankPath, s, p), FolderStore::kPresetNameFile),
             name,
-            true);
+            bank,
+            s,
+            p,
+            sound,
+            2,
+            name);
         if (r == 0)
             owner.getPreset(p)->setName(name);
         return r;
@@ -776,6 +800,9 @@ bool PresetTree::repairInterruptedChange(Changes& changes, bool swept)
         return false;
     if (!swept)
         DataFolderSweep::run(paths);
+    // A factory install cut short is done again (the sweep took away what
+    // it had not finished writing) before anything else reads or writes.
+    FactoryInstaller::installIfNoBank(paths);
     LibraryLock::WriteGuard guard(libraryLock());
     LibraryRepair repair(paths);
     repair.repairLibraryFolders();
@@ -791,6 +818,7 @@ bool PresetTree::syncWithLibrary()
     const std::string token = LibraryFileLock::readToken();
     if (changes.empty() && token == knownToken && !provisional && !foldersMoved)
         return false;
+    const LibraryLock::ChangeGuard changing(libraryLock());
     {
         LibraryLock::WriteGuard guard(libraryLock());
         // Folders that cannot be read leave the lists and the known token as
@@ -828,6 +856,7 @@ void PresetTree::pollForChanges()
         LibraryFileLock::Guard files(paths, 0);
         if (files.owns())
         {
+            const LibraryLock::ChangeGuard changing(libraryLock());
             Changes changes;
             repairInterruptedChange(changes);
             // Under the lock the token is what it is: one looked at while a
@@ -858,6 +887,7 @@ void PresetTree::repairLibraryFolders()
     if (!files.owns() || sync.countRunningInstances() != 1)
         return;
     syncWithLibrary();
+    const LibraryLock::ChangeGuard changing(libraryLock());
     Changes changes;
     {
         LibraryLock::WriteGuard guard(libraryLock());

@@ -34,8 +34,10 @@ class PresetTreeListener;
 // while holding it shared) and tell the listeners after releasing it.
 // Queries take it shared and hand out copies; the audio thread first takes
 // LibraryLock::TryReadGuard and defers its work when that fails, so its
-// queries never block. getBank() hands out a record: hold the lock (any
-// guard) for as long as you use it.
+// queries never block. That try also fails from an edit's or reload's start
+// until its listeners were told (LibraryLock::ChangeGuard), so no program
+// change meets new lists with a position not yet found in them. getBank()
+// hands out a record: hold the lock (any guard) for as long as you use it.
 //
 // Processes sharing the data folder change the library one at a time: every
 // edit, reload and repair holds the library's file lock (LibraryFileLock),
@@ -109,9 +111,16 @@ public:
     int deleteBank(int bank);
     int deleteSubBank(int bank, int subBank);
     int deletePreset(int bank, int subBank, int preset);
-    int renameBank(const std::string& name, int bank);
-    int renameSubBank(const std::string& name, int bank, int subBank);
-    int renamePreset(const std::string& name, int bank, int subBank, int preset);
+    // A rename with `sound` also writes the sound of the preset (bank,
+    // subBank, preset), in the renamed bank or sub-bank or the renamed preset
+    // itself, in the same change: its "Parametres" and the entry's new name
+    // file replace the old ones together, so that after a crash at any point
+    // the preset holds either the old name and the old sound or the new name
+    // and the new sound.
+    int renameBank(const std::string& name, int bank, int subBank = -1, int preset = -1,
+                   const PresetContent& sound = {});
+    int renameSubBank(const std::string& name, int bank, int subBank, int preset = -1, const PresetContent& sound = {});
+    int renamePreset(const std::string& name, int bank, int subBank, int preset, const PresetContent& sound = {});
 
     // Bank files. importBank reads an open bank file, gives the bank a unique
     // name, writes it into a new bank folder and adds it; on any failure
@@ -204,7 +213,12 @@ private:
 
     // Appends a bank whose folder is written, numbered after the others.
     void addBank(std::unique_ptr<Bank>& bank);
-    int writeBankNameFile(const std::string& name, int bank) const;
+    // Writes a renamed entry's name file `nameFile` holding `text`; with
+    // `sound`, together with the "Parametres" of preset (bank, subBank,
+    // preset), written for the names after the rename of the bank (0),
+    // sub-bank (1) or preset (2) to `name`.
+    int writeRenamed(const std::string& nameFile, const std::string& text, int bank, int subBank, int preset,
+                     const PresetContent& sound, int renamed, const std::string& name) const;
     int sortBanks();
     // Remembers a failed renumbering (its renames are undone and its list is
     // back in the order before the sort) and answers `result`.
@@ -224,8 +238,9 @@ private:
     // subBank[, preset])`, given the indices as they are once the library
     // was read again, changes the folder and the record and returns 0; then the owner is
     // sorted, "All" rebuilt, the others told, and the listeners too.
+    // `preset`, when given, is followed by name as the other indices are.
     template <typename Edit>
-    int editSubBank(int bank, int subBank, Edit edit);
+    int editSubBank(int bank, int subBank, Edit edit, int* preset = nullptr);
     template <typename Edit>
     int editPreset(int bank, int subBank, int preset, Edit edit);
 

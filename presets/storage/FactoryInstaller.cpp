@@ -88,7 +88,8 @@ bool readLibrary(const StoragePaths& paths,
 }
 
 // Any folder of the store that is, or was, a bank: the data folder is the
-// user's then.
+// user's then. A bare number is a bank caught between the two renames of a
+// renumbering cut short, which the repair gives its letter back.
 bool anyBankFolder(const StoragePaths& paths)
 {
     if (FolderStore::countBankFolders(paths) > 0)
@@ -97,8 +98,11 @@ bool anyBankFolder(const StoragePaths& paths)
     std::vector<char[CCPFileIO::kListNameSize]> names(kMaxListedFolders);
     const int listed = io->listFolders(paths.getSaveFolder(), kMaxListedFolders, names.data());
     for (int i = 0; i < std::min(listed, kMaxListedFolders); ++i)
-        if (bankNumberOf(names[static_cast<std::size_t>(i)]) >= 0)
+    {
+        const std::string name = names[static_cast<std::size_t>(i)];
+        if (bankNumberOf(name) >= 0 || bankNumberOf("P" + name) >= 0)
             return true;
+    }
     return false;
 }
 

@@ -10,11 +10,14 @@
 // stays). The library is written whole as one staged set (StagedEntry),
 // which then becomes ready; from then on the banks take their places, from
 // the last to the first, so the library sees none of them until all are
-// there. A process killed meanwhile leaves the set: the data folder's sweep
-// of the next process that takes the library's lock removes it when it was
-// not complete (and the library is then written anew) or gives the banks
-// their places when it was; a bank whose place is taken meanwhile goes after
-// the banks there.
+// there. The preset tree marks the install as a change of the library in
+// progress (LibraryFileLock) from before the first file to after the last.
+// A process killed meanwhile leaves the set and the mark: the next process
+// to take the library's lock, at its start or before its first change, runs
+// the data folder's sweep, which removes a set that was not complete or
+// gives the banks of a ready one their places (a bank whose place was taken
+// meanwhile goes after the banks there), and then installs the library
+// anew when no bank is there.
 //
 // Threads: provide() before the first plug-in instance is made (the plug-in
 // libraries' entry points); the rest on the thread that creates the preset

@@ -54,6 +54,11 @@ std::string FolderStore::presetFolderPath(const std::string& bankPath, int b, in
     return StoragePaths::join(subBankFolderPath(bankPath, b), "I" + std::to_string(c));
 }
 
+std::string FolderStore::parametersPath(const StoragePaths& paths, int a, int b, int c)
+{
+    return StoragePaths::join(presetFolderPath(bankFolderPath(paths, a), b, c), kParametersFile);
+}
+
 int FolderStore::countBankFolders(const StoragePaths& paths)
 {
     int n = 0;
@@ -199,6 +204,52 @@ int FolderStore::createStaged(const StoragePaths& paths, const std::string& pare
 int FolderStore::deleteStaged(const StoragePaths& paths, const std::string& parent, const std::string& name)
 {
     return StagedEntry::removeAside(paths, parent, name);
+}
+
+int FolderStore::replaceTogether(const StoragePaths& paths,
+                                 const std::vector<std::pair<std::string, FileWriter>>& files)
+{
+    const std::string save = paths.getSaveFolder();
+    StagedEntry set(paths, save, DataFolderNames::kStagedReplace);
+    if (set.status() != 0)
+        return set.status();
+    auto io = CCPFileIO::createFileIO(&paths);
+    for (const auto& [path, writer] : files)
+    {
+        // The set mirrors the paths below the save folder.
+        const std::string prefix = StoragePaths::join(save, "");
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            return CCPFileIO::kFailed;
+        const std::string below = path.substr(prefix.size());
+        const std::size_t cut = below.rfind('\\');
+        if (cut != std::string::npos && io->createFolder(set.path(), below.substr(0, cut)) != CCPFileIO::kOk)
+            return CCPFileIO::kFailed;
+        int r = io->open(StoragePaths::join(set.path(), below), "wb");
+        if (r == CCPFileIO::kOk && !writer(*io))
+        {
+            io->discard();
+            r = CCPFileIO::kWriteFailed;
+        }
+        if (r == CCPFileIO::kOk)
+            r = io->close();
+        if (r != CCPFileIO::kOk)
+            return r;
+    }
+    if (const int r = set.markReady(); r != 0)
+        return r;
+    StagedEntry::placeOver(paths, save, set.name());
+    return 0;
+}
+
+int FolderStore::writeRenamedName(const StoragePaths& paths, const std::string& nameFile, const std::string& name,
+                                  const std::string& parametersFile, const FileWriter& parameters)
+{
+    if (!parameters)
+        return writeNameFile(paths, nameFile, name, true);
+    const FileWriter terminated = [&name](CCPFileIO& file) {
+        return file.write(name.data(), 1, name.size()) == CCPFileIO::kOk && file.write("", 1, 1) == CCPFileIO::kOk;
+    };
+    return replaceTogether(paths, {{nameFile, terminated}, {parametersFile, parameters}});
 }
 
 int FolderStore::writePresetFiles(const StoragePaths& paths, const std::string& folder, const std::string& presetName,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -28,6 +29,8 @@ public:
     static std::string bankFolderPath(const StoragePaths& paths, int a);
     static std::string subBankFolderPath(const std::string& bankPath, int b);
     static std::string presetFolderPath(const std::string& bankPath, int b, int c);
+    // The "Parametres" of preset c of sub-bank b of bank a.
+    static std::string parametersPath(const StoragePaths& paths, int a, int b, int c);
 
     static int countBankFolders(const StoragePaths& paths);
     static int countSubBankFolders(const StoragePaths& paths, const std::string& bankPath);
@@ -140,6 +143,20 @@ public:
     // `parent` out of every count, then its contents are deleted. 0, or the
     // rename's code with nothing deleted.
     static int deleteStaged(const StoragePaths& paths, const std::string& parent, const std::string& name);
+
+    // Files that replace others together: each writer fills the new content
+    // of the file at its path (below the save folder), all are written aside
+    // as one staged set, and the set, once complete, replaces them; after a
+    // crash at any point the data folder's sweep finishes it, so a reader
+    // finds either every old file or every new one. 0, or the file layer's
+    // code with nothing changed.
+    using FileWriter = std::function<bool(CCPFileIO& file)>;
+    static int replaceTogether(const StoragePaths& paths, const std::vector<std::pair<std::string, FileWriter>>& files);
+    // A renamed entry's name file: the name and a zero byte. With
+    // `parameters`, written together with the "Parametres" at
+    // `parametersFile` (replaceTogether).
+    static int writeRenamedName(const StoragePaths& paths, const std::string& nameFile, const std::string& name,
+                                const std::string& parametersFile = {}, const FileWriter& parameters = {});
 
     // The files of a new preset (its name file and "Parametres"), of a new
     // sub-bank with its one preset I0, and of a new bank with its one

@@ -151,6 +151,46 @@ TEST_P(OwnWindowsFollowTheHost, HideWhileTheHostHidesTheEditorAndShowAgainWithIt
     openMap();
 }
 
+TEST_P(OwnWindowsFollowTheHost, AWindowClosedWhileMinimisedTakesNeitherOursNorTheHostsAlong)
+{
+    if (!GetParam().windowManager)
+        GTEST_SKIP() << "minimising is a window manager's";
+    openMap();
+    const auto wmState = [&](unsigned long id) { return screen.facts(id).wmState; };
+    constexpr int kNormal = 1;
+    constexpr int kIconic = 3;
+    const unsigned long map = screen.windowTitled(kMapTitle);
+    const unsigned long main = window->mainWindow();
+
+    // The user minimises the host's window: the window manager minimises
+    // the windows transient for it with it (our map), and the window it is
+    // transient for (the host's main window).
+    window->minimiseTopLevel();
+    idleUntil([&] { return wmState(map) == kIconic; });
+    saveScreen("own-windows-minimised");
+    EXPECT_EQ(wmState(map), kIconic) << "the map minimised with the host's window";
+
+    // The host closes its window while it is minimised, the user brings the
+    // host's main window back, and the host shows its window again.
+    window->hideTopLevel();
+    idles(10);
+    EXPECT_NE(wmState(map), kIconic) << "the map is no minimised window while the editor is closed";
+    EXPECT_FALSE(shows(kMapTitle));
+    window->restoreMainWindow();
+    idles(10);
+    saveScreen("own-windows-host-restored");
+    EXPECT_FALSE(shows(kMapTitle)) << "the editor is still closed";
+    window->showTopLevel();
+    idleUntil([&] { return shows(kMapTitle); });
+    idles(10);
+    saveScreen("own-windows-shown-after-minimised");
+    EXPECT_EQ(wmState(main), kNormal) << "the host's main window stays";
+    EXPECT_EQ(wmState(window->topLevel()), kNormal) << "the host's window shows";
+    EXPECT_TRUE(shows(kMapTitle)) << "the map shows again with the editor";
+    EXPECT_EQ(wmState(screen.windowTitled(kMapTitle)), kNormal);
+    EXPECT_EQ(transientFor(kMapTitle), window->topLevel());
+}
+
 TEST_P(OwnWindowsFollowTheHost, TheMapOpensBesideItsEditorWhereverTheHostMovedIt)
 {
     // The host (or the user) moves the editor's window after it opened.

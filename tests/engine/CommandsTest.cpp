@@ -76,6 +76,34 @@ TEST(Commands, AftertouchReachesOnlyMatchingActiveVoices)
     EXPECT_NEAR(h->peekSourcePort(SRC_AFTERTOUCH, 1)->data[0], 0.5f, 1e-4f);
 }
 
+// Channel pressure held before a key goes down is the pressure that key
+// starts with, and a later key starts at the pressure held by then; a key's
+// own pressure does not carry over to the next key.
+TEST(Commands, ANewVoiceStartsAtTheChannelsPressure)
+{
+    EngineHarness h;
+    h.voiceMode(KBD_POLY);
+    h.command.note = -1;
+    h.command.pressure = 0.7f;
+    h.send(CMD_AFTERTOUCH);
+    h.noteOn(60);
+    h.blocks(1);
+    EXPECT_NEAR(h->peekSourcePort(SRC_AFTERTOUCH, 1)->data[0], 0.7f, 1e-4f);
+
+    h.command.note = 60;
+    h.command.pressure = 0.2f;
+    h.send(CMD_AFTERTOUCH);
+    h.command.note = -1;
+    h.command.pressure = 0.4f;
+    h.send(CMD_AFTERTOUCH);
+    h.command.note = 60;
+    h.command.pressure = 1.0f;
+    h.send(CMD_AFTERTOUCH);
+    h.noteOn(64);
+    h.blocks(1);
+    EXPECT_NEAR(h->peekSourcePort(SRC_AFTERTOUCH, 2)->data[0], 0.4f, 1e-4f);
+}
+
 TEST(Commands, PerformanceControllersAreSmoothedTowardTheirTargets)
 {
     EngineHarness h;

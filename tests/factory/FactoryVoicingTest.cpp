@@ -8,23 +8,27 @@
 // weighted and gated, in LUFS) lies near the library's target and near the
 // other sounds of its type: one held key for the sounds played as keys, the
 // phrase for the rest. One key is loud enough (but in the sounds named for
-// a quiet key, which spend all their headroom on a full chord, a fast line or
-// their phrase), the library's middle key sits near the target, and neither
-// a full chord at full velocity nor a fast line at full velocity clips; the
+// a quiet key, which spend all their headroom on a full chord, a fast line,
+// their phrase, a chord struck twice or a cluster), the library's middle key
+// sits near the target, neither a full chord at full velocity nor a fast line
+// at full velocity clips, the chord struck twice and a close cluster stay
+// under full scale, a pitched sound's top octave does not fade away, and the
 // phrase keeps its level from one fresh take to the next.
 // Pitched types and sequences hold one note, in tune; pitched types also
 // play a second: the held note is centred on its pitch and
 // stays near it (no chorus swings it by semitones), does not collapse and
 // recover (two oscillators beating), and no partial stays put from one note to
 // the other; it sits in the middle unless the sound pans on purpose. The pitch
-// bend wheel bends a whole tone, the modulation wheel changes every pitched
-// sound, pressure the types played with it, velocity every sound that is not
-// even by design. No sound parks a tone above 16 kHz, effects are stereo, a
-// sound named after the saw plays even harmonics, basses carry on small
-// speakers, and neighbours of a type each have a character of their own. The
-// sounds made for the effect edition pass its input, a test tone, while a
-// note is held, in the instrument as in the effect, and the gate closes
-// between eighth notes.
+// bend wheel bends a whole tone, as far down as up, the modulation wheel
+// changes every pitched sound (a vibrato within 60 cents, no chopping),
+// pressure the types played with it, also when it is held before the key
+// goes down, velocity every sound that is not even by design. No sound parks
+// a tone above 16 kHz, effects are stereo, a sound named after the saw plays
+// even harmonics, basses carry on small speakers, and neighbours of a type
+// each have a character of their own. The sounds made for the effect edition
+// pass its input, a test tone, while a note is held, in the instrument as in
+// the effect, near the centre, the instrument given no input plays them
+// silent, and the gate closes between eighth notes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/factory/FactoryVoicingPolicy.h"
 #include "tests/support/audio/AudioMeasure.h"
 #include "tests/support/audio/Loudness.h"
 #include "tests/support/soundmap/FactoryLibrary.h"
@@ -52,10 +57,16 @@ using tarn::test::StereoTake;
 
 namespace factory_voicing_test {
 
-constexpr double kRate = FactoryLibrary::kSampleRate;
-constexpr int kStrong = 112;
-constexpr int kFull = 127;
-constexpr int kSoft = 40;
+using factory_voicing::kEvenByDesign;
+using factory_voicing::kFull;
+using factory_voicing::kOneKey;
+using factory_voicing::kRate;
+using factory_voicing::kSoft;
+using factory_voicing::kStrong;
+using factory_voicing::lufsOf;
+using factory_voicing::medianOf;
+using factory_voicing::pitched;
+using factory_voicing::playedAsKeys;
 
 // The level policy.
 constexpr double kTargetLufs = -18.0;
@@ -63,13 +74,19 @@ constexpr double kWindowLu = 3.5;
 constexpr double kTypeSpreadLu = 5.0;
 // One held key of a sound played as keys: at -20 LUFS or over, and the
 // library's middle key near the target.
-constexpr int kOneKey = 60; // C4
 constexpr double kQuietestKeyLufs = -20.0;
 constexpr double kMiddleKeyWindowLu = 1.5;
 // A sound whose one key stays under -20 LUFS is levelled as loud as its
 // loudest take allows: its full chord, fast line or phrase peaks within this
 // of the ceiling.
 constexpr double kHeadroomSpentDb = 1.0;
+// An eight-note chord struck twice, the second time into the first one's
+// release, and a close cluster of eight keys, both at full velocity, stay
+// under full scale.
+constexpr double kMaxHardChordPeakDb = 0.0;
+// A pitched sound's key three octaves over C4 keeps within this of it.
+constexpr int kTopKey = 96; // C7
+constexpr double kMaxTopKeyFallDb = 15.0;
 
 // Voicing.
 constexpr double kMaxPitchOffsetCents = 3.0;
@@ -98,6 +115,10 @@ constexpr double kMaxMedianSpeakerLossDb = 6.0;
 // level); velocity shapes level or brightness.
 constexpr double kBendCents = 200.0;
 constexpr double kBendToleranceCents = 20.0;
+// The full bend down lands as far under the note as the full bend up over it.
+constexpr double kBendSymmetryCents = 3.0;
+// The vibrato at full wheel swings the note at most this far either way.
+constexpr double kMaxVibratoDepthCents = 60.0;
 constexpr double kAudibleLevelDb = 1.5;
 constexpr double kAudibleBrightness = 0.1; // of the spectral centroid
 constexpr double kAudibleVibratoCents = 6.0;
@@ -122,32 +143,21 @@ constexpr float kTonePeak = 0.21f;
 const std::set<std::string> kPulsingByDesign = {"Tremolo_Bows", "Glass_Harmonics", "Reed_Keys"};
 // Sounds whose purpose asks for a wider bend, with its range in semitones.
 const std::map<std::string, double> kWideBends = {{"Scream_Unison", 12.0}};
-// Sounds meant to play at one level and colour whatever the velocity.
-const std::set<std::string> kEvenByDesign = {
-    "Chapel_Pipes", "Percussive_Organ", "Round_Organ", "Zenith_Hum", "Chord_Pulse", "Dark_Engine"};
 // Sounds that move their voices across the stereo field on purpose.
-const std::set<std::string> kPannedByDesign = {"Quiet_Orbit", "Slow_Motion_Strings", "Wide_Orchestra", "Tremolo_Keys"};
-// Sounds whose one key cannot reach -20 LUFS while a full chord, a fast line
-// or their phrase stays under the ceiling, each for the reason its recipe
-// gives: a pluck or a stab that falls away (eight of them at full velocity
-// peak 20-29 dB over one key's loudness), turning vowels that swing the
-// level, or a swell slower than the held key.
-const std::set<std::string> kQuietKeyByDesign = {"Clavicle",
-                                                 "Harpsi_Quill",
-                                                 "Toy_Celeste",
-                                                 "Funk_Mute",
-                                                 "Nylon_String",
-                                                 "Clean_Single",
-                                                 "Jazz_Hollow",
-                                                 "Twelve_String",
-                                                 "Steel_Acoustic",
-                                                 "Square_Stab",
-                                                 "Short_Stab",
-                                                 "Crystal_Pluck",
-                                                 "Pizzicato_Section",
-                                                 "Slow_Motion_Strings",
-                                                 "Glass_Choir",
-                                                 "Init_Pluck"};
+const std::set<std::string> kPannedByDesign = {
+    "Quiet_Orbit", "Slow_Motion_Strings", "Wide_Orchestra", "Tremolo_Keys", "Pizzicato_Section"};
+// Sounds whose one key cannot reach -20 LUFS while their full chords (struck
+// once or twice, and the cluster) and their fast line and phrase stay under
+// their ceilings, each for the reason its recipe gives: a pluck, a stab or a
+// struck key that falls away from its attack, voices that add up on a chord at
+// full velocity, a chord struck again into a long release, turning vowels
+// that swing the level, or a swell slower than the held key.
+const std::set<std::string> kQuietKeyByDesign = {
+    "Alto_Sax",      "Brass_Swell",    "Bright_Comp",       "Clavicle",     "Clean_Single",  "Crunch_Power",
+    "Crystal_Pluck", "Electric_Tines", "Funk_Mute",         "Glass_Choir",  "Harbor_Lights", "Harmonic_Chime",
+    "Harpsi_Quill",  "Init_Pad",       "Init_Pluck",        "Init_Vocal",   "Jazz_Hollow",   "Low_Tide",
+    "Mellow_Poly",   "Nylon_String",   "Pizzicato_Section", "Reso_Chords",  "Short_Stab",    "Soft_Sweep",
+    "Square_Stab",   "Steel_Acoustic", "Toy_Celeste",       "Tremolo_Keys", "Twelve_String", "Velvet_Tines"};
 // The basses meant to sit under the band's range, felt more than heard.
 const std::set<std::string> kTrueSubs = {"Rubber_Sub", "Deep_Pulse"};
 // Sounds of no pitch among those played as keys.
@@ -208,16 +218,6 @@ Phrase phraseOf(int type, bool polyphonic)
     }
 }
 
-bool pitched(int type)
-{
-    return type != FactoryLibrary::kEffects && type != FactoryLibrary::kPercussion && type != FactoryLibrary::kSequences
-           && type != FactoryLibrary::kUnnamed;
-}
-
-// Sounds whose level is that of one held key: the pitched types and the
-// plain starting points; the rest are levelled on their phrase.
-bool playedAsKeys(int type) { return pitched(type) || type == FactoryLibrary::kUnnamed; }
-
 // Types played with the pitch bend and modulation wheels: every pitched
 // sound that holds its note.
 bool playedWithControls(int type) { return playedAsKeys(type) || type == FactoryLibrary::kSequences; }
@@ -238,6 +238,29 @@ std::vector<ScoreNote> fullChord()
     return notes;
 }
 
+// The full chord struck, let go and struck again, and the eight keys from C4
+// up, all at full velocity.
+std::vector<ScoreNote> fullChordTwice()
+{
+    std::vector<ScoreNote> notes;
+    for (const double start : {0.0, 1.25})
+        for (ScoreNote n : fullChord())
+        {
+            n.start = start;
+            n.length = 1.0;
+            notes.push_back(n);
+        }
+    return notes;
+}
+
+std::vector<ScoreNote> cluster()
+{
+    std::vector<ScoreNote> notes;
+    for (int key = 60; key < 68; ++key)
+        notes.push_back({0.0, 2.0, key, kFull});
+    return notes;
+}
+
 std::vector<ScoreNote> fastLine()
 {
     std::vector<ScoreNote> notes = line(0.1, 0.09, {48, 52, 55, 60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60, 55, 52});
@@ -245,17 +268,6 @@ std::vector<ScoreNote> fastLine()
         n.velocity = kFull;
     return notes;
 }
-
-double medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
-double lufsOf(const StereoTake& take) { return Loudness::integratedLufs(take.left, take.right, kRate); }
 
 double hzOf(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
 
@@ -693,11 +705,19 @@ struct Keyed
     double oneKeyLufs = Loudness::kSilentLufs;
     double velocityLevelDb = 0.0;
     double velocityBrightness = 0.0;
+    double topKeyLufs = Loudness::kSilentLufs;
     double chordPeakDb = audiomeasure::kSilenceDb;
     double linePeakDb = audiomeasure::kSilenceDb;
     double phrasePeakDb = audiomeasure::kSilenceDb;
+    double twicePeakDb = audiomeasure::kSilenceDb;
+    double clusterPeakDb = audiomeasure::kSilenceDb;
 
-    double loudestPeakDb() const { return std::max({chordPeakDb, linePeakDb, phrasePeakDb}); }
+    // The least headroom any take leaves under its ceiling.
+    double headroomDb() const
+    {
+        return std::min(FactoryLibrary::kMaxPeakDb - std::max({chordPeakDb, linePeakDb, phrasePeakDb}),
+                        kMaxHardChordPeakDb - std::max(twicePeakDb, clusterPeakDb));
+    }
 };
 
 std::string table(const std::vector<Keyed>& all)
@@ -709,7 +729,8 @@ std::string table(const std::vector<Keyed>& all)
         s << "  " << k.name << ": one key " << k.oneKeyLufs << " LUFS, velocity " << kSoft << " to " << kStrong
           << " adds " << k.velocityLevelDb << " dB and " << 100.0 * k.velocityBrightness
           << " % brightness, full chord peak " << k.chordPeakDb << " dBFS, fast line peak " << k.linePeakDb
-          << " dBFS, phrase peak " << k.phrasePeakDb << " dBFS\n";
+          << " dBFS, phrase peak " << k.phrasePeakDb << " dBFS, chord struck twice " << k.twicePeakDb
+          << " dBFS, cluster " << k.clusterPeakDb << " dBFS, C7 " << k.topKeyLufs - k.oneKeyLufs << " dB\n";
     return s.str();
 }
 
@@ -736,6 +757,15 @@ protected:
         library.load(preset.id);
         const Phrase phrase = phraseOf(type, library.loadedRecord().POLY_ON >= 0.5f);
         k.phrasePeakDb = library.play(phrase.notes, phrase.seconds).peakDb();
+        library.load(preset.id);
+        k.twicePeakDb = library.play(fullChordTwice(), 3.5).peakDb();
+        library.load(preset.id);
+        k.clusterPeakDb = library.play(cluster(), 3.0).peakDb();
+        if (pitched(type))
+        {
+            library.load(preset.id);
+            k.topKeyLufs = lufsOf(library.play({{0.0, 2.5, kTopKey, kStrong}}, 2.5));
+        }
         return k;
     }
 };
@@ -756,6 +786,12 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
         all.push_back(k);
         EXPECT_LE(k.chordPeakDb, FactoryLibrary::kMaxPeakDb) << k.name << " clips a full chord at full velocity";
         EXPECT_LE(k.linePeakDb, FactoryLibrary::kMaxPeakDb) << k.name << " clips a fast line at full velocity";
+        EXPECT_LE(k.twicePeakDb, kMaxHardChordPeakDb) << k.name << " clips a full chord struck twice";
+        EXPECT_LE(k.clusterPeakDb, kMaxHardChordPeakDb) << k.name << " clips a cluster at full velocity";
+        if (pitched(type))
+        {
+            EXPECT_LE(k.oneKeyLufs - k.topKeyLufs, kMaxTopKeyFallDb) << k.name << " fades three octaves up";
+        }
         if (kEvenByDesign.count(k.name) == 0)
         {
             EXPECT_TRUE(k.velocityLevelDb >= kVelocityLevelDb || k.velocityBrightness >= kVelocityBrightness)
@@ -772,8 +808,8 @@ TEST_P(FactoryKeys, OneKeyCarriesAndFullVelocityDoesNotClip)
         {
             // Named for a quiet key: as loud as its loudest take allows, and
             // still in need of the name.
-            EXPECT_GE(k.loudestPeakDb(), FactoryLibrary::kMaxPeakDb - kHeadroomSpentDb)
-                << k.name << " is quieter than its full chord, fast line and phrase allow";
+            EXPECT_LE(k.headroomDb(), kHeadroomSpentDb)
+                << k.name << " is quieter than its full chords, fast line and phrase allow";
             EXPECT_LT(k.oneKeyLufs, kQuietestKeyLufs) << k.name << "'s key carries: it needs no name";
         }
     }
@@ -858,8 +894,12 @@ struct Change
     double levelDb = 0.0;
     double brightness = 0.0;
     double vibratoCents = 0.0;
+    // How far the vibrato swings either way: a sine's peak over the wobble.
+    double vibratoDepthCents = 0.0;
     double pitchCents = 0.0;
     double peakDb = audiomeasure::kSilenceDb;
+    // The deepest notch of the held note's level that recovers.
+    double dipDb = 0.0;
 
     bool audible() const
     {
@@ -895,9 +935,27 @@ double loudestHarmonicHz(const std::vector<double>& power)
     return best * hzOf(kHeldKey);
 }
 
+// The wobble of the partial near `hz` over the frames in which the note
+// still sounds (within 30 dB of its loudest): a pluck that has faded away
+// has no pitch to follow.
 double vibratoOf(const StereoTake& take, double hz)
 {
-    return audiomeasure::wobbleCents(audiomeasure::partialTrack(settled(take).mono(), kRate, hz, 2048, 1024));
+    constexpr size_t kFrame = 2048;
+    constexpr size_t kHop = 1024;
+    constexpr double kSoundingDb = 30.0;
+    const std::vector<float> x = settled(take).mono();
+    const std::vector<double> track = audiomeasure::partialTrack(x, kRate, hz, kFrame, kHop);
+    std::vector<double> levels;
+    for (size_t start = 0; start + kFrame <= x.size(); start += kHop)
+        levels.push_back(audiomeasure::rmsDb(x, start, start + kFrame));
+    if (levels.empty())
+        return 0.0;
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    std::vector<double> sounding;
+    for (size_t i = 0; i < track.size() && i < levels.size(); ++i)
+        if (levels[i] >= loudest - kSoundingDb)
+            sounding.push_back(track[i]);
+    return audiomeasure::wobbleCents(sounding);
 }
 
 Change changeOf(const StereoTake& rest, const StereoTake& moved)
@@ -909,8 +967,10 @@ Change changeOf(const StereoTake& rest, const StereoTake& moved)
     c.levelDb = lufsOf(settled(moved)) - lufsOf(settled(rest));
     c.brightness = brightness(settled(moved)) / std::max(1.0, brightness(settled(rest))) - 1.0;
     c.vibratoCents = vibratoOf(moved, hz) - vibratoOf(rest, hz);
+    c.vibratoDepthCents = std::sqrt(2.0) * vibratoOf(moved, hz);
     c.pitchCents = pitchCentreCents(movedPower, hzOf(kHeldKey)) - pitchCentreCents(restPower, hzOf(kHeldKey));
     c.peakDb = moved.peakDb();
+    c.dipDb = deepestDipDb(moved, 0.3, 2.4);
     return c;
 }
 
@@ -918,14 +978,18 @@ struct Controlled
 {
     std::string name;
     double bendCents = 0.0;
+    double bendDownCents = 0.0;
     Change wheel;
     Change pressure;
+    // Pressure already held when the key goes down.
+    Change pressureHeld;
 };
 
 std::ostream& operator<<(std::ostream& s, const Change& c)
 {
     return s << c.levelDb << " dB, " << 100.0 * c.brightness << " % brightness, " << c.vibratoCents
-             << " ct vibrato (pitch " << c.pitchCents << " ct, peak " << c.peakDb << " dBFS)";
+             << " ct vibrato (depth " << c.vibratoDepthCents << " ct, pitch " << c.pitchCents << " ct, peak "
+             << c.peakDb << " dBFS, dip " << c.dipDb << " dB)";
 }
 
 std::string table(const std::vector<Controlled>& all, bool withPressure)
@@ -935,9 +999,9 @@ std::string table(const std::vector<Controlled>& all, bool withPressure)
     s << std::fixed;
     for (const Controlled& c : all)
     {
-        s << "  " << c.name << ": bend " << c.bendCents << " ct; wheel " << c.wheel;
+        s << "  " << c.name << ": bend " << c.bendCents << " and " << c.bendDownCents << " ct; wheel " << c.wheel;
         if (withPressure)
-            s << "; pressure " << c.pressure;
+            s << "; pressure " << c.pressure << "; pressure held before the key " << c.pressureHeld;
         s << "\n";
     }
     return s.str();
@@ -963,22 +1027,37 @@ protected:
         c.bendCents = audiomeasure::spectralShiftCents(
             settledSpectrum(rest), settledSpectrum(bent), kRate, 60.0, 6000.0, -100.0, 1500.0);
         library.load(preset.id);
+        const StereoTake bentDown = library.play(held, 2.4, nullptr, {{0.0, kPitchBend, 0x00, 0x00}});
+        c.bendDownCents = audiomeasure::spectralShiftCents(
+            settledSpectrum(rest), settledSpectrum(bentDown), kRate, 60.0, 6000.0, -1500.0, 100.0);
+        library.load(preset.id);
         c.wheel = changeOf(rest, library.play(held, 2.4, nullptr, {{0.0, kController, kModulationWheel, 127}}));
         if (playedWithPressure(type))
         {
             library.load(preset.id);
             c.pressure = changeOf(rest, library.play(held, 2.4, nullptr, {{0.05, kPressure, 127}}));
+            library.load(preset.id);
+            c.pressureHeld = changeOf(rest, library.play(held, 2.4, nullptr, {{0.0, kPressure, 127}}));
         }
         return c;
     }
 };
 
-void expectMusical(const Change& c, const std::string& what)
+// A control on a held note of a pitched type must not chop its level either.
+void expectMusical(const Change& c, const std::string& name, const std::string& what, bool heldNote)
 {
-    EXPECT_TRUE(c.audible()) << what << " changes nothing";
-    EXPECT_LE(std::fabs(c.levelDb), kMaxControlLevelDb) << what << " jumps in level";
-    EXPECT_LE(std::fabs(c.pitchCents), kMaxControlPitchCents) << what << " puts the note off its pitch";
-    EXPECT_LE(c.peakDb, FactoryLibrary::kMaxPeakDb) << what << " clips";
+    EXPECT_TRUE(c.audible()) << name << what << " changes nothing";
+    EXPECT_LE(std::fabs(c.levelDb), kMaxControlLevelDb) << name << what << " jumps in level";
+    EXPECT_LE(std::fabs(c.pitchCents), kMaxControlPitchCents) << name << what << " puts the note off its pitch";
+    EXPECT_LE(c.peakDb, FactoryLibrary::kMaxPeakDb) << name << what << " clips";
+    if (heldNote && kPulsingByDesign.count(name) == 0)
+    {
+        EXPECT_LE(c.dipDb, kMaxDipDb) << name << what << " chops the held note";
+    }
+    if (c.vibratoCents >= kAudibleVibratoCents && kUnpitched.count(name) == 0)
+    {
+        EXPECT_LE(c.vibratoDepthCents, kMaxVibratoDepthCents) << name << what << " swings the note off its pitch";
+    }
 }
 
 } // namespace
@@ -1002,10 +1081,14 @@ TEST_P(FactoryControls, AnswerTheWheelsAndThePressure)
         {
             EXPECT_NEAR(c.bendCents, wide != kWideBends.end() ? 100.0 * wide->second : kBendCents, kBendToleranceCents)
                 << c.name << " bends the wrong way";
+            EXPECT_NEAR(c.bendDownCents, -c.bendCents, kBendSymmetryCents) << c.name << " bends down further than up";
         }
-        expectMusical(c.wheel, c.name + "'s modulation wheel");
+        expectMusical(c.wheel, c.name, "'s modulation wheel", pitched(type));
         if (playedWithPressure(type))
-            expectMusical(c.pressure, c.name + "'s pressure");
+        {
+            expectMusical(c.pressure, c.name, "'s pressure", pitched(type));
+            expectMusical(c.pressureHeld, c.name, "'s pressure held before the key", pitched(type));
+        }
     }
     if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
         std::cout << typeName(type) << "\n" << table(all, playedWithPressure(type));
@@ -1071,9 +1154,11 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
             m.peakDb = take.peakDb();
             m.lufs = Loudness::integratedLufs(held.left, held.right, kRate);
             m.correlation = correlation(held);
+            m.leanDb = audiomeasure::balanceDb(held.left, held.right);
             all.push_back(m);
 
             EXPECT_LE(m.peakDb, FactoryLibrary::kMaxPeakDb) << m.name;
+            EXPECT_LE(std::fabs(m.leanDb), kMaxLeanDb) << m.name << " leans to a side";
             EXPECT_NEAR(m.lufs, kTargetLufs, kWindowLu) << m.name;
             // The tone's harmonics carry a good part of what sounds.
             const std::vector<double> power = audiomeasure::powerSpectrum(held.slice(0.5, 2.5).mono(), kSpectrumSize);
@@ -1095,6 +1180,31 @@ TEST(FactoryInputSounds, PassTheInputWhileANoteIsHeld)
         if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
             std::cout << "Input\n" << table(all, false);
     }
+}
+
+// Given no input, the instrument plays the sounds made for the effect
+// edition silent, or as the oscillator they blend under the input: a held
+// key makes no sound of its own there.
+TEST(FactoryInputSounds, WithoutInputTheInstrumentPlaysOnlyTheirBlendedOscillator)
+{
+    constexpr double kSilentDb = -60.0;
+    FactoryLibrary library;
+    ASSERT_NE(library.plugin(), nullptr);
+    std::ostringstream figures;
+    figures.precision(1);
+    figures << std::fixed;
+    for (const FactoryPreset& preset : library.presetsOfSubBank(FactoryTypeTest::kInputSubBank))
+    {
+        library.load(preset.id);
+        const tarn::PresetRecord record = library.loadedRecord();
+        if (record.ON_OSC1 >= 0.5f || record.ON_OSC2 >= 0.5f || record.ON_OSC3 >= 0.5f || record.ON_NOISE >= 0.5f)
+            continue;
+        const double peakDb = library.play({{0.5, 2.5, 60, kStrong}, {1.0, 2.0, 67, kFull}}, 3.5).peakDb();
+        EXPECT_LE(peakDb, kSilentDb) << preset.name << " sounds with no input";
+        figures << "  " << preset.name << ": peak " << peakDb << " dBFS with no input\n";
+    }
+    if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
+        std::cout << figures.str();
 }
 
 // The gate opens the track for each eighth note at 120 bpm and closes it

@@ -3,7 +3,8 @@
 // commit one of their pages: a started instance whose sound runs them plays
 // its first seconds with no more page faults on the thread that processes than
 // the same sound with them off, whether the sound came as the host's state or
-// the audio thread found it in use and the host's idle came between. (The
+// the audio thread found it in use and the host's idle came between, to this
+// instance or to another (a host idles the editors that are open). (The
 // rest of an instance's heap is first written at moments that shift with its
 // layout by a page or two; a ring left to the audio thread faults hundreds of
 // times in 3 s.)
@@ -96,12 +97,13 @@ long faultsWhileProcessing(LoadedPlugin& plugin, double seconds)
 }
 
 // Minor page faults while a second instance processes its first 3 s: the
-// chord, then the host's one idle after `prepare`. A first instance, kept
-// while the second is measured, makes the same run first: it maps the code
-// and tables every instance shares, so what faults then is the measured
-// instance's own memory (the first block counted: the rings are written from
-// the first sample).
-long faultsOfASecondInstance(const std::function<void(LoadedPlugin&)>& prepare)
+// chord, then the host's one idle after `prepare`, to the instance itself or
+// (`idleElsewhere`) to the first instance. A first instance, kept while the
+// second is measured, makes the same run first: it maps the code and tables
+// every instance shares, so what faults then is the measured instance's own
+// memory (the first block counted: the rings are written from the first
+// sample).
+long faultsOfASecondInstance(const std::function<void(LoadedPlugin&)>& prepare, bool idleElsewhere)
 {
     std::unique_ptr<LoadedPlugin> plugins[2];
     long faults = -1;
@@ -111,7 +113,7 @@ long faultsOfASecondInstance(const std::function<void(LoadedPlugin&)>& prepare)
         if (plugin == nullptr)
             return -1;
         prepare(*plugin);
-        plugin->dispatch(vst::effIdle);
+        (idleElsewhere ? *plugins[0] : *plugin).dispatch(vst::effIdle);
         playChord(*plugin);
         faults = faultsWhileProcessing(*plugin, 3.0);
     }
@@ -125,6 +127,22 @@ TEST(AudioThreadPageFault, TheEffectsRingsAddNoPageFaultToAStartedInstancesFirst
         const char* what;
         // What comes before the host's one idle, with the effects on or off.
         std::function<void(LoadedPlugin&, bool)> prepare;
+        // The idle goes to another instance.
+        bool idleElsewhere = false;
+    };
+    // The start sound (delay and chorus), once the audio thread has run it.
+    const auto runStartSound = [](LoadedPlugin& plugin, bool effects) {
+        tarn::PresetRecord start = stateOf(plugin);
+        ASSERT_GT(start.ON_DELAI, 0.5f);
+        ASSERT_GT(start.ON_CHORUS, 0.5f);
+        if (!effects)
+        {
+            setEffects(start, false);
+            giveState(plugin, start);
+        }
+        std::vector<float> left, right;
+        playChord(plugin);
+        plugin.processReplacing(kBlock, left, right);
     };
     const Case cases[] = {
         {"the host's state chunk",
@@ -136,27 +154,16 @@ TEST(AudioThreadPageFault, TheEffectsRingsAddNoPageFaultToAStartedInstancesFirst
              plugin.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
              plugin.dispatch(vst::effMainsChanged, 0, 1);
          }},
-        {"the start sound (delay and chorus), once the audio thread has run it",
-         [](LoadedPlugin& plugin, bool effects) {
-             tarn::PresetRecord start = stateOf(plugin);
-             ASSERT_GT(start.ON_DELAI, 0.5f);
-             ASSERT_GT(start.ON_CHORUS, 0.5f);
-             if (!effects)
-             {
-                 setEffects(start, false);
-                 giveState(plugin, start);
-             }
-             std::vector<float> left, right;
-             playChord(plugin);
-             plugin.processReplacing(kBlock, left, right);
-         }},
+        {"the start sound (delay and chorus), once the audio thread has run it", runStartSound},
+        {"the same, the idle another instance's", runStartSound, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const long without = faultsOfASecondInstance([&](LoadedPlugin& plugin) { c.prepare(plugin, false); });
+        const long without =
+            faultsOfASecondInstance([&](LoadedPlugin& plugin) { c.prepare(plugin, false); }, c.idleElsewhere);
         const auto withEffects = [&] {
-            return faultsOfASecondInstance([&](LoadedPlugin& plugin) { c.prepare(plugin, true); });
+            return faultsOfASecondInstance([&](LoadedPlugin& plugin) { c.prepare(plugin, true); }, c.idleElsewhere);
         };
         long with = withEffects();
         // On a machine short of memory the kernel may take back and fault in

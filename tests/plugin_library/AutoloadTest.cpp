@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "plugin/host/TarnBromV.h"
 #include "plugin/process/JuceEnvironment.h"
@@ -15,6 +18,7 @@
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/hosts/TestLibrary.h"
 #include "tests/support/library/LiveMarkers.h"
+#include "tests/support/process/ChildProcess.h"
 
 using tarn::test::TempDataFolder;
 
@@ -105,6 +109,48 @@ TEST(Autoload, TwoInstancesImportANewFileOnceAndOtherFilesAreIgnored)
     auto third = host.create();
     EXPECT_EQ(banksNamed(*third, "Synths"), 1);
     EXPECT_EQ(third->countBanks(), 3);
+}
+
+// Two hosts start at the same moment on a data folder whose autoload folder
+// holds a bank file the library lacks, under a name no bank has (so that
+// the bank in it says nothing about an earlier import): it is imported
+// once, whichever of them does it.
+TEST(Autoload, TwoProcessesStartingAtOnceImportANewFileOnce)
+{
+    constexpr int kRounds = 20;
+    int twice = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        TempDataFolder data;
+        tarn::test::writeTestLibrary(data);
+        {
+            tarn::test::DirectHost host;
+            auto plugin = host.create();
+            moveBankToAutoload(*plugin, data, "Synths", "Drop.tarnbank");
+        }
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        auto start = [&go](const std::function<void(const std::string&)>&) {
+            ::close(go[1]);
+            char c;
+            while (::read(go[0], &c, 1) > 0)
+            {}
+            tarn::test::DirectHost host;
+            host.create();
+        };
+        tarn::test::ChildProcess first(start);
+        tarn::test::ChildProcess second(start);
+        ::close(go[0]);
+        ::close(go[1]); // both start now
+        EXPECT_EQ(first.wait(), 0);
+        EXPECT_EQ(second.wait(), 0);
+        tarn::test::DirectHost host;
+        auto plugin = host.create();
+        const int imported = banksNamed(*plugin, "Synths");
+        EXPECT_EQ(imported, 1) << "round " << round;
+        twice += imported > 1 ? 1 : 0;
+    }
+    std::cout << "rounds " << kRounds << ", imported twice " << twice << "\n";
 }
 
 TEST(Autoload, ACorruptFileIsReportedOnceLaterAndNeverTriedAgain)

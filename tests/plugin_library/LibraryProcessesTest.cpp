@@ -55,8 +55,32 @@ namespace {
 // forked child.
 std::atomic<int> renames{0};
 std::atomic<int> killAtRename{0};
+// Stopping instead: at its n-th rename the process writes one byte to
+// `stoppedFd` and then waits to be killed, holding what it holds (another
+// process can come up beside it meanwhile).
+std::atomic<int> stopAtRename{0};
+std::atomic<int> stoppedFd{-1};
 
 void armKillAtRename(int n) { killAtRename = n > 0 ? renames.load() + n : 0; }
+
+// A swap of the data folder at an exact step: once armed, at its n-th rename
+// from then on the process moves the folder aside to "<folder>.old" and puts
+// "<folder>.copy" in its place (a backup put back, a sync tool), then makes
+// the rename.
+std::atomic<int> swapAtRename{0};
+std::string swappedFolder;
+
+void armSwapAtRename(int n, const std::string& folder)
+{
+    swappedFolder = folder;
+    swapAtRename = renames.load() + n;
+}
+
+void armStopAtRename(int n, int fd)
+{
+    stoppedFd = fd;
+    stopAtRename = n > 0 ? renames.load() + n : 0;
+}
 
 } // namespace
 
@@ -64,8 +88,21 @@ void armKillAtRename(int n) { killAtRename = n > 0 ? renames.load() + n : 0; }
 // it: every caller in the process (Boost.Filesystem, JUCE) comes here.
 extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) noexcept
 {
-    if (renames.fetch_add(1) + 1 == killAtRename.load())
+    const int n = renames.fetch_add(1) + 1;
+    if (n == killAtRename.load())
         ::kill(::getpid(), SIGKILL);
+    if (n == swapAtRename.load())
+    {
+        ::syscall(SYS_renameat2, AT_FDCWD, swappedFolder.c_str(), AT_FDCWD, (swappedFolder + ".old").c_str(), 0);
+        ::syscall(SYS_renameat2, AT_FDCWD, (swappedFolder + ".copy").c_str(), AT_FDCWD, swappedFolder.c_str(), 0);
+    }
+    if (n == stopAtRename.load())
+    {
+        if (::write(stoppedFd.load(), "s", 1) != 1)
+            ::kill(::getpid(), SIGKILL);
+        for (;;)
+            ::pause();
+    }
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
@@ -472,6 +509,29 @@ TEST(LibraryProcesses, SavesAfterABackupWasPutBackBesideTheLockFileSucceed)
     EXPECT_TRUE(lostSaves(outcome.saved).empty()) << firstOf(lostSaves(outcome.saved));
 }
 
+// The data folder is moved aside and a copy put in its place in the middle
+// of a save (at the step that moves the preset's file over the old one): the
+// save fails and says so, never that the disk may be full, and the next save
+// goes into the folder as it now is.
+TEST(LibraryProcesses, ASaveCaughtByASwapOfTheDataFolderSaysSo)
+{
+    TempDataFolder data;
+    writeLibrary(data);
+    const fs::path old = data.root().string() + ".old";
+    LibraryInstance instance;
+    ASSERT_EQ(instance.selectPreset(0, 0, 0), 0);
+    ASSERT_EQ(std::system(("cp -a '" + data.root().string() + "' '" + data.root().string() + ".copy'").c_str()), 0);
+    instance.setParameter(kParameter, 0.7f);
+    armSwapAtRename(1, data.root().string());
+    EXPECT_EQ(instance.writeTextPreset(), 1);
+    EXPECT_EQ(instance.store.getLastWriteProblem(), Problem::folderReplaced);
+    ASSERT_TRUE(fs::exists(old));
+    fs::remove_all(old);
+    EXPECT_EQ(instance.writeTextPreset(), 0) << static_cast<int>(instance.store.getLastWriteProblem());
+    instance.releasePresetLibrary();
+    EXPECT_TRUE(lostSaves({{"Start", 0.7f}}).empty());
+}
+
 // A full disk: a save that cannot write its preset leaves no entry behind
 // (no Default<n> with an empty file) and says why.
 TEST(LibraryProcesses, FailedSaveOnAFullDiskLeavesTheLibraryAsItWas)
@@ -704,6 +764,80 @@ std::vector<std::string> damagedFactoryFiles(const TempDataFolder& data,
     return damaged;
 }
 
+// How many renames a whole first start makes (the factory library provided),
+// checking that it installs the library whole.
+int firstStartRenames(const std::map<std::string, std::string>& files)
+{
+    TempDataFolder data;
+    ChildProcess start([](const Report& report) {
+        const int before = renames.load();
+        {
+            LibraryInstance instance;
+        }
+        report(std::to_string(renames.load() - before));
+    });
+    std::string line;
+    const int steps = start.readLine(line) ? std::stoi(line) : 0;
+    EXPECT_EQ(start.wait(), 0);
+    EXPECT_TRUE(damagedFactoryFiles(data, files).empty());
+    return steps;
+}
+
+// The factory banks that a start lists wrong or not at all, wherever their
+// folders now stand: each bank by its name, then file by file.
+std::vector<std::string> missingFactoryBanks(const TempDataFolder& data,
+                                             const std::map<std::string, std::string>& files)
+{
+    LibraryInstance start;
+    const tarn::PresetTree& tree = *start.getTree();
+    std::vector<std::string> missing;
+    const char* const banks[] = {"Harmony", "Lines", "Rhythm", "Studio"};
+    for (int a = 0; a < 4; ++a)
+    {
+        const int found = tree.findBank(banks[a]);
+        if (found < 0 || tree.isUserBank(found))
+        {
+            missing.push_back(banks[a]);
+            continue;
+        }
+        const std::string from = "save/P" + std::to_string(a) + "/";
+        const std::string to = "save/P" + std::to_string(found) + "/";
+        for (const auto& [path, content] : files)
+        {
+            const std::string there = to + path.substr(from.size());
+            if (path.rfind(from, 0) == 0 && (!data.exists(there) || data.readFile(there) != content))
+            {
+                missing.push_back(there);
+                break;
+            }
+        }
+    }
+    return missing;
+}
+
+// The factory library of factoryFiles() provided to the starts of the
+// process while it lives, and the steps (renames) of a first start at which
+// a test cuts it short: every step of the banks taking their places (the
+// last renames) and every seventh of the writing before them.
+struct FactoryInstallSteps
+{
+    FactoryInstallSteps() { tarn::FactoryInstaller::provide(packed.data(), packed.size()); }
+    ~FactoryInstallSteps() { tarn::FactoryInstaller::provide(nullptr, 0); }
+
+    std::vector<int> steps() const
+    {
+        const int all = firstStartRenames(files);
+        std::vector<int> picked;
+        for (int step = 1; step <= all; ++step)
+            if (step >= all - 10 || step % 7 == 1)
+                picked.push_back(step);
+        return picked;
+    }
+
+    const std::map<std::string, std::string> files = factoryFiles();
+    const tarn::test::PackedFileTree packed{files};
+};
+
 } // namespace
 
 // The first start of a host writes the factory library into an empty data
@@ -711,38 +845,15 @@ std::vector<std::string> damagedFactoryFiles(const TempDataFolder& data,
 // start makes). The next start always finds every factory bank whole.
 TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
 {
-    const std::map<std::string, std::string> files = factoryFiles();
-    const tarn::test::PackedFileTree packed(files);
-    tarn::FactoryInstaller::provide(packed.data(), packed.size());
-
-    // How many renames a whole first start makes.
-    int steps = 0;
-    {
-        TempDataFolder data;
-        ChildProcess start([](const Report& report) {
-            const int before = renames.load();
-            {
-                LibraryInstance instance;
-            }
-            report(std::to_string(renames.load() - before));
-        });
-        std::string line;
-        ASSERT_TRUE(start.readLine(line));
-        steps = std::stoi(line);
-        ASSERT_EQ(start.wait(), 0);
-        EXPECT_TRUE(damagedFactoryFiles(data, files).empty());
-    }
-    ASSERT_GT(steps, 4);
-
-    // Every step of the banks taking their places (the last renames) and
-    // every seventh of the staging before them.
+    const FactoryInstallSteps install;
+    const std::map<std::string, std::string>& files = install.files;
+    const std::vector<int> steps = install.steps();
+    ASSERT_GT(steps.size(), 4u);
     int kills = 0;
     int rounds = 0;
     std::vector<int> lostAt;
-    for (int step = 1; step <= steps; ++step)
+    for (const int step : steps)
     {
-        if (step < steps - 10 && step % 7 != 1)
-            continue;
         ++rounds;
         TempDataFolder data;
         {
@@ -764,8 +875,70 @@ TEST(LibraryProcesses, KillDuringTheFirstStartsFactoryInstallLosesNoFactoryBank)
         if (!damaged.empty())
             lostAt.push_back(step);
     }
-    tarn::FactoryInstaller::provide(nullptr, 0);
     EXPECT_EQ(kills, rounds);
-    std::cout << "first-start renames " << steps << ", kills " << kills << ", starts that lost factory files "
+    std::cout << "first-start renames " << steps.back() << ", kills " << kills << ", starts that lost factory files "
+              << lostAt.size() << "\n";
+}
+
+// A second host comes up while the first start's factory install holds the
+// library's lock (it finds no bank, reading the library without the lock),
+// the first is killed at a step of the install (every step of the banks
+// taking their places, every seventh of the writing before), and the second
+// then saves into a bank of its own. The next start finds every factory
+// bank whole beside the user's.
+TEST(LibraryProcesses, AFactoryInstallCutShortBesideARunningHostIsFinishedBeforeItsSave)
+{
+    const FactoryInstallSteps install;
+    const std::map<std::string, std::string>& files = install.files;
+    const std::vector<int> steps = install.steps();
+    ASSERT_GT(steps.size(), 4u);
+    int rounds = 0;
+    std::vector<int> lostAt;
+    for (const int step : steps)
+    {
+        ++rounds;
+        TempDataFolder data;
+        int stopped[2];
+        ASSERT_EQ(pipe(stopped), 0);
+        ChildProcess first([&](const Report&) {
+            ::close(stopped[0]);
+            armStopAtRename(step, stopped[1]);
+            LibraryInstance instance;
+        });
+        ::close(stopped[1]);
+        char c = 0;
+        ASSERT_EQ(::read(stopped[0], &c, 1), 1) << "the first start never reached rename " << step;
+        ::close(stopped[0]);
+
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        ChildProcess second([&](const Report& report) {
+            ::close(go[1]);
+            LibraryInstance instance;
+            report("up " + std::to_string(instance.getTree()->getBankCount()));
+            while (::read(go[0], &c, 1) > 0)
+            {}
+            saveAs(instance, "Mine", 0.4f, report);
+        });
+        ::close(go[0]);
+        std::string line;
+        ASSERT_TRUE(second.readLine(line));
+        first.kill();
+        first.wait();
+        ::close(go[1]); // the second host saves now
+        Outcome outcome;
+        while (second.readLine(line))
+            outcome.take(line);
+        EXPECT_EQ(second.wait(), 0);
+
+        const std::vector<std::string> missing = missingFactoryBanks(data, files);
+        EXPECT_TRUE(missing.empty()) << "stopped at rename " << step << " of " << steps.back() << ": " << missing.size()
+                                     << " factory banks lost, " << firstOf(missing) << " first";
+        EXPECT_TRUE(outcome.failed.empty()) << "stopped at rename " << step << ": " << firstOf(outcome.failed);
+        EXPECT_TRUE(lostSaves(outcome.saved).empty()) << "stopped at rename " << step;
+        if (!missing.empty())
+            lostAt.push_back(step);
+    }
+    std::cout << "first-start renames " << steps.back() << ", rounds " << rounds << ", rounds that lost factory banks "
               << lostAt.size() << "\n";
 }

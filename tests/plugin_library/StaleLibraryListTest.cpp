@@ -32,6 +32,7 @@
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
+#include "presets/library/PresetTreeListener.h"
 #include "tests/plugin_library/LibraryInstance.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/library/TempDataFolder.h"
@@ -745,6 +746,66 @@ TEST(StaleLibraryList, ThePollReadsTheLibraryAgainAfterTheHostThatChangedItQuit)
     programChange(*self.plugin, 1);
     EXPECT_EQ(currentPreset(*self.plugin), "Bx");
     self.expectSoundOfShownName("program change after the poll");
+}
+
+namespace {
+
+// A user of the library told of its changes before this host's plug-in is
+// (it took its share of the tree first): on the first, it hands the plug-in
+// a MIDI program change, as an audio thread would between the lists' change
+// and the plug-in finding its place in them.
+struct ProgramChangeInTheGap : tarn::PresetTreeListener
+{
+    ProgramChangeInTheGap() { tarn::PresetTree::acquire(TempDataFolder::libraryPaths(), this); }
+    ~ProgramChangeInTheGap() override { tarn::PresetTree::release(this); }
+    void banksChanged() override { send(); }
+    void subBanksChanged() override { send(); }
+    void presetsChanged() override { send(); }
+    void send()
+    {
+        if (plugin == nullptr || sent)
+            return;
+        sent = true;
+        programChange(*plugin, program);
+    }
+
+    TarnBromV* plugin = nullptr;
+    uint8_t program = 0;
+    bool sent = false;
+};
+
+} // namespace
+
+// This host plays Keys/Leads; another host renames Tails, which sorts after
+// it, to Arps, which sorts before it. A program change that comes while this
+// host reads the lists again, after they changed but before its position
+// followed Leads to its new index, waits for the next processing call and
+// loads the preset of its number in Leads, never the one in Arps.
+TEST(StaleLibraryList, AProgramChangeWhileTheListsChangeWaitsForThePosition)
+{
+    TempDataFolder data;
+    const std::vector<std::string> tails = {"Tx", "Ux", "Vx"};
+    writeLeads(data, {"Bx", "Dx", "Fx"}, {{"Tails", tails}});
+    for (std::size_t c = 0; c < tails.size(); ++c)
+        data.writeFile("save/P0/B1/I" + std::to_string(c) + "/Parametres",
+                       "VOLUME " + std::to_string(soundOf(tails[c])) + "\n");
+    OtherHost other([](LibraryInstance& i) {
+        ASSERT_EQ(i.selectPreset(0, 1, 0), 0);
+        ASSERT_EQ(i.renameCurrent(Entry::subBank, "Arps"), 0);
+    });
+    ProgramChangeInTheGap gap;
+    ThisHost self(0);
+    gap.plugin = self.plugin.get();
+    gap.program = 2;
+    other.changeNow();
+    self.plugin->getTree()->pollForChanges();
+    ASSERT_TRUE(gap.sent);
+    float left[64], right[64];
+    float* outputs[2] = {left, right};
+    self.plugin->processReplacing(nullptr, outputs, 64); // the next processing call
+    EXPECT_EQ(currentPreset(*self.plugin), "Fx");
+    self.expectSoundOfShownName("program change while the lists changed");
+    EXPECT_EQ(self.plugin->getCurrentSubBankIndex(), 1);
 }
 
 namespace {

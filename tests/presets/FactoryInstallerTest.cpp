@@ -95,6 +95,11 @@ TEST_F(FirstRunInstall, LeavesEveryFolderThatHoldsABankAlone)
          }},
         {"a bank folder without its name", [](const TempDataFolder& d) { d.makeFolder("save/P0"); }},
         {"a later bank folder", [](const TempDataFolder& d) { d.makeFolder("save/P3/B0"); }},
+        {"banks caught between the renames of a renumbering",
+         [](const TempDataFolder& d) {
+             d.writeFile("save/1/NomPreset", "Mine");
+             d.writeFile("save/0/NomPreset", "Yours");
+         }},
         {"no folder store, a file in its place", [](const TempDataFolder& d) { d.writeFile("save", "x"); }},
     };
     for (const Case& c : cases)
@@ -125,6 +130,19 @@ TEST_F(FirstRunInstall, ReplacesAnInterruptedInstall)
     EXPECT_FALSE(data.exists("save/P0/B0/junk"));
     EXPECT_FALSE(data.exists("save/factory-install-0"));
     EXPECT_FALSE(data.exists("save/factory-install-1"));
+}
+
+// Earlier versions marked an install with a file of this name: a folder the
+// user made under it is no mark, blocks nothing and stays.
+TEST_F(FirstRunInstall, AFolderNamedLikeTheOldMarkBlocksNothing)
+{
+    data.writeFile("factory-install/notes", "mine");
+    for (int start = 0; start < 2; ++start)
+    {
+        TreeSession session;
+        EXPECT_EQ(session->getBankCount(), 2) << "start " << start;
+    }
+    EXPECT_EQ(data.readFile("factory-install/notes"), "mine");
 }
 
 TEST_F(FirstRunInstall, InstallsNothingWithoutAWholeLibrary)

@@ -76,5 +76,25 @@ TEST(LibraryLock, GuardsOfTheSameLockNestOnOneThread)
     EXPECT_TRUE(anotherThreadCanRead(lock));
 }
 
+// From before a change of the lists until its listeners were told, a try
+// fails even between its write guards; blocking readers still read.
+TEST(LibraryLock, ATryFailsWhileAChangeIsUnderWay)
+{
+    LibraryLock lock;
+    {
+        LibraryLock::ChangeGuard changing(lock);
+        {
+            LibraryLock::WriteGuard editing(lock);
+        }
+        EXPECT_FALSE(anotherThreadCanRead(lock));
+        {
+            LibraryLock::ChangeGuard nested(lock);
+        }
+        EXPECT_FALSE(anotherThreadCanRead(lock));
+        std::thread([&] { LibraryLock::ReadGuard reading(lock); }).join(); // does not wait
+    }
+    EXPECT_TRUE(anotherThreadCanRead(lock));
+}
+
 } // namespace
 } // namespace tarn

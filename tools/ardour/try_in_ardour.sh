@@ -22,8 +22,19 @@
 #      and keeps the editor open): is no window of ours left on screen, and
 #      do they come back when the window is opened again from the strip?
 #      Drawn again?
-#   5. the effect's editor opened from its strip;
-#   6. Ardour quit (Ctrl+Q): its exit code.
+#   5. the plug-in window closed with its close button and opened again by a
+#      double click on the strip entry, again and again (TARN_ARDOUR_CYCLES
+#      times, default 30): does Ardour keep running, is the editor drawn
+#      each time? Then, with the Sound MAP open, the plug-in window minimised
+#      (openbox minimises Ardour's main window with it, and the map), closed
+#      while minimised (as a task bar closes it), Ardour's main window
+#      brought back and the plug-in window shown again from the strip: is no
+#      window of ours left minimised while the plug-in window is closed, and
+#      do the map and the plug-in window come back with Ardour's main window?
+#      (Ardour shows the window minimised as it was closed, which minimises
+#      its main window again: reported, not ours to check.)
+#   6. the effect's editor opened from its strip;
+#   7. Ardour quit (Ctrl+Q): its exit code (any other end of Ardour fails).
 # How Ardour is set up and driven is in ardour_host.sh (its configuration
 # ardour.config and make_session.lua beside it); what every try-out shares
 # in tools/tryout/rig.sh.
@@ -66,6 +77,7 @@ host_empty_places=("800 150" "900 250" "700 300" "1000 200")
 # mixer's empty places, and an empty place for the pointer to rest.
 editor_place=(580 400)
 rest_point=(300 1100)
+close_cycles="${TARN_ARDOUR_CYCLES:-30}"
 
 # Places in the editor (tools/tryout/rig.sh has the others), relative to its
 # top left corner: its top bar is 31 rows high.
@@ -213,6 +225,56 @@ if [ -n "$plugin_window" ]; then
   [ -n "$plugin_window" ] && reopened_colours="$(editor_colours 07-plugin-window-hidden-shown "$origin_x" "$origin_y")"
   # What came back goes: the chooser cancelled, the map toggled off.
   rig_close_our_windows
+fi
+
+# Closed with its close button and opened again from the strip, as a user
+# looks at a plug-in now and then (Ardour's editor thread idles the editor
+# while its window is hidden, and the window manager destroys the frame it
+# held the window in each time).
+cycles_done=0
+cycles_drawn=0
+if [ -n "$plugin_window" ]; then
+  for ((cycle = 1; cycle <= close_cycles; ++cycle)); do
+    rig_click_title_button "$plugin_window" close
+    wait_until_hidden "$instrument_window" 10 || break
+    sleep 0.5
+    running || break
+    open_editor "${instrument_slot[@]}" "$instrument_window" 08-reopened || break
+    running || break
+    cycles_done=$cycle
+    (($(editor_colours 08-reopened "$origin_x" "$origin_y") >= drawn_colours)) && cycles_drawn=$((cycles_drawn + 1))
+  done
+fi
+minimised_ours="(not tried)"
+ardour_minimised="(not tried)"
+back_from_minimised="(not tried)"
+if [ -n "$plugin_window" ] && running; then
+  xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
+  if [ -n "$(wait_for_window "^Sound MAP$" 15)" ]; then
+    sleep 1
+    rig_click_title_button "$plugin_window" iconify
+    sleep 2
+    rig_close_as_task_bar "$plugin_window"
+    sleep 2
+    shot 08b-closed-while-minimised
+    minimised_ours="$(our_minimised_titles)"
+    xdotool windowactivate "$main_window" 2>/dev/null || true
+    sleep 2
+    double_click "${instrument_slot[@]}"
+    sleep 3
+    shot 08c-shown-again
+    ardour_minimised="main window $(wm_state_of "$main_window")"
+    xdotool windowactivate "$main_window" 2>/dev/null || true
+    back_from_minimised="no"
+    plugin_window="$(wait_for_window "$instrument_window" 10)"
+    [ -n "$plugin_window" ] && [ -n "$(wait_for_window "^Sound MAP$" 10)" ] && back_from_minimised="yes"
+    sleep 1
+    shot 08d-back
+  fi
+fi
+if [ -n "$plugin_window" ] && running; then
+  read -r ex ey _ <<<"$(editor_geometry "$plugin_window")"
+  rig_close_our_windows
   press_keys "$plugin_window" alt+F4
   wait_until_hidden "$instrument_window" 10 || true
 fi
@@ -220,23 +282,26 @@ fi
 # The effect's editor from its strip.
 effect_colours=0
 effect_shape="no window"
-if open_editor "${effect_slot[@]}" "$effect_window" 08-effect-editor; then
-  effect_colours="$(editor_colours 08-effect-editor "$origin_x" "$origin_y")"
+if running && open_editor "${effect_slot[@]}" "$effect_window" 09-effect-editor; then
+  effect_colours="$(editor_colours 09-effect-editor "$origin_x" "$origin_y")"
   effect_shape="$editor_shape"
   press_keys "$plugin_window" alt+F4
   wait_until_hidden "$effect_window" 10 || true
 fi
 
-# Quit, saved first so that no question stops it.
-press_keys "$main_window" ctrl+s
-sleep 1
-press_keys "$main_window" ctrl+q
+# Quit, saved first so that no question stops it (unless Ardour ended before:
+# its exit code then says how).
+if running; then
+  press_keys "$main_window" ctrl+s
+  sleep 1
+  press_keys "$main_window" ctrl+q
+fi
 for _ in $(seq 120); do
   running || break
   sleep 0.5
 done
 if running; then
-  shot 09-not-quit
+  shot 10-not-quit
   exit_code="none: still running after 60 s"
 else
   exit_code=0
@@ -264,6 +329,11 @@ echo "plug-in window hidden:      $closed"
 echo "  our windows left on screen: $left_on_screen"
 echo "  back with it:             $back_with_editor"
 echo "instrument editor reopened: $(verdict "$reopened_colours")"
+echo "closed and reopened:        $cycles_done of $close_cycles times, drawn $cycles_drawn times"
+echo "closed while minimised, with the Sound MAP open:"
+echo "  ours left minimised:      $minimised_ours"
+echo "  shown again from the strip: $ardour_minimised (Ardour's own)"
+echo "  back with Ardour's main window: $back_from_minimised"
 echo "effect editor opened:       $(verdict "$effect_colours"), $effect_shape"
 echo "X errors in Ardour's log:   $x_errors"
 echo "Ardour's exit code:         $exit_code"
@@ -274,6 +344,8 @@ done
 [ "$value_saved" = yes ] && [ "$map_shown" = yes ] && [ "$map_closed" = yes ] && [ "$menu_shown" = yes ] &&
   [ "$menu_keys" = yes ] && [ "$menu_closed" = yes ] && [ "$closed" = yes ] &&
   [ "$x_errors" = 0 ] && [ "$exit_code" = 0 ] || passed=0
+((cycles_done == close_cycles && cycles_drawn == close_cycles)) || passed=0
+[ "$minimised_ours" = none ] && [ "$back_from_minimised" = yes ] || passed=0
 [ "$above_host" = yes ] && [ "$above_again" = yes ] && [ "$left_on_screen" = none ] &&
   [ "$back_with_editor" = yes ] || passed=0
 rig_finish "$passed"

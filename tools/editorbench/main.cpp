@@ -1,5 +1,5 @@
 // tarn_editorbench --plugin PATH [--instances 4] [--idles 500] [--interval 20]
-//                  [--param INDEX] [--editor-thread 0|1]
+//                  [--param INDEX] [--editor-thread 0|1] [--playing 0|1]
 // What a VST 2.4 plug-in's editor costs, measured as a host sees it, so two
 // plug-ins can be compared on one machine. In one fresh process:
 //
@@ -19,6 +19,15 @@
 // thread of the host's own (as Ardour keeps one), while instances are made,
 // fed and deleted on the main thread; by default the main thread does it all.
 //
+// With --playing 1 it measures instead a further editor as a host reads its
+// memory, where every instance plays: two instances, both playing their
+// start sound (real-time paced blocks of 512 frames on threads of their
+// own), the first's editor opened and idled three times, then the second's
+// opened and idled three times (and its window made before). An instance's
+// audio thread asks for the pages of its sound's rings (delay, chorus) in
+// its first blocks, and a host's idle commits them: they are the
+// instance's memory, not its editor's. Steps 2 to 4 do not play.
+//
 // Times are wall-clock; memory is the process's resident set. Prints one line
 // of "key=value" fields on stdout:
 //   open_ms            the first effEditOpen of the process
@@ -31,6 +40,8 @@
 //   instance_kb        mean resident memory added by each further instance
 //   idle_us, idle_max_us              effEditIdle with nothing changing
 //   param_idle_us, param_idle_max_us  effEditIdle after a parameter change
+// and with --playing 1 only
+//   playing_editor_kb  resident memory added by the second editor
 // Needs a display (Xvfb will do). Without TARN_DATA_DIR, Tarn runs on an
 // empty data folder of its own.
 #include <unistd.h>
@@ -61,11 +72,18 @@ struct Options
     int intervalMs = testhost::EditorWindow::kIdleIntervalMs;
     int param = 0;
     bool editorThread = false;
+    bool playing = false;
 };
 
 // Idles that let an opened editor settle (draw, map its windows) before the
 // memory is read: half a second of a host's editor timer.
 constexpr int kSettleIdles = 25;
+// The idles after which a host reads a further editor's memory with every
+// instance playing: the editor shows and is drawn by then.
+constexpr int kPlayingIdles = 3;
+// How long the instances play before the first editor opens: their audio
+// threads ask for their rings' pages in their first blocks.
+constexpr auto kPlayBeforeOpen = std::chrono::milliseconds(200);
 constexpr float kSampleRate = 44100.0f;
 constexpr int kBlock = 512;
 
@@ -96,11 +114,11 @@ bool parse(int argc, char** argv, Options& options)
             ok = parseInt(value, 0, 1000, options.intervalMs);
         else if (key == "--param")
             ok = parseInt(value, 0, 100000, options.param);
-        else if (key == "--editor-thread")
+        else if (key == "--editor-thread" || key == "--playing")
         {
             int on = 0;
             ok = parseInt(value, 0, 1, on);
-            options.editorThread = on == 1;
+            (key == "--playing" ? options.playing : options.editorThread) = on == 1;
         }
         else
             ok = false;
@@ -174,8 +192,8 @@ bool makeWindow(Instance& instance, int index, std::string& error)
 }
 
 // Opens the editor in its host window, timing effEditOpen and the first
-// idle, then lets it settle.
-bool openEditor(Instance& instance, std::string& error)
+// idle, then lets it settle (`idles` more idles).
+bool openEditor(Instance& instance, std::string& error, int idles = kSettleIdles)
 {
     const Clock::time_point start = Clock::now();
     if (!instance.plugin->openEditor(instance.window->window()))
@@ -186,7 +204,7 @@ bool openEditor(Instance& instance, std::string& error)
     instance.openMs = millisecondsSince(start);
     instance.plugin->idleEditor();
     instance.shownMs = millisecondsSince(start);
-    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, kSettleIdles);
+    instance.window->runIdles([&] { instance.plugin->idleEditor(); }, idles);
     return true;
 }
 
@@ -276,6 +294,35 @@ IdleTimes timeIdles(Instance& instance, int count, int intervalMs, BeforeIdle&& 
     return times;
 }
 
+// --playing 1: the second editor's resident memory, every instance playing.
+int measurePlaying(const Options& options)
+{
+    std::string error;
+    Instance instances[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        instances[i].plugin = loadInstance(options.plugin, error);
+        if (instances[i].plugin == nullptr)
+            return fail("cannot load " + options.plugin + ": " + error);
+        if (!makeWindow(instances[i], i, error))
+            return fail(error);
+    }
+    AudioThread firstAudio(instances[0].plugin->effect());
+    AudioThread secondAudio(instances[1].plugin->effect());
+    std::this_thread::sleep_for(kPlayBeforeOpen);
+    // Each editor shows, is drawn (its first idle) and idles twice more.
+    if (!openEditor(instances[0], error, kPlayingIdles - 1))
+        return fail(error);
+    const long before = residentKb();
+    if (!openEditor(instances[1], error, kPlayingIdles - 1))
+        return fail(error);
+    const long after = residentKb();
+    for (Instance& instance : instances)
+        instance.plugin->closeEditor();
+    std::printf("playing_editor_kb=%ld\n", after - before);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,7 +330,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
         return fail("usage: tarn_editorbench --plugin PATH [--instances N] [--idles N] [--interval MS] [--param INDEX] "
-                    "[--editor-thread 0|1]");
+                    "[--editor-thread 0|1] [--playing 0|1]");
 
     std::filesystem::path ownData;
     if (std::getenv("TARN_DATA_DIR") == nullptr)
@@ -300,6 +347,9 @@ int main(int argc, char** argv)
         ownEditorThread = std::make_unique<testhost::EditorThread>();
         editorThread = ownEditorThread.get();
     }
+    if (options.playing)
+        status = measurePlaying(options);
+    else
     {
         std::string error;
         std::vector<Instance> instances(static_cast<size_t>(options.instances) + 1);

@@ -157,6 +157,24 @@ ManagedWindowFacts managedWindowFacts(Display* display, unsigned long window)
     }
     if (data != nullptr)
         XFree(data);
+    if (XGetWindowProperty(display,
+                           window,
+                           XInternAtom(display, "WM_STATE", False),
+                           0,
+                           1,
+                           False,
+                           AnyPropertyType,
+                           &type,
+                           &format,
+                           &items,
+                           &after,
+                           &data)
+            == Success
+        && data != nullptr && format == 32 && items == 1)
+        facts.wmState = static_cast<int>(*reinterpret_cast<const long*>(data));
+    if (data != nullptr)
+        XFree(data);
+    data = nullptr;
     XClassHint hint{};
     if (XGetClassHint(display, window, &hint) != 0)
     {
@@ -801,9 +819,30 @@ void EditorWindow::hideTopLevel()
 {
     return EditorThread::answer(thread, [&] {
         const Window top = holder != 0 ? holder : hostWindow;
-        XUnmapWindow(display, top);
+        XWithdrawWindow(display, top, DefaultScreen(display));
         sync();
         waitForMapState(top, false);
+    });
+}
+
+void EditorWindow::minimiseTopLevel()
+{
+    return EditorThread::answer(thread, [&] {
+        const Window top = holder != 0 ? holder : hostWindow;
+        XIconifyWindow(display, top, DefaultScreen(display));
+        sync();
+        waitForMapState(top, false);
+    });
+}
+
+void EditorWindow::restoreMainWindow()
+{
+    return EditorThread::answer(thread, [&] {
+        if (hostMainWindow == 0)
+            return;
+        XMapRaised(display, hostMainWindow);
+        sync();
+        waitForMapState(hostMainWindow, true);
     });
 }
 

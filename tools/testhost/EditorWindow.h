@@ -54,6 +54,9 @@ std::string windowTitle(_XDisplay* display, unsigned long window);
 // What a top-level window tells a window manager about itself, and where it is.
 struct ManagedWindowFacts
 {
+    // The state a window manager keeps in WM_STATE: WithdrawnState (0, also
+    // when not set), NormalState (1) or IconicState (3, minimised).
+    int wmState = 0;
     unsigned long transientFor = 0; // WM_TRANSIENT_FOR, 0 when not set
     std::string netName;            // _NET_WM_NAME (UTF-8), empty when not set
     bool netNameIsUtf8 = false;     // its type is UTF8_STRING
@@ -185,9 +188,16 @@ public:
     // itself until moveIntoNewTopLevel).
     unsigned long topLevel() const;
     // The host hides that top-level window without closing the editor (as
-    // Ardour does when the user closes a plug-in window), and shows it again.
+    // Ardour does when the user closes a plug-in window: withdrawn, as
+    // toolkits hide a window, even a minimised one), and shows it again.
     void hideTopLevel();
     void showTopLevel();
+    // The user minimises that top-level window (its title bar's button:
+    // the window manager iconifies it).
+    void minimiseTopLevel();
+    // The user brings the host's main window back from minimised (as a task
+    // bar does: the host maps it anew).
+    void restoreMainWindow();
     // A main window of the host's at (x, y) of the screen, for the editor's
     // top-level window to be transient for (as hosts keep plug-in windows
     // above their main window); made once, lives as long as this.

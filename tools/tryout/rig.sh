@@ -154,6 +154,72 @@ rig_start_wm() {
   sleep 1
 }
 
+# A click on a button at the right end of the window manager's title bar over
+# `window` (openbox's default layout ends in iconify, maximise and close; its
+# title bar is the frame's top), the pointer then at rest.
+rig_click_title_button() { # window close|iconify
+  local x y w offset top
+  read -r x y w _ <<<"$(geometry_of "$1")"
+  top="$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p')"
+  case "$2" in
+    close) offset=10 ;;
+    iconify) offset=43 ;;
+  esac
+  xdotool mousemove $((x + w - offset)) $((y - ${top:-20} / 2)) click 1 mousemove "${rest_point[@]}"
+}
+
+# Asks the window manager to close `window`, as a task bar does (even while
+# it is minimised): _NET_CLOSE_WINDOW to the root window.
+rig_close_as_task_bar() { # window
+  python3 - "$1" <<'EOF'
+import ctypes
+import sys
+
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+class ClientMessage(ctypes.Structure):  # XClientMessageEvent, padded to an XEvent
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+display = x.XOpenDisplay(None)
+message = ClientMessage()
+message.type = 33  # ClientMessage
+message.window = int(sys.argv[1])
+message.message_type = x.XInternAtom(display, b"_NET_CLOSE_WINDOW", 0)
+message.format = 32
+message.data[1] = 2  # from a pager or task bar
+redirect_and_notify = (1 << 20) | (1 << 19)
+x.XSendEvent(display, x.XDefaultRootWindow(display), 0, redirect_and_notify, ctypes.byref(message))
+x.XFlush(display)
+x.XCloseDisplay(display)
+EOF
+}
+
+# The state the window manager keeps of `window`: Normal, Iconic (minimised)
+# or nothing (withdrawn).
+wm_state_of() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p' | head -n 1; }
+# The titles of our windows (shown or not) that the window manager keeps
+# minimised, in quotes on one line; "none" without any.
+our_minimised_titles() {
+  local id titles
+  titles="$(for id in $(xdotool search --class '^TarnV2$' 2>/dev/null); do
+    [ "$(wm_state_of "$id")" = Iconic ] && echo "\"$(title_of "$id")\""
+  done | sort | paste -sd ' ')"
+  echo "${titles:-none}"
+}
+
 # Gives `window` the keyboard (raised by the window manager), then the keys.
 press_keys() { # window keys...
   local window="$1"

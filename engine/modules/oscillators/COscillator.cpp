@@ -382,7 +382,10 @@ float COscillator::semitoneRatio(float x) const
 {
     if (!std::isfinite(x))
         return 1.0f;
-    const int32_t i = static_cast<int32_t>(std::clamp(std::trunc(x), -120.0f, 119.0f));
+    // The semitone at or below x: below the pitch a fraction interpolates
+    // between the two semitones around it, as above it, instead of reaching
+    // past the semitone nearer zero.
+    const int32_t i = static_cast<int32_t>(std::clamp(std::floor(x), -120.0f, 119.0f));
     const float f = x - static_cast<float>(i);
     const float* t = semitoneTable + kSemitoneCentre;
     if (f == 0.0f)

@@ -3,8 +3,11 @@
 #include "platform/vstgui/frame/CFrame.h"
 #include "platform/vstgui/frame/KeyCodes.h"
 #include "platform/vstgui/frame/RepaintPump.h"
+#include "platform/vstgui/x11/CheckedRequests.h"
 #include "platform/vstgui/x11/FrameOrder.h"
+#include "platform/vstgui/x11/KeyText.h"
 #include "platform/vstgui/x11/KeyboardFocus.h"
+#include "platform/vstgui/x11/MissingAtoms.h"
 #include "platform/vstgui/x11/X11Bridge.h"
 
 namespace VSTGUI {
@@ -71,6 +74,9 @@ bool FrameComponent::attachTo(void* hostWindow)
     if (!windowMade)
         RepaintPump::frameOpening();
     windowMade = true;
+    MissingAtoms::guard();
+    CheckedRequests::guardTreeQueries();
+    KeyText::install();
     addToDesktop(0, hostWindow);
     if (getPeer() == nullptr)
         return false;

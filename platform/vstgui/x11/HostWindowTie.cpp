@@ -7,28 +7,21 @@
 
 #include <X11/Xatom.h>
 
+#include "platform/vstgui/x11/CheckedRequests.h"
 #include "platform/vstgui/x11/X11Bridge.h"
-#include "platform/vstgui/x11/XErrorTrap.h"
 
 namespace VSTGUI {
 
 namespace {
 
-bool hasProperty(::Display* display, ::Window window, Atom property)
+// The X11 window of `component` on the desktop; 0 without one, or without
+// JUCE's display connection.
+::Window windowOf(juce::Component& component)
 {
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool read =
-        x11.xGetWindowProperty(
-            display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data)
-        == Success;
-    if (data != nullptr)
-        x11.xFree(data);
-    return read && type != None;
+    juce::ComponentPeer* peer = component.getPeer();
+    if (X11Bridge::juceDisplay() == nullptr || peer == nullptr)
+        return 0;
+    return reinterpret_cast<::Window>(peer->getNativeHandle());
 }
 
 } // namespace
@@ -38,39 +31,31 @@ unsigned long HostWindowTie::topLevelOf(unsigned long window)
     ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0)
         return 0;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    // The host may have destroyed a window on the way.
-    XErrorTrap trap(display);
-    const Atom wmState = x11.xInternAtom(display, "WM_STATE", False);
-    ::Window managed = 0;
-    ::Window below = static_cast<::Window>(window);
-    for (::Window at = below; at != 0;)
+    // The host may have destroyed a window on the way: the walk ends there.
+    const Atom wmState = juce::X11Symbols::getInstance()->xInternAtom(display, "WM_STATE", False);
+    unsigned long managed = 0;
+    unsigned long below = window;
+    for (unsigned long at = below; at != 0;)
     {
-        if (hasProperty(display, at, wmState))
+        if (CheckedRequests::hasProperty(at, wmState))
             managed = at;
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (x11.xQueryTree(display, at, &root, &parent, &children, &count) == 0)
+        unsigned long parent = 0;
+        unsigned long root = 0;
+        if (!CheckedRequests::parentOf(at, parent, root))
             break;
-        if (children != nullptr)
-            x11.xFree(children);
         below = at;
         at = parent == root ? 0 : parent;
     }
+    X11Bridge::wakeForQueuedEvents(window);
     return managed != 0 ? managed : below;
 }
 
 void HostWindowTie::tie(juce::Component& component, unsigned long parent, const std::string& title)
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    juce::ComponentPeer* peer = component.getPeer();
-    if (display == nullptr || peer == nullptr)
-        return;
-    const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
+    const ::Window window = windowOf(component);
     if (window == 0)
         return;
+    ::Display* display = X11Bridge::juceDisplay();
     juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
     if (parent != 0)
     {
@@ -105,6 +90,24 @@ void HostWindowTie::tie(juce::Component& component, unsigned long parent, const 
                         reinterpret_cast<const unsigned char*>(classes.data()),
                         static_cast<int>(classes.size()));
     X11Bridge::wakeForQueuedEvents(window);
+    X11Bridge::flush();
+}
+
+void HostWindowTie::withdrawn(juce::Component& component)
+{
+    const ::Window window = windowOf(component);
+    if (window == 0)
+        return;
+    ::Display* display = X11Bridge::juceDisplay();
+    // What XWithdrawWindow sends after its unmap.
+    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
+    const ::Window root = x11.xDefaultRootWindow(display);
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.event = root;
+    unmapped.xunmap.window = window;
+    unmapped.xunmap.from_configure = False;
+    x11.xSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &unmapped);
     X11Bridge::flush();
 }
 

@@ -29,6 +29,12 @@ public:
     // `parent` (when not 0) and names it `title`. Again for a shown window
     // whose parent changed: the window manager reads the new one.
     static void tie(juce::Component& component, unsigned long parent, const std::string& title);
+    // Tells the window manager that `component`'s window, just hidden, is
+    // withdrawn. A minimised window is unmapped already, and hiding it again
+    // makes no event: without this the manager keeps it as a minimised
+    // window of its own, and shows or minimises it with whatever window it
+    // is transient for.
+    static void withdrawn(juce::Component& component);
 };
 
 } // namespace VSTGUI

@@ -8,22 +8,24 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/vstgui/x11/CheckedRequests.h"
 #include "platform/vstgui/x11/EventTap.h"
 #include "platform/vstgui/x11/HostWindowTie.h"
 #include "platform/vstgui/x11/X11Bridge.h"
-#include "platform/vstgui/x11/XErrorTrap.h"
 
 namespace VSTGUI {
 
 namespace {
 
 // The events JUCE's connection asked of a host's window before a watch
-// asked for structure events too, and how many watches follow it (two
-// editors in one host window share their ancestors).
+// asked for structure events too, how many watches follow it (two editors in
+// one host window share their ancestors), and whether it is gone: a
+// destroyed window needs no events given back.
 struct Selection
 {
     long maskBefore = 0;
     int watches = 0;
+    bool destroyed = false;
 };
 
 } // namespace
@@ -46,6 +48,9 @@ struct HostWindowWatchEvents
             && event.type != DestroyNotify)
             return;
         const ::Window about = event.xany.window;
+        if (event.type == DestroyNotify)
+            if (const auto found = get().selections.find(event.xdestroywindow.window); found != get().selections.end())
+                found->second.destroyed = true;
         for (HostWindowWatch* watch : get().watches)
             if (about == watch->window
                 || std::find(watch->above.begin(), watch->above.end(), about) != watch->above.end())
@@ -81,69 +86,64 @@ bool HostWindowWatch::takeChange()
 
 bool HostWindowWatch::isShown() const
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    if (display == nullptr || window == 0)
-        return false;
-    XErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, static_cast<::Window>(window), &attributes)
-               != 0
-           && attributes.map_state == IsViewable;
+    bool viewable = false;
+    long mask = 0;
+    const bool known = CheckedRequests::attributes(window, viewable, mask);
+    X11Bridge::wakeForQueuedEvents(window);
+    return known && viewable;
 }
 
 unsigned long HostWindowWatch::topLevel() const { return HostWindowTie::topLevelOf(window); }
 
 void HostWindowWatch::follow()
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    if (display == nullptr || window == 0)
+    if (X11Bridge::juceDisplay() == nullptr || window == 0)
         return;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    XErrorTrap trap(display);
-    for (::Window at = static_cast<::Window>(window);;)
+    // Any window on the way may be gone already: the walk ends there, and
+    // the change that made it go brings another look.
+    for (unsigned long at = window;;)
     {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (x11.xQueryTree(display, at, &root, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            x11.xFree(children);
-        if (parent == 0 || parent == root)
+        unsigned long parent = 0;
+        unsigned long root = 0;
+        if (!CheckedRequests::parentOf(at, parent, root) || parent == 0 || parent == root)
             break;
         at = parent;
         Selection& selection = HostWindowWatchEvents::get().selections[at];
         if (selection.watches++ == 0)
         {
-            XWindowAttributes attributes{};
-            if (x11.xGetWindowAttributes(display, at, &attributes) != 0)
-                selection.maskBefore = attributes.your_event_mask;
-            if ((selection.maskBefore & StructureNotifyMask) == 0)
-                x11.xSelectInput(display, at, selection.maskBefore | StructureNotifyMask);
+            bool viewable = false;
+            if (!CheckedRequests::attributes(at, viewable, selection.maskBefore))
+                selection.destroyed = true;
+            else if ((selection.maskBefore & StructureNotifyMask) == 0
+                     && !CheckedRequests::selectEvents(at, selection.maskBefore | StructureNotifyMask))
+                selection.destroyed = true;
         }
         above.push_back(at);
     }
+    X11Bridge::wakeForQueuedEvents(window);
 }
 
 void HostWindowWatch::unfollow()
 {
-    ::Display* display = X11Bridge::juceDisplay();
     std::map<::Window, Selection>& selections = HostWindowWatchEvents::get().selections;
+    bool asked = false;
+    for (const unsigned long at : above)
     {
-        XErrorTrap trap(display);
-        for (const unsigned long at : above)
+        const auto found = selections.find(at);
+        if (found == selections.end() || --found->second.watches > 0)
+            continue;
+        // A window destroyed after the last look answers with an error,
+        // which comes back here and goes no further.
+        if (!found->second.destroyed && (found->second.maskBefore & StructureNotifyMask) == 0)
         {
-            const auto found = selections.find(at);
-            if (found == selections.end() || --found->second.watches > 0)
-                continue;
-            // A window destroyed meanwhile makes an error the trap keeps.
-            if (display != nullptr && (found->second.maskBefore & StructureNotifyMask) == 0)
-                juce::X11Symbols::getInstance()->xSelectInput(display, at, found->second.maskBefore);
-            selections.erase(found);
+            CheckedRequests::selectEvents(at, found->second.maskBefore);
+            asked = true;
         }
+        selections.erase(found);
     }
     above.clear();
+    if (asked)
+        X11Bridge::wakeForQueuedEvents(window);
 }
 
 } // namespace VSTGUI

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/vstgui/x11/CheckedRequests.h"
 #include "platform/vstgui/x11/X11Bridge.h"
 
 namespace VSTGUI {
@@ -28,8 +29,6 @@ struct FrameWindow
 struct FocusState
 {
     std::vector<FrameWindow> frames;
-    // Xlib's own XSetInputFocus, which JUCE's table of X calls held.
-    juce::X11Symbols::XSetInputFocus setInputFocus = nullptr;
     // The frame window whose request goes through, while take asks JUCE.
     ::Window allowed = 0;
 };
@@ -51,21 +50,20 @@ FrameWindow* find(::Window window)
 // Stands in for XSetInputFocus in JUCE's table: JUCE asks for the keyboard
 // at every click on one of its windows, which for a frame's window would
 // take it from the host. Its other windows (menus, boxes, the browser's)
-// get what JUCE asks.
-void setInputFocusUnlessFrame(::Display* display, ::Window window, int revertTo, ::Time time)
+// get what JUCE asks. The server refuses a window that does not show (or
+// is gone): the refusal comes back here and goes no further.
+void setInputFocusUnlessFrame(::Display*, ::Window window, int revertTo, ::Time time)
 {
     if (find(window) != nullptr && window != state().allowed)
         return;
-    state().setInputFocus(display, window, revertTo, time);
+    CheckedRequests::setInputFocus(window, revertTo, time);
 }
 
 void install(juce::X11Symbols& x11)
 {
     // Again after JUCE made a new table (it does when it starts anew).
-    if (x11.xSetInputFocus == &setInputFocusUnlessFrame)
-        return;
-    state().setInputFocus = x11.xSetInputFocus;
-    x11.xSetInputFocus = &setInputFocusUnlessFrame;
+    if (x11.xSetInputFocus != &setInputFocusUnlessFrame)
+        x11.xSetInputFocus = &setInputFocusUnlessFrame;
 }
 
 // Whether the keyboard, now at `focus`, is still where this process left it:
@@ -92,19 +90,17 @@ void KeyboardFocus::frameWindowMade(unsigned long window)
     ::Display* display = X11Bridge::juceDisplay();
     if (display == nullptr || window == 0 || find(window) != nullptr)
         return;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    install(x11);
-    XWindowAttributes attributes{};
-    if (x11.xGetWindowAttributes(display, window, &attributes) == 0)
-        return;
+    install(*juce::X11Symbols::getInstance());
     FrameWindow made;
     made.window = window;
-    made.eventMask = attributes.your_event_mask;
+    bool viewable = false;
+    if (!CheckedRequests::attributes(window, viewable, made.eventMask))
+        return;
     state().frames.push_back(made);
     // Keys go to the window that has the keyboard or, when that is an
     // ancestor, to the one under the pointer: without these events there,
     // they go on to the host's window.
-    x11.xSelectInput(display, window, made.eventMask & ~kKeyEvents);
+    CheckedRequests::selectEvents(window, made.eventMask & ~kKeyEvents);
     X11Bridge::wakeForQueuedEvents(window);
 }
 
@@ -137,7 +133,7 @@ void KeyboardFocus::take(unsigned long window)
     frame->previous = focus;
     frame->previousRevert = revert;
     frame->holding = true;
-    x11.xSelectInput(display, window, frame->eventMask);
+    CheckedRequests::selectEvents(window, frame->eventMask);
     // Through JUCE's own request, so that JUCE knows at once that the
     // process has the keyboard: it closes its popups at a tick where it
     // thinks that none of its windows has it.
@@ -157,13 +153,14 @@ void KeyboardFocus::giveBack(unsigned long window)
     if (display == nullptr || frame == nullptr || !frame->holding)
         return;
     frame->holding = false;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    x11.xSelectInput(display, window, frame->eventMask & ~kKeyEvents);
+    CheckedRequests::selectEvents(window, frame->eventMask & ~kKeyEvents);
     ::Window focus = 0;
     int revert = RevertToParent;
-    x11.xGetInputFocus(display, &focus, &revert);
+    juce::X11Symbols::getInstance()->xGetInputFocus(display, &focus, &revert);
+    // The window before may be gone, or hidden (the host's): the server
+    // then refuses, and the keyboard stays where it is.
     if (frame->previous != window && stillOurs(display, focus, window))
-        state().setInputFocus(display, frame->previous, frame->previousRevert, CurrentTime);
+        CheckedRequests::setInputFocus(frame->previous, frame->previousRevert, CurrentTime);
     X11Bridge::wakeForQueuedEvents(window);
 }
 

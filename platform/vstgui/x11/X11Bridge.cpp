@@ -11,11 +11,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vstgui/x11/CheckedRequests.h"
+
 namespace VSTGUI {
 
 ::Display* X11Bridge::juceDisplay()
 {
     juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+::Display* X11Bridge::openJuceDisplay()
+{
+    juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstance();
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 }
 
@@ -81,32 +89,15 @@ void X11Bridge::flush()
 
 bool X11Bridge::screenPosition(unsigned long window, int& x, int& y)
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    if (display == nullptr || window == 0)
-        return false;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    ::Window child = 0;
-    const bool found =
-        x11.xTranslateCoordinates(
-            display, static_cast<::Window>(window), x11.xDefaultRootWindow(display), 0, 0, &x, &y, &child)
-        != 0;
+    const bool found = CheckedRequests::screenPosition(window, x, y);
     wakeForQueuedEvents(window);
     return found;
 }
 
 void X11Bridge::wakeForQueuedEvents(unsigned long window)
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    if (display == nullptr || window == 0 || !eventsQueued())
-        return;
-    juce::X11Symbols& x11 = *juce::X11Symbols::getInstance();
-    XEvent wake{};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.window = static_cast<::Window>(window);
-    wake.xclient.message_type = XA_INTEGER;
-    wake.xclient.format = 32;
-    x11.xSendEvent(display, static_cast<::Window>(window), False, NoEventMask, &wake);
-    x11.xFlush(display);
+    if (window != 0 && eventsQueued())
+        CheckedRequests::sendEmptyMessage(window);
 }
 
 void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
@@ -148,19 +139,9 @@ void X11Bridge::takeExposures(unsigned long window, std::vector<CRect>& exposed)
 
 bool X11Bridge::pointerInside(unsigned long window, int width, int height)
 {
-    ::Display* display = X11Bridge::juceDisplay();
-    if (display == nullptr || window == 0)
-        return false;
-    ::Window root = 0;
-    ::Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
     int x = 0;
     int y = 0;
-    unsigned int buttons = 0;
-    const bool sameScreen = juce::X11Symbols::getInstance()->xQueryPointer(
-                                display, static_cast<::Window>(window), &root, &child, &rootX, &rootY, &x, &y, &buttons)
-                            != 0;
+    const bool sameScreen = CheckedRequests::pointerPosition(window, x, y);
     wakeForQueuedEvents(window);
     return sameScreen && x >= 0 && y >= 0 && x < width && y < height;
 }

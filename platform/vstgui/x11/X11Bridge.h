@@ -18,18 +18,22 @@ class X11Bridge
 public:
     // JUCE's display connection; null when JUCE has none.
     static _XDisplay* juceDisplay();
+    // The same, opened first when JUCE has none yet (null without a display).
+    static _XDisplay* openJuceDisplay();
     // Sends the drawing requests queued on JUCE's connection (ours and
     // JUCE's) to the X server now, instead of whenever the next window event
     // comes in. Nothing when no request was made since the last flush.
     static void flush();
-    // Where `window` (an X11 window id) has its top-left corner on the screen.
-    // A round trip to the server; see wakeForQueuedEvents.
+    // Where `window` (an X11 window id) has its top-left corner on the screen;
+    // false when it is gone. A round trip to the server; see
+    // wakeForQueuedEvents.
     static bool screenPosition(unsigned long window, int& x, int& y);
     // Events read during a round trip (JUCE makes some too, when it destroys
     // a popup's window, say) wait in Xlib's queue, where JUCE only looks when
     // the connection has new data: an Expose could wait for the next mouse
     // move. When events wait, this sends `window` (one of ours) a message JUCE
-    // ignores, so that its next dispatch handles them.
+    // ignores, so that its next dispatch handles them (nothing comes back
+    // when the host destroyed the window).
     static void wakeForQueuedEvents(unsigned long window);
 
     // Takes the Expose events of `window` that the server has sent (reading

@@ -6,11 +6,15 @@
 // question replaces, Import imports, the learn menu's name prompt and its
 // replace question make and empty a configuration. Closing the editor or
 // deleting the instance with one open takes it away and drops its answer.
-// Two instances' map windows open by their own editors.
+// Two instances' map windows open by their own editors. The locale is the
+// host's while the user types into a box, not for a moment another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <clocale>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +155,29 @@ TEST_P(PromptsInHostWindow, TheLearnMenusNamePromptAndReplaceQuestionAnswerBetwe
     const std::string question = "Replace New Config?";
     seen = answerPrompt([] {}, question, {}, {XK_Return}, shotPath("learn-replace"));
     expectAGoodGuest(seen, question);
+}
+
+TEST_P(PromptsInHostWindow, TypingANameLeavesTheHostsLocaleInForce)
+{
+    // The host runs in the "C" locale while its environment names another,
+    // which a plug-in that set the locale from the environment would bring
+    // in; another thread of the host looks at the locale all along.
+    ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    tarn::test::ScopedEnvironment locale;
+    locale.set("LC_ALL", "C.UTF-8");
+    std::atomic<bool> watching{true};
+    std::atomic<int> otherLocales{0};
+    std::thread watcher([&] {
+        while (watching)
+            if (const char* now = std::setlocale(LC_ALL, nullptr); now == nullptr || std::strcmp(now, "C") != 0)
+                ++otherLocales;
+    });
+    const tarn::test::PromptSeen seen =
+        answerPrompt([this] { pickFirst(kLearnMenuX); }, kConfigNameTitle, "Keys", {XK_Return});
+    watching = false;
+    watcher.join();
+    EXPECT_TRUE(seen.answered);
+    EXPECT_EQ(otherLocales, 0) << "the locale changed while the user typed";
 }
 
 TEST_P(PromptsInHostWindow, ClosingTheEditorOrDeletingTheInstanceTakesAnOpenChooserAway)

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "editor/interface/TarnBromVGuiInterface.h"
@@ -17,10 +20,12 @@
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
 #include "plugin/params/ParamId.h"
+#include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/library/TempDataFolder.h"
+#include "tests/support/process/ChildProcess.h"
 #include "tests/support/process/FileSizeLimit.h"
 
 using namespace VSTGUI;
@@ -320,9 +325,16 @@ TEST_F(TopBarMenus, ARenameRenamesOnDiskAndInTheMenusAndTheOldNameIsGone)
               (std::vector<std::string>{"Cold", "Hot*", "-", "New preset ...", "-", "Delete preset \"Hot\""}));
 }
 
+// The box of a save that made the preset it stood on anew.
+std::string madeAnewBox(const char* preset)
+{
+    return std::string("message: Saved / The preset \"") + preset
+           + "\" was deleted or renamed by another program; saved as a new preset";
+}
+
 // Another program deleted the preset without the library's lock (the next
-// one took its folder): the save reads the folders again and stores the
-// preset under its name anew.
+// one took its folder): the save reads the folders again, stores the
+// preset under its name anew and says so.
 TEST_F(TopBarMenus, ASaveAfterAnotherProgramRemovedThePresetStoresItAgain)
 {
     open(1);
@@ -335,13 +347,80 @@ TEST_F(TopBarMenus, ASaveAfterAnotherProgramRemovedThePresetStoresItAgain)
     save->setValue(1.0f);
     bar->valueChanged(save);
     bar->idle();
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(boxes(), (std::vector<std::string>{madeAnewBox("Warm")}));
     EXPECT_FALSE(bar->isModified());
     EXPECT_EQ(static_cast<CTextEdit*>(bar->getControl(5003))->getText(), std::string("Warm"));
     EXPECT_NE(data.listing().find("/NomInstrument = Warm"), std::string::npos);
     EXPECT_EQ(entriesOf(menus().getShownPresetMenu()),
               (std::vector<std::string>{"Cold", "Warm*", "-", "New preset ...", "-", "Delete preset \"Warm\""}));
 }
+
+// Another host deletes or renames the preset this one is editing, and the
+// user saves, before or after this host's look for changes read the library
+// again: the preset is stored anew under its name, and a box says why. A
+// save of a preset that is still there says nothing.
+struct OtherHostChange
+{
+    const char* what;
+    int (*change)(TarnBromV& other); // in the other host; null: nothing changes
+    bool readAgain;                  // this host's look for changes ran before the save
+    bool box;
+};
+
+void PrintTo(const OtherHostChange& c, std::ostream* out) { *out << c.what; }
+
+class TopBarSaveAfterOtherHost : public TopBarMenus, public ::testing::WithParamInterface<OtherHostChange>
+{};
+
+TEST_P(TopBarSaveAfterOtherHost, StoresThePresetAnewAndSaysWhy)
+{
+    const OtherHostChange& c = GetParam();
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    // The other host, started before this one makes its library.
+    tarn::test::ChildProcess other([&](const std::function<void(const std::string&)>& report) {
+        ::close(go[1]);
+        char g;
+        while (::read(go[0], &g, 1) > 0)
+        {}
+        tarn::test::DirectHost otherHost;
+        auto otherPlugin = otherHost.create();
+        report(std::to_string(c.change != nullptr ? c.change(*otherPlugin) : 0));
+    });
+    ::close(go[0]);
+    open(1); // on "Warm"
+    gui.parameterChanged(tarn::param::CUT_OFF, 0.3f);
+    ::close(go[1]);
+    std::string line;
+    ASSERT_TRUE(other.readLine(line));
+    EXPECT_EQ(line, "0");
+    ASSERT_EQ(other.wait(), 0);
+    if (c.readAgain)
+        plugin->getTree()->pollForChanges();
+    CControl* save = bar->getControl(5000);
+    save->setValue(1.0f);
+    bar->valueChanged(save);
+    bar->idle();
+    EXPECT_EQ(boxes(), c.box ? std::vector<std::string>{madeAnewBox("Warm")} : std::vector<std::string>{});
+    EXPECT_FALSE(bar->isModified());
+    EXPECT_NE(data.listing().find("/NomInstrument = Warm"), std::string::npos);
+}
+
+int deleteWarm(TarnBromV& other) { return other.deletePreset(1, 0, 0); }
+
+int renameWarm(TarnBromV& other)
+{
+    other.selectPreset(1, 0, 0);
+    return other.renameCurrentEntry(TextPresetStore::Entry::preset, "Wet");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopBarSaveAfterOtherHost,
+                         ::testing::Values(OtherHostChange{"Deleted", deleteWarm, false, true},
+                                           OtherHostChange{"DeletedAndReadAgain", deleteWarm, true, true},
+                                           OtherHostChange{"Renamed", renameWarm, false, true},
+                                           OtherHostChange{"RenamedAndReadAgain", renameWarm, true, true},
+                                           OtherHostChange{"StillThere", nullptr, true, false}),
+                         [](const ::testing::TestParamInfo<OtherHostChange>& info) { return info.param.what; });
 
 // A save or rename that fails, and what the Error box says.
 struct FailedWrite
@@ -404,8 +483,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     5003,
                     "Hot",
-                    "The preset \"Hot\" was not saved: its file could not be written completely (the disk may be "
-                    "full)."}),
+                    "The preset could not be renamed to \"Hot\": its file could not be written completely (the disk "
+                    "may be full)."}),
     [](const ::testing::TestParamInfo<FailedWrite>& info) { return info.param.what; });
 
 } // namespace

@@ -121,6 +121,8 @@ void FactoryLibrary::load(int32_t id)
         vendorCall(*player, kLoadPresetCode, id);
 }
 
+void FactoryLibrary::startInstrument() { startPlayer(false); }
+
 void FactoryLibrary::restore(const tarn::PresetRecord& state)
 {
     startPlayer(playerIsEffect);

@@ -103,6 +103,9 @@ public:
     void load(int32_t id);
     // The same in a fresh instance of the effect edition.
     void loadInEffect(int32_t id);
+    // A fresh instance of the instrument on the sound a new instance starts
+    // on, as a host opens it.
+    void startInstrument();
     // The loaded preset's record, as the host's state chunk gives it (zeros
     // when nothing is loaded).
     tarn::PresetRecord loadedRecord() const;

@@ -273,15 +273,24 @@ TEST(COscillator, InputsAreBoundedAndSlotsRefuseASeventh)
     EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), 440.0, 0.2);
 }
 
+// A pitch input moves the pitch by its semitones, as far down as up: a
+// fraction of a semitone below the pitch lies between the two semitones
+// around it (within a cent: the ratio is interpolated between semitones).
 TEST(COscillator, FmInputShiftsThePitchInSemitones)
 {
-    OscillatorRig rig(44100.0f);
-    modulerig::TestPort fm(1);
-    fm.fill(0.5f); // 12 semitones
-    rig.osc.attachInput(COscillator::kInputFm, &fm.port, 0, 1);
-    rig.frequency = 220.0f;
-    const std::vector<float> x = settled(rig.render(200), 2048);
-    EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), 440.0, 0.3);
+    for (const float semitones : {12.0f, -12.0f, 1.9f, -1.9f, -0.5f, -6.25f})
+    {
+        SCOPED_TRACE(semitones);
+        OscillatorRig rig(44100.0f);
+        modulerig::TestPort fm(1);
+        fm.fill(semitones / 24.0f);
+        rig.osc.attachInput(COscillator::kInputFm, &fm.port, 0, 1);
+        rig.frequency = 880.0f;
+        const std::vector<float> x = settled(rig.render(200), 2048);
+        const double expected = 880.0 * std::pow(2.0, semitones / 12.0);
+        const double cent = std::pow(2.0, 1.0 / 1200.0) - 1.0;
+        EXPECT_NEAR(crossingFrequency(x, 0.0f, 44100.0), expected, expected * cent);
+    }
 }
 
 TEST(COscillator, PlaysInTuneAfterARateOfOneHertz)
