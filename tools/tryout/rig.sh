@@ -371,9 +371,14 @@ rig_close_our_windows() {
     [ "$(title_of "$id")" = "Sound MAP" ] && continue
     press_keys "$id" Escape
   done
-  if [ -n "$(wait_for_window "^Sound MAP$" 0)" ]; then
+  # A click right after a box closes can go to the window manager's focus
+  # change instead of the toggle: click again until the map has gone.
+  local tries
+  for ((tries = 0; tries < 3; ++tries)); do
+    [ -n "$(wait_for_window "^Sound MAP$" 0)" ] || break
     xdotool mousemove $((ex + map_toggle[0])) $((ey + map_toggle[1])) click 1 mousemove "${rest_point[@]}"
-  fi
+    sleep 1.5
+  done
   sleep 1
 }
 
