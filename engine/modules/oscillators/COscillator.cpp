@@ -1185,8 +1185,12 @@ void COscillator::renderVoice(int32_t v)
                 const int32_t p = masterSync(v, runCounter - 1);
                 const int64_t q =
                     static_cast<int64_t>((master->syncInverse * static_cast<float>(subStepRate) + 0.5f) * 0.25f);
+                // A master edge is taken only while no edge of the slave is pending:
+                // were a waiting sync edge replaced by a newer one (a master faster
+                // than the edge's delay), it would never execute, and the slave's
+                // own cycle, held back meanwhile, would run off without bound.
                 if (c != kNoSync && p != kNoSync && static_cast<int64_t>(p) - c > q && c < q && c > -30 * phases
-                    && edgeState[v] != 1)
+                    && edgeState[v] == 0)
                 {
                     master->syncData[runCounter - 1] = kNoSync;
                     if (!(syncMode[v] == 2
@@ -1195,14 +1199,22 @@ void COscillator::renderVoice(int32_t v)
                         edgeState[v] = 2;
                         pendingCount[v] = 1;
                         syncPhase[v] = c * inversePeriod[v] + phase[v];
+                        syncEdgeAt[v] = c;
                     }
                 }
                 if (pendingCount[v] > 0 && edgeState[v] == 2)
                 {
-                    // The master's position since its edge; anything outside the
-                    // expected window means the data is gone and the step lands here.
-                    if (c == kNoSync || c < 0 || c > (quarter + 2) * phases)
-                        c = 0;
+                    // The master's position since the edge being followed. Where the
+                    // master's data no longer shows that edge (a master faster than
+                    // the edge's delay has begun a newer cycle, a note's second run
+                    // reads the block its first run read, an entry is used up) the
+                    // position is counted on from the edge's own; only when that too
+                    // is outside the expected window does the step land here.
+                    const int64_t followed = syncEdgeAt[v];
+                    syncEdgeAt[v] += phases;
+                    const int64_t window = (quarter + 2) * phases;
+                    if (c == kNoSync || c < 0 || c > window || std::llabs(followed - c) > phases)
+                        c = followed < 0 || followed > window ? 0 : static_cast<int32_t>(followed);
                     if (++pendingCount[v] > quarter + 1)
                     {
                         const double h = highHalf[v] == 0 ? 1.0 : 0.0;

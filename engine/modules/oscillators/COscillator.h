@@ -225,6 +225,7 @@ private:
     double wrapThreshold[kMaxVoices] = {};
     double fallThreshold[kMaxVoices] = {};
     double syncPhase[kMaxVoices] = {};
+    int64_t syncEdgeAt[kMaxVoices] = {}; // the followed master edge's position, counted on
     float pulseLevel[kMaxVoices] = {};
     float triPulseLevel[kMaxVoices] = {};
     int32_t highHalf[kMaxVoices] = {};
