@@ -351,6 +351,30 @@ void COscillator::resetVoice(int32_t v)
     restart[v] = 1;
 }
 
+bool COscillator::repairVoice(int32_t v)
+{
+    // A pending edge lets the phase fall on for the edge's delay, a sync
+    // jump adds up to two cycles: its own range never strays past a few
+    // cycles, whatever the rate. The triangle swings about +-1.
+    constexpr double kPhaseBound = 64.0;
+    constexpr float kRingBound = 64.0f;
+    constexpr double kTriangleBound = 1e6;
+    if (floatRings == nullptr || audioBuffer[v] == nullptr)
+        return false;
+    const bool sound =
+        withinBound(phase[v], kPhaseBound) && withinBound(syncPhase[v], kPhaseBound)
+        && withinBound(triHighPassState[v], kTriangleBound) && withinBound(triIntegral[v] * triScale[v], kTriangleBound)
+        && std::isfinite(width[v]) && std::isfinite(frequency[v]) && allWithinBound(sawOf(v), kRingSize, kRingBound)
+        && allWithinBound(pulseOf(v), kRingSize, kRingBound) && allWithinBound(triPulseOf(v), kRingSize, kRingBound)
+        && allWithinBound(triOf(v), kRingSize, kRingBound) && allWithinBound(audioBuffer[v], bufferLength, kRingBound);
+    if (sound)
+        return false;
+    resetVoice(v);
+    phase[v] = syncPhase[v] = 0.0;
+    width[v] = widthTarget[v];
+    return true;
+}
+
 void COscillator::freeBuffers()
 {
     for (int32_t v = 0; v < kMaxVoices; ++v)
