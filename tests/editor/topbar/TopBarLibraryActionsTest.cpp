@@ -240,7 +240,9 @@ const Row kRows[] = {
      },
      {"+Yours0", "+Yours0", "+Yours0", "+Yours0"}},
     {"ExportBank",
-     [](LibraryAction& t) { return t.pick(static_cast<COptionMenu*>(t.rig->bar().getControl(tag::kExportTag)), "Bank"); },
+     [](LibraryAction& t) {
+         return t.pick(static_cast<COptionMenu*>(t.rig->bar().getControl(tag::kExportTag)), "Bank");
+     },
      {"file written",
       refused("message: Error / The bank \"All\" could not be exported: it only lists presets of the other banks; "
               "export those."),
