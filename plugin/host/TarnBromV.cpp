@@ -478,6 +478,7 @@ bool TarnBromV::findEditionStartSubBank(int& bank, int& subBank) const
 
 void TarnBromV::applyLoadedRecord()
 {
+    listsMovedWithoutLoad = false;
     applyRecord(HostNotice::automation);
     updateDisplay();
 }
@@ -551,9 +552,20 @@ void TarnBromV::programChange(int32_t program)
         return;
     }
     deferredProgram = -1;
+    const bool listsMoved = listsMovedWithoutLoad.exchange(false);
     float target = 0.0f;
     if (!getPosition().programTarget(program, positionLists, target))
-        return;
+    {
+        // The position already names that preset, but a bank or sub-bank
+        // select put it there without loading: the sound is still the one
+        // of the list before, so the change loads it (a host's patch change
+        // sends the selects and the program together).
+        const tarn::PresetPosition& at = getPosition();
+        if (!listsMoved || program < 0 || positionLists == nullptr
+            || positionLists->presetCount(at.bank, at.subBank) <= 0)
+            return;
+        target = at.fraction(param::PRESET_SELECT);
+    }
     pendingProgramLoad = 1;
     setParameter(param::PRESET_SELECT, target);
     pendingProgramLoad = 0; // consumed by the position change, also when it loaded nothing
@@ -651,6 +663,7 @@ void TarnBromV::handleMidiController(int32_t number, int32_t value)
         if (!getPosition().listTarget(id, value, positionLists, target))
             return;
         setParameter(id, target);
+        listsMovedWithoutLoad = true;
         notifyPresetChanged();
         return;
     }

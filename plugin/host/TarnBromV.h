@@ -521,6 +521,10 @@ private:
     std::array<std::atomic<bool>, tarn::param::kHostCount> walkValueSet{};
     int32_t deferredProgram = -1;
     int32_t deferredListSelect[2] = {-1, -1}; // bank select, sub-bank select values
-    int32_t glideCredit = 0;                  // samples rendered ahead of the last glide step
+    // A MIDI bank or sub-bank select moved the position and nothing was
+    // loaded since: the next program change loads whatever it names (the
+    // audio thread sets and takes it; any load clears it).
+    std::atomic<bool> listsMovedWithoutLoad{false};
+    int32_t glideCredit = 0; // samples rendered ahead of the last glide step
     bool tempoReapplyDue = false;
 };
