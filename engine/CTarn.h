@@ -244,6 +244,14 @@ private:
     void setVoiceMode(const EngineCommand& command);
     void setSustain(int32_t flag);
     void setVoiceSpread(float spread);
+    void spreadVoices();
+    // Voice v's place across the spread's width, 0..31/32: a fixed order that
+    // sets neighbouring voices apart.
+    static double spreadPlace(int32_t v) { return static_cast<double>((13 * v) % 32) * 0.03125; }
+    // The spread's width per unit of the spread command over 0.1, and the
+    // largest random offset of a voice, both shares of the frequency.
+    static constexpr double kSpreadDepth = 0.044;
+    static constexpr double kVoiceOffsetDepth = 0.0001;
     void setArpeggiator(EngineCommand& command);
     double stepChaos();
     // A value of the logistic map (0..1) taken to -1..1, so that the voice
@@ -399,6 +407,10 @@ private:
 
     // 11. Per-voice pitch set-up.
     float detune[kMaxVoices] = {};
+    // The spread's full width (a share of the frequency) and each voice's own
+    // small random offset, which the spread adds to the voice's place.
+    double spreadWidth = 0.0;
+    double voiceOffset[kMaxVoices] = {};
     float panRight[kMaxVoices] = {};
     float panLeft[kMaxVoices] = {};
     int32_t osc2Sync[kMaxVoices] = {};

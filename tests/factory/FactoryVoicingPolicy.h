@@ -26,10 +26,20 @@ constexpr int kOneKey = 60; // C4
 inline const std::set<std::string> kEvenByDesign = {
     "Chapel_Pipes", "Percussive_Organ", "Round_Organ", "Zenith_Hum", "Chord_Pulse", "Dark_Engine"};
 
+// Sounds of no pitch among those played as keys.
+inline const std::set<std::string> kUnpitched = {"Init_Noise"};
+
 inline bool pitched(int type)
 {
     return type != FactoryLibrary::kEffects && type != FactoryLibrary::kPercussion && type != FactoryLibrary::kSequences
            && type != FactoryLibrary::kUnnamed;
+}
+
+// Sounds that hold one pitch while a key is held: every sound of the pitched
+// types, and the plain starting points but those of no pitch.
+inline bool holdsAPitch(int type, const std::string& name)
+{
+    return pitched(type) || (type == FactoryLibrary::kUnnamed && kUnpitched.count(name) == 0);
 }
 
 // Sounds whose level is that of one held key: the pitched types and the

@@ -63,6 +63,7 @@ using factory_voicing::kOneKey;
 using factory_voicing::kRate;
 using factory_voicing::kSoft;
 using factory_voicing::kStrong;
+using factory_voicing::kUnpitched;
 using factory_voicing::lufsOf;
 using factory_voicing::medianOf;
 using factory_voicing::pitched;
@@ -160,8 +161,6 @@ const std::set<std::string> kQuietKeyByDesign = {
     "Square_Stab",   "Steel_Acoustic", "Toy_Celeste",       "Tremolo_Keys", "Twelve_String", "Velvet_Tines"};
 // The basses meant to sit under the band's range, felt more than heard.
 const std::set<std::string> kTrueSubs = {"Rubber_Sub", "Deep_Pulse"};
-// Sounds of no pitch among those played as keys.
-const std::set<std::string> kUnpitched = {"Init_Noise"};
 
 struct Phrase
 {
@@ -300,24 +299,7 @@ double pitchCentreCents(const std::vector<double>& power, double noteHz)
 {
     constexpr double kWindowCents = 35.0;
     constexpr int kHarmonics = 20;
-    const double grid = noteHz / 4.0;
-    double weighted = 0.0;
-    double total = 0.0;
-    for (int h = 1; h <= kHarmonics; ++h)
-    {
-        const double centre = grid * h;
-        const double low = centre * std::pow(2.0, -kWindowCents / 1200.0);
-        const double high = centre * std::pow(2.0, kWindowCents / 1200.0);
-        for (auto k = static_cast<size_t>(low / binHz()); k <= static_cast<size_t>(high / binHz()) + 1; ++k)
-        {
-            const double hz = static_cast<double>(k) * binHz();
-            if (k >= power.size() || hz < low || hz > high)
-                continue;
-            weighted += power[k] * 1200.0 * std::log2(hz / centre);
-            total += power[k];
-        }
-    }
-    return total > 0.0 ? weighted / total : 0.0;
+    return audiomeasure::harmonicSpread(power, kRate, noteHz / 4.0, kHarmonics, kWindowCents).centreCents;
 }
 
 // The deepest notch of the held note's level that recovers: each 50 ms
