@@ -101,10 +101,15 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
     loadStartPresets();
     attachMotionCurves();
     constructed = true;
+    // Whole now: the library's changes may reach it.
+    followLibrary();
 }
 
 TarnBromV::~TarnBromV()
 {
+    // Before anything goes: no telling of a library change reaches a part
+    // already torn down.
+    stopFollowingLibrary();
     // The editor (and its window) goes first, closed, while everything its
     // teardown may call is whole and JUCE still runs: the bases below stop JUCE
     // with the last instance, and the VST base would delete the editor only

@@ -21,7 +21,8 @@ bool equalsKey(const std::string& name, const char* key) { return std::strcmp(na
 
 VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : storagePaths(paths)
 {
-    tree = PresetTree::acquire(storagePaths, this);
+    tree = PresetTree::acquire(storagePaths, nullptr);
+    tellingsBeforeFollowing = tree->tellings();
     position.bankCount = tree->getBankCountWithAll();
     position.subBankCount = tree->getSubBankCount(0);
     position.presetCount = tree->getPresetCount(0, 0);
@@ -29,12 +30,33 @@ VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : stor
 
 VstInstPresetInterface::~VstInstPresetInterface() { releasePresetLibrary(); }
 
+void VstInstPresetInterface::followLibrary()
+{
+    if (tree == nullptr || following)
+        return;
+    tree->addListener(this);
+    following = true;
+    // A change told while the instance was being built went past it.
+    if (tree->tellings() != tellingsBeforeFollowing)
+        refindPosition();
+}
+
+void VstInstPresetInterface::stopFollowingLibrary()
+{
+    if (!following)
+        return;
+    // Waits for a telling that may be calling this instance.
+    tree->removeListener(this);
+    following = false;
+}
+
 void VstInstPresetInterface::releasePresetLibrary()
 {
     if (tree == nullptr)
         return;
+    stopFollowingLibrary();
     tree = nullptr;
-    PresetTree::release(this);
+    PresetTree::release(nullptr);
 }
 
 // ---- position ---------------------------------------------------------------

@@ -12,6 +12,11 @@
 // The bank list ends with the aggregate bank "All": bank counts include it.
 // Names handed to callers go into 32-byte buffers (31 characters at most).
 //
+// The instance is told of the library's changes only while it is whole: the
+// most-derived class calls followLibrary() last in its constructor and
+// stopFollowingLibrary() first in its destructor (releasing the library
+// stops it too, before anything else goes).
+//
 // Threads: construction and destruction on the thread that creates and
 // deletes instances. Everything else on the UI thread or the sound-map
 // worker; the listener slots on the thread that changed the tree. The audio
@@ -54,8 +59,15 @@ public:
     virtual int selectSubBank(int subBank) = 0;
     virtual int writeTextPreset() = 0;
 
-    // Releases this instance's share of the tree now (the last share destroys
-    // it, rewriting the name index); later calls do nothing.
+    // From now on the position follows the library's changes (found again
+    // at once when one was told while the instance was being built).
+    void followLibrary();
+    // No telling reaches the instance once this returns (it waits for one
+    // under way); later calls do nothing.
+    void stopFollowingLibrary();
+    // Stops following the library, then releases this instance's share of
+    // the tree (the last share destroys it, rewriting the name index); later
+    // calls do nothing.
     void releasePresetLibrary();
 
     // Position and counts.
@@ -167,6 +179,9 @@ private:
     StoragePaths storagePaths;
     PresetTree* tree = nullptr;
     PresetPosition position;
+    // Registered as the tree's listener (construction and destruction thread).
+    bool following = false;
+    unsigned tellingsBeforeFollowing = 0;
 };
 
 } // namespace tarn

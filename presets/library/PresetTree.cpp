@@ -764,7 +764,15 @@ void PresetTree::addListener(PresetTreeListener* listener) { listeners.add(liste
 
 void PresetTree::removeListener(PresetTreeListener* listener) { listeners.remove(listener); }
 
-void PresetTree::deliver(const Changes& changes) { listeners.tell(changes); }
+void PresetTree::deliver(const Changes& changes)
+{
+    if (changes.empty())
+        return;
+    // The lock order: the library lock before the telling mutex, which a
+    // removal under the library lock (a save's follower) takes as well.
+    LibraryLock::WriteGuard guard(libraryLock());
+    listeners.tell(changes);
+}
 
 // ---- Name index and markers ------------------------------------------------------
 

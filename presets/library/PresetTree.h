@@ -31,7 +31,8 @@ class PresetTreeListener;
 //
 // Threads: acquire/release run on the thread that constructs or destroys a
 // plug-in instance. Edits take the library lock exclusively (never call them
-// while holding it shared) and tell the listeners after releasing it.
+// while holding it shared) and tell the listeners once the edit is done,
+// still holding it exclusively (or again) while they tell.
 // Queries take it shared and hand out copies; the audio thread first takes
 // LibraryLock::TryReadGuard and defers its work when that fails, so its
 // queries never block. That try also fails from an edit's or reload's start
@@ -146,8 +147,13 @@ public:
     std::string getBankFolderPath(int bank) const;
     const StoragePaths& getStoragePaths() const { return paths; }
 
+    // Listeners are told with the library lock held exclusively by the
+    // telling thread (see LibraryListeners for the lock order). A removal
+    // waits for a telling that may call the listener.
     void addListener(PresetTreeListener* listener);
     void removeListener(PresetTreeListener* listener);
+    // How many tellings began so far (see LibraryListeners::tellings).
+    unsigned tellings() const { return listeners.tellings(); }
 
     // The markers this process shares with the others on the data folder.
     const LibrarySync& getSync() const { return sync; }

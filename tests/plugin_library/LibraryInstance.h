@@ -24,7 +24,9 @@ public:
         std::memset(&record, 0, sizeof record);
         initDefaultPreset(record);
         table.build();
+        followLibrary();
     }
+    ~LibraryInstance() override { stopFollowingLibrary(); }
 
     int selectPreset(int b, int s, int p) override { return took(store.selectPreset(b, s, p)); }
     int selectPresetIndex(int p) override { return took(store.selectPresetIndex(p)); }
