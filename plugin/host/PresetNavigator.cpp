@@ -85,7 +85,7 @@ int PresetNavigator::movedInLibrary(Change change, bool changesLibrary)
     {
         files.emplace(library.getTree()->getStoragePaths());
         if (!files->owns())
-            return took(store.refusedBusy());
+            return took(store.refusedUnlocked(*files));
     }
     // A save or a library change moves the position without muting the
     // sound; a MIDI program change, which reads the position under the

@@ -400,7 +400,7 @@ int VstInstPresetInterface::exportChecked(CCPFileIO* file, int kind)
     if (!files.owns())
     {
         file->discard();
-        return PresetTree::kLibraryBusy;
+        return PresetTree::refusal(files);
     }
     tree->syncWithLibrary();
     int bank = 0;

@@ -125,7 +125,8 @@ public:
     // again by those names, and nothing is exported when it is gone.
     // exportChecked (kind: Bank::kExportBank, kExportSubBank, kExportPreset)
     // answers why: 0, kEntryGone, PresetTree::kLibraryBusy when another
-    // process kept the library's file lock past the brief wait, or the
+    // process kept the library's file lock past the brief wait,
+    // PresetTree::kLibraryLockFailed when that lock could not be taken, or the
     // export's failure (PresetTree::kErrorResult when the position names no
     // entry of a real bank). A failed export discards what it wrote.
     int exportBank(CCPFileIO* file);

@@ -41,6 +41,7 @@
 #include <string>
 
 #include "plugin/library/PresetPlacement.h"
+#include "presets/library/LibraryFileLock.h"
 
 namespace tarn {
 class CCPFileIO;
@@ -64,6 +65,7 @@ public:
         cannotWrite,    // a file could not be written completely
         libraryBusy,    // another process kept the library locked
         folderReplaced, // the data folder was moved or replaced while it was written
+        lockFailed,     // the library's lock could not be taken (LibraryFileLock::lastFailure)
     };
     // What the last successful save has to tell the user.
     enum class SaveNotice
@@ -156,8 +158,10 @@ public:
     WriteProblem getLastWriteProblem() const { return lastProblem; }
     SaveNotice getLastSaveNotice() const { return lastNotice; }
     // A save or rename whose caller could not have the library's file lock:
-    // nothing changed, and the library is noted busy.
-    Outcome refusedBusy();
+    // nothing changed, and the library is noted busy, or the lock failed.
+    Outcome refusedUnlocked(const tarn::LibraryFileLock::Guard& files);
+    // The problem a guard that does not own stands for.
+    static WriteProblem problemOfLock(const tarn::LibraryFileLock::Guard& files);
 
     // Each holds the process lock, wraps the indices it is given, stores the
     // three positions and loads.

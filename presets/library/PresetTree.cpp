@@ -339,7 +339,7 @@ int PresetTree::underWriteLock(EditTarget target, Edit edit)
 {
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
-        return kLibraryBusy;
+        return refusal(files);
     // The caller's indices name the lists as it saw them: when the library
     // is read again (another process changed it, or the lists were read
     // without the lock), the edit goes on with the entry of the names they
@@ -681,7 +681,7 @@ int PresetTree::importBank(CCPFileIO* file)
     // read first, and the import goes on.
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
-        return kLibraryBusy;
+        return refusal(files);
     syncWithLibrary();
     return underWriteLock({}, [&](Changes& changes) {
         if (!onDisk().bankCount())

@@ -69,6 +69,15 @@ public:
     static constexpr int kErrorResult = -1;
     // Another process kept the library's file lock past the wait.
     static constexpr int kLibraryBusy = -30;
+    // The library's file lock could not be taken at all (its file could not
+    // be opened or locked: LibraryFileLock::lastFailure says why); nothing
+    // was changed.
+    static constexpr int kLibraryLockFailed = -32;
+    // What a caller answers for a guard that does not own.
+    static int refusal(const LibraryFileLock::Guard& files)
+    {
+        return files.failure() != 0 ? kLibraryLockFailed : kLibraryBusy;
+    }
 
     // Returns the tree, creating it (under the tree mutex) for the first
     // user; registers `listener` when given.
@@ -127,7 +136,8 @@ public:
     // name, writes it into a new bank folder and adds it; on any failure
     // nothing is added or left on disk. Another process's earlier changes
     // are read first (the import then goes on; kLibraryBusy when that
-    // process keeps the library's lock). exportBank writes bank a (kind 0),
+    // process keeps the library's lock, kLibraryLockFailed when the lock
+    // cannot be taken). exportBank writes bank a (kind 0),
     // its sub-bank s (1) or preset p of it (2) to a file open for writing;
     // on failure the file is discarded.
     int importBank(CCPFileIO* file);

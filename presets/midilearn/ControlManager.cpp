@@ -7,6 +7,7 @@
 #include "presets/prompts/PromptService.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace tarn {
@@ -53,22 +54,29 @@ void tellNotSaved(const std::string& what)
 
 // What the user is told about the configurations `names` (none: the list of
 // configurations) that a write left unwritten, and why.
-std::string unwrittenMessage(ControlMapRepository::Written why, const juce::StringArray& names)
+std::string unwrittenMessage(const ControlMapRepository::WriteOutcome& outcome, const juce::StringArray& names)
 {
-    const bool busy = why == ControlMapRepository::Written::busy;
+    // Whatever kept the folder from this write: what waits is written later.
+    std::string waiting;
+    if (outcome.written == ControlMapRepository::Written::busy)
+        waiting = "another program kept the control folder busy";
+    else if (outcome.written == ControlMapRepository::Written::lockFailed)
+        waiting = std::string("the control folder could not be locked (") + std::strerror(outcome.error) + ")";
+    const bool willWait = !waiting.empty();
+    const char* const later =
+        outcome.written == ControlMapRepository::Written::busy ? "when it is free" : "when it can be";
     if (names.isEmpty())
-        return busy ? "The list of MIDI configurations was not saved yet: another program kept the control folder "
-                      "busy; it will be saved when it is free."
-                    : "The list of MIDI configurations was not saved: the control folder could not be written (it "
-                      "may be read-only or the disk full).";
+        return willWait ? "The list of MIDI configurations was not saved yet: " + waiting + "; it will be saved "
+                              + later + "."
+                        : "The list of MIDI configurations was not saved: the control folder could not be written (it "
+                          "may be read-only or the disk full).";
     const bool one = names.size() == 1;
     std::string what = one ? "The MIDI configuration " : "The MIDI configurations ";
     for (int i = 0; i < names.size(); ++i)
         what += (i > 0 ? ", \"" : "\"") + names[i].toStdString() + "\"";
     what += one ? " was not saved" : " were not saved";
-    if (busy)
-        return what + " yet: another program kept the control folder busy; " + (one ? "it" : "they")
-               + " will be saved when it is free.";
+    if (willWait)
+        return what + " yet: " + waiting + "; " + (one ? "it" : "they") + " will be saved " + later + ".";
     return what + ": " + (one ? "its file" : "their files")
            + " could not be written (the control folder may be read-only or the disk full).";
 }
@@ -409,7 +417,7 @@ void ControlManager::write(int waitMilliseconds)
     toldList = toldList || outcome.list;
     if (untold.isEmpty() && !listUntold)
         return;
-    tellNotSaved(unwrittenMessage(outcome.written, untold));
+    tellNotSaved(unwrittenMessage(outcome, untold));
 }
 
 void ControlManager::loadControlFolder(const juce::File& controlFolder) { repository->loadFolder(controlFolder); }

@@ -270,7 +270,8 @@ ControlMapRepository::WriteOutcome ControlMapRepository::saveChanges(int waitMil
     const ControlFolderLock folderLock(folder, waitMilliseconds);
     if (!folderLock.owns())
     {
-        outcome.written = Written::busy;
+        outcome.written = folderLock.failure() != 0 ? Written::lockFailed : Written::busy;
+        outcome.error = folderLock.failure();
         return outcome;
     }
 

@@ -111,13 +111,16 @@ public:
     // What a write of this process's changes came to.
     enum class Written
     {
-        all,    // nothing is left to write
-        busy,   // another process kept the folder's lock past the wait: nothing was written
-        failed, // a file could not be written or deleted (a read-only folder, a full disk, no folder)
+        all,        // nothing is left to write
+        busy,       // another process kept the folder's lock past the wait: nothing was written
+        failed,     // a file could not be written or deleted (a read-only folder, a full disk, no folder)
+        lockFailed, // the folder's lock could not be taken (`error` says why): nothing was written
     };
     struct WriteOutcome
     {
         Written written = Written::all;
+        // With lockFailed: the system's error number.
+        int error = 0;
         // Left to write: the configurations, in name order, and the list
         // (the files of removed configurations and the default key).
         juce::StringArray configurations;
