@@ -66,13 +66,18 @@ TEST(DescriptorLimit, NoLibraryEditGoesOnWithoutItsLockAndEachSaysWhy)
          [](LibraryInstance& i, auto&) { return i.renameCurrent(TextPresetStore::Entry::preset, "Zed"); },
          1,
          Problem::lockFailed},
-        {"a delete", [](LibraryInstance& i, auto&) { return i.deletePreset(0, 0, 1); },
-         tarn::PresetTree::kLibraryLockFailed, Problem::none},
-        {"an import", [](LibraryInstance& i, auto& file) { return i.importBankChecked(file.get()); },
-         tarn::PresetTree::kLibraryLockFailed, Problem::none},
+        {"a delete",
+         [](LibraryInstance& i, auto&) { return i.deletePreset(0, 0, 1); },
+         tarn::PresetTree::kLibraryLockFailed,
+         Problem::none},
+        {"an import",
+         [](LibraryInstance& i, auto& file) { return i.importBankChecked(file.get()); },
+         tarn::PresetTree::kLibraryLockFailed,
+         Problem::none},
         {"an export",
          [](LibraryInstance& i, auto& file) { return i.exportChecked(file.get(), tarn::Bank::kExportPreset); },
-         tarn::PresetTree::kLibraryLockFailed, Problem::none},
+         tarn::PresetTree::kLibraryLockFailed,
+         Problem::none},
     };
     for (const Case& c : cases)
     {
