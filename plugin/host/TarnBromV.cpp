@@ -537,12 +537,27 @@ void TarnBromV::applyPosition(int32_t id)
     if (positionLists == nullptr || positionLists->loadPreset(moved.bank, moved.subBank, moved.preset))
         return;
     // The list is older than the library on disk (another process changed
-    // it): the sound and the position stay. The lists are read again soon,
-    // off this thread (the editor's poll, or the library watch), and the
-    // next program change finds them current.
+    // it): the sound and the position stay, and the program change waits
+    // for the lists to be read again.
+    programRefused = true;
     setPosition(before);
     for (int32_t position : {param::BANK_SELECT, param::SUB_BANK_SELECT, param::PRESET_SELECT})
         descriptors.setValue(position, before.fraction(position), programs[0]);
+}
+
+bool TarnBromV::listsAreCurrent() const
+{
+    const tarn::PresetTree* tree = getTree();
+    return tree == nullptr || tree->listsCurrent();
+}
+
+void TarnBromV::waitForLists()
+{
+    // Counted before the request: a reading that begins after it moves the count.
+    const tarn::PresetTree* tree = getTree();
+    tellingsWhenDeferred = tree != nullptr ? tree->tellings() : 0;
+    midiWaitsForLists = true;
+    tarn::LibraryWatch::requestRead();
 }
 
 void TarnBromV::programChange(int32_t program)
@@ -550,18 +565,33 @@ void TarnBromV::programChange(int32_t program)
     // The audio thread never waits for the library: a busy library defers the
     // change to the next processing call.
     tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
+    deferredProgram = program;
     if (!library.owns())
+        return;
+    // Lists older than the library on disk may name another preset at this
+    // number, or end before it (the library's last preset is not the one
+    // asked for): the change waits until they were read again.
+    if (!listsAreCurrent())
     {
-        deferredProgram = program;
+        waitForLists();
         return;
     }
-    deferredProgram = -1;
     float target = 0.0f;
     if (!getPosition().programTarget(program, positionLists, target))
+    {
+        deferredProgram = -1;
         return;
+    }
+    programRefused = false;
     pendingProgramLoad = 1;
     setParameter(param::PRESET_SELECT, target);
     pendingProgramLoad = 0; // consumed by the position change, also when it loaded nothing
+    if (programRefused)
+    {
+        waitForLists();
+        return;
+    }
+    deferredProgram = -1;
     notifyPresetChanged();
 }
 
@@ -577,6 +607,15 @@ void TarnBromV::splitCategoryPath()
 
 void TarnBromV::retryDeferredMidi()
 {
+    if (midiWaitsForLists)
+    {
+        // Not before the lists were read again (no look at the files at
+        // every call meanwhile).
+        const tarn::PresetTree* tree = getTree();
+        if (tree != nullptr && tree->tellings() == tellingsWhenDeferred)
+            return;
+        midiWaitsForLists = false;
+    }
     for (int32_t k = 0; k < 2; ++k)
     {
         const int32_t value = deferredListSelect[k];
@@ -648,10 +687,17 @@ void TarnBromV::handleMidiController(int32_t number, int32_t value)
     {
         const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
         tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
-        // A select that waited for a busy library is older than this one.
-        deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
+        // A select that waited for a busy library, or for its lists to be
+        // read again, is older than this one.
+        deferredListSelect[id - param::BANK_SELECT] = value;
         if (!library.owns())
             return;
+        if (!listsAreCurrent())
+        {
+            waitForLists();
+            return;
+        }
+        deferredListSelect[id - param::BANK_SELECT] = -1;
         float target = 0.0f;
         if (!getPosition().listTarget(id, value, positionLists, target))
             return;

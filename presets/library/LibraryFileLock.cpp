@@ -23,8 +23,7 @@ const char* const LibraryFileLock::kFileName = DataFolderNames::kLockFile;
 namespace {
 
 namespace fs = boost::filesystem;
-// The token is 16 hex digits; a file holding more is read up to this.
-constexpr std::size_t kTokenBytes = 64;
+constexpr std::size_t kTokenBytes = LibraryFileLock::kTokenBytes;
 
 // Written only by the thread that holds `mutex`.
 struct ProcessState
@@ -189,13 +188,19 @@ std::string LibraryFileLock::peekToken(const StoragePaths& paths)
     const fs::path root = paths.dataFolder(false);
     if (root.empty())
         return {};
-    const int fd = ::open((root / kFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return {};
     char buffer[kTokenBytes];
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    const std::size_t n = peekToken((root / kFileName).c_str(), buffer, sizeof buffer);
+    return std::string(buffer, n);
+}
+
+std::size_t LibraryFileLock::peekToken(const char* file, char* buffer, std::size_t capacity)
+{
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    const ssize_t n = ::pread(fd, buffer, capacity, 0);
     ::close(fd);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 namespace {

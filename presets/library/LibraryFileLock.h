@@ -2,6 +2,7 @@
 
 #include "presets/files/StoragePaths.h"
 
+#include <cstddef>
 #include <string>
 
 namespace tarn {
@@ -85,6 +86,13 @@ public:
     // The token as the file holds it now, read without the lock (by a
     // process that could not take it): only a hint, the holder may change it.
     static std::string peekToken(const StoragePaths& paths);
+    // The same from the lock file `file` into `buffer`, without allocating
+    // (any thread, the audio thread included): the bytes read, 0 when there
+    // is no file or it cannot be read.
+    static std::size_t peekToken(const char* file, char* buffer, std::size_t capacity);
+    // The token is 16 hex digits and a mark; a file holding more is read up
+    // to this.
+    static constexpr std::size_t kTokenBytes = 64;
     // Before a change of the folders: writes a new token marked "in
     // progress"; after it: a new plain token. Each answers the token now in
     // the file (the old one when the file cannot be written); the calling

@@ -112,6 +112,8 @@ PresetTree* PresetTree::get() { return processTree().tree.load(); }
 PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
 {
+    if (const boost::filesystem::path root = paths.dataFolder(false); !root.empty())
+        lockFilePath = (root / LibraryFileLock::kFileName).string();
     // What killed processes left goes (their markers too, so that this
     // process takes the lowest free number), and what they staged whole is
     // put in place, before anything reads the folders.
@@ -158,8 +160,10 @@ void PresetTree::readWithoutLock()
     // and the lists are read again under the lock at the first chance (a
     // poll, a save).
     provisional = true;
-    knownToken.clear();
-    nameIndex.readUnlocked(banks, indexValue, LibraryFileLock::interrupted(LibraryFileLock::peekToken(paths)));
+    // The token the lists go with: a load from them is whole only while
+    // no other change began since (see listsCurrent).
+    knownToken = LibraryFileLock::peekToken(paths);
+    nameIndex.readUnlocked(banks, indexValue, LibraryFileLock::interrupted(knownToken));
 }
 
 PresetTree::~PresetTree()
@@ -734,6 +738,17 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     if (changed != nullptr)
         *changed = stale;
     return io;
+}
+
+bool PresetTree::listsCurrent() const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (foldersMoved.load())
+        return false;
+    char token[LibraryFileLock::kTokenBytes];
+    const std::size_t n =
+        lockFilePath.empty() ? 0 : LibraryFileLock::peekToken(lockFilePath.c_str(), token, sizeof token);
+    return n == knownToken.size() && std::memcmp(token, knownToken.data(), n) == 0;
 }
 
 bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const

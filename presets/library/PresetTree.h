@@ -152,6 +152,11 @@ public:
     // is set when they did not.
     std::unique_ptr<CCPFileIO> openPresetParametersForRead(int bank, int subBank, int preset,
                                                            bool* changed = nullptr) const;
+    // Whether the lists are those of the library on disk as far as this
+    // process can tell: no change of another process (its change token) and
+    // no disagreement of the folders since they were read. It reads the
+    // lock file and allocates nothing: any thread, the audio thread included.
+    bool listsCurrent() const;
     std::unique_ptr<CCPFileIO> openPresetParametersForWrite(int bank, int subBank, int preset) const;
 
     std::string getBankFolderPath(int bank) const;
@@ -273,13 +278,16 @@ private:
     bool reloadFromFolders();
 
     StoragePaths paths;
+    // The library's lock file, whose token listsCurrent reads (empty without a data folder).
+    std::string lockFilePath;
     std::vector<std::unique_ptr<Bank>> banks;
     LibraryListeners listeners;
     Bank allBank;
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
     LibrarySync sync;
-    // The library's change token as this process last read or wrote it.
+    // The library's change token as this process last read or wrote it
+    // (for lists read without the lock, the token then in the file).
     std::string knownToken;
     bool rebuildFlag = false;
     bool renumberingFailed = false;

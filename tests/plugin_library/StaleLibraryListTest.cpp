@@ -31,6 +31,7 @@
 #include "plugin/process/ProcessLockImpl.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/LibraryFileLock.h"
+#include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/library/PresetTreeListener.h"
 #include "tests/plugin_library/LibraryInstance.h"
@@ -208,6 +209,32 @@ std::string currentPreset(const tarn::VstInstPresetInterface& plugin)
     return names[2];
 }
 
+// One processing call of the host's audio thread.
+void processOneBlock(TarnBromV& plugin)
+{
+    float left[64], right[64];
+    float* outputs[2] = {left, right};
+    plugin.processReplacing(nullptr, outputs, 64);
+}
+
+// Waits (generously) until the plug-in's lists hold `presets` presets in the
+// current sub-bank: another thread read the library again.
+bool listsReadAgain(const TarnBromV& plugin, int presets)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;)
+    {
+        {
+            const tarn::LibraryLock::ReadGuard reading(tarn::PresetTree::libraryLock());
+            if (plugin.getPresetCount() == presets)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // This host, on the library as written: starts on preset `start` of Leads.
 struct ThisHost
 {
@@ -273,9 +300,10 @@ TEST(StaleLibraryList, EveryWayOfPickingAPresetLoadsTheOneOfTheNameShown)
 }
 
 // A MIDI program change takes no lock on the audio thread: from a list that
-// is out of date it loads nothing, and once the editor's poll has read the
-// library again it loads the preset now at that number.
-TEST(StaleLibraryList, AProgramChangeLoadsNothingFromAListOutOfDate)
+// is out of date it loads nothing at once; it is kept, the lists are read
+// again at once (by the plug-in's library watch), and the first processing
+// call after that loads the preset the library now has at that number.
+TEST(StaleLibraryList, AProgramChangeFromAListOutOfDateWaitsForTheListsToBeReadAgain)
 {
     TempDataFolder data;
     writeLeads(data, {"Bx", "Dx", "Fx"});
@@ -286,18 +314,15 @@ TEST(StaleLibraryList, AProgramChangeLoadsNothingFromAListOutOfDate)
         programChange(*self.plugin, 1);
         EXPECT_EQ(currentPreset(*self.plugin), "Fx");
         self.expectSoundOfShownName("program change from the old list");
-        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 2) << "the position stays on Fx";
-        EXPECT_FLOAT_EQ(self.plugin->getRecord().presetPosition, 2.0f / 3.0f);
 
-        self.plugin->getTree()->pollForChanges();
-        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 3) << "the poll follows Fx";
-        programChange(*self.plugin, 1);
-        EXPECT_EQ(currentPreset(*self.plugin), "Bx");
-        self.expectSoundOfShownName("program change after the poll");
+        ASSERT_TRUE(listsReadAgain(*self.plugin, 4)) << "the lists were not read again";
+        processOneBlock(*self.plugin);
+        EXPECT_EQ(currentPreset(*self.plugin), "Bx") << "the program change was dropped";
+        self.expectSoundOfShownName("program change once the lists were read again");
         EXPECT_EQ(self.plugin->writeTextPreset(), 0);
     }
     expectStored({{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Dx", soundOf("Dx")}, {"Fx", soundOf("Fx")}},
-                 "after the program changes and the save");
+                 "after the program change and the save");
 }
 
 // The preset the list shows went with the other host's change: nothing is
@@ -800,9 +825,7 @@ TEST(StaleLibraryList, AProgramChangeWhileTheListsChangeWaitsForThePosition)
     other.changeNow();
     self.plugin->getTree()->pollForChanges();
     ASSERT_TRUE(gap.sent);
-    float left[64], right[64];
-    float* outputs[2] = {left, right};
-    self.plugin->processReplacing(nullptr, outputs, 64); // the next processing call
+    processOneBlock(*self.plugin); // the next processing call
     EXPECT_EQ(currentPreset(*self.plugin), "Fx");
     self.expectSoundOfShownName("program change while the lists changed");
     EXPECT_EQ(self.plugin->getCurrentSubBankIndex(), 1);
@@ -813,8 +836,9 @@ namespace {
 // This host as a live set-up has it: switched on, no editor, playing blocks
 // and taking each MIDI program change it is sent before the next one; with
 // `hostIdles` the host also calls the plug-in's idle, 50 times a second.
-// Each program change is answered with the preset then loaded ("bad-sound"
-// before it when its sound is another preset's).
+// Each program change is answered, once the plug-in no longer keeps it
+// waiting for the library (or after five seconds of blocks), with the preset
+// then loaded ("bad-sound" before it when its sound is another preset's).
 class LivePlayer
 {
 public:
@@ -869,7 +893,14 @@ private:
                 if (std::fscanf(in, "%d", &program) != 1)
                     break;
                 tarn::test::programChange(*plugin, static_cast<uint8_t>(program));
+                const Clock::time_point sent = Clock::now();
                 plugin->processReplacing(nullptr, outputs, kBlock);
+                // Blocks at about the pace of a real-time audio thread.
+                while (plugin->midiWaitsForLibrary() && secondsSince(sent) < 5.0)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    plugin->processReplacing(nullptr, outputs, kBlock);
+                }
                 const std::string shown = currentPreset(*plugin);
                 const bool own = std::fabs(plugin->getParameter(kSound) - soundOf(shown)) < 1e-4f;
                 report(own ? shown : "bad-sound " + shown);
@@ -972,6 +1003,52 @@ TEST(StaleLibraryList, WithoutAnEditorProgramChangesFollowTheLibraryWithinASecon
         }
     }
     std::cout << "the last program change from lists out of date came " << slowest << " s after the change\n";
+}
+
+// Another host changes Keys/Leads (a preset that sorts first saved, or one
+// that sorts last, each deleted again) while this host plays it by MIDI
+// program changes with its editor closed. A program change sent at any
+// moment of the first half second after the change, while the lists may
+// still be out of date, is never dropped and never takes the last preset of
+// a list that ended too early: it ends on the preset the library has at
+// that number.
+TEST(StaleLibraryList, AProgramChangeAtAnyMomentAfterAnotherHostsChangeEndsOnTheLibrarysPreset)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(LibraryInstance&)> make;
+        int program; // a number at which the lists before and after the change differ
+    };
+    const Change changes[] = {
+        {"Aa saved, sorting first", [](LibraryInstance& i) { saveNew(i, "Aa"); }, 1},
+        {"Aa deleted", [](LibraryInstance& i) { deleteIn(i, "Aa"); }, 1},
+        {"Zz saved, sorting last", [](LibraryInstance& i) { saveNew(i, "Zz"); }, 4},
+        {"Zz deleted", [](LibraryInstance& i) { deleteIn(i, "Zz"); }, 4},
+    };
+    constexpr int kLastMoment = 500;
+    constexpr int kMomentStep = 25;
+    TempDataFolder data;
+    writeLeads(data, {"Bx", "Dx", "Fx", "Hx"});
+    LivePlayer player(false);
+    LibraryInstance other;
+    int wrong = 0;
+    int rounds = 0;
+    for (int moment = 0; moment <= kLastMoment; moment += kMomentStep, ++rounds)
+    {
+        const Change& change = changes[rounds % 4];
+        change.make(other);
+        const std::vector<std::string> leads = leadsIn(*other.getTree());
+        const std::string expected = leads[std::min<std::size_t>(change.program, leads.size() - 1)];
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        const std::string loaded = player.playProgram(change.program);
+        if (loaded != expected)
+            ++wrong;
+        EXPECT_EQ(loaded, expected) << change.what << ", program " << change.program << " " << moment
+                                    << " ms after the change";
+    }
+    std::cout << rounds << " program changes in the first " << kLastMoment << " ms after a change, " << wrong
+              << " not ending on the library's preset\n";
 }
 
 // An export from an out-of-date list writes the preset of the name shown,
