@@ -82,15 +82,14 @@ int PresetNavigator::movedInLibrary(Change change, bool changesLibrary)
     // process's readers and editors are not kept out meanwhile.
     std::optional<tarn::LibraryFileLock::Guard> files;
     if (changesLibrary && library.getTree() != nullptr)
-    {
         files.emplace(library.getTree()->getStoragePaths());
-        if (!files->owns())
-            return took(store.refusedUnlocked(*files));
-    }
     // A save or a library change moves the position without muting the
     // sound; a MIDI program change, which reads the position under the
-    // library's try-lock, waits for it instead.
+    // library's try-lock, waits for it instead, and so does the library
+    // watch, which moves the position when it reads the library again.
     const tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
+    if (files && !files->owns())
+        return took(store.refusedUnlocked(*files));
     return took(change());
 }
 
