@@ -164,7 +164,7 @@ int TextPresetStore::load(PresetPlacement& at, Stale stale)
         PresetPosition source = p;
         if (!source.toSource(*tree))
             return nullptr;
-        return tree->openPresetParametersForRead(source.bank, source.subBank, source.preset, &changed);
+        return tree->openPresetParametersForLoad(source.bank, source.subBank, source.preset, changed);
     };
     // Nothing is loaded from lists older than the library on disk: the
     // current placement stays.

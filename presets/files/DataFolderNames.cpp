@@ -97,4 +97,9 @@ bool DataFolderNames::writerGone(long pid)
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+bool DataFolderNames::isEntryNameFile(const std::string& name)
+{
+    return name == kBankNameFile || name == kSubBankNameFile || name == kPresetNameFile;
+}
+
 } // namespace tarn

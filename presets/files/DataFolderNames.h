@@ -124,6 +124,9 @@ public:
     // Whether no process of that id runs any more (one we may not signal
     // runs).
     static bool writerGone(long pid);
+
+    // Whether a file name is a bank's, sub-bank's or preset's name file.
+    static bool isEntryNameFile(const std::string& name);
 };
 
 } // namespace tarn

@@ -740,6 +740,26 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     return io;
 }
 
+std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForLoad(int bank, int subBank, int preset,
+                                                                   bool& changed) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    changed = !listsCurrent();
+    if (changed)
+        return nullptr;
+    std::unique_ptr<CCPFileIO> io = openPresetParametersForRead(bank, subBank, preset, &changed);
+    // Once open, the file is the one it was: what another process places
+    // later goes to a new file. A change that began before the opening may
+    // have placed this file and not yet the name beside it.
+    if (io != nullptr && !listsCurrent())
+    {
+        io->close();
+        changed = true;
+        return nullptr;
+    }
+    return io;
+}
+
 bool PresetTree::listsCurrent() const
 {
     LibraryLock::ReadGuard guard(libraryLock());

@@ -152,6 +152,13 @@ public:
     // is set when they did not.
     std::unique_ptr<CCPFileIO> openPresetParametersForRead(int bank, int subBank, int preset,
                                                            bool* changed = nullptr) const;
+    // The same for a load, which must read the sound of the name it shows:
+    // no other change of the library may have begun since the lists were
+    // read, before the opening nor by its end (another process's rename
+    // replaces the name file and the sound one after the other); `changed`
+    // is set when one did, or the folders disagree. Any thread, the audio
+    // thread included (under its TryReadGuard).
+    std::unique_ptr<CCPFileIO> openPresetParametersForLoad(int bank, int subBank, int preset, bool& changed) const;
     // Whether the lists are those of the library on disk as far as this
     // process can tell: no change of another process (its change token) and
     // no disagreement of the folders since they were read. It reads the

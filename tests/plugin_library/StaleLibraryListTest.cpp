@@ -30,6 +30,7 @@
 #include "plugin/params/ParamId.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/StagedEntry.h"
 #include "presets/library/LibraryFileLock.h"
 #include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
@@ -1049,6 +1050,152 @@ TEST(StaleLibraryList, AProgramChangeAtAnyMomentAfterAnotherHostsChangeEndsOnThe
     }
     std::cout << rounds << " program changes in the first " << kLastMoment << " ms after a change, " << wrong
               << " not ending on the library's preset\n";
+}
+
+namespace {
+
+// The renaming host's side of a stopped rename: before each move of its
+// change it reports "stop" and waits for a byte on `renameResumes` (set in
+// the renaming process only).
+const Report* renameReport = nullptr;
+int renameResumes = -1;
+
+void stopBeforeTheMove()
+{
+    (*renameReport)("stop");
+    char c;
+    static_cast<void>(::read(renameResumes, &c, 1));
+}
+
+// The names and the sound this host has loaded.
+struct Loaded
+{
+    std::string bank;
+    std::string subBank;
+    std::string preset;
+    float sound = 0.0f;
+};
+
+Loaded loadedIn(TarnBromV& plugin)
+{
+    char names[3][32];
+    plugin.getCurrentNames(names[0], names[1], names[2]);
+    return {names[0], names[1], names[2], plugin.getParameter(kSound)};
+}
+
+} // namespace
+
+// Another host renames Keys/Leads/Dx, its sub-bank or its bank by a typed
+// name with the sound being edited, and stops between every two moves of
+// the change (as a host may be stopped, or slow, at any moment). At each
+// stop this host sends the program changes of Bx's and Dx's numbers: it loads Dx's old
+// names with its old sound, the new names with the new sound, or nothing
+// (and keeps it for later), never one's names with the other's sound; once
+// the rename is done, the program change kept ends on the preset the
+// library then has at that number.
+TEST(StaleLibraryList, AProgramChangeDuringAnotherHostsRenameNeverMixesNameAndSound)
+{
+    struct Rename
+    {
+        const char* what;
+        Entry entry;
+        const char* name;
+        const char* after[3]; // Dx's bank, sub-bank and preset after the rename
+    };
+    // The preset and the sub-bank move in their sorted lists.
+    const Rename renames[] = {
+        {"the preset renamed", Entry::preset, "Gz", {"Keys", "Leads", "Gz"}},
+        {"the sub-bank renamed", Entry::subBank, "Rhythm", {"Keys", "Rhythm", "Dx"}},
+        {"the bank renamed", Entry::bank, "Keyz", {"Keyz", "Leads", "Dx"}},
+    };
+    const float edited = soundOf("edited");
+    int mixes = 0;
+    int stops = 0;
+    for (const Rename& rename : renames)
+    {
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx"}, {{"Pads", {"Px"}}});
+        int go[2];
+        int resume[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        ChildProcess renamer([&](const Report& report) {
+            ::close(go[1]);
+            ::close(resume[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 1)
+                return;
+            LibraryInstance instance;
+            if (instance.selectPreset(0, 0, 1) != 0)
+                return;
+            instance.setParameter(kSound, edited);
+            renameReport = &report;
+            renameResumes = resume[0];
+            tarn::StagedEntry::runBeforeEachMoveForTesting(&stopBeforeTheMove);
+            const int renamed = instance.renameCurrent(rename.entry, rename.name, true);
+            tarn::StagedEntry::runBeforeEachMoveForTesting(nullptr);
+            report(renamed == 0 ? "done" : "failed");
+        });
+        ::close(go[0]);
+        ::close(resume[0]);
+
+        ThisHost self(0);
+        self.plugin->dispatcher(vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+        ASSERT_EQ(::write(go[1], "x", 1), 1);
+        auto mixed = [&](const Loaded& l) {
+            const bool before = l.bank == "Keys" && l.subBank == "Leads";
+            const bool after = l.bank == rename.after[0] && l.subBank == rename.after[1];
+            const bool oldSound = std::fabs(l.sound - soundOf(l.preset)) < 1e-4f;
+            const bool newSound = std::fabs(l.sound - edited) < 1e-4f;
+            const bool renamedPreset = l.preset == "Dx" || l.preset == rename.after[2];
+            if (!renamedPreset)
+                return !(before && oldSound); // Bx, where this host started, or Fx
+            const bool oldOne = before && l.preset == "Dx" && oldSound;
+            const bool newOne = after && l.preset == rename.after[2] && newSound;
+            return !oldOne && !newOne;
+        };
+        std::string line;
+        while (renamer.readLine(line) && line == "stop")
+        {
+            ++stops;
+            // Bx first, so that Dx's number is a change of preset at every stop.
+            for (const uint8_t program : {0, 1})
+            {
+                programChange(*self.plugin, program);
+                processOneBlock(*self.plugin);
+                const Loaded l = loadedIn(*self.plugin);
+                if (mixed(l))
+                {
+                    ++mixes;
+                    ADD_FAILURE() << rename.what << ", stop " << stops << ": " << l.bank << "/" << l.subBank << "/"
+                                  << l.preset << " holds "
+                                  << (std::fabs(l.sound - edited) < 1e-4f ? "the edited" : "its") << " sound";
+                }
+            }
+            ASSERT_EQ(::write(resume[1], "x", 1), 1);
+        }
+        EXPECT_EQ(line, "done") << rename.what;
+        ::close(go[1]);
+        ::close(resume[1]);
+        EXPECT_EQ(renamer.wait(), 0);
+        // Kept, then played once the lists were read again: in the renamed
+        // preset's sub-bank it ends on that preset; a sub-bank or bank
+        // renamed away under this host leaves its position on no entry,
+        // where a program change loads nothing.
+        for (int block = 0; block < 5000 && self.plugin->midiWaitsForLibrary(); ++block)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            processOneBlock(*self.plugin);
+        }
+        const Loaded last = loadedIn(*self.plugin);
+        EXPECT_FALSE(mixed(last)) << rename.what;
+        if (rename.entry == Entry::preset)
+        {
+            EXPECT_EQ(last.preset, "Fx") << rename.what << ": the library's preset at that number now";
+        }
+        std::cout << rename.what << ": " << stops << " stops so far\n";
+    }
+    std::cout << stops << " stops in three renames, " << mixes << " loads of one name with another's sound\n";
 }
 
 // An export from an out-of-date list writes the preset of the name shown,
