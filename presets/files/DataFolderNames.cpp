@@ -55,6 +55,8 @@ long DataFolderNames::temporaryWriter(const std::string& name)
     return writerOf(name.substr(mark + std::string(kTemporaryMark).size()));
 }
 
+std::string DataFolderNames::unsavedControlName() { return "unsaved-" + writerAndSerial() + kControlUnsavedExtension; }
+
 std::string DataFolderNames::stagingName(const char* purpose, bool ready)
 {
     return std::string(".") + purpose + (ready ? kReadyMark : "") + "-" + writerAndSerial();

@@ -28,6 +28,11 @@ namespace tarn {
 //                             mapBackground.png, and controlMidi
 //   control/                  the control maps, <configuration>.xml, and
 //                             configurations.props
+//   control/unsaved-<pid>-<serial>.pending
+//                             what the end of a process's last instance could
+//                             not write (another process kept the folder):
+//                             the next start merges it under the folder's
+//                             lock as any change, then removes it
 //
 // What a killed process leaves:
 //
@@ -89,6 +94,7 @@ public:
     static constexpr const char* kControlFolder = "control";
     static constexpr const char* kControlPropertiesFile = "configurations.props";
     static constexpr const char* kControlMapExtension = ".xml";
+    static constexpr const char* kControlUnsavedExtension = ".pending";
 
     // What a staged entry is for (see above).
     static constexpr const char* kStagedNew = "new";
@@ -108,6 +114,10 @@ public:
     static std::string temporaryName(const std::string& target);
     // The writer's process id in a temporary's name; -1 for any other name.
     static long temporaryWriter(const std::string& name);
+
+    // A new name for a file of the control folder's unsaved changes, unique
+    // in this process.
+    static std::string unsavedControlName();
 
     // A new staging name for `purpose`, unique in this process; with `ready`
     // the name a complete staged set takes.

@@ -81,6 +81,27 @@ std::string unwrittenMessage(const ControlMapRepository::WriteOutcome& outcome, 
            + " could not be written (the control folder may be read-only or the disk full).";
 }
 
+// What the user is told at the end about what could be neither written nor
+// kept for the next start.
+std::string lostMessage(const ControlMapRepository::WriteOutcome& left)
+{
+    std::string why;
+    if (left.written == ControlMapRepository::Written::busy)
+        why = "another program kept the control folder busy";
+    else if (left.written == ControlMapRepository::Written::lockFailed)
+        why = std::string("the control folder could not be locked (") + std::strerror(left.error) + ")";
+    else
+        why = "the control folder could not be written";
+    why += ", and nothing could be kept beside it (the folder may be read-only or the disk full).";
+    if (left.configurations.isEmpty())
+        return "The changes to the list of MIDI configurations are lost: " + why;
+    const bool one = left.configurations.size() == 1;
+    std::string what = one ? "The MIDI configuration " : "The MIDI configurations ";
+    for (int i = 0; i < left.configurations.size(); ++i)
+        what += (i > 0 ? ", \"" : "\"") + left.configurations[i].toStdString() + "\"";
+    return what + (one ? " was not saved and is lost: " : " were not saved and are lost: ") + why;
+}
+
 } // namespace
 
 juce::CriticalSection& ControlManager::getControlLock() noexcept { return controlLock; }
@@ -421,6 +442,13 @@ void ControlManager::write(int waitMilliseconds)
 }
 
 void ControlManager::loadControlFolder(const juce::File& controlFolder) { repository->loadFolder(controlFolder); }
+
+void ControlManager::writeAtTheEnd()
+{
+    const ControlMapRepository::EndOutcome end = repository->saveAtEnd(ControlMapRepository::kEndWaitMilliseconds);
+    if (end.kept == ControlMapRepository::EndOutcome::Kept::lost)
+        tellNotSaved(lostMessage(end.left));
+}
 
 void ControlManager::selectMap(ControlMap* map)
 {

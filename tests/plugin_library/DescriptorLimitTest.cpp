@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
 #include "tests/plugin_library/LibraryInstance.h"
+#include "tests/support/library/StoppedLockHolder.h"
 #include "tests/support/library/TempDataFolder.h"
 #include "tests/support/process/DescriptorLimit.h"
 
 using tarn::test::DescriptorLimit;
 using tarn::test::LibraryInstance;
+using tarn::test::StoppedLockHolder;
 using tarn::test::TempDataFolder;
 using Problem = TextPresetStore::WriteProblem;
 
@@ -155,4 +158,33 @@ TEST(DescriptorLimit, ALearnedAssignmentWaitsForTheControlFolderItCouldNotLock)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     learn.processLearnQueue();
     EXPECT_TRUE(data.exists("control/New Config.xml"));
+}
+
+// Another process keeps the control folder, so what the host learns waits;
+// the host then ends at its descriptor limit, where neither the folder nor a
+// file beside it can be written: the user is told at once that the
+// assignment is lost, not left believing it will be saved.
+TEST(DescriptorLimit, WhatTheEndCanNeitherWriteNorKeepIsSaidToBeLost)
+{
+    TempDataFolder data;
+    data.writeBank(0, "Keys", {{"Leads", {"Bx"}}});
+    data.makeFolder("control");
+    StoppedLockHolder holder({false, false, true});
+    int parameter = 0;
+    while (!tarn::ParamDescriptorTable::isLearnableKey(parameter))
+        ++parameter;
+    tarn::RecordingPromptService prompts;
+    const tarn::PromptScope scope(prompts);
+    auto instance = std::make_unique<LibraryInstance>();
+    instance->getControlManager().assignController(tarn::ControlMap::kTypeCC, 20, parameter);
+    {
+        const DescriptorLimit limit;
+        instance.reset();
+    }
+    const std::vector<tarn::RecordingPromptService::Prompt> shown = prompts.prompts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().message,
+              "The MIDI configuration \"New Config\" was not saved and is lost: the control folder could not be "
+              "locked (Too many open files), and nothing could be kept beside it (the folder may be read-only or the "
+              "disk full).");
 }
