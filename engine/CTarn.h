@@ -201,6 +201,10 @@ public:
     const SignalPort* peekSourcePort(int32_t source, int32_t voice);
     float getPan(int32_t voice, int32_t sample) const;
     RandomPair& randomPair() { return random; }
+    // Note starts (any thread) that found a voice in a broken state (not
+    // finite, or far outside its range) and cleared it: zero unless something
+    // went wrong, so a test sees any voice that needed it.
+    uint64_t getVoiceRepairs() const { return voiceRepairs.load(std::memory_order_relaxed); }
 
     // ---- IAutomationRecorderEvent (audio thread, from a motion track's block) ----
     void recordingStarted(int32_t track) override;
@@ -269,6 +273,10 @@ private:
     void gateVoice(int32_t note, int32_t voice, int32_t startedFree);
     void retuneVoice(int32_t note, int32_t voice);
     void fillVelocity(int32_t voice);
+    // At a note's start: clears what a voice holds that no note could have
+    // left it (a state not finite or far outside its range) in every module
+    // and counts the voice. What a note carries over by design stays.
+    void repairVoice(int32_t voice);
     void arpeggiatorStep();
     void arpInsert(int32_t note, int32_t velocity);
     void arpRemoveReleased();
@@ -317,6 +325,7 @@ private:
     // Left by the audio thread for commitPagesInUse (see pagesWanted).
     std::atomic<bool> wantPages{false};
     std::atomic<bool> voicesPlayed{false};
+    std::atomic<uint64_t> voiceRepairs{0};
     ModuleMessage oscillatorMessage;
     CPanModulator panModulator;
     CNoise noise;

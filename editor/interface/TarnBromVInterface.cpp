@@ -486,6 +486,15 @@ int TarnBromVInterface::countBanks() { return plugin->countBanks(); }
 int TarnBromVInterface::countSubBanks(int bank) { return plugin->countSubBanks(bank); }
 int TarnBromVInterface::countPresets(int bank, int subBank) { return plugin->countPresets(bank, subBank); }
 bool TarnBromVInterface::isUserBank(int bank) { return plugin->isUserBank(bank); }
+
+int TarnBromVInterface::getCurrentPresetHomeBank()
+{
+    tarn::PresetPosition home = plugin->getPosition();
+    const tarn::PresetTree* tree = plugin->getTree();
+    if (tree == nullptr || home.bank != tree->getBankCount())
+        return home.bank;
+    return home.toSource(*tree) ? home.bank : -1;
+}
 void TarnBromVInterface::getBankName(char* buffer, int bank) { plugin->getBankName(buffer, bank); }
 void TarnBromVInterface::getSubBankName(char* buffer, int subBank, int bank)
 {

@@ -483,6 +483,7 @@ bool TarnBromV::findEditionStartSubBank(int& bank, int& subBank) const
 
 void TarnBromV::applyLoadedRecord()
 {
+    listsMovedWithoutLoad = false;
     applyRecord(HostNotice::automation);
     updateDisplay();
 }
@@ -576,11 +577,23 @@ void TarnBromV::programChange(int32_t program)
         waitForLists();
         return;
     }
+    // Taken only by a change that goes through: one kept for later keeps it.
+    const bool listsMoved = listsMovedWithoutLoad.load();
     float target = 0.0f;
     if (!getPosition().programTarget(program, positionLists, target))
     {
-        deferredProgram = -1;
-        return;
+        // The position already names that preset, but a bank or sub-bank
+        // select put it there without loading: the sound is still the one
+        // of the list before, so the change loads it (a host's patch change
+        // sends the selects and the program together).
+        const tarn::PresetPosition& at = getPosition();
+        if (!listsMoved || program < 0 || positionLists == nullptr
+            || positionLists->presetCount(at.bank, at.subBank) <= 0)
+        {
+            deferredProgram = -1;
+            return;
+        }
+        target = at.fraction(param::PRESET_SELECT);
     }
     programRefused = false;
     pendingProgramLoad = 1;
@@ -591,6 +604,7 @@ void TarnBromV::programChange(int32_t program)
         waitForLists();
         return;
     }
+    listsMovedWithoutLoad = false;
     deferredProgram = -1;
     notifyPresetChanged();
 }
@@ -702,6 +716,7 @@ void TarnBromV::handleMidiController(int32_t number, int32_t value)
         if (!getPosition().listTarget(id, value, positionLists, target))
             return;
         setParameter(id, target);
+        listsMovedWithoutLoad = true;
         notifyPresetChanged();
         return;
     }

@@ -541,6 +541,10 @@ private:
     unsigned tellingsWhenDeferred = 0;
     // A program change's load found the lists older than the folders.
     bool programRefused = false;
+    // A MIDI bank or sub-bank select moved the position and nothing was
+    // loaded since: the next program change loads whatever it names (the
+    // audio thread sets and takes it; any load clears it).
+    std::atomic<bool> listsMovedWithoutLoad{false};
     int32_t glideCredit = 0; // samples rendered ahead of the last glide step
     bool tempoReapplyDue = false;
 };

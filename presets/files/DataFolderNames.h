@@ -70,6 +70,8 @@ namespace tarn {
 //                                the control folder's lock.
 //
 // Threads: any.
+//
+// Threads: constants; any thread.
 class DataFolderNames
 {
 public:

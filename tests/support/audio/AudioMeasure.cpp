@@ -192,6 +192,24 @@ float peakLevel(const std::vector<float>& x, size_t from)
     return from < x.size() ? peakLevel(x.data() + from, x.size() - from) : 0.0f;
 }
 
+double worstStretchMean(const float* x, size_t count, size_t stretch)
+{
+    double worst = 0.0;
+    for (size_t at = 0; stretch > 0 && at + stretch <= count; at += stretch)
+    {
+        double sum = 0.0;
+        for (size_t i = at; i < at + stretch; ++i)
+            sum += x[i];
+        worst = std::max(worst, std::fabs(sum / static_cast<double>(stretch)));
+    }
+    return worst;
+}
+
+double worstStretchMean(const std::vector<float>& x, size_t stretch)
+{
+    return worstStretchMean(x.data(), x.size(), stretch);
+}
+
 float maxStep(const float* x, size_t count)
 {
     float step = 0.0f;

@@ -50,6 +50,10 @@ double bandMagnitude(const std::vector<double>& spectrum, double rate, double lo
 // Largest absolute sample.
 float peakLevel(const float* x, size_t count);
 float peakLevel(const std::vector<float>& x, size_t from = 0);
+// Largest absolute mean (DC) of consecutive stretches of `stretch` samples
+// (a shorter last stretch is left out).
+double worstStretchMean(const float* x, size_t count, size_t stretch);
+double worstStretchMean(const std::vector<float>& x, size_t stretch);
 // Largest absolute difference between neighbouring samples.
 float maxStep(const float* x, size_t count);
 bool allFinite(const float* x, size_t count);

@@ -209,6 +209,50 @@ TEST(COscillator, HardSyncLocksTheSlaveToTheMasterCycle)
     }
 }
 
+// The synchronised oscillators of the factory's sync sounds (oscillator 2 a
+// fifth to an octave and a half over oscillator 1, counting their envelope's
+// FM at its peak) at the top of the keyboard and past it. A master faster than
+// the sync edge's delay must neither hold back the slave's own cycle nor let
+// its phase run off: the slave holds no more than half its swing as DC in any
+// 20 ms, and its peaks stay within three times a wave's own (edges crowded at
+// the band limit ring together; a runaway leaves this by orders of magnitude).
+TEST(COscillator, SyncedSlaveStaysBoundedAtTheTopKeysAtEveryRate)
+{
+    const float rates[] = {44100.0f, 48000.0f, 96000.0f, 192000.0f};
+    const float intervals[] = {7.0f, 9.0f, 12.0f, 14.2f, 16.8f, 19.2f}; // semitones over the master
+    const Waves slaveWaves[] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    for (float rate : rates)
+        for (int32_t mode : {1, 2})
+            for (float interval : intervals)
+                for (const Waves& w : slaveWaves)
+                    for (int32_t key = 96; key <= 127; ++key)
+                    {
+                        OscillatorRig master(rate);
+                        OscillatorRig slave(rate, w, 2);
+                        master.frequency = 440.0f * std::pow(2.0f, (static_cast<float>(key) - 69.0f) / 12.0f);
+                        slave.frequency = master.frequency * std::pow(2.0f, interval / 12.0f);
+                        slave.sync = mode;
+                        slave.osc.attachInput(
+                            COscillator::kInputSync, master.osc.sourcePort(COscillator::kPortSync, 0), 0, 1);
+                        const size_t stretch = static_cast<size_t>(0.02 * rate);
+                        std::vector<float> x;
+                        while (x.size() < 8 * stretch)
+                        {
+                            master.block();
+                            slave.block();
+                            x.insert(x.end(), slave.out->data, slave.out->data + kBlockLength);
+                        }
+                        const double swing = 0.5 * (w.saw + w.pulse); // the waves' own peak
+                        SCOPED_TRACE(testing::Message()
+                                     << rate << " Hz, mode " << mode << ", +" << interval << " st, saw " << w.saw
+                                     << " pulse " << w.pulse << ", key " << key);
+                        EXPECT_LE(peakLevel(x), 3.0 * swing);
+                        EXPECT_LE(worstStretchMean(x, stretch), swing);
+                        // Driven this hard, still nothing a note's start would clear.
+                        EXPECT_FALSE(slave.osc.repairVoice(0));
+                    }
+}
+
 TEST(COscillator, DetachingSyncOrSwitchingOnTheTriangleNeverFreezesAVoice)
 {
     for (int trial = 0; trial < 24; ++trial)
