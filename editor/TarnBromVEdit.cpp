@@ -9,7 +9,7 @@
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/LibraryWatch.h"
+#include "plugin/library/watch/LibraryWatch.h"
 #include "plugin/params/PseudoParamId.h"
 #include "plugin/process/JuceEnvironment.h"
 #include "presets/library/PresetTree.h"

@@ -6,7 +6,7 @@
 #include "editor/interface/TarnBromVGuiInterface.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/BankAutoLoader.h"
+#include "plugin/library/autoload/BankAutoLoader.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
 #include "presets/files/CCPFileIO.h"

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/library/IAutoloaderSupport.h"
 #include "plugin/library/LibraryAllocationScope.h"
 #include "plugin/library/VstInstPresetInterface.h"
+#include "plugin/library/autoload/IAutoloaderSupport.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/nrpn/MidiNRPNListener.h"
 

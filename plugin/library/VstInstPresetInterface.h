@@ -27,8 +27,8 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/library/PresetPlacement.h"
-#include "plugin/library/PresetPosition.h"
+#include "plugin/library/position/PresetPlacement.h"
+#include "plugin/library/position/PresetPosition.h"
 #include "presets/files/StoragePaths.h"
 #include "presets/library/PresetTreeListener.h"
 

@@ -40,7 +40,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/library/PresetPlacement.h"
+#include "plugin/library/position/PresetPlacement.h"
 #include "presets/library/LibraryFileLock.h"
 
 namespace tarn {

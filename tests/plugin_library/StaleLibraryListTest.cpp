@@ -25,8 +25,8 @@
 
 #include "platform/vst/VstApi.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "presets/files/CCPFileIO.h"

@@ -1,4 +1,4 @@
-#include "plugin/library/LibraryWatch.h"
+#include "plugin/library/watch/LibraryWatch.h"
 
 #include "plugin/library/LibraryAllocationScope.h"
 #include "presets/library/PresetTree.h"
