@@ -11,8 +11,9 @@
 // sanitises the values and hands the record to the owner to apply; a file
 // that cannot be opened leaves record, engine and editor as they were. The
 // file is taken only while the folders on disk hold the entry under the
-// names the lists show there: another process may have changed the library
-// since the lists were read. A load from the editor then reads the library
+// names the lists show there and no other change of the library began since
+// the lists were read: another process may have changed the library, or be
+// changing it. A load from the editor then reads the library
 // again (under its file lock, waited for only briefly: a load is no save)
 // and loads the entry of those names, or refuses when it is gone or the
 // lock stays busy; a load at given indices (a MIDI program change)

@@ -162,7 +162,8 @@ public:
     // Whether the lists are those of the library on disk as far as this
     // process can tell: no change of another process (its change token) and
     // no disagreement of the folders since they were read. It reads the
-    // lock file and allocates nothing: any thread, the audio thread included.
+    // lock file and allocates nothing: any thread, the audio thread under its
+    // TryReadGuard.
     bool listsCurrent() const;
     std::unique_ptr<CCPFileIO> openPresetParametersForWrite(int bank, int subBank, int preset) const;
 
