@@ -17,6 +17,13 @@ PresetNavigator::PresetNavigator(tarn::VstInstPresetInterface& l, const tarn::Pa
 
 int PresetNavigator::took(const TextPresetStore::Outcome& outcome)
 {
+    // The instance's listener moves the position under the library's
+    // exclusive lock when the library's lists change (on whichever thread
+    // tells it): so does this, unless this thread holds the lock already (a
+    // change's exclusive guard, the audio thread's try).
+    std::optional<tarn::LibraryLock::WriteGuard> guard;
+    if (!tarn::LibraryLock::anyHeldHere())
+        guard.emplace(tarn::PresetTree::libraryLock());
     library.takePlacement(outcome.placement);
     return outcome.result;
 }

@@ -370,6 +370,9 @@ void TarnBromV::restoreState(const tarn::PresetRecord& restored)
 {
     tarn::ControlManager& learn = getControlManager();
     {
+        // The names and the position also under the library's exclusive
+        // lock, under which the instance's listener moves them.
+        const tarn::LibraryLock::WriteGuard names(tarn::PresetTree::libraryLock());
         ProcessLockImpl::Hold hold(processLock);
         engine.reset();
         tarn::PresetRecord& record = programs[0];

@@ -77,6 +77,8 @@ void VstInstPresetInterface::refindPosition()
 
 PresetPlacement VstInstPresetInterface::getPlacement() const
 {
+    // Read whole: the listener may be moving it on the thread that tells it.
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
     PresetPlacement placement;
     placement.position = position;
     std::memcpy(placement.bankKey, bankKey, kKeySize);

@@ -81,11 +81,13 @@ public:
     int getPresetCount() const { return position.presetCount; }
     int getBankCount() const { return position.bankCount; }
     const PresetPosition& getPosition() const { return position; }
-    // The position with its keys and working names, as a load or save starts from.
+    // The position with its keys and working names, as a load or save starts
+    // from (read under the library lock, which it takes shared unless this
+    // thread holds it: never waits on the audio thread, which holds its try).
     PresetPlacement getPlacement() const;
     // Makes a placement that a load, selection or save arrived at current,
-    // names included. The caller keeps the audio thread out: the library's
-    // exclusive lock or the process lock.
+    // names included. The caller holds the library's lock (exclusively, or
+    // the audio thread's try): the listener moves the position under it.
     void takePlacement(const PresetPlacement& placement);
     void getCurrentNames(char* bank, char* subBank, char* preset) const;
     // Replaces the three current names (each cut to 31 bytes; null keeps a

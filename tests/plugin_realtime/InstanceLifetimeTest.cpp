@@ -101,6 +101,12 @@ TEST(InstanceLifetime, InstancesMadeAndClosedOnSeveralThreadsWhileTheWatchTellsO
                 // lock (with the other host this busy it may find the library
                 // busy, and say so).
                 plugin->writeTextPreset();
+                // A host restores a state and picks a preset on its own thread.
+                void* chunk = nullptr;
+                const vst::VstInt32 size = plugin->getChunk(&chunk);
+                std::vector<char> state(static_cast<const char*>(chunk), static_cast<const char*>(chunk) + size);
+                plugin->setChunk(state.data(), size);
+                plugin->selectPreset(0, 0, i % 3);
                 std::this_thread::sleep_for(std::chrono::milliseconds(kOnMilliseconds));
                 plugin->dispatcher(vst::effMainsChanged, 0, 0, nullptr, 0.0f);
                 {
