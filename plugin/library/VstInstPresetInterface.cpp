@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "plugin/library/LibraryAllocationScope.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
@@ -34,6 +35,8 @@ void VstInstPresetInterface::followLibrary()
 {
     if (tree == nullptr || following)
         return;
+    // The tree's list of listeners is the shared library's.
+    const LibraryAllocationScope scope;
     tree->addListener(this);
     following = true;
     // A change told while the instance was being built went past it.
@@ -45,6 +48,7 @@ void VstInstPresetInterface::stopFollowingLibrary()
 {
     if (!following)
         return;
+    const LibraryAllocationScope scope;
     // Waits for a telling that may be calling this instance.
     tree->removeListener(this);
     following = false;
