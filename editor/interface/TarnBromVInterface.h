@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/state/TextPresetStore.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/keyboard/ADragableFormantGridClient.h"

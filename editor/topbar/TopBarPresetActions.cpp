@@ -6,6 +6,7 @@
 #include "editor/interface/TarnBromVInterface.h"
 #include "editor/topbar/TopBarPresetMenus.h"
 #include "platform/vstgui/controls/COptionMenu.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/layout/TopBarLayout.h"
@@ -47,7 +48,7 @@ void showRenameBox(const std::string& message) { PromptService::get().showWarnin
 bool isAggregateBank(TarnBromVInterface& library, int32_t bank) { return bank == library.countBanks() - 1; }
 
 // Why a save or a rename failed, as the user reads it after a colon.
-const char* reasonOf(TextPresetStore::WriteProblem problem)
+std::string reasonOf(TextPresetStore::WriteProblem problem)
 {
     switch (problem)
     {
@@ -58,6 +59,8 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
     case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
     case TextPresetStore::WriteProblem::folderReplaced:
         return "another program moved or replaced the library's folder meanwhile; try again.";
+    case TextPresetStore::WriteProblem::lockFailed:
+        return tarn::LibraryFileLock::describeFailure(tarn::LibraryFileLock::lastFailure());
     case TextPresetStore::WriteProblem::cannotWrite:
     case TextPresetStore::WriteProblem::none: break;
     }
@@ -65,10 +68,12 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
 }
 
 // Why the library refused a delete, as the user reads it after a colon.
-const char* reasonOfDelete(int result)
+std::string reasonOfDelete(int result)
 {
     if (result == tarn::PresetTree::kLibraryBusy)
         return reasonOf(TextPresetStore::WriteProblem::libraryBusy);
+    if (result == tarn::PresetTree::kLibraryLockFailed)
+        return reasonOf(TextPresetStore::WriteProblem::lockFailed);
     if (result == tarn::PresetTree::kErrorResult)
         return reasonOf(TextPresetStore::WriteProblem::libraryChanged);
     return "its folder could not be removed (the library folder may be read-only).";

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "plugin/library/LibraryAllocationScope.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
@@ -21,7 +22,8 @@ bool equalsKey(const std::string& name, const char* key) { return std::strcmp(na
 
 VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : storagePaths(paths)
 {
-    tree = PresetTree::acquire(storagePaths, this);
+    tree = PresetTree::acquire(storagePaths, nullptr);
+    tellingsBeforeFollowing = tree->tellings();
     position.bankCount = tree->getBankCountWithAll();
     position.subBankCount = tree->getSubBankCount(0);
     position.presetCount = tree->getPresetCount(0, 0);
@@ -29,12 +31,36 @@ VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : stor
 
 VstInstPresetInterface::~VstInstPresetInterface() { releasePresetLibrary(); }
 
+void VstInstPresetInterface::followLibrary()
+{
+    if (tree == nullptr || following)
+        return;
+    // The tree's list of listeners is the shared library's.
+    const LibraryAllocationScope scope;
+    tree->addListener(this);
+    following = true;
+    // A change told while the instance was being built went past it.
+    if (tree->tellings() != tellingsBeforeFollowing)
+        refindPosition();
+}
+
+void VstInstPresetInterface::stopFollowingLibrary()
+{
+    if (!following)
+        return;
+    const LibraryAllocationScope scope;
+    // Waits for a telling that may be calling this instance.
+    tree->removeListener(this);
+    following = false;
+}
+
 void VstInstPresetInterface::releasePresetLibrary()
 {
     if (tree == nullptr)
         return;
+    stopFollowingLibrary();
     tree = nullptr;
-    PresetTree::release(this);
+    PresetTree::release(nullptr);
 }
 
 // ---- position ---------------------------------------------------------------
@@ -55,6 +81,8 @@ void VstInstPresetInterface::refindPosition()
 
 PresetPlacement VstInstPresetInterface::getPlacement() const
 {
+    // Read whole: the listener may be moving it on the thread that tells it.
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
     PresetPlacement placement;
     placement.position = position;
     std::memcpy(placement.bankKey, bankKey, kKeySize);
@@ -378,7 +406,7 @@ int VstInstPresetInterface::exportChecked(CCPFileIO* file, int kind)
     if (!files.owns())
     {
         file->discard();
-        return PresetTree::kLibraryBusy;
+        return PresetTree::refusal(files);
     }
     tree->syncWithLibrary();
     int bank = 0;

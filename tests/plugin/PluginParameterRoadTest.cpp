@@ -11,7 +11,7 @@
 
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
-#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/library/position/IPresetLibraryView.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/hosts/DirectHost.h"

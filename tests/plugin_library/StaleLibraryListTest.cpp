@@ -25,12 +25,14 @@
 
 #include "platform/vst/VstApi.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstPresetInterface.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "presets/files/CCPFileIO.h"
+#include "presets/files/StagedEntry.h"
 #include "presets/library/LibraryFileLock.h"
+#include "presets/library/LibraryLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/library/PresetTreeListener.h"
 #include "tests/plugin_library/LibraryInstance.h"
@@ -208,6 +210,32 @@ std::string currentPreset(const tarn::VstInstPresetInterface& plugin)
     return names[2];
 }
 
+// One processing call of the host's audio thread.
+void processOneBlock(TarnBromV& plugin)
+{
+    float left[64], right[64];
+    float* outputs[2] = {left, right};
+    plugin.processReplacing(nullptr, outputs, 64);
+}
+
+// Waits (generously) until the plug-in's lists hold `presets` presets in the
+// current sub-bank: another thread read the library again.
+bool listsReadAgain(const TarnBromV& plugin, int presets)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;)
+    {
+        {
+            const tarn::LibraryLock::ReadGuard reading(tarn::PresetTree::libraryLock());
+            if (plugin.getPresetCount() == presets)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // This host, on the library as written: starts on preset `start` of Leads.
 struct ThisHost
 {
@@ -273,9 +301,10 @@ TEST(StaleLibraryList, EveryWayOfPickingAPresetLoadsTheOneOfTheNameShown)
 }
 
 // A MIDI program change takes no lock on the audio thread: from a list that
-// is out of date it loads nothing, and once the editor's poll has read the
-// library again it loads the preset now at that number.
-TEST(StaleLibraryList, AProgramChangeLoadsNothingFromAListOutOfDate)
+// is out of date it loads nothing at once; it is kept, the lists are read
+// again at once (by the plug-in's library watch), and the first processing
+// call after that loads the preset the library now has at that number.
+TEST(StaleLibraryList, AProgramChangeFromAListOutOfDateWaitsForTheListsToBeReadAgain)
 {
     TempDataFolder data;
     writeLeads(data, {"Bx", "Dx", "Fx"});
@@ -286,18 +315,15 @@ TEST(StaleLibraryList, AProgramChangeLoadsNothingFromAListOutOfDate)
         programChange(*self.plugin, 1);
         EXPECT_EQ(currentPreset(*self.plugin), "Fx");
         self.expectSoundOfShownName("program change from the old list");
-        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 2) << "the position stays on Fx";
-        EXPECT_FLOAT_EQ(self.plugin->getRecord().presetPosition, 2.0f / 3.0f);
 
-        self.plugin->getTree()->pollForChanges();
-        EXPECT_EQ(self.plugin->getCurrentPresetIndex(), 3) << "the poll follows Fx";
-        programChange(*self.plugin, 1);
-        EXPECT_EQ(currentPreset(*self.plugin), "Bx");
-        self.expectSoundOfShownName("program change after the poll");
+        ASSERT_TRUE(listsReadAgain(*self.plugin, 4)) << "the lists were not read again";
+        processOneBlock(*self.plugin);
+        EXPECT_EQ(currentPreset(*self.plugin), "Bx") << "the program change was dropped";
+        self.expectSoundOfShownName("program change once the lists were read again");
         EXPECT_EQ(self.plugin->writeTextPreset(), 0);
     }
     expectStored({{"Ax", soundOf("Ax")}, {"Bx", soundOf("Bx")}, {"Dx", soundOf("Dx")}, {"Fx", soundOf("Fx")}},
-                 "after the program changes and the save");
+                 "after the program change and the save");
 }
 
 // The preset the list shows went with the other host's change: nothing is
@@ -800,9 +826,7 @@ TEST(StaleLibraryList, AProgramChangeWhileTheListsChangeWaitsForThePosition)
     other.changeNow();
     self.plugin->getTree()->pollForChanges();
     ASSERT_TRUE(gap.sent);
-    float left[64], right[64];
-    float* outputs[2] = {left, right};
-    self.plugin->processReplacing(nullptr, outputs, 64); // the next processing call
+    processOneBlock(*self.plugin); // the next processing call
     EXPECT_EQ(currentPreset(*self.plugin), "Fx");
     self.expectSoundOfShownName("program change while the lists changed");
     EXPECT_EQ(self.plugin->getCurrentSubBankIndex(), 1);
@@ -813,8 +837,9 @@ namespace {
 // This host as a live set-up has it: switched on, no editor, playing blocks
 // and taking each MIDI program change it is sent before the next one; with
 // `hostIdles` the host also calls the plug-in's idle, 50 times a second.
-// Each program change is answered with the preset then loaded ("bad-sound"
-// before it when its sound is another preset's).
+// Each program change is answered, once the plug-in no longer keeps it
+// waiting for the library (or after five seconds of blocks), with the preset
+// then loaded ("bad-sound" before it when its sound is another preset's).
 class LivePlayer
 {
 public:
@@ -869,7 +894,14 @@ private:
                 if (std::fscanf(in, "%d", &program) != 1)
                     break;
                 tarn::test::programChange(*plugin, static_cast<uint8_t>(program));
+                const Clock::time_point sent = Clock::now();
                 plugin->processReplacing(nullptr, outputs, kBlock);
+                // Blocks at about the pace of a real-time audio thread.
+                while (plugin->midiWaitsForLibrary() && secondsSince(sent) < 5.0)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    plugin->processReplacing(nullptr, outputs, kBlock);
+                }
                 const std::string shown = currentPreset(*plugin);
                 const bool own = std::fabs(plugin->getParameter(kSound) - soundOf(shown)) < 1e-4f;
                 report(own ? shown : "bad-sound " + shown);
@@ -972,6 +1004,198 @@ TEST(StaleLibraryList, WithoutAnEditorProgramChangesFollowTheLibraryWithinASecon
         }
     }
     std::cout << "the last program change from lists out of date came " << slowest << " s after the change\n";
+}
+
+// Another host changes Keys/Leads (a preset that sorts first saved, or one
+// that sorts last, each deleted again) while this host plays it by MIDI
+// program changes with its editor closed. A program change sent at any
+// moment of the first half second after the change, while the lists may
+// still be out of date, is never dropped and never takes the last preset of
+// a list that ended too early: it ends on the preset the library has at
+// that number.
+TEST(StaleLibraryList, AProgramChangeAtAnyMomentAfterAnotherHostsChangeEndsOnTheLibrarysPreset)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(LibraryInstance&)> make;
+        int program; // a number at which the lists before and after the change differ
+    };
+    const Change changes[] = {
+        {"Aa saved, sorting first", [](LibraryInstance& i) { saveNew(i, "Aa"); }, 1},
+        {"Aa deleted", [](LibraryInstance& i) { deleteIn(i, "Aa"); }, 1},
+        {"Zz saved, sorting last", [](LibraryInstance& i) { saveNew(i, "Zz"); }, 4},
+        {"Zz deleted", [](LibraryInstance& i) { deleteIn(i, "Zz"); }, 4},
+    };
+    constexpr int kLastMoment = 500;
+    constexpr int kMomentStep = 25;
+    TempDataFolder data;
+    writeLeads(data, {"Bx", "Dx", "Fx", "Hx"});
+    LivePlayer player(false);
+    LibraryInstance other;
+    int wrong = 0;
+    int rounds = 0;
+    for (int moment = 0; moment <= kLastMoment; moment += kMomentStep, ++rounds)
+    {
+        const Change& change = changes[rounds % 4];
+        change.make(other);
+        const std::vector<std::string> leads = leadsIn(*other.getTree());
+        const std::string expected = leads[std::min<std::size_t>(change.program, leads.size() - 1)];
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        const std::string loaded = player.playProgram(change.program);
+        if (loaded != expected)
+            ++wrong;
+        EXPECT_EQ(loaded, expected) << change.what << ", program " << change.program << " " << moment
+                                    << " ms after the change";
+    }
+    std::cout << rounds << " program changes in the first " << kLastMoment << " ms after a change, " << wrong
+              << " not ending on the library's preset\n";
+}
+
+namespace {
+
+// The renaming host's side of a stopped rename: before each move of its
+// change it reports "stop" and waits for a byte on `renameResumes` (set in
+// the renaming process only).
+const Report* renameReport = nullptr;
+int renameResumes = -1;
+
+void stopBeforeTheMove()
+{
+    (*renameReport)("stop");
+    char c;
+    static_cast<void>(::read(renameResumes, &c, 1));
+}
+
+// The names and the sound this host has loaded.
+struct Loaded
+{
+    std::string bank;
+    std::string subBank;
+    std::string preset;
+    float sound = 0.0f;
+};
+
+Loaded loadedIn(TarnBromV& plugin)
+{
+    char names[3][32];
+    plugin.getCurrentNames(names[0], names[1], names[2]);
+    return {names[0], names[1], names[2], plugin.getParameter(kSound)};
+}
+
+} // namespace
+
+// Another host renames Keys/Leads/Dx, its sub-bank or its bank by a typed
+// name with the sound being edited, and stops between every two moves of
+// the change (as a host may be stopped, or slow, at any moment). At each
+// stop this host sends the program changes of Bx's and Dx's numbers: it loads Dx's old
+// names with its old sound, the new names with the new sound, or nothing
+// (and keeps it for later), never one's names with the other's sound; once
+// the rename is done, the program change kept ends on the preset the
+// library then has at that number.
+TEST(StaleLibraryList, AProgramChangeDuringAnotherHostsRenameNeverMixesNameAndSound)
+{
+    struct Rename
+    {
+        const char* what;
+        Entry entry;
+        const char* name;
+        const char* after[3]; // Dx's bank, sub-bank and preset after the rename
+    };
+    // The preset and the sub-bank move in their sorted lists.
+    const Rename renames[] = {
+        {"the preset renamed", Entry::preset, "Gz", {"Keys", "Leads", "Gz"}},
+        {"the sub-bank renamed", Entry::subBank, "Rhythm", {"Keys", "Rhythm", "Dx"}},
+        {"the bank renamed", Entry::bank, "Keyz", {"Keyz", "Leads", "Dx"}},
+    };
+    const float edited = soundOf("edited");
+    int mixes = 0;
+    int stops = 0;
+    for (const Rename& rename : renames)
+    {
+        TempDataFolder data;
+        writeLeads(data, {"Bx", "Dx", "Fx"}, {{"Pads", {"Px"}}});
+        int go[2];
+        int resume[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        ChildProcess renamer([&](const Report& report) {
+            ::close(go[1]);
+            ::close(resume[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 1)
+                return;
+            LibraryInstance instance;
+            if (instance.selectPreset(0, 0, 1) != 0)
+                return;
+            instance.setParameter(kSound, edited);
+            renameReport = &report;
+            renameResumes = resume[0];
+            tarn::StagedEntry::runBeforeEachMoveForTesting(&stopBeforeTheMove);
+            const int renamed = instance.renameCurrent(rename.entry, rename.name, true);
+            tarn::StagedEntry::runBeforeEachMoveForTesting(nullptr);
+            report(renamed == 0 ? "done" : "failed");
+        });
+        ::close(go[0]);
+        ::close(resume[0]);
+
+        ThisHost self(0);
+        self.plugin->dispatcher(vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+        ASSERT_EQ(::write(go[1], "x", 1), 1);
+        auto mixed = [&](const Loaded& l) {
+            const bool before = l.bank == "Keys" && l.subBank == "Leads";
+            const bool after = l.bank == rename.after[0] && l.subBank == rename.after[1];
+            const bool oldSound = std::fabs(l.sound - soundOf(l.preset)) < 1e-4f;
+            const bool newSound = std::fabs(l.sound - edited) < 1e-4f;
+            const bool renamedPreset = l.preset == "Dx" || l.preset == rename.after[2];
+            if (!renamedPreset)
+                return !(before && oldSound); // Bx, where this host started, or Fx
+            const bool oldOne = before && l.preset == "Dx" && oldSound;
+            const bool newOne = after && l.preset == rename.after[2] && newSound;
+            return !oldOne && !newOne;
+        };
+        std::string line;
+        while (renamer.readLine(line) && line == "stop")
+        {
+            ++stops;
+            // Bx first, so that Dx's number is a change of preset at every stop.
+            for (const uint8_t program : {0, 1})
+            {
+                programChange(*self.plugin, program);
+                processOneBlock(*self.plugin);
+                const Loaded l = loadedIn(*self.plugin);
+                if (mixed(l))
+                {
+                    ++mixes;
+                    ADD_FAILURE() << rename.what << ", stop " << stops << ": " << l.bank << "/" << l.subBank << "/"
+                                  << l.preset << " holds "
+                                  << (std::fabs(l.sound - edited) < 1e-4f ? "the edited" : "its") << " sound";
+                }
+            }
+            ASSERT_EQ(::write(resume[1], "x", 1), 1);
+        }
+        EXPECT_EQ(line, "done") << rename.what;
+        ::close(go[1]);
+        ::close(resume[1]);
+        EXPECT_EQ(renamer.wait(), 0);
+        // Kept, then played once the lists were read again: in the renamed
+        // preset's sub-bank it ends on that preset; a sub-bank or bank
+        // renamed away under this host leaves its position on no entry,
+        // where a program change loads nothing.
+        for (int block = 0; block < 5000 && self.plugin->midiWaitsForLibrary(); ++block)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            processOneBlock(*self.plugin);
+        }
+        const Loaded last = loadedIn(*self.plugin);
+        EXPECT_FALSE(mixed(last)) << rename.what;
+        if (rename.entry == Entry::preset)
+        {
+            EXPECT_EQ(last.preset, "Fx") << rename.what << ": the library's preset at that number now";
+        }
+        std::cout << rename.what << ": " << stops << " stops so far\n";
+    }
+    std::cout << stops << " stops in three renames, " << mixes << " loads of one name with another's sound\n";
 }
 
 // An export from an out-of-date list writes the preset of the name shown,

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "plugin/library/PresetPosition.h"
+#include "plugin/library/position/PresetPosition.h"
 
 namespace tarn {
 
