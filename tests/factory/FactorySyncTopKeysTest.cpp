@@ -21,8 +21,8 @@ using tarn::test::FactoryLibrary;
 using tarn::test::FactoryPreset;
 using testhost::MidiMessage;
 
-constexpr const char* kSyncSounds[] = {"Init_Sync",   "Sync_Growl",     "Cutting_Sync",
-                                       "Sync_Poly",   "Sul_Ponticello", "Sync_Ladder"};
+constexpr const char* kSyncSounds[] = {
+    "Init_Sync", "Sync_Growl", "Cutting_Sync", "Sync_Poly", "Sul_Ponticello", "Sync_Ladder"};
 constexpr float kRates[] = {44100.0f, 48000.0f, 96000.0f};
 constexpr int32_t kBlock = 512;
 constexpr int kTopKey = 127;
@@ -99,7 +99,8 @@ TEST(FactorySyncSounds, TopKeyStaysBoundedAndLeavesNoHarmBehind)
     ASSERT_NE(library.plugin(), nullptr);
     for (const char* name : kSyncSounds)
     {
-        const auto found = std::find_if(library.presets().begin(), library.presets().end(),
+        const auto found = std::find_if(library.presets().begin(),
+                                        library.presets().end(),
                                         [name](const FactoryPreset& p) { return p.name == name; });
         ASSERT_NE(found, library.presets().end()) << name;
         library.load(found->id);
@@ -153,11 +154,11 @@ TEST(FactorySyncSounds, TopKeyStaysBoundedAndLeavesNoHarmBehind)
             EXPECT_LE(peakDb(top), freshStrikePeakDb + kMaxTopKeyOverMiddleCDb);
             if (HasFailure() || std::getenv("TARN_FACTORY_FIGURES") != nullptr)
                 std::cout << name << " at " << rate << " Hz: top key peak " << peakDb(top) << " dBFS, DC "
-                          << audiomeasure::toDb(audiomeasure::worstStretchMean(top, stretch))
-                          << " dBFS; C4 after it " << *std::min_element(playedLevels.begin(), playedLevels.end())
-                          << " to " << *std::max_element(playedLevels.begin(), playedLevels.end())
-                          << " dB (fresh " << *quietest << " to " << *loudest << "), peak " << playedPeakDb
-                          << " dBFS (fresh " << freshPeakDb << ")\n";
+                          << audiomeasure::toDb(audiomeasure::worstStretchMean(top, stretch)) << " dBFS; C4 after it "
+                          << *std::min_element(playedLevels.begin(), playedLevels.end()) << " to "
+                          << *std::max_element(playedLevels.begin(), playedLevels.end()) << " dB (fresh " << *quietest
+                          << " to " << *loudest << "), peak " << playedPeakDb << " dBFS (fresh " << freshPeakDb
+                          << ")\n";
         }
     }
 }
