@@ -34,7 +34,7 @@ constexpr ExportEntry kExportEntries[] = {
 int32_t newItemAfter(int32_t count) { return count + 1; }
 int32_t deleteItemAfter(int32_t count) { return count + 3; }
 
-bool on(float value) { return value > 0.5f; }
+bool pressedOn(float value) { return value > 0.5f; }
 
 bool acceptedInName(unsigned char c)
 {
@@ -119,7 +119,7 @@ bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPrese
     switch (tag)
     {
     case kSaveTag:
-        if (on(value))
+        if (pressedOn(value))
             save(library);
         return true;
     case kBankMenuTag: return pickBank(library, menus, index);
@@ -130,11 +130,11 @@ bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPrese
     case kSaveAsPresetTag: return saveAsPreset(library, menus, control, index);
     case kPreviousTag:
     case kNextTag:
-        if (on(value))
+        if (pressedOn(value))
             step(library, tag == kPreviousTag);
         return true;
     case kImportTag:
-        if (on(value))
+        if (pressedOn(value))
             library.importBank([this] { host.presetMenusStale(); });
         return true;
     case kExportTag: exportPicked(library, control, index); return true;

@@ -17,7 +17,7 @@ namespace {
 // further.
 constexpr int kMaxListedStaged = 1024;
 // Numbers of placed children stay below this.
-constexpr int kNumberLimit = 1000000;
+constexpr int kStagedNumberLimit = 1000000;
 
 std::atomic<int>& movesUntilFailure()
 {
@@ -154,10 +154,10 @@ bool StagedEntry::placeAtNumber(const StoragePaths& paths, const std::string& pa
         target = std::max(after, 0);
         for (const std::string& name : listed(*io, parent, true))
             target = std::max(target, numberOf(name, letter) + 1);
-        while (target < kNumberLimit && io->entryExists(StoragePaths::join(parent, nameOf(target))))
+        while (target < kStagedNumberLimit && io->entryExists(StoragePaths::join(parent, nameOf(target))))
             ++target;
     }
-    return target < kNumberLimit && moveChild(paths, parent, from, nameOf(target)) == 0;
+    return target < kStagedNumberLimit && moveChild(paths, parent, from, nameOf(target)) == 0;
 }
 
 bool StagedEntry::placeNumbered(const StoragePaths& paths, const std::string& parent, const std::string& set,

@@ -21,6 +21,8 @@ using tarn::IPresetLibraryView;
 
 namespace param = tarn::param;
 
+namespace plugin_parameter_road_test {
+
 namespace {
 
 // A library of fixed sizes that records the loads it is asked for.
@@ -422,3 +424,5 @@ TEST(ControllerGlide, AdvancesWithRenderedSamplesNotProcessingCalls)
     for (float value : reached)
         EXPECT_NEAR(value, reached[0], 0.02f);
 }
+
+} // namespace plugin_parameter_road_test
