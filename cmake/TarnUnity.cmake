@@ -30,10 +30,6 @@ set(tarn_unity_alone
   # The panels' tables each name their control kinds with the same short letters.
   uidata/layout/KeyboardPanelLayout.cpp
   uidata/layout/OpenPanelLayout.cpp
-  # A constant (kErrorName) of the same name as one of SoundMapLibrary.cpp:
-  # to be renamed, and the file to leave this list, as plugin/library is
-  # split by concern.
-  plugin/library/VstInstPresetInterface.cpp
   # Test files that include the X headers, whose macros (None, Success) break
   # the Eigen and JUCE code of a later file of their batch.
   tests/browser/BrowserWindowLinkTest.cpp

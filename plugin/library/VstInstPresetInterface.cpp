@@ -14,7 +14,7 @@ namespace tarn {
 
 namespace {
 
-constexpr const char* kErrorName = "Error";
+constexpr const char* kInterfaceErrorName = "Error";
 
 bool equalsKey(const std::string& name, const char* key) { return std::strcmp(name.c_str(), key) == 0; }
 
@@ -165,14 +165,14 @@ void VstInstPresetInterface::setCurrentNames(const char* bank, const char* subBa
 
 void VstInstPresetInterface::getBankName(char* buffer, int bank) const
 {
-    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kErrorName);
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kInterfaceErrorName);
 }
 
 void VstInstPresetInterface::getSubBankName(char* buffer, int subBank, int bank) const
 {
     if (bank < 0)
         bank = position.bank;
-    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName);
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kInterfaceErrorName);
 }
 
 void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, int subBank) const
@@ -181,27 +181,28 @@ void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, i
         bank = position.bank;
     if (subBank < 0)
         subBank = position.subBank;
-    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName);
+    copyName(
+        buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kInterfaceErrorName);
 }
 
 const char* VstInstPresetInterface::bankNameOf(int bank) const
 {
     thread_local std::string text;
-    text = tree != nullptr ? tree->getBankName(bank) : kErrorName;
+    text = tree != nullptr ? tree->getBankName(bank) : kInterfaceErrorName;
     return text.c_str();
 }
 
 const char* VstInstPresetInterface::subBankNameOf(int bank, int subBank) const
 {
     thread_local std::string text;
-    text = tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName;
+    text = tree != nullptr ? tree->getSubBankName(bank, subBank) : kInterfaceErrorName;
     return text.c_str();
 }
 
 const char* VstInstPresetInterface::presetNameOf(int bank, int subBank, int preset) const
 {
     thread_local std::string text;
-    text = tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName;
+    text = tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kInterfaceErrorName;
     return text.c_str();
 }
 
