@@ -62,27 +62,6 @@ bool listsReadAgain(const TarnBromV& plugin, int presets)
     }
 }
 
-// This host, on the library as written: starts on preset `start` of Leads.
-struct ThisHost
-{
-    explicit ThisHost(int start)
-    {
-        plugin = host.create();
-        EXPECT_EQ(plugin->selectPreset(0, 0, start), 0);
-    }
-
-    // The sound loaded is the one stored under the name shown.
-    void expectSoundOfShownName(const std::string& what)
-    {
-        const std::string shown = currentPreset(*plugin);
-        EXPECT_NEAR(plugin->getParameter(kSound), soundOf(shown), 1e-4f)
-            << what << ": the sound under " << shown << " is another preset's";
-    }
-
-    tarn::test::DirectHost host;
-    std::unique_ptr<TarnBromV> plugin;
-};
-
 } // namespace
 
 // The list shows Bx Dx Fx; the other host saves Ax, which sorts first and
