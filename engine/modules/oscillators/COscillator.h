@@ -118,8 +118,8 @@ private:
     // The triangle's pitch or width changes from the next sample written: see
     // the definition. lastAtNew: that sample's predecessor's position in the
     // new cycle (sub-steps).
-    void keepTriangleCentre(int32_t voice, double oldLevel, double lastAtNew, int64_t oldPeriod, float oldInverse,
-                            float oldWidth);
+    void keepTriangleCentre(int32_t voice, double oldLevel, double lastAtNew, int64_t oldPeriod, int64_t oldWidthPos,
+                            float oldInverse, float oldWidth);
     void insertStep(float* ring, double height, int64_t position, int64_t offset, bool sawPrecision);
     void cycleJitter(int32_t voice, double& h, double& m);
     // The triangle's running state, held in locals across a run of samples.

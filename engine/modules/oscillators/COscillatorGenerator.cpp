@@ -219,7 +219,7 @@ bool COscillator::updateFrequency(int32_t v)
                 const double turn = inCycle < rise ? rise - inCycle : n - inCycle;
                 const double oldLevel =
                     segmentLevel(share * p - back, triLead, p, static_cast<double>(oldWidthPos), turn);
-                keepTriangleCentre(v, oldLevel, lastNew, oldPeriod, oldInverse, latchedWidth[v]);
+                keepTriangleCentre(v, oldLevel, lastNew, oldPeriod, oldWidthPos, oldInverse, latchedWidth[v]);
             }
         }
     }
@@ -440,7 +440,7 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
         // the old period, the cycle's start would be moved by the rewound
         // part of a sample, which after a large drop lengthens the first cycle
         // by many samples. The phase is set to where the new period puts it.
-        if (!restarting && inversePeriod[v] != oldInverse)
+        if (!restarting && pitchConstant != 0 && inversePeriod[v] != oldInverse)
             phase[v] += static_cast<double>(cyclePos[v]) * (oldInverse - inversePeriod[v]);
         // At the cycle's start the old cycle and the new one meet: the sample
         // before the rewound one is as far before both their starts.
@@ -450,7 +450,7 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
             const double p = static_cast<double>(oldPeriod);
             const double rise = static_cast<double>(oldWidthPos);
             const double oldLevel = segmentLevel(last, triLead, p, rise, -last);
-            keepTriangleCentre(v, oldLevel, last, oldPeriod, oldFrequency, oldWidth);
+            keepTriangleCentre(v, oldLevel, last, oldPeriod, oldWidthPos, oldFrequency, oldWidth);
         }
     }
 }
@@ -465,14 +465,25 @@ void COscillator::executeEdge(int32_t v, int64_t f, double m, double h, double l
 // the two sharp waves where the integral stands is added to the triangle's
 // pulse where the new scale begins, so the wave keeps its centre. oldLevel:
 // the old wave's level there.
-void COscillator::keepTriangleCentre(int32_t v, double oldLevel, double lastAtNew, int64_t oldPeriod, float oldInverse,
-                                     float oldWidth)
+void COscillator::keepTriangleCentre(int32_t v, double oldLevel, double lastAtNew, int64_t oldPeriod,
+                                     int64_t oldWidthPos, float oldInverse, float oldWidth)
 {
     if (triRingOn == 0 || triWarmup[v] != 0)
         return; // the warm-up anchors the integral where it starts
-    // Below five samples a cycle the band-limited wave is close to a sine,
-    // whose level the sharp one does not tell; there the switch stays as it is.
-    if (std::min(oldPeriod, period[v]) < 5 * static_cast<int64_t>(phases))
+    // A pitch that moves sample by sample retunes again before the triangle
+    // reads the sample, and an edge's rewind can rewrite its history with a
+    // later pitch: the difference would then be integrated at another scale.
+    if (pitchConstant == 0)
+        return;
+    // Where a rise or a fall lasts under two and a half samples, or under
+    // twice the integral's lead, the band-limited wave rounds its corners
+    // into each other and the sharp wave does not tell its level; there the
+    // switch stays as it is.
+    const double shortest = std::max(2.5 * phases, 2.0 * triLead);
+    const auto tooShort = [shortest](int64_t cycle, int64_t rise) {
+        return static_cast<double>(std::min(rise, cycle - rise)) < shortest;
+    };
+    if (tooShort(oldPeriod, oldWidthPos) || tooShort(period[v], widthPos[v]))
         return;
     const float w = std::clamp(latchedWidth[v], 0.2f, 0.8f);
     const float r = inverseFrequency[v];
