@@ -485,6 +485,12 @@ void COscillator::keepTriangleCentre(int32_t v, double oldLevel, double lastAtNe
     };
     if (tooShort(oldPeriod, oldWidthPos) || tooShort(period[v], widthPos[v]))
         return;
+    // A glide's, a vibrato's or the drift's small steps move the centre by
+    // little, and the high-pass follows them; only a leap moves it by much.
+    constexpr double kLeap = 1.25;
+    const double ratio = static_cast<double>(period[v]) / static_cast<double>(oldPeriod);
+    if (ratio < kLeap && ratio > 1.0 / kLeap)
+        return;
     const float w = std::clamp(latchedWidth[v], 0.2f, 0.8f);
     const float r = inverseFrequency[v];
     if (w == std::clamp(oldWidth, 0.2f, 0.8f) && r == oldInverse)
