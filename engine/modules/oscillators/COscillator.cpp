@@ -146,6 +146,15 @@ void COscillator::setSampleRate(float rate)
     phases = table->phases;
     phaseShift = __builtin_ctz(static_cast<uint32_t>(phases));
     quarter = table->quarter();
+    {
+        // A step's integral matches a sharp step's at the table's centre of
+        // rise, not at its middle; an integrating sum's sample stands half a
+        // sample later than the cycle position it is written at.
+        double rise = 0.0;
+        for (int32_t i = 0; i < table->length; ++i)
+            rise += 1.0 - static_cast<double>(table->at(i));
+        triLead = 0.5 * phases + table->half() - rise;
+    }
     subStepRate = static_cast<double>(phases) * rate;
     levelRate = onePoleRate(50.0 * samplesPerMs);
     widthRate = onePoleRate(0.4 * samplesPerMs);

@@ -115,6 +115,11 @@ private:
     bool updateFrequency(int32_t voice);
     void updatePeriod(int32_t voice);
     void executeEdge(int32_t voice, int64_t f, double m, double h, double l, int64_t e, int32_t r, bool cycleStart);
+    // The triangle's pitch or width changes from the next sample written: see
+    // the definition. lastAtNew: that sample's predecessor's position in the
+    // new cycle (sub-steps).
+    void keepTriangleCentre(int32_t voice, double oldLevel, double lastAtNew, int64_t oldPeriod, int64_t oldWidthPos,
+                            float oldInverse, float oldWidth);
     void insertStep(float* ring, double height, int64_t position, int64_t offset, bool sawPrecision);
     void cycleJitter(int32_t voice, double& h, double& m);
     // The triangle's running state, held in locals across a run of samples.
@@ -162,6 +167,7 @@ private:
     int32_t phases = 0;
     int32_t phaseShift = 0; // phases is 1 << phaseShift
     int32_t quarter = 0;
+    double triLead = 0.0; // sub-steps the triangle's integral runs ahead of the cycle positions
 
     const float* sineTable = nullptr;
     int32_t sineTableLength = 0;

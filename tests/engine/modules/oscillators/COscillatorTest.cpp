@@ -371,3 +371,94 @@ TEST(COscillator, AHeldNoteKeepsItsPitchAcrossARateChange)
         EXPECT_NEAR(crossingFrequency(x, 0.0f, 48000.0), 440.0, 0.5);
     }
 }
+
+TEST(COscillator, TriangleKeepsItsCentreAcrossAPitchLeap)
+{
+    // A voice keeps its running phase into its next note: after a leap the
+    // triangle must go on about its centre, not about an offset the high-pass
+    // then takes many milliseconds to remove. The first 20 ms after the leap
+    // are held to the mean and peak of a fresh note's own 20 ms stretches;
+    // the leap falls at a few different points of the cycle.
+    struct Leap
+    {
+        float rate;
+        float from;
+        float to;
+    };
+    const Leap leaps[] = {{44100.0f, 4186.0f, 261.6f},
+                          {44100.0f, 261.6f, 4186.0f},
+                          {44100.0f, 2093.0f, 130.8f},
+                          {44100.0f, 1000.0f, 4000.0f},
+                          {48000.0f, 4000.0f, 100.0f},
+                          {48000.0f, 100.0f, 4000.0f},
+                          {48000.0f, 3520.0f, 220.0f},
+                          {96000.0f, 8000.0f, 100.0f},
+                          {96000.0f, 100.0f, 8000.0f},
+                          {96000.0f, 6000.0f, 375.0f}};
+    for (const Leap& c : leaps)
+    {
+        const size_t stretch = static_cast<size_t>(0.02 * c.rate);
+        OscillatorRig fresh(c.rate, Waves{0, 0, 1});
+        fresh.frequency = c.to;
+        const std::vector<float> steady = settled(fresh.renderSeconds(0.5), static_cast<size_t>(0.2 * c.rate));
+        const double steadyMean = worstStretchMean(steady, stretch);
+        const float steadyPeak = peakLevel(steady);
+        for (int32_t extra = 0; extra < 6; ++extra)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << c.rate << " Hz rate, " << c.from << " -> " << c.to << " Hz, leap at block " << extra);
+            OscillatorRig rig(c.rate, Waves{0, 0, 1});
+            rig.frequency = c.from;
+            rig.render(static_cast<int32_t>(0.3 * c.rate / kBlockLength) + extra);
+            rig.frequency = c.to;
+            std::vector<float> after = rig.render(static_cast<int32_t>(stretch / kBlockLength) + 2);
+            after.resize(stretch);
+            double mean = 0.0;
+            for (float v : after)
+                mean += v;
+            mean /= static_cast<double>(stretch);
+            EXPECT_LE(std::fabs(mean), steadyMean + 0.04);
+            EXPECT_LE(peakLevel(after), steadyPeak + 0.13f);
+        }
+    }
+}
+
+TEST(COscillator, FirstCycleAfterALeapDownHasTheNewLength)
+{
+    // From a high note a pitch change takes effect at a cycle's start: the
+    // first new cycle must be as long as the new period, for the saw (from
+    // the middle of the last old ramp to the middle of the first new one, half
+    // of each period) and the pulse (from rising edge to rising edge).
+    struct Leap
+    {
+        float rate;
+        float from;
+        float to;
+    };
+    const Leap leaps[] = {{44100.0f, 4186.0f, 261.6f},
+                          {48000.0f, 4000.0f, 100.0f},
+                          {96000.0f, 8000.0f, 100.0f},
+                          {44100.0f, 4186.0f, 1000.0f}};
+    for (const Leap& c : leaps)
+        for (int32_t pulse = 0; pulse < 2; ++pulse)
+        {
+            SCOPED_TRACE(testing::Message() << c.rate << " Hz rate, " << c.from << " -> " << c.to << " Hz, "
+                                            << (pulse != 0 ? "pulse" : "saw"));
+            OscillatorRig rig(c.rate, pulse != 0 ? Waves{0, 1, 0} : Waves{1, 0, 0});
+            rig.frequency = c.from;
+            std::vector<float> x = rig.render(static_cast<int32_t>(0.3 * c.rate / kBlockLength));
+            rig.frequency = c.to;
+            const std::vector<float> y = rig.render(static_cast<int32_t>(0.05 * c.rate / kBlockLength));
+            x.insert(x.end(), y.begin(), y.end());
+            const double oldPeriod = c.rate / c.from;
+            const double newPeriod = c.rate / c.to;
+            const std::vector<double> up = upwardCrossings(x, 0.0f, x.size() - y.size() - 100);
+            // The leap's cycle is the first interval well past the old period.
+            double leap = 0.0;
+            for (size_t i = 1; i < up.size() && leap == 0.0; ++i)
+                if (up[i] - up[i - 1] > 1.5 * oldPeriod)
+                    leap = up[i] - up[i - 1];
+            const double expected = pulse != 0 ? newPeriod : 0.5 * (oldPeriod + newPeriod);
+            EXPECT_NEAR(leap, expected, 2.0);
+        }
+}
