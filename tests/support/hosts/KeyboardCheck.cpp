@@ -77,11 +77,16 @@ bool runsOnOrDraws(const tarn::PresetRecord::MatrixSlot& slot)
 }
 
 // What runs on by design between notes and between instances, held still
-// for the C4s: glide off, the matrix routes from the LFO and the two
-// sample-and-hold sources at 0, chorus, delay and the vocal filter off.
+// for the C4s: glide off, the release short and the pedal off both, the
+// matrix routes from the LFO and the two sample-and-hold sources at 0,
+// chorus, delay and the vocal filter off.
 void holdStill(testhost::LoadedPlugin& plugin, const tarn::PresetRecord& record)
 {
+    // Off the pedal first: while it has them, the switches stay as they are.
+    plugin.setParameter(param::PEDAL_GLIDE, 0.0f);
+    plugin.setParameter(param::PEDAL_RELEASE, 0.0f);
     plugin.setParameter(param::ON_GLIDE, 0.0f);
+    plugin.setParameter(param::ON_RELEASE, 0.0f);
     plugin.setParameter(param::ON_CHORUS, 0.0f);
     plugin.setParameter(param::ON_DELAI, 0.0f);
     plugin.setParameter(param::ON_FORMANT_FILTER, 0.0f);

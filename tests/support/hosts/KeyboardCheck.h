@@ -12,14 +12,15 @@
 //
 // What runs on by design between notes and between instances is held still
 // for the two C4s, in both instances alike: glide off (the sweep's last key
-// would start it), the matrix routes from the LFO and the two
-// sample-and-hold sources at 0 (the LFO's phase, a fresh draw at each
-// note), chorus, delay and the vocal filter off (effects on the voices'
-// sum, with their own modulation and echoes). What a voice carries from
-// note to note is what is compared. Where the two C4s still differ, the
-// sweep and the C4s are played again for each sounding source alone, the
-// others' levels at 0 in both instances: two free-running oscillators at
-// one pitch sum louder or softer, and peak higher or lower, as their
+// would start it), the release short (a long one would sound beside the
+// next strike) and the pedal off both, the matrix routes from the LFO
+// and the two sample-and-hold sources at 0 (the LFO's phase, a fresh draw
+// at each note), chorus, delay and the vocal filter off (effects on the
+// voices' sum, with their own modulation and echoes). What a voice carries
+// from note to note is what is compared. Where the two C4s still differ,
+// the sweep and the C4s are played again for each sounding source alone,
+// the others' levels at 0 in both instances: two free-running oscillators
+// at one pitch sum louder or softer, and peak higher or lower, as their
 // relative phase falls, and a voice keeps that phase between notes by
 // design, so only a source that differs by itself counts.
 // Threads: the test's.
@@ -59,11 +60,10 @@ public:
         KeyboardSweep::Plan plan;
         double heldToleranceDb = 1.0;
         // The sweep's tail is waited for until it lies this far under the
-        // fresh C4 (its voices' envelopes have then run out, and a voice
-        // starts its next note from rest, as in a fresh instance), at most
+        // fresh C4, where it no longer moves the C4's levels, at most
         // `maxSettleSeconds`; a tail that outlasts the wait by design leaves
         // the C4 uncompared (the sweep's checks still hold).
-        double tailBelowDb = 60.0;
+        double tailBelowDb = 40.0;
         double maxSettleSeconds = 4.0;
     };
 
