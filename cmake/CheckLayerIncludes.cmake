@@ -8,7 +8,8 @@
 #   <library/...>    of JUCE, Boost, Eigen or XCB only where the layer links it.
 # Inside a layer with an order of sub-folders (TARN_OWN, TARN_ORDER bottom up,
 # `.` for the files directly in the layer folder, `a|b` for sub-folders on one
-# step), a file may include its own step and those below it.
+# step, `a/b` for a sub-folder of a sub-folder, `a` then standing for the
+# files directly in `a`), a file may include its own step and those below it.
 # Standard and system headers are free. Run with -DTARN_CONFIG=<layer file>
 # -DTARN_STAMP=<file touched on success>.
 cmake_minimum_required(VERSION 3.20)
@@ -17,21 +18,35 @@ include("${TARN_CONFIG}")
 set(third_party_prefixes juce_ boost Eigen xcb)
 
 # The step of `path` (from the repository root) in the layer's order, in
-# `out`; -1 outside the layer's folder.
+# `out`; -1 outside the layer's folder. A path belongs to the longest
+# sub-folder of the order that holds it (`a/b` before `a`).
 function(tarn_step out path)
   set(step -1)
   if(TARN_ORDER AND path MATCHES "^${TARN_OWN}/(.*)$")
     set(inside "${CMAKE_MATCH_1}")
-    set(sub .)
-    if(inside MATCHES "^([^/]+)/")
-      set(sub "${CMAKE_MATCH_1}")
-    endif()
+    set(longest -1)
     set(index 0)
     foreach(peers IN LISTS TARN_ORDER)
       string(REPLACE "|" ";" peers "${peers}")
-      if(sub IN_LIST peers)
-        set(step ${index})
-      endif()
+      foreach(sub IN LISTS peers)
+        set(holds FALSE)
+        if(sub STREQUAL ".")
+          if(NOT inside MATCHES "/")
+            set(holds TRUE)
+          endif()
+        else()
+          string(LENGTH "${sub}/" length)
+          string(SUBSTRING "${inside}" 0 ${length} start)
+          if(start STREQUAL "${sub}/")
+            set(holds TRUE)
+          endif()
+        endif()
+        string(LENGTH "${sub}" length)
+        if(holds AND length GREATER longest)
+          set(longest ${length})
+          set(step ${index})
+        endif()
+      endforeach()
       math(EXPR index "${index} + 1")
     endforeach()
   endif()

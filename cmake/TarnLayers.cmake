@@ -15,10 +15,12 @@
 #       XCB: the X protocol's C binding on Xlib's connection (libxcb and
 #       libX11-xcb), for requests whose errors come back as results
 #       ORDER: the sub-folders of the layer's folder, bottom up (`.` for the
-#       files directly in it; sub-folders written `a|b` share one step). A
-#       file may include its own sub-folder and those below it, never one
-#       higher up: the same rule as between layers, inside the layer. A layer
-#       whose folder has sub-folders names every one of them here.
+#       files directly in it; sub-folders written `a|b` share one step; `a/b`
+#       names a sub-folder of a sub-folder, and `a` then the files directly
+#       in `a`). A file may include its own sub-folder and those below it,
+#       never one higher up: the same rule as between layers, inside the
+#       layer. A layer whose folder has sub-folders names every one of them
+#       here (and every sub-folder of one it splits so).
 #       HEADERS: single headers of another layer, constants only, that this
 #       layer may include without linking that layer (* stands for any part
 #       of a file name)
@@ -133,6 +135,35 @@ function(tarn_check_order target folders order)
   if(root_files)
     list(APPEND present .)
   endif()
+  # A sub-folder whose own sub-folders the order names (`a/b`) is named by
+  # them, and by itself (`a`) for the files directly in it.
+  string(REPLACE "|" ";" steps "${order}")
+  foreach(entry IN LISTS present)
+    if(entry STREQUAL ".")
+      continue()
+    endif()
+    set(split FALSE)
+    foreach(step IN LISTS steps)
+      if(step MATCHES "^${entry}/")
+        set(split TRUE)
+      endif()
+    endforeach()
+    if(NOT split)
+      continue()
+    endif()
+    list(REMOVE_ITEM present ${entry})
+    file(GLOB inner LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/${folders}/${entry}"
+      "${CMAKE_SOURCE_DIR}/${folders}/${entry}/*")
+    foreach(sub IN LISTS inner)
+      if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${folders}/${entry}/${sub}")
+        list(APPEND present ${entry}/${sub})
+      endif()
+    endforeach()
+    file(GLOB inner_files "${CMAKE_SOURCE_DIR}/${folders}/${entry}/*.h" "${CMAKE_SOURCE_DIR}/${folders}/${entry}/*.cpp")
+    if(inner_files)
+      list(APPEND present ${entry})
+    endif()
+  endforeach()
   if(NOT order)
     string(REPLACE ";" ", " present "${present}")
     message(FATAL_ERROR "${target}: name the order of the sub-folders of ${folders}/ (${present}) bottom up "

@@ -6,13 +6,14 @@
 # the next file uses too (kRate, kFrames, render), which one compiler run
 # cannot hold twice.
 #
-# And single files of the other targets: each defines, in an anonymous
-# namespace, a name that another file of its batch defines too. A file that
-# clashes so stops the build with a redefinition or conflicting-declaration
-# error naming both files; list it here. The test files list none for this:
-# a helper that two of them hold goes to tests/support/, and a test file whose
-# own short names meet another's keeps its helpers and tests in a namespace
-# named after it (`namespace knob_test`).
+# And single files of the other targets that cannot share a batch, each with
+# its reason. A name in an anonymous namespace that another file of the same
+# target defines too stops the build with a redefinition or
+# conflicting-declaration error naming both files, in whichever batch they
+# meet: rename it (a name that says whose it is) rather than list the file
+# here. A test file whose own short names meet another's keeps its helpers
+# and tests in a namespace named after it (`namespace knob_test`), and a
+# helper that two of them hold goes to tests/support/.
 
 set(tarn_unity_alone
   # The X11 side asks JUCE for the X headers (JUCE_GUI_BASICS_INCLUDE_XHEADERS),
@@ -29,18 +30,6 @@ set(tarn_unity_alone
   # The panels' tables each name their control kinds with the same short letters.
   uidata/layout/KeyboardPanelLayout.cpp
   uidata/layout/OpenPanelLayout.cpp
-  # A constant, colour or helper of the same name as one in another file.
-  browser/list/CPresetListComponent.cpp
-  browser/map/MapBuilderSettings.cpp
-  editor/curves/AutomationSmallCurveView.cpp
-  editor/panels/TarnBromVpanel.cpp
-  editor/topbar/TopBarPresetActions.cpp
-  editor/topbar/TopBarPresetMenus.cpp
-  plugin/library/VstInstPresetInterface.cpp
-  plugin/midi/MidiIntake.cpp
-  presets/prompts/PromptScope.cpp
-  tools/testhost/ScreenUser.cpp
-  widgets/learn/AMidiLearnPanel.cpp
   # Test files that include the X headers, whose macros (None, Success) break
   # the Eigen and JUCE code of a later file of their batch.
   tests/browser/BrowserWindowLinkTest.cpp

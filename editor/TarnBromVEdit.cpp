@@ -9,6 +9,7 @@
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/frame/CFrame.h"
 #include "plugin/host/TarnBromV.h"
+#include "plugin/library/watch/LibraryWatch.h"
 #include "plugin/params/PseudoParamId.h"
 #include "plugin/process/JuceEnvironment.h"
 #include "presets/library/PresetTree.h"
@@ -268,9 +269,10 @@ void TarnBromVEdit::followHostWindows()
 
 void TarnBromVEdit::pollLibrary()
 {
-    // Another process may have changed the library: look now and then.
+    // Another process may have changed the library: look now and then, and
+    // at once when a MIDI program change waits for the lists.
     const int taken = idleCountdown--;
-    if (taken >= 0)
+    if (taken >= 0 && !tarn::LibraryWatch::takeReadRequest())
         return;
     if (tarn::PresetTree* tree = tarn::PresetTree::get())
         tree->pollForChanges();

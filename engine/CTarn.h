@@ -201,6 +201,10 @@ public:
     const SignalPort* peekSourcePort(int32_t source, int32_t voice);
     float getPan(int32_t voice, int32_t sample) const;
     RandomPair& randomPair() { return random; }
+    // Note starts (any thread) that found a voice in a broken state (not
+    // finite, or far outside its range) and cleared it: zero unless something
+    // went wrong, so a test sees any voice that needed it.
+    uint64_t getVoiceRepairs() const { return voiceRepairs.load(std::memory_order_relaxed); }
 
     // ---- IAutomationRecorderEvent (audio thread, from a motion track's block) ----
     void recordingStarted(int32_t track) override;
@@ -240,6 +244,14 @@ private:
     void setVoiceMode(const EngineCommand& command);
     void setSustain(int32_t flag);
     void setVoiceSpread(float spread);
+    void spreadVoices();
+    // Voice v's place across the spread's width, 0..31/32: a fixed order that
+    // sets neighbouring voices apart.
+    static double spreadPlace(int32_t v) { return static_cast<double>((13 * v) % 32) * 0.03125; }
+    // The spread's width per unit of the spread command over 0.1, and the
+    // largest random offset of a voice, both shares of the frequency.
+    static constexpr double kSpreadDepth = 0.044;
+    static constexpr double kVoiceOffsetDepth = 0.0001;
     void setArpeggiator(EngineCommand& command);
     double stepChaos();
     // A value of the logistic map (0..1) taken to -1..1, so that the voice
@@ -269,6 +281,10 @@ private:
     void gateVoice(int32_t note, int32_t voice, int32_t startedFree);
     void retuneVoice(int32_t note, int32_t voice);
     void fillVelocity(int32_t voice);
+    // At a note's start: clears what a voice holds that no note could have
+    // left it (a state not finite or far outside its range) in every module
+    // and counts the voice. What a note carries over by design stays.
+    void repairVoice(int32_t voice);
     void arpeggiatorStep();
     void arpInsert(int32_t note, int32_t velocity);
     void arpRemoveReleased();
@@ -317,6 +333,7 @@ private:
     // Left by the audio thread for commitPagesInUse (see pagesWanted).
     std::atomic<bool> wantPages{false};
     std::atomic<bool> voicesPlayed{false};
+    std::atomic<uint64_t> voiceRepairs{0};
     ModuleMessage oscillatorMessage;
     CPanModulator panModulator;
     CNoise noise;
@@ -390,6 +407,10 @@ private:
 
     // 11. Per-voice pitch set-up.
     float detune[kMaxVoices] = {};
+    // The spread's full width (a share of the frequency) and each voice's own
+    // small random offset, which the spread adds to the voice's place.
+    double spreadWidth = 0.0;
+    double voiceOffset[kMaxVoices] = {};
     float panRight[kMaxVoices] = {};
     float panLeft[kMaxVoices] = {};
     int32_t osc2Sync[kMaxVoices] = {};

@@ -304,6 +304,7 @@ void CTarn::setVoiceCountLocked(int32_t count)
     amplifier.params(amplifierMessage, CAmplifier::kVoiceCount);
     matrix.params(matrixMessage, CModMatrix::kVoiceCount);
     lfo.params(lfoMessage, CLfo::kVoiceCount);
+    spreadVoices();
     dropAllVoices();
 }
 
@@ -340,14 +341,29 @@ double CTarn::stepChaos()
 void CTarn::setVoiceSpread(float spread)
 {
     const double r = spread;
+    spreadWidth = (r - 0.1) * kSpreadDepth;
     for (int32_t v = 0; v < kMaxVoices; ++v)
     {
         const double x = stepChaos();
-        const double pattern = static_cast<double>((13 * v) % 32) * 0.03125;
-        detune[v] = static_cast<float>(1.0 + pattern * (r - 0.1) * 0.044 + x * 0.0001);
+        voiceOffset[v] = x * kVoiceOffsetDepth;
         const float s = static_cast<float>((0.1 * r + 0.01) * centred(x));
         panRight[v] = 0.5f + s;
         panLeft[v] = 0.5f - s;
+    }
+    spreadVoices();
+}
+
+void CTarn::spreadVoices()
+{
+    // The places are centred on the voices that sound (0..voiceCount-1), so a
+    // stack of any size is heard at its note, its copies to either side.
+    double centre = 0.0;
+    for (int32_t v = 0; v < voiceCount; ++v)
+        centre += spreadPlace(v);
+    centre /= static_cast<double>(voiceCount);
+    for (int32_t v = 0; v < kMaxVoices; ++v)
+    {
+        detune[v] = static_cast<float>(1.0 + (spreadPlace(v) - centre) * spreadWidth + voiceOffset[v]);
         for (int32_t k = 0; k < 3; ++k)
             updateFrequencyFactor(k, v);
     }

@@ -173,6 +173,7 @@ int32_t CTarn::initLocked(EngineCommand& command)
     pendingOutput = 0;
 
     chaos = 0.1;
+    spreadWidth = 0.0;
     chaosRate = 0.9999999;
     voiceNumberCount = 0;
     for (int32_t v = 0; v < kMaxVoices; ++v)
@@ -180,7 +181,8 @@ int32_t CTarn::initLocked(EngineCommand& command)
         voiceState[v] = VOICE_IDLE;
         voiceNote[v] = -72;
         const double x = stepChaos();
-        detune[v] = static_cast<float>(1.0 + x * 0.0001);
+        voiceOffset[v] = x * kVoiceOffsetDepth;
+        detune[v] = static_cast<float>(1.0 + voiceOffset[v]);
         const float s = static_cast<float>((0.1 * x + 0.01) * centred(x));
         panRight[v] = 0.5f + s;
         panLeft[v] = 0.5f - s;

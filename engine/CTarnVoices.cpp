@@ -3,6 +3,7 @@
 // plays out a full note FIFO.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/CTarn.h"
@@ -174,8 +175,29 @@ void CTarn::fillVelocity(int32_t voice)
         std::fill(data - historyLength, data + blockLength, voiceVelocity[voice]);
 }
 
+void CTarn::repairVoice(int32_t voice)
+{
+    bool repaired = false;
+    for (COscillator& osc : oscillator)
+        repaired = osc.repairVoice(voice) || repaired;
+    repaired = mixer.repairVoice(voice) || repaired;
+    repaired = filter.repairVoice(voice) || repaired;
+    repaired = amplifier.repairVoice(voice) || repaired;
+    repaired = envelope[0].repairVoice(voice) || repaired;
+    repaired = envelope[1].repairVoice(voice) || repaired;
+    if (!std::isfinite(glidePosition[voice]) || glidePosition[voice] < 0.0f
+        || glidePosition[voice] > static_cast<float>(kHighestNote))
+    {
+        glidePosition[voice] = static_cast<float>(std::clamp(voiceNote[voice], 0, kHighestNote));
+        repaired = true;
+    }
+    if (repaired)
+        voiceRepairs.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CTarn::gateVoice(int32_t note, int32_t voice, int32_t startedFree)
 {
+    repairVoice(voice);
     voicePitch[voice] = NoteFrequencyTable[std::clamp(note, 0, kHighestNote)];
     fillVelocity(voice);
     // Pressure held before the key went down counts from its first block.

@@ -1,6 +1,6 @@
 #include "soundmap/CMorphEngine.h"
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "soundmap/MapBackground.h"
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "presets/files/CCPFileIO.h"
 #include "soundmap/InstrumentTypeColours.h"
 #include "soundmap/VeltrixFileOutputStream.h"

@@ -1,6 +1,6 @@
 #include "soundmap/PresetCache.h"
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "presets/files/CCPFileIO.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "soundmap/PresetFeatures.h"
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "soundmap/SoundMapWeights.h"
 

@@ -5,7 +5,7 @@
 // Threads: any; no shared state.
 #pragma once
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 #include <cstdint>
 #include <string>

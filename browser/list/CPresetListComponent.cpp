@@ -42,8 +42,8 @@ const char* const kTypeNames[PresetMapRecord::kInstrumentTypeCount] = {
 // them from left to right: W, N, S, E.
 constexpr int kSlotRanks[CPresetListComponent::kSnapshotSlots] = {2, 4, 3, 1};
 
-const juce::Colour kOutline(0xff808080);
-const juce::Colour kBackground(0xff292b2a);
+const juce::Colour kListOutline(0xff808080);
+const juce::Colour kListBackground(0xff292b2a);
 const juce::Colour kSeparator = juce::Colours::black.withAlpha(0.2f);
 constexpr int kNoMaximumWidth = -1;
 
@@ -55,7 +55,7 @@ CPresetListComponent::CPresetListComponent()
 {
     table.setModel(this);
     table.setOutlineThickness(1);
-    table.setColour(juce::ListBox::outlineColourId, kOutline);
+    table.setColour(juce::ListBox::outlineColourId, kListOutline);
     table.setMultipleSelectionEnabled(false);
     juce::TableHeaderComponent& header = table.getHeader();
     for (const ColumnRow& column : kColumns)
@@ -206,7 +206,7 @@ void CPresetListComponent::selectedRowsChanged(int row)
     table.repaint();
 }
 
-void CPresetListComponent::paint(juce::Graphics& g) { g.fillAll(kBackground); }
+void CPresetListComponent::paint(juce::Graphics& g) { g.fillAll(kListBackground); }
 
 void CPresetListComponent::resized() { table.setBounds(getLocalBounds()); }
 

@@ -6,7 +6,7 @@
 #include "browser/map/NearestPresets.h"
 #include "browser/map/PresetMapBuilder.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "soundmap/PresetCache.h"

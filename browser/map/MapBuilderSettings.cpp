@@ -19,7 +19,7 @@ constexpr double kMaxWeight = 10.0;
 constexpr int kTextBoxWidth = 80;
 constexpr int kTextBoxHeight = 20;
 constexpr int kRowY = 8;
-constexpr int kRowHeight = 24;
+constexpr int kSettingsRowHeight = 24;
 const juce::Rectangle<int> kOkBounds(209, 144, 150, 24);
 
 MapBuilderSettings::DialogRunner& dialogRunner()
@@ -122,9 +122,9 @@ void MapBuilderSettings::resized()
 {
     for (int i = 0; i < kWeightCount; ++i)
     {
-        const int y = kRowY + kRowHeight * i;
-        labels[static_cast<std::size_t>(i)]->setBounds(8, y, 150, kRowHeight);
-        sliders[static_cast<std::size_t>(i)]->setBounds(184, y, 280, kRowHeight);
+        const int y = kRowY + kSettingsRowHeight * i;
+        labels[static_cast<std::size_t>(i)]->setBounds(8, y, 150, kSettingsRowHeight);
+        sliders[static_cast<std::size_t>(i)]->setBounds(184, y, 280, kSettingsRowHeight);
     }
     okButton->setBounds(kOkBounds);
 }

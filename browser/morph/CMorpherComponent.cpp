@@ -2,7 +2,7 @@
 
 #include "browser/look/CMapLookAndFeel.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "uidata/rows/BrowserPictureRows.h"
 
 #include <charconv>

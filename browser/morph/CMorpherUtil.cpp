@@ -2,7 +2,7 @@
 
 #include "browser/morph/MorphArrow.h"
 #include "platform/vstgui/bitmaps/BitmapResources.h"
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "plugin/process/JuceEnvironment.h"
 #include "plugin/process/ProcessLockImpl.h"
 #include "uidata/rows/BrowserPictureRows.h"

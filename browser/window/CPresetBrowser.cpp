@@ -6,7 +6,7 @@
 #include "browser/map/MapBuilderSettings.h"
 #include "browser/window/BrowserAction.h"
 #include "browser/window/CPresetBrowserWindow.h"
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "presets/prompts/PromptOwner.h"
 #include "presets/prompts/PromptService.h"
 #include "soundmap/MapBackground.h"

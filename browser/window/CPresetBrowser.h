@@ -23,7 +23,7 @@
 #include "browser/navigator/ObservableViewport.h"
 #include "browser/navigator/SliderExt.h"
 #include "browser/window/CPresetBrowserBar.h"
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

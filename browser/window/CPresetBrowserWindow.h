@@ -9,7 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "browser/base/PromptWindow.h"
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 namespace tarn {
 

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 namespace VSTGUI {
 class COnOffButton;

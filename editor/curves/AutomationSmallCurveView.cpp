@@ -15,8 +15,8 @@ using VSTGUI::CColor;
 
 namespace {
 
-constexpr CColor kBarColour{75, 75, 75, 0};
-constexpr CColor kThumbColour{175, 175, 175, 0};
+constexpr CColor kSmallViewBarColour{75, 75, 75, 0};
+constexpr CColor kSmallViewThumbColour{175, 175, 175, 0};
 constexpr CColor kReservedColour{125, 125, 125, 0};
 constexpr CColor kZoomHandleColour{200, 200, 200, 0};
 constexpr CColor kCornerColour{0, 0, 0, 255};
@@ -29,8 +29,8 @@ int quantiseParam(int track) { return tarn::param::curve(track, tarn::param::COU
 
 AutomationSmallCurveView::AutomationSmallCurveView(TarnBromVInterface* instrumentInterface, int width, int height)
     : TarnScrollablePane(instrumentInterface, width, height, -1.0f, 1.0f, -1.0f, 1.0f, 0, 0,
-                         &VSTGUI::kTransparentCColor, &kBarColour, &kThumbColour, &kReservedColour, &kZoomHandleColour,
-                         &kCornerColour),
+                         &VSTGUI::kTransparentCColor, &kSmallViewBarColour, &kSmallViewThumbColour, &kReservedColour,
+                         &kZoomHandleColour, &kCornerColour),
       instrument(instrumentInterface),
       curveLength(std::clamp(instrumentInterface->getCurveLength(), 1, AutomationBigCurveEdit::kCurvePoints))
 {

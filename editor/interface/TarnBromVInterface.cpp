@@ -6,11 +6,12 @@
 #include "editor/interface/TarnBromVGuiInterface.h"
 #include "platform/vstgui/frame/AEffGUIEditor.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/BankAutoLoader.h"
+#include "plugin/library/autoload/BankAutoLoader.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PseudoParamId.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/prompts/PromptScope.h"
@@ -352,11 +353,13 @@ void tellImportFailed(int result, bool readable)
                                                tarn::BankAutoLoader::kFailureMessage);
         return;
     }
-    const char* reason = result == tarn::PresetTree::kLibraryBusy
-                             ? "another program kept the library busy; try again."
-                             : "its files could not be written (the library folder may be read-only or the disk full).";
+    const std::string reason =
+        result == tarn::PresetTree::kLibraryBusy ? "another program kept the library busy; try again."
+        : result == tarn::PresetTree::kLibraryLockFailed
+            ? tarn::LibraryFileLock::describeFailure(tarn::LibraryFileLock::lastFailure())
+            : "its files could not be written (the library folder may be read-only or the disk full).";
     tarn::PromptService::get().showMessage(
-        "Error", std::string("The bank could not be imported: ") + reason, "OK", tarn::PromptService::Icon::info);
+        "Error", "The bank could not be imported: " + reason, "OK", tarn::PromptService::Icon::info);
 }
 
 } // namespace
@@ -380,7 +383,8 @@ void TarnBromVInterface::importBank(std::function<void()> imported)
                                     const tarn::PromptScope hold(heldBack);
                                     imports = plugin->importBankChecked(file.get());
                                     // Why it failed: the file read again.
-                                    if (imports != 0 && imports != tarn::PresetTree::kLibraryBusy)
+                                    if (imports != 0 && imports != tarn::PresetTree::kLibraryBusy
+                                        && imports != tarn::PresetTree::kLibraryLockFailed)
                                     {
                                         tarn::Bank probe(plugin->getStoragePaths());
                                         readable = file->seek(0) == tarn::CCPFileIO::kOk
@@ -401,11 +405,13 @@ namespace {
 // program; `what` names the entry ("bank", "sub-bank", "preset").
 void tellExportFailed(int result, const char* what)
 {
-    const char* reason = result == VstInstPresetInterface::kEntryGone ? "another program renamed or deleted it."
-                         : result == tarn::PresetTree::kLibraryBusy
-                             ? "another program kept the library busy; try again."
-                             : nullptr;
-    if (reason == nullptr)
+    const std::string reason = result == VstInstPresetInterface::kEntryGone ? "another program renamed or deleted it."
+                               : result == tarn::PresetTree::kLibraryBusy
+                                   ? "another program kept the library busy; try again."
+                               : result == tarn::PresetTree::kLibraryLockFailed
+                                   ? tarn::LibraryFileLock::describeFailure(tarn::LibraryFileLock::lastFailure())
+                                   : std::string();
+    if (reason.empty())
         return;
     tarn::PromptService::get().showMessage("Error",
                                            std::string("The ") + what + " could not be exported: " + reason,
@@ -480,6 +486,15 @@ int TarnBromVInterface::countBanks() { return plugin->countBanks(); }
 int TarnBromVInterface::countSubBanks(int bank) { return plugin->countSubBanks(bank); }
 int TarnBromVInterface::countPresets(int bank, int subBank) { return plugin->countPresets(bank, subBank); }
 bool TarnBromVInterface::isUserBank(int bank) { return plugin->isUserBank(bank); }
+
+int TarnBromVInterface::getCurrentPresetHomeBank()
+{
+    tarn::PresetPosition home = plugin->getPosition();
+    const tarn::PresetTree* tree = plugin->getTree();
+    if (tree == nullptr || home.bank != tree->getBankCount())
+        return home.bank;
+    return home.toSource(*tree) ? home.bank : -1;
+}
 void TarnBromVInterface::getBankName(char* buffer, int bank) { plugin->getBankName(buffer, bank); }
 void TarnBromVInterface::getSubBankName(char* buffer, int subBank, int bank)
 {

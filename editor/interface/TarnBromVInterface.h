@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/state/TextPresetStore.h"
 #include "widgets/binding/InstrumentInterface.h"
 #include "widgets/keyboard/ADragableFormantGridClient.h"
@@ -164,6 +164,10 @@ public:
     int countSubBanks(int bank);
     int countPresets(int bank, int subBank);
     bool isUserBank(int bank);
+    // The bank that holds the current preset: the current bank, or for an
+    // entry of the aggregate bank "All" the bank it lists the preset from;
+    // -1 in "All" when the position names no preset.
+    int getCurrentPresetHomeBank();
     void getBankName(char* buffer, int bank);
     void getSubBankName(char* buffer, int subBank, int bank);
     void getPresetName(char* buffer, int preset, int bank, int subBank);

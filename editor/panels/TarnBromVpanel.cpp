@@ -15,7 +15,7 @@
 namespace {
 // The backgrounds cover the whole window: the top bar's rows come first.
 constexpr int kTopBarRows = 31;
-constexpr int kClosedPage = 0;
+constexpr int kMainPanelClosedPage = 0;
 } // namespace
 
 TarnBromVpanel::TarnBromVpanel(AFrame*, TarnBromVInterface* instrumentInterface, TarnBromVGuiInterface* guiInterface)
@@ -31,7 +31,7 @@ TarnBromVpanel::TarnBromVpanel(AFrame*, TarnBromVInterface* instrumentInterface,
     closedPanel = std::make_unique<TarnBromVClosedControlPanel>(instrumentInterface, guiInterface);
     closedPanel->setBounds(0, 0, kWidth, kControlPanelHeight);
 
-    if (getPage() != kClosedPage)
+    if (getPage() != kMainPanelClosedPage)
     {
         currentBackground = openBackground;
         add(openPanel.get());
@@ -69,18 +69,21 @@ void TarnBromVpanel::loadPictures()
     closedBackground = getCachedBitmap(skin + tarn::kClosedBackground);
 }
 
-int TarnBromVpanel::getPage() { return tarnInterface != nullptr ? tarnInterface->getPanelState() : kClosedPage; }
+int TarnBromVpanel::getPage()
+{
+    return tarnInterface != nullptr ? tarnInterface->getPanelState() : kMainPanelClosedPage;
+}
 
 void TarnBromVpanel::setPage(int page)
 {
     if (page == getPage())
         return;
-    if (page == kClosedPage)
+    if (page == kMainPanelClosedPage)
         openPanel->closeCurveEditor();
     remove(openPanel.get());
     remove(closedPanel.get());
     transitionTime = kNotStarted;
-    transitionDirection = page != kClosedPage ? 1 : -1;
+    transitionDirection = page != kMainPanelClosedPage ? 1 : -1;
     noteTickDemand();
     if (tarnInterface != nullptr)
         tarnInterface->setPanelState(page);
@@ -108,7 +111,7 @@ void TarnBromVpanel::reloadSkin()
 
 void TarnBromVpanel::updateBackground()
 {
-    currentBackground = getPage() != kClosedPage ? openBackground : closedBackground;
+    currentBackground = getPage() != kMainPanelClosedPage ? openBackground : closedBackground;
 }
 
 void TarnBromVpanel::idle()

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -169,7 +170,8 @@ private:
     LearnMenuSupport learnMenu;
 
     bool modified = false;
-    bool menusStale = false;
+    // Set by the library's listeners on the thread that tells them.
+    std::atomic<bool> menusStale{false};
     // The switch-on requests heard (param::sectionRequest): vocal filter,
     // motion recorder, matrix, chorus, delay.
     std::array<bool, tarn::param::kSectionRequests> requests{};

@@ -6,6 +6,7 @@
 #include "editor/interface/TarnBromVInterface.h"
 #include "editor/topbar/TopBarPresetMenus.h"
 #include "platform/vstgui/controls/COptionMenu.h"
+#include "presets/library/LibraryFileLock.h"
 #include "presets/library/PresetTree.h"
 #include "presets/prompts/PromptService.h"
 #include "uidata/layout/TopBarLayout.h"
@@ -33,7 +34,7 @@ constexpr ExportEntry kExportEntries[] = {
 int32_t newItemAfter(int32_t count) { return count + 1; }
 int32_t deleteItemAfter(int32_t count) { return count + 3; }
 
-bool on(float value) { return value > 0.5f; }
+bool pressedOn(float value) { return value > 0.5f; }
 
 bool acceptedInName(unsigned char c)
 {
@@ -41,10 +42,13 @@ bool acceptedInName(unsigned char c)
            || std::strchr("&()+-._", c) != nullptr;
 }
 
-void showRenameBox(const char* message) { PromptService::get().showWarning("Unable to rename", message); }
+void showRenameBox(const std::string& message) { PromptService::get().showWarning("Unable to rename", message); }
+
+// The aggregate bank "All" is the last of the list.
+bool isAggregateBank(TarnBromVInterface& library, int32_t bank) { return bank == library.countBanks() - 1; }
 
 // Why a save or a rename failed, as the user reads it after a colon.
-const char* reasonOf(TextPresetStore::WriteProblem problem)
+std::string reasonOf(TextPresetStore::WriteProblem problem)
 {
     switch (problem)
     {
@@ -55,6 +59,8 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
     case TextPresetStore::WriteProblem::libraryBusy: return "another program kept the library busy; try again.";
     case TextPresetStore::WriteProblem::folderReplaced:
         return "another program moved or replaced the library's folder meanwhile; try again.";
+    case TextPresetStore::WriteProblem::lockFailed:
+        return tarn::LibraryFileLock::describeFailure(tarn::LibraryFileLock::lastFailure());
     case TextPresetStore::WriteProblem::cannotWrite:
     case TextPresetStore::WriteProblem::none: break;
     }
@@ -62,10 +68,12 @@ const char* reasonOf(TextPresetStore::WriteProblem problem)
 }
 
 // Why the library refused a delete, as the user reads it after a colon.
-const char* reasonOfDelete(int result)
+std::string reasonOfDelete(int result)
 {
     if (result == tarn::PresetTree::kLibraryBusy)
         return reasonOf(TextPresetStore::WriteProblem::libraryBusy);
+    if (result == tarn::PresetTree::kLibraryLockFailed)
+        return reasonOf(TextPresetStore::WriteProblem::lockFailed);
     if (result == tarn::PresetTree::kErrorResult)
         return reasonOf(TextPresetStore::WriteProblem::libraryChanged);
     return "its folder could not be removed (the library folder may be read-only).";
@@ -111,8 +119,8 @@ bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPrese
     switch (tag)
     {
     case kSaveTag:
-        if (on(value) && library.isUserBank(library.getCurrentBankIndex()))
-            sayHowSaved(library, library.savePreset());
+        if (pressedOn(value))
+            save(library);
         return true;
     case kBankMenuTag: return pickBank(library, menus, index);
     case kSubBankMenuTag: return pickSubBank(library, menus, control, index);
@@ -122,11 +130,11 @@ bool TopBarPresetActions::perform(TarnBromVInterface& library, const TopBarPrese
     case kSaveAsPresetTag: return saveAsPreset(library, menus, control, index);
     case kPreviousTag:
     case kNextTag:
-        if (on(value))
+        if (pressedOn(value))
             step(library, tag == kPreviousTag);
         return true;
     case kImportTag:
-        if (on(value))
+        if (pressedOn(value))
             library.importBank([this] { host.presetMenusStale(); });
         return true;
     case kExportTag: exportPicked(library, control, index); return true;
@@ -269,6 +277,18 @@ void TopBarPresetActions::exportPicked(TarnBromVInterface& library, CControl* me
     const CMenuItem* item = static_cast<COptionMenu*>(menu)->getEntry(index);
     if (item == nullptr)
         return;
+    // "All" and its sub-banks only list presets that live in other banks:
+    // said before a file is chosen. A preset of "All" exports from its bank.
+    const int32_t bank = library.getCurrentBankIndex();
+    if (isAggregateBank(library, bank) && item->getTitle() != kExportEntries[2].name)
+    {
+        char names[3][kNameBytes] = {};
+        library.getCurrentNames(names[0], names[1], names[2]);
+        const bool whole = item->getTitle() == kExportEntries[0].name;
+        showErrorBox(std::string(whole ? "The bank \"" : "The sub-bank \"") + names[whole ? 0 : 1]
+                     + "\" could not be exported: it only lists presets of the other banks; export those.");
+        return;
+    }
     for (const ExportEntry& entry : kExportEntries)
         if (item->getTitle() == entry.name)
             (library.*entry.run)();
@@ -286,7 +306,7 @@ void TopBarPresetActions::rename(TarnBromVInterface& library, TextPresetStore::E
     const int32_t subBank = library.getCurrentSubBankIndex();
     if (!library.isUserBank(bank))
     {
-        showFactoryRenameMessage();
+        refuseRename(library, entry);
         return;
     }
     const bool taken = entry == Entry::bank      ? library.bankExists(name)
@@ -305,6 +325,58 @@ void TopBarPresetActions::rename(TarnBromVInterface& library, TextPresetStore::E
     if (library.renameCurrent(entry, name, true) != 0)
         showErrorBox(std::string("The ") + kindOf(entry) + " could not be renamed to \"" + name
                      + "\": " + reasonOf(library.getLastWriteProblem()));
+}
+
+void TopBarPresetActions::save(TarnBromVInterface& library)
+{
+    const int home = library.getCurrentPresetHomeBank();
+    if (home < 0 && isAggregateBank(library, library.getCurrentBankIndex()))
+    {
+        // In "All", a preset another program deleted or renamed: no bank to
+        // save it in.
+        char names[3][kNameBytes] = {};
+        library.getCurrentNames(names[0], names[1], names[2]);
+        showErrorBox(std::string("The preset \"") + names[2]
+                     + "\" was not saved: " + reasonOf(TextPresetStore::WriteProblem::libraryChanged));
+        return;
+    }
+    if (home >= 0 && !library.isUserBank(home))
+    {
+        PromptService::get().showWarning("Unable to save",
+                                         "You cannot overwrite factory presets. To keep your edit, pick one of "
+                                         "your banks or \"New bank ...\" in the Save As menu.");
+        return;
+    }
+    // A preset of the user's reached through "All" is saved in its own
+    // bank; one another program took away is made anew, and said.
+    sayHowSaved(library, library.savePreset());
+}
+
+void TopBarPresetActions::refuseRename(TarnBromVInterface& library, TextPresetStore::Entry entry)
+{
+    const int32_t bank = library.getCurrentBankIndex();
+    if (isAggregateBank(library, bank) && entry != TextPresetStore::Entry::preset)
+    {
+        showRenameBox("You cannot rename the bank All or its sub-banks: they gather the presets of every bank");
+        return;
+    }
+    const int home = library.getCurrentPresetHomeBank();
+    if (!isAggregateBank(library, bank) || (home >= 0 && !library.isUserBank(home)))
+    {
+        showFactoryRenameMessage();
+        return;
+    }
+    if (home < 0)
+    {
+        showRenameBox("You cannot rename presets in the bank All: rename them in their own bank");
+        return;
+    }
+    char preset[kNameBytes] = {};
+    char homeName[kNameBytes] = {};
+    library.getPresetName(preset, library.getCurrentPresetIndex(), bank, library.getCurrentSubBankIndex());
+    library.getBankName(homeName, home);
+    showRenameBox(std::string("You cannot rename presets in the bank All: rename \"") + preset + "\" in its own bank, "
+                  + homeName);
 }
 
 void TopBarPresetActions::sayHowSaved(TarnBromVInterface& library, int result)

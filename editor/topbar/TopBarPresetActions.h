@@ -74,6 +74,13 @@ private:
     bool saveAsPreset(TarnBromVInterface& library, const TopBarPresetMenus& menus, VSTGUI::CControl* menu,
                       int32_t index);
     void step(TarnBromVInterface& library, bool previous);
+    // The Save button: the current preset saved in the bank that holds it
+    // (through "All" too); a factory preset is not, and a box says how to
+    // keep the edit.
+    static void save(TarnBromVInterface& library);
+    // The box for a name typed outside a user bank: factory presets, or the
+    // aggregate bank "All", which lists presets that live elsewhere.
+    static void refuseRename(TarnBromVInterface& library, TextPresetStore::Entry entry);
     static void exportPicked(TarnBromVInterface& library, VSTGUI::CControl* menu, int32_t index);
 
     // The "Error" box for a save that failed (result not 0), with the

@@ -14,7 +14,7 @@ using tarn::VstInstPresetInterface;
 
 namespace {
 
-constexpr CColor kMenuFontColour{203, 188, 169, 255};
+constexpr CColor kPresetMenuFontColour{203, 188, 169, 255};
 
 // The layout table's row of the menus shown in the bar; the Save-As
 // submenus sit where the sub-bank and preset menus do (the sub-bank one
@@ -77,7 +77,7 @@ COptionMenu* TopBarPresetMenus::make(CControlListener* listener, int32_t tag)
     auto* menu = new COptionMenu(
         look.rect, listener, tag, getCachedBitmap(look.bitmap), getCachedBitmap(look.openBitmap), look.style);
     menu->setFont(kNormalFontSmall);
-    menu->setFontColor(kMenuFontColour);
+    menu->setFontColor(kPresetMenuFontColour);
     made.push_back(menu);
     return menu;
 }

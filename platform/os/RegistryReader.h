@@ -5,6 +5,8 @@
 // Reads text values from the machine-wide system registry. Linux has no
 // registry: every question is answered with an empty text, which callers
 // treat as "value absent".
+//
+// Threads: any thread (nothing is read).
 namespace os {
 
 class RegistryReader

@@ -2,6 +2,8 @@
 // the effect record, the entry and callback signatures, the dispatcher and
 // host-callback opcodes, and the records passed through them. Layouts use the
 // platform's natural alignment, as hosts built with GCC or Clang expect.
+//
+// Threads: declarations only; AudioEffect and AudioEffectX say which thread calls what.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 // Bounded text copy into host-owned buffers: never writes more than the
 // given capacity and always terminates.
+//
+// Threads: pure; any thread.
 #pragma once
 
 #include <cstddef>

@@ -17,6 +17,13 @@ PresetNavigator::PresetNavigator(tarn::VstInstPresetInterface& l, const tarn::Pa
 
 int PresetNavigator::took(const TextPresetStore::Outcome& outcome)
 {
+    // The instance's listener moves the position under the library's
+    // exclusive lock when the library's lists change (on whichever thread
+    // tells it): so does this, unless this thread holds the lock already (a
+    // change's exclusive guard, the audio thread's try).
+    std::optional<tarn::LibraryLock::WriteGuard> guard;
+    if (!tarn::LibraryLock::anyHeldHere())
+        guard.emplace(tarn::PresetTree::libraryLock());
     library.takePlacement(outcome.placement);
     return outcome.result;
 }
@@ -82,15 +89,14 @@ int PresetNavigator::movedInLibrary(Change change, bool changesLibrary)
     // process's readers and editors are not kept out meanwhile.
     std::optional<tarn::LibraryFileLock::Guard> files;
     if (changesLibrary && library.getTree() != nullptr)
-    {
         files.emplace(library.getTree()->getStoragePaths());
-        if (!files->owns())
-            return took(store.refusedBusy());
-    }
     // A save or a library change moves the position without muting the
     // sound; a MIDI program change, which reads the position under the
-    // library's try-lock, waits for it instead.
+    // library's try-lock, waits for it instead, and so does the library
+    // watch, which moves the position when it reads the library again.
     const tarn::LibraryLock::WriteGuard guard(tarn::PresetTree::libraryLock());
+    if (files && !files->owns())
+        return took(store.refusedUnlocked(*files));
     return took(change());
 }
 

@@ -11,8 +11,8 @@
 #include "platform/vst/AEffEditor.h"
 #include "plugin/host/ITarnBromVEdit.h"
 #include "plugin/host/PluginIdentity.h"
-#include "plugin/library/BankAutoLoader.h"
-#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/library/autoload/BankAutoLoader.h"
+#include "plugin/library/position/IPresetLibraryView.h"
 #include "plugin/params/CategoryPath.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/SoundEditRule.h"
@@ -101,10 +101,15 @@ TarnBromV::TarnBromV(vst::HostCallback host, const PluginUi& ui)
     loadStartPresets();
     attachMotionCurves();
     constructed = true;
+    // Whole now: the library's changes may reach it.
+    followLibrary();
 }
 
 TarnBromV::~TarnBromV()
 {
+    // Before anything goes: no telling of a library change reaches a part
+    // already torn down.
+    stopFollowingLibrary();
     // The editor (and its window) goes first, closed, while everything its
     // teardown may call is whole and JUCE still runs: the bases below stop JUCE
     // with the last instance, and the VST base would delete the editor only
@@ -365,6 +370,9 @@ void TarnBromV::restoreState(const tarn::PresetRecord& restored)
 {
     tarn::ControlManager& learn = getControlManager();
     {
+        // The names and the position also under the library's exclusive
+        // lock, under which the instance's listener moves them.
+        const tarn::LibraryLock::WriteGuard names(tarn::PresetTree::libraryLock());
         ProcessLockImpl::Hold hold(processLock);
         engine.reset();
         tarn::PresetRecord& record = programs[0];
@@ -478,6 +486,7 @@ bool TarnBromV::findEditionStartSubBank(int& bank, int& subBank) const
 
 void TarnBromV::applyLoadedRecord()
 {
+    listsMovedWithoutLoad = false;
     applyRecord(HostNotice::automation);
     updateDisplay();
 }
@@ -532,12 +541,27 @@ void TarnBromV::applyPosition(int32_t id)
     if (positionLists == nullptr || positionLists->loadPreset(moved.bank, moved.subBank, moved.preset))
         return;
     // The list is older than the library on disk (another process changed
-    // it): the sound and the position stay. The lists are read again soon,
-    // off this thread (the editor's poll, or the library watch), and the
-    // next program change finds them current.
+    // it): the sound and the position stay, and the program change waits
+    // for the lists to be read again.
+    programRefused = true;
     setPosition(before);
     for (int32_t position : {param::BANK_SELECT, param::SUB_BANK_SELECT, param::PRESET_SELECT})
         descriptors.setValue(position, before.fraction(position), programs[0]);
+}
+
+bool TarnBromV::listsAreCurrent() const
+{
+    const tarn::PresetTree* tree = getTree();
+    return tree == nullptr || tree->listsCurrent();
+}
+
+void TarnBromV::waitForLists()
+{
+    // Counted before the request: a reading that begins after it moves the count.
+    const tarn::PresetTree* tree = getTree();
+    tellingsWhenDeferred = tree != nullptr ? tree->tellings() : 0;
+    midiWaitsForLists = true;
+    tarn::LibraryWatch::requestRead();
 }
 
 void TarnBromV::programChange(int32_t program)
@@ -545,18 +569,46 @@ void TarnBromV::programChange(int32_t program)
     // The audio thread never waits for the library: a busy library defers the
     // change to the next processing call.
     tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
+    deferredProgram = program;
     if (!library.owns())
+        return;
+    // Lists older than the library on disk may name another preset at this
+    // number, or end before it (the library's last preset is not the one
+    // asked for): the change waits until they were read again.
+    if (!listsAreCurrent())
     {
-        deferredProgram = program;
+        waitForLists();
         return;
     }
-    deferredProgram = -1;
+    // Taken only by a change that goes through: one kept for later keeps it.
+    const bool listsMoved = listsMovedWithoutLoad.load();
     float target = 0.0f;
     if (!getPosition().programTarget(program, positionLists, target))
-        return;
+    {
+        // The position already names that preset, but a bank or sub-bank
+        // select put it there without loading: the sound is still the one
+        // of the list before, so the change loads it (a host's patch change
+        // sends the selects and the program together).
+        const tarn::PresetPosition& at = getPosition();
+        if (!listsMoved || program < 0 || positionLists == nullptr
+            || positionLists->presetCount(at.bank, at.subBank) <= 0)
+        {
+            deferredProgram = -1;
+            return;
+        }
+        target = at.fraction(param::PRESET_SELECT);
+    }
+    programRefused = false;
     pendingProgramLoad = 1;
     setParameter(param::PRESET_SELECT, target);
     pendingProgramLoad = 0; // consumed by the position change, also when it loaded nothing
+    if (programRefused)
+    {
+        waitForLists();
+        return;
+    }
+    listsMovedWithoutLoad = false;
+    deferredProgram = -1;
     notifyPresetChanged();
 }
 
@@ -572,6 +624,15 @@ void TarnBromV::splitCategoryPath()
 
 void TarnBromV::retryDeferredMidi()
 {
+    if (midiWaitsForLists)
+    {
+        // Not before the lists were read again (no look at the files at
+        // every call meanwhile).
+        const tarn::PresetTree* tree = getTree();
+        if (tree != nullptr && tree->tellings() == tellingsWhenDeferred)
+            return;
+        midiWaitsForLists = false;
+    }
     for (int32_t k = 0; k < 2; ++k)
     {
         const int32_t value = deferredListSelect[k];
@@ -643,14 +704,22 @@ void TarnBromV::handleMidiController(int32_t number, int32_t value)
     {
         const int32_t id = number == MidiIntake::kBankSelect ? param::BANK_SELECT : param::SUB_BANK_SELECT;
         tarn::LibraryLock::TryReadGuard library(tarn::PresetTree::libraryLock());
-        // A select that waited for a busy library is older than this one.
-        deferredListSelect[id - param::BANK_SELECT] = library.owns() ? -1 : value;
+        // A select that waited for a busy library, or for its lists to be
+        // read again, is older than this one.
+        deferredListSelect[id - param::BANK_SELECT] = value;
         if (!library.owns())
             return;
+        if (!listsAreCurrent())
+        {
+            waitForLists();
+            return;
+        }
+        deferredListSelect[id - param::BANK_SELECT] = -1;
         float target = 0.0f;
         if (!getPosition().listTarget(id, value, positionLists, target))
             return;
         setParameter(id, target);
+        listsMovedWithoutLoad = true;
         notifyPresetChanged();
         return;
     }

@@ -19,9 +19,9 @@
 #include "engine/EngineCommand.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/host/PresetNavigator.h"
-#include "plugin/library/IPresetLibraryView.h"
-#include "plugin/library/LibraryWatch.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "plugin/library/position/IPresetLibraryView.h"
+#include "plugin/library/watch/LibraryWatch.h"
 #include "plugin/midi/MidiClock.h"
 #include "plugin/midi/MidiIntake.h"
 #include "plugin/midi/NoteQueue.h"
@@ -336,6 +336,12 @@ public:
     bool isEngineReady() const { return engineReady.load() != 0; }
     const CTarn& getEngine() const { return engine; }
     NoteQueue& getNoteQueue() { return noteQueue; }
+    // Whether a MIDI program change, bank or sub-bank select waits for the
+    // library (busy, or its lists out of date); on the audio thread.
+    bool midiWaitsForLibrary() const
+    {
+        return deferredProgram >= 0 || deferredListSelect[0] >= 0 || deferredListSelect[1] >= 0;
+    }
 
     void initEngine();
 
@@ -396,8 +402,16 @@ private:
     void selectLearnTarget(int32_t key);
     void stepControllerGlides();
     // MIDI program and bank requests that met a busy library wait here for the
-    // next processing call (audio thread).
+    // next processing call, and those that met lists older than the library
+    // on disk for the first processing call after the lists were read again
+    // (audio thread).
     void retryDeferredMidi();
+    // Whether the library's lists are current (the audio thread holds its
+    // TryReadGuard); no library counts as current.
+    bool listsAreCurrent() const;
+    // The deferred MIDI requests wait for the lists to be read again, which
+    // is asked for at once.
+    void waitForLists();
     // The library as the position parameters see it: counts, and the load of
     // a MIDI program change.
     class PositionLibrary : public tarn::IPresetLibraryView
@@ -521,6 +535,16 @@ private:
     std::array<std::atomic<bool>, tarn::param::kHostCount> walkValueSet{};
     int32_t deferredProgram = -1;
     int32_t deferredListSelect[2] = {-1, -1}; // bank select, sub-bank select values
-    int32_t glideCredit = 0;                  // samples rendered ahead of the last glide step
+    // The deferred requests wait for the library's lists to be read again:
+    // until its telling count moves from this.
+    bool midiWaitsForLists = false;
+    unsigned tellingsWhenDeferred = 0;
+    // A program change's load found the lists older than the folders.
+    bool programRefused = false;
+    // A MIDI bank or sub-bank select moved the position and nothing was
+    // loaded since: the next program change loads whatever it names (the
+    // audio thread sets and takes it; any load clears it).
+    std::atomic<bool> listsMovedWithoutLoad{false};
+    int32_t glideCredit = 0; // samples rendered ahead of the last glide step
     bool tempoReapplyDue = false;
 };

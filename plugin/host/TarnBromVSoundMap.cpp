@@ -4,7 +4,7 @@
 #include "platform/vst/AEffEditor.h"
 #include "plugin/host/ITarnBromVEdit.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/SoundMapLibrary.h"
+#include "plugin/library/mapsupport/SoundMapLibrary.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "presets/prefs/jucePreferencesManagerImplementation.h"
 

@@ -91,6 +91,8 @@ VstInstInterface::~VstInstInterface()
     if (--liveInstances() > 0)
         return;
     liveInstances() = 0;
+    // While a box can still be shown: what MIDI learn cannot keep is said.
+    controlManager.writeAtTheEnd();
     releasePresetLibrary();
     jucePreferencesManagerImplementation::destroyInstance();
     JuceEnvironment::stop();

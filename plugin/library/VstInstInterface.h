@@ -4,10 +4,11 @@
 // shared services: the first live instance starts JUCE's GUI environment and
 // creates the preferences store, every instance loads the control folder
 // into the control-map repository (once per repository life) and reloads
-// the preferences file; the last one destroys the preset tree (which
-// rewrites the name index) and the preferences store (which writes unsaved
-// changes) and stops JUCE. The remaining slots are the editor bridge's
-// handle on the plug-in, implemented by the plug-in object.
+// the preferences file; the last one writes what MIDI learn left unwritten
+// (or keeps it for the next start, or says it is lost), destroys the preset
+// tree (which rewrites the name index) and the preferences store (which
+// writes unsaved changes) and stops JUCE. The remaining slots are the
+// editor bridge's handle on the plug-in, implemented by the plug-in object.
 //
 // Threads: construction and destruction on the host's thread that creates
 // and deletes instances (one at a time; the live count is guarded anyway).
@@ -17,9 +18,9 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/library/IAutoloaderSupport.h"
 #include "plugin/library/LibraryAllocationScope.h"
 #include "plugin/library/VstInstPresetInterface.h"
+#include "plugin/library/autoload/IAutoloaderSupport.h"
 #include "presets/midilearn/ControlManager.h"
 #include "presets/nrpn/MidiNRPNListener.h"
 

@@ -5,8 +5,8 @@
 // Threads: any non-audio thread; nothing here changes state.
 #pragma once
 
-#include "plugin/library/SoundMapSupportImpl.h"
 #include "plugin/library/VstInstInterface.h"
+#include "plugin/library/mapsupport/SoundMapSupportImpl.h"
 
 #include <string>
 

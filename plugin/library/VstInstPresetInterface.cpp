@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "plugin/library/LibraryAllocationScope.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
@@ -13,7 +14,7 @@ namespace tarn {
 
 namespace {
 
-constexpr const char* kErrorName = "Error";
+constexpr const char* kInterfaceErrorName = "Error";
 
 bool equalsKey(const std::string& name, const char* key) { return std::strcmp(name.c_str(), key) == 0; }
 
@@ -21,7 +22,8 @@ bool equalsKey(const std::string& name, const char* key) { return std::strcmp(na
 
 VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : storagePaths(paths)
 {
-    tree = PresetTree::acquire(storagePaths, this);
+    tree = PresetTree::acquire(storagePaths, nullptr);
+    tellingsBeforeFollowing = tree->tellings();
     position.bankCount = tree->getBankCountWithAll();
     position.subBankCount = tree->getSubBankCount(0);
     position.presetCount = tree->getPresetCount(0, 0);
@@ -29,12 +31,36 @@ VstInstPresetInterface::VstInstPresetInterface(const StoragePaths& paths) : stor
 
 VstInstPresetInterface::~VstInstPresetInterface() { releasePresetLibrary(); }
 
+void VstInstPresetInterface::followLibrary()
+{
+    if (tree == nullptr || following)
+        return;
+    // The tree's list of listeners is the shared library's.
+    const LibraryAllocationScope scope;
+    tree->addListener(this);
+    following = true;
+    // A change told while the instance was being built went past it.
+    if (tree->tellings() != tellingsBeforeFollowing)
+        refindPosition();
+}
+
+void VstInstPresetInterface::stopFollowingLibrary()
+{
+    if (!following)
+        return;
+    const LibraryAllocationScope scope;
+    // Waits for a telling that may be calling this instance.
+    tree->removeListener(this);
+    following = false;
+}
+
 void VstInstPresetInterface::releasePresetLibrary()
 {
     if (tree == nullptr)
         return;
+    stopFollowingLibrary();
     tree = nullptr;
-    PresetTree::release(this);
+    PresetTree::release(nullptr);
 }
 
 // ---- position ---------------------------------------------------------------
@@ -55,6 +81,8 @@ void VstInstPresetInterface::refindPosition()
 
 PresetPlacement VstInstPresetInterface::getPlacement() const
 {
+    // Read whole: the listener may be moving it on the thread that tells it.
+    LibraryLock::ReadGuard guard(PresetTree::libraryLock());
     PresetPlacement placement;
     placement.position = position;
     std::memcpy(placement.bankKey, bankKey, kKeySize);
@@ -137,14 +165,14 @@ void VstInstPresetInterface::setCurrentNames(const char* bank, const char* subBa
 
 void VstInstPresetInterface::getBankName(char* buffer, int bank) const
 {
-    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kErrorName);
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getBankName(bank) : kInterfaceErrorName);
 }
 
 void VstInstPresetInterface::getSubBankName(char* buffer, int subBank, int bank) const
 {
     if (bank < 0)
         bank = position.bank;
-    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName);
+    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getSubBankName(bank, subBank) : kInterfaceErrorName);
 }
 
 void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, int subBank) const
@@ -153,27 +181,28 @@ void VstInstPresetInterface::getPresetName(char* buffer, int preset, int bank, i
         bank = position.bank;
     if (subBank < 0)
         subBank = position.subBank;
-    copyName(buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName);
+    copyName(
+        buffer, kNameBufferSize, tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kInterfaceErrorName);
 }
 
 const char* VstInstPresetInterface::bankNameOf(int bank) const
 {
     thread_local std::string text;
-    text = tree != nullptr ? tree->getBankName(bank) : kErrorName;
+    text = tree != nullptr ? tree->getBankName(bank) : kInterfaceErrorName;
     return text.c_str();
 }
 
 const char* VstInstPresetInterface::subBankNameOf(int bank, int subBank) const
 {
     thread_local std::string text;
-    text = tree != nullptr ? tree->getSubBankName(bank, subBank) : kErrorName;
+    text = tree != nullptr ? tree->getSubBankName(bank, subBank) : kInterfaceErrorName;
     return text.c_str();
 }
 
 const char* VstInstPresetInterface::presetNameOf(int bank, int subBank, int preset) const
 {
     thread_local std::string text;
-    text = tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kErrorName;
+    text = tree != nullptr ? tree->getPresetName(bank, subBank, preset) : kInterfaceErrorName;
     return text.c_str();
 }
 
@@ -378,7 +407,7 @@ int VstInstPresetInterface::exportChecked(CCPFileIO* file, int kind)
     if (!files.owns())
     {
         file->discard();
-        return PresetTree::kLibraryBusy;
+        return PresetTree::refusal(files);
     }
     tree->syncWithLibrary();
     int bank = 0;

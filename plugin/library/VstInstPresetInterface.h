@@ -12,6 +12,11 @@
 // The bank list ends with the aggregate bank "All": bank counts include it.
 // Names handed to callers go into 32-byte buffers (31 characters at most).
 //
+// The instance is told of the library's changes only while it is whole: the
+// most-derived class calls followLibrary() last in its constructor and
+// stopFollowingLibrary() first in its destructor (releasing the library
+// stops it too, before anything else goes).
+//
 // Threads: construction and destruction on the thread that creates and
 // deletes instances. Everything else on the UI thread or the sound-map
 // worker; the listener slots on the thread that changed the tree. The audio
@@ -22,8 +27,8 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/library/PresetPlacement.h"
-#include "plugin/library/PresetPosition.h"
+#include "plugin/library/position/PresetPlacement.h"
+#include "plugin/library/position/PresetPosition.h"
 #include "presets/files/StoragePaths.h"
 #include "presets/library/PresetTreeListener.h"
 
@@ -54,8 +59,15 @@ public:
     virtual int selectSubBank(int subBank) = 0;
     virtual int writeTextPreset() = 0;
 
-    // Releases this instance's share of the tree now (the last share destroys
-    // it, rewriting the name index); later calls do nothing.
+    // From now on the position follows the library's changes (found again
+    // at once when one was told while the instance was being built).
+    void followLibrary();
+    // No telling reaches the instance once this returns (it waits for one
+    // under way); later calls do nothing.
+    void stopFollowingLibrary();
+    // Stops following the library, then releases this instance's share of
+    // the tree (the last share destroys it, rewriting the name index); later
+    // calls do nothing.
     void releasePresetLibrary();
 
     // Position and counts.
@@ -69,11 +81,13 @@ public:
     int getPresetCount() const { return position.presetCount; }
     int getBankCount() const { return position.bankCount; }
     const PresetPosition& getPosition() const { return position; }
-    // The position with its keys and working names, as a load or save starts from.
+    // The position with its keys and working names, as a load or save starts
+    // from (read under the library lock, which it takes shared unless this
+    // thread holds it: never waits on the audio thread, which holds its try).
     PresetPlacement getPlacement() const;
     // Makes a placement that a load, selection or save arrived at current,
-    // names included. The caller keeps the audio thread out: the library's
-    // exclusive lock or the process lock.
+    // names included. The caller holds the library's lock (exclusively, or
+    // the audio thread's try): the listener moves the position under it.
     void takePlacement(const PresetPlacement& placement);
     void getCurrentNames(char* bank, char* subBank, char* preset) const;
     // Replaces the three current names (each cut to 31 bytes; null keeps a
@@ -113,7 +127,8 @@ public:
     // again by those names, and nothing is exported when it is gone.
     // exportChecked (kind: Bank::kExportBank, kExportSubBank, kExportPreset)
     // answers why: 0, kEntryGone, PresetTree::kLibraryBusy when another
-    // process kept the library's file lock past the brief wait, or the
+    // process kept the library's file lock past the brief wait,
+    // PresetTree::kLibraryLockFailed when that lock could not be taken, or the
     // export's failure (PresetTree::kErrorResult when the position names no
     // entry of a real bank). A failed export discards what it wrote.
     int exportBank(CCPFileIO* file);
@@ -167,6 +182,9 @@ private:
     StoragePaths storagePaths;
     PresetTree* tree = nullptr;
     PresetPosition position;
+    // Registered as the tree's listener (construction and destruction thread).
+    bool following = false;
+    unsigned tellingsBeforeFollowing = 0;
 };
 
 } // namespace tarn

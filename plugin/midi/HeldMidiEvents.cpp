@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr uint8_t kPolyPressure = 0xA0;
-constexpr uint8_t kController = 0xB0;
+constexpr uint8_t kHeldPolyPressure = 0xA0;
+constexpr uint8_t kHeldController = 0xB0;
 
 } // namespace
 
@@ -12,7 +12,7 @@ bool HeldMidiEvents::sameControl(const Event& a, const Event& b)
     if (a.status != b.status)
         return false;
     const uint8_t kind = a.status & 0xF0;
-    return (kind != kController && kind != kPolyPressure) || a.data1 == b.data1;
+    return (kind != kHeldController && kind != kHeldPolyPressure) || a.data1 == b.data1;
 }
 
 bool HeldMidiEvents::hold(uint8_t status, uint8_t data1, uint8_t data2)

@@ -1,4 +1,6 @@
 // Process-wide names of the product, fixed before any plug-in object exists.
+//
+// Threads: constants; any thread.
 #pragma once
 
 #include "presets/files/DataFolderNames.h"

@@ -1,6 +1,6 @@
 #include "plugin/state/PlacementFollower.h"
 
-#include "plugin/library/PresetPlacement.h"
+#include "plugin/library/position/PresetPlacement.h"
 #include "presets/library/PresetTree.h"
 
 PlacementFollower::PlacementFollower(tarn::PresetTree& t, tarn::PresetPlacement& a) : tree(t), at(a)

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/library/PresetPlacement.h"
+#include "plugin/library/position/PresetPlacement.h"
 #include "presets/library/PresetTree.h"
 
 class PresetSaveSteps

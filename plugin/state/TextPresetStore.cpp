@@ -60,11 +60,16 @@ TextPresetStore::Outcome TextPresetStore::startSelection()
     return fromCurrent();
 }
 
-TextPresetStore::Outcome TextPresetStore::refusedBusy()
+TextPresetStore::Outcome TextPresetStore::refusedUnlocked(const tarn::LibraryFileLock::Guard& files)
 {
     Outcome outcome = fromCurrent();
-    outcome.result = failed(WriteProblem::libraryBusy);
+    outcome.result = failed(problemOfLock(files));
     return outcome;
+}
+
+TextPresetStore::WriteProblem TextPresetStore::problemOfLock(const tarn::LibraryFileLock::Guard& files)
+{
+    return files.failure() != 0 ? WriteProblem::lockFailed : WriteProblem::libraryBusy;
 }
 
 // ---- positions ------------------------------------------------------------------
@@ -159,7 +164,7 @@ int TextPresetStore::load(PresetPlacement& at, Stale stale)
         PresetPosition source = p;
         if (!source.toSource(*tree))
             return nullptr;
-        return tree->openPresetParametersForRead(source.bank, source.subBank, source.preset, &changed);
+        return tree->openPresetParametersForLoad(source.bank, source.subBank, source.preset, changed);
     };
     // Nothing is loaded from lists older than the library on disk: the
     // current placement stays.
@@ -181,7 +186,7 @@ int TextPresetStore::load(PresetPlacement& at, Stale stale)
         const ShownNames names = namesAt(p);
         files.emplace(tree->getStoragePaths(), libraryWait);
         if (!files->owns())
-            return refuse(WriteProblem::libraryBusy);
+            return refuse(problemOfLock(*files));
         if (!followByNames(at, names))
             return refuse(WriteProblem::libraryChanged);
         storePositions(p);
@@ -316,6 +321,8 @@ TextPresetStore::WriteProblem TextPresetStore::problemOfEdit(int result) const
         return WriteProblem::libraryChanged;
     if (result == tarn::PresetTree::kLibraryBusy)
         return WriteProblem::libraryBusy;
+    if (result == tarn::PresetTree::kLibraryLockFailed)
+        return WriteProblem::lockFailed;
     return fileProblem();
 }
 
@@ -352,7 +359,7 @@ int TextPresetStore::write(PresetPlacement& at)
     // then follows its entries by the keys).
     tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
     if (!files.owns())
-        return failed(WriteProblem::libraryBusy);
+        return failed(problemOfLock(files));
     // The keys named a preset of the library when this instance last loaded
     // or saved it: when another program deleted or renamed it since, the
     // save makes it anew, and says so.
@@ -493,7 +500,7 @@ int TextPresetStore::rename(PresetPlacement& at, Entry entry, const std::string&
     // its entries by the keys, and the rename goes to the right entry.
     tarn::LibraryFileLock::Guard files(tree->getStoragePaths());
     if (!files.owns())
-        return failed(WriteProblem::libraryBusy);
+        return failed(problemOfLock(files));
     tree->syncWithLibrary();
     PresetPosition& p = at.position;
     // Only the entry the keys name is renamed: one that went with another

@@ -11,8 +11,9 @@
 // sanitises the values and hands the record to the owner to apply; a file
 // that cannot be opened leaves record, engine and editor as they were. The
 // file is taken only while the folders on disk hold the entry under the
-// names the lists show there: another process may have changed the library
-// since the lists were read. A load from the editor then reads the library
+// names the lists show there and no other change of the library began since
+// the lists were read: another process may have changed the library, or be
+// changing it. A load from the editor then reads the library
 // again (under its file lock, waited for only briefly: a load is no save)
 // and loads the entry of those names, or refuses when it is gone or the
 // lock stays busy; a load at given indices (a MIDI program change)
@@ -40,7 +41,8 @@
 #include <memory>
 #include <string>
 
-#include "plugin/library/PresetPlacement.h"
+#include "plugin/library/position/PresetPlacement.h"
+#include "presets/library/LibraryFileLock.h"
 
 namespace tarn {
 class CCPFileIO;
@@ -64,6 +66,7 @@ public:
         cannotWrite,    // a file could not be written completely
         libraryBusy,    // another process kept the library locked
         folderReplaced, // the data folder was moved or replaced while it was written
+        lockFailed,     // the library's lock could not be taken (LibraryFileLock::lastFailure)
     };
     // What the last successful save has to tell the user.
     enum class SaveNotice
@@ -156,8 +159,10 @@ public:
     WriteProblem getLastWriteProblem() const { return lastProblem; }
     SaveNotice getLastSaveNotice() const { return lastNotice; }
     // A save or rename whose caller could not have the library's file lock:
-    // nothing changed, and the library is noted busy.
-    Outcome refusedBusy();
+    // nothing changed, and the library is noted busy, or the lock failed.
+    Outcome refusedUnlocked(const tarn::LibraryFileLock::Guard& files);
+    // The problem a guard that does not own stands for.
+    static WriteProblem problemOfLock(const tarn::LibraryFileLock::Guard& files);
 
     // Each holds the process lock, wraps the indices it is given, stores the
     // three positions and loads.

@@ -4,7 +4,7 @@
 // loads a preset under the process lock.
 #pragma once
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 namespace tarn {
 

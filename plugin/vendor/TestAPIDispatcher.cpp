@@ -1,6 +1,6 @@
 #include "plugin/vendor/TestAPIDispatcher.h"
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 
 #include <cmath>
 #include <cstring>

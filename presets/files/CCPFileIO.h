@@ -20,6 +20,8 @@ class StoragePaths;
 // Files written through this layer go to a temporary sibling that replaces
 // the target only when close() succeeds; a failed write, a failed close or
 // discard() leaves the target as it was.
+//
+// Threads: an object belongs to the thread that uses it; the choosers to the UI thread.
 class CCPFileIO
 {
 public:

@@ -17,6 +17,8 @@ class WriteAside;
 // and Boost.Filesystem folder operations. See CCPFileIO for the contract.
 // Symbolic links inside the data folder are refused on relative paths (a
 // link at the end of a deleted path is removed, never followed).
+//
+// Threads: as CCPFileIO.
 class CJuceFileIO : public CCPFileIO
 {
 public:

@@ -55,6 +55,8 @@ long DataFolderNames::temporaryWriter(const std::string& name)
     return writerOf(name.substr(mark + std::string(kTemporaryMark).size()));
 }
 
+std::string DataFolderNames::unsavedControlName() { return "unsaved-" + writerAndSerial() + kControlUnsavedExtension; }
+
 std::string DataFolderNames::stagingName(const char* purpose, bool ready)
 {
     return std::string(".") + purpose + (ready ? kReadyMark : "") + "-" + writerAndSerial();
@@ -95,6 +97,11 @@ bool DataFolderNames::writerGone(long pid)
     if (pid == static_cast<long>(::getpid()))
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool DataFolderNames::isEntryNameFile(const std::string& name)
+{
+    return name == kBankNameFile || name == kSubBankNameFile || name == kPresetNameFile;
 }
 
 } // namespace tarn

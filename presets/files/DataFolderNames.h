@@ -28,6 +28,11 @@ namespace tarn {
 //                             mapBackground.png, and controlMidi
 //   control/                  the control maps, <configuration>.xml, and
 //                             configurations.props
+//   control/unsaved-<pid>-<serial>.pending
+//                             what the end of a process's last instance could
+//                             not write (another process kept the folder):
+//                             the next start merges it under the folder's
+//                             lock as any change, then removes it
 //
 // What a killed process leaves:
 //
@@ -65,6 +70,8 @@ namespace tarn {
 //                                the control folder's lock.
 //
 // Threads: any.
+//
+// Threads: constants; any thread.
 class DataFolderNames
 {
 public:
@@ -89,6 +96,7 @@ public:
     static constexpr const char* kControlFolder = "control";
     static constexpr const char* kControlPropertiesFile = "configurations.props";
     static constexpr const char* kControlMapExtension = ".xml";
+    static constexpr const char* kControlUnsavedExtension = ".pending";
 
     // What a staged entry is for (see above).
     static constexpr const char* kStagedNew = "new";
@@ -109,6 +117,10 @@ public:
     // The writer's process id in a temporary's name; -1 for any other name.
     static long temporaryWriter(const std::string& name);
 
+    // A new name for a file of the control folder's unsaved changes, unique
+    // in this process.
+    static std::string unsavedControlName();
+
     // A new staging name for `purpose`, unique in this process; with `ready`
     // the name a complete staged set takes.
     static std::string stagingName(const char* purpose, bool ready = false);
@@ -124,6 +136,9 @@ public:
     // Whether no process of that id runs any more (one we may not signal
     // runs).
     static bool writerGone(long pid);
+
+    // Whether a file name is a bank's, sub-bank's or preset's name file.
+    static bool isEntryNameFile(const std::string& name);
 };
 
 } // namespace tarn

@@ -74,7 +74,7 @@ void removeLegacyControlTemporaries(const fs::path& folder)
     if (fd < 0)
         return;
     const LockWait::Flock got = LockWait(0).flock(fd, LOCK_EX);
-    if (got != LockWait::Flock::busy)
+    if (got == LockWait::Flock::locked || got == LockWait::Flock::unsupported)
     {
         const std::string suffix = DataFolderNames::kLegacyControlTemporarySuffix;
         boost::system::error_code ec;

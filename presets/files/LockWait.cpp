@@ -33,10 +33,16 @@ LockWait::Flock LockWait::flock(int fd, int operation)
         }
         if (errno == EWOULDBLOCK || errno == EINTR)
             return false;
-        result = Flock::unsupported;
+        lastError = errno;
+        result = withoutLocks(errno) ? Flock::unsupported : Flock::failed;
         return true;
     });
     return result;
+}
+
+bool LockWait::withoutLocks(int errorNumber)
+{
+    return errorNumber == EOPNOTSUPP || errorNumber == ENOTSUP || errorNumber == ENOSYS || errorNumber == ENOLCK;
 }
 
 } // namespace tarn

@@ -37,8 +37,14 @@ public:
         locked,
         busy,        // another holder kept it past the wait
         unsupported, // the file system offers no such lock: nothing to wait for
+        failed,      // the lock could not be taken for another reason (error())
     };
     Flock flock(int fd, int operation);
+    // The system's error number of the last flock that failed.
+    int error() const { return lastError; }
+    // Whether an error number of flock says that the file system offers no
+    // such lock (no lock manager, a file system without locks).
+    static bool withoutLocks(int errorNumber);
 
     // Sleeps for the next pause; false, without sleeping, once the time is up.
     bool pause();
@@ -46,6 +52,7 @@ public:
 private:
     Clock::time_point deadline;
     std::chrono::microseconds next{100};
+    int lastError = 0;
 };
 
 } // namespace tarn

@@ -17,12 +17,18 @@ namespace {
 // further.
 constexpr int kMaxListedStaged = 1024;
 // Numbers of placed children stay below this.
-constexpr int kNumberLimit = 1000000;
+constexpr int kStagedNumberLimit = 1000000;
 
 std::atomic<int>& movesUntilFailure()
 {
     static std::atomic<int> n{0};
     return n;
+}
+
+std::atomic<void (*)()>& hookBeforeMove()
+{
+    static std::atomic<void (*)()> hook{nullptr};
+    return hook;
 }
 
 std::vector<std::string> listed(CCPFileIO& io, const std::string& folder, bool folders)
@@ -60,8 +66,13 @@ bool moveFilesOver(const StoragePaths& paths, CCPFileIO& io, const std::string& 
     if (!io.entryExists(joined(parent, below)))
         return false;
     const std::string from = joined(joined(parent, set), below);
+    // An entry's name file before the rest: a reader that finds the new name
+    // with the old sound refuses it as mid-change (the change token says so),
+    // and a reader of the old name finds it gone, never the new sound under it.
+    std::vector<std::string> files = listed(io, from, false);
+    std::stable_partition(files.begin(), files.end(), DataFolderNames::isEntryNameFile);
     bool moved = false;
-    for (const std::string& name : listed(io, from, false))
+    for (const std::string& name : files)
         moved =
             StagedEntry::moveChild(paths, parent, joined(joined(set, below), name), joined(below, name)) == 0 || moved;
     if (depth < kDeepest)
@@ -143,10 +154,10 @@ bool StagedEntry::placeAtNumber(const StoragePaths& paths, const std::string& pa
         target = std::max(after, 0);
         for (const std::string& name : listed(*io, parent, true))
             target = std::max(target, numberOf(name, letter) + 1);
-        while (target < kNumberLimit && io->entryExists(StoragePaths::join(parent, nameOf(target))))
+        while (target < kStagedNumberLimit && io->entryExists(StoragePaths::join(parent, nameOf(target))))
             ++target;
     }
-    return target < kNumberLimit && moveChild(paths, parent, from, nameOf(target)) == 0;
+    return target < kStagedNumberLimit && moveChild(paths, parent, from, nameOf(target)) == 0;
 }
 
 bool StagedEntry::placeNumbered(const StoragePaths& paths, const std::string& parent, const std::string& set,
@@ -193,6 +204,8 @@ bool StagedEntry::placeOver(const StoragePaths& paths, const std::string& parent
 int StagedEntry::moveChild(const StoragePaths& paths, const std::string& folder, const std::string& from,
                            const std::string& to)
 {
+    if (void (*hook)() = hookBeforeMove().load())
+        hook();
     int pending = movesUntilFailure().load();
     while (pending > 0 && !movesUntilFailure().compare_exchange_weak(pending, pending - 1))
     {}
@@ -203,5 +216,7 @@ int StagedEntry::moveChild(const StoragePaths& paths, const std::string& folder,
 }
 
 void StagedEntry::failMoveForTesting(int n) { movesUntilFailure().store(n > 0 ? n : 0); }
+
+void StagedEntry::runBeforeEachMoveForTesting(void (*hook)()) { hookBeforeMove().store(hook); }
 
 } // namespace tarn

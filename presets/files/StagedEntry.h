@@ -77,6 +77,9 @@ public:
     // Test hook: with n > 0 the n-th moveChild from now fails with
     // CCPFileIO::kFailed and leaves the disk alone (once); 0 turns it off.
     static void failMoveForTesting(int n);
+    // Test hook: `hook` runs before every moveChild (null: none), so that a
+    // test can stop a change between two of its moves.
+    static void runBeforeEachMoveForTesting(void (*hook)());
 
 private:
     const StoragePaths& paths;

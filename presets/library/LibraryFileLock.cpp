@@ -6,7 +6,9 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
@@ -21,8 +23,7 @@ const char* const LibraryFileLock::kFileName = DataFolderNames::kLockFile;
 namespace {
 
 namespace fs = boost::filesystem;
-// The token is 16 hex digits; a file holding more is read up to this.
-constexpr std::size_t kTokenBytes = 64;
+constexpr std::size_t kTokenBytes = LibraryFileLock::kTokenBytes;
 
 // Written only by the thread that holds `mutex`.
 struct ProcessState
@@ -31,6 +32,7 @@ struct ProcessState
     int depth = 0;      // nesting of the owner's guards
     int fd = -1;        // the locked file, or -1 (owned without one)
     bool owned = false; // what the outermost guard got
+    int failure = 0;    // and why it did not get the lock, when it failed
 };
 
 ProcessState& state()
@@ -40,16 +42,27 @@ ProcessState& state()
 }
 
 thread_local bool holdsLock = false;
+thread_local int lastFailureHere = 0;
+
+// What lockFile answers besides a descriptor.
+constexpr int kOwnedWithoutFile = -1; // a file system without locks
+constexpr int kBusy = -2;             // another holder kept it past the wait
+constexpr int kFailed = -3;           // it could not be opened or locked (`error`)
 
 // Opens the lock file of the data folder (creating folder and file when it
-// can); -1 when there is none to lock.
-int openLockFile(const fs::path& file)
+// can); -1, with the system's error number in `error`, when it cannot.
+int openLockFile(const fs::path& file, int& error)
 {
     boost::system::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    error = errno;
+    // A folder this process may only read still has a file to lock.
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE))
+        error = errno;
     return fd;
 }
 
@@ -65,20 +78,24 @@ bool stillNamed(int fd, const fs::path& file)
            && held.st_ino == named.st_ino;
 }
 
-// Locks the data folder's file within `wait`: the descriptor, -1 when there
-// is no file to lock (owned all the same), or -2 when time ran out.
-int lockFile(const fs::path& file, LockWait& wait)
+// Locks the data folder's file within `wait`: the descriptor, or
+// kOwnedWithoutFile, kBusy or kFailed (with the system's error number in
+// `error`).
+int lockFile(const fs::path& file, LockWait& wait, int& error)
 {
     for (;;)
     {
-        const int fd = openLockFile(file);
+        const int fd = openLockFile(file, error);
         if (fd < 0)
-            return -1;
+            return kFailed;
         const LockWait::Flock got = wait.flock(fd, LOCK_EX);
         if (got != LockWait::Flock::locked)
         {
             ::close(fd);
-            return got == LockWait::Flock::busy ? -2 : -1;
+            error = wait.error();
+            return got == LockWait::Flock::busy          ? kBusy
+                   : got == LockWait::Flock::unsupported ? kOwnedWithoutFile
+                                                         : kFailed;
         }
         if (stillNamed(fd, file))
             return fd;
@@ -95,6 +112,7 @@ LibraryFileLock::Guard::Guard(const StoragePaths& paths, int waitMilliseconds)
     {
         ++s.depth;
         owned = s.owned;
+        failed = s.failure;
         return;
     }
     // The lock order: a thread holding the library lock must not wait here.
@@ -104,11 +122,17 @@ LibraryFileLock::Guard::Guard(const StoragePaths& paths, int waitMilliseconds)
         return;
     holdsLock = true;
     s.depth = 1;
+    // No data folder at all: no file can be changed, nor locked.
     const fs::path root = paths.dataFolder(false);
-    const int fd = root.empty() ? -1 : lockFile(root / kFileName, wait);
+    int error = 0;
+    const int fd = root.empty() ? kOwnedWithoutFile : lockFile(root / kFileName, wait, error);
     s.fd = fd >= 0 ? fd : -1;
-    s.owned = fd != -2;
+    s.owned = fd >= 0 || fd == kOwnedWithoutFile;
+    s.failure = fd == kFailed ? (error != 0 ? error : EIO) : 0;
     owned = s.owned;
+    failed = s.failure;
+    if (failed != 0)
+        lastFailureHere = failed;
 }
 
 LibraryFileLock::Guard::~Guard()
@@ -125,11 +149,20 @@ LibraryFileLock::Guard::~Guard()
     }
     s.fd = -1;
     s.owned = false;
+    s.failure = 0;
     holdsLock = false;
     s.mutex.unlock();
 }
 
 bool LibraryFileLock::heldHere() { return holdsLock; }
+
+int LibraryFileLock::lastFailure() { return lastFailureHere; }
+
+std::string LibraryFileLock::describeFailure(int error)
+{
+    return std::string("the library could not be locked (") + std::strerror(error != 0 ? error : EIO)
+           + "); nothing was changed.";
+}
 
 bool LibraryFileLock::stillTheDataFolders(const StoragePaths& paths)
 {
@@ -155,13 +188,19 @@ std::string LibraryFileLock::peekToken(const StoragePaths& paths)
     const fs::path root = paths.dataFolder(false);
     if (root.empty())
         return {};
-    const int fd = ::open((root / kFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return {};
     char buffer[kTokenBytes];
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    const std::size_t n = peekToken((root / kFileName).c_str(), buffer, sizeof buffer);
+    return std::string(buffer, n);
+}
+
+std::size_t LibraryFileLock::peekToken(const char* file, char* buffer, std::size_t capacity)
+{
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    const ssize_t n = ::pread(fd, buffer, capacity, 0);
     ::close(fd);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "presets/files/StoragePaths.h"
 
+#include <cstddef>
 #include <string>
 
 namespace tarn {
@@ -16,9 +17,13 @@ namespace tarn {
 //
 // The lock is process-wide and nests per thread: a thread that holds it
 // passes further guards without locking again; other threads of the process
-// wait as other processes do. A data folder that cannot hold the file
-// (read-only, or no folder at all) gives a guard that owns without a file:
-// nothing there can be changed anyway.
+// wait as other processes do. A lock that could not be taken is never a
+// licence to change the library: when the file cannot be opened or locked
+// (the process at its descriptor limit, no permission) the guard does not
+// own, and says why (failure()). Only a file system that offers no locks at
+// all, or no data folder (nothing there can be changed), gives a guard that
+// owns without a file. A data folder the process may only read still has a
+// file to lock when another process made it.
 //
 // Only a change the user asked for (a save, a rename, a delete, an import)
 // waits the long wait and then says the library is busy. What runs without
@@ -58,12 +63,22 @@ public:
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
-        // False when the wait ran out: the caller must not change the library.
+        // False when the wait ran out, or the lock could not be taken: the
+        // caller must not change the library.
         bool owns() const { return owned; }
+        // Why the lock could not be taken: the system's error number; 0 when
+        // it was taken, or another holder kept it past the wait (busy).
+        int failure() const { return failed; }
 
     private:
         bool owned = false;
+        int failed = 0;
     };
+
+    // The failure of the last guard on this thread that failed (0: none yet),
+    // and what the user reads of one, after a colon.
+    static int lastFailure();
+    static std::string describeFailure(int error);
 
     // The change token in the file; the calling thread holds a guard. Empty
     // when there is no file or it cannot be read.
@@ -71,6 +86,13 @@ public:
     // The token as the file holds it now, read without the lock (by a
     // process that could not take it): only a hint, the holder may change it.
     static std::string peekToken(const StoragePaths& paths);
+    // The same from the lock file `file` into `buffer`, without allocating
+    // (any thread, the audio thread included): the bytes read, 0 when there
+    // is no file or it cannot be read.
+    static std::size_t peekToken(const char* file, char* buffer, std::size_t capacity);
+    // The token is 16 hex digits and a mark; a file holding more is read up
+    // to this.
+    static constexpr std::size_t kTokenBytes = 64;
     // Before a change of the folders: writes a new token marked "in
     // progress"; after it: a new plain token. Each answers the token now in
     // the file (the old one when the file cannot be written); the calling

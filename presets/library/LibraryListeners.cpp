@@ -36,6 +36,8 @@ void LibraryListeners::tell(const Changes& changes)
     std::vector<PresetTreeListener*> targets;
     {
         std::lock_guard<std::mutex> l(listMutex);
+        // Counted with the copy: whoever is added after it sees the count moved.
+        began.fetch_add(1);
         targets = listeners;
     }
     for (Change c : changes)

@@ -75,7 +75,9 @@ LibraryLock::ReadGuard::~ReadGuard()
 
 LibraryLock::TryReadGuard::TryReadGuard(LibraryLock& l) : lock(l), owned(true), locked(false)
 {
-    if (!lock.heldHere())
+    if (lock.heldHere())
+        owned = lock.changing.load() == 0;
+    else
     {
         owned = lock.mutex.try_lock_shared();
         // Looked at under the lock: a change that begins later cannot take

@@ -17,6 +17,9 @@ namespace tarn {
 // of one process, one saving and one editing or loading, cannot stall each
 // other. (An instance's process lock is no mutual exclusion: raising it
 // waits only for the processing call, which never waits for either lock.)
+// The preset tree's listeners are told under this lock, held exclusively:
+// it comes before the listeners' telling mutex (LibraryListeners), which a
+// thread may take while holding it but never the other way round.
 //
 // Guards nest per thread and per lock: a thread that already holds this lock
 // (shared or exclusive) passes further guards of it without locking again,
@@ -87,10 +90,11 @@ public:
 
     // Spans a change of the lists from before it takes the lock until its
     // listeners were told (the instances found their positions again by
-    // name): meanwhile every TryReadGuard fails, so the audio thread defers a
-    // program change rather than apply a position of the old lists to the
-    // new ones. Blocking guards are not held back. Any thread but the audio
-    // thread; nests.
+    // name): meanwhile every TryReadGuard fails, on the changing thread too
+    // (a listener that hands a program change on), so the audio thread
+    // defers a program change rather than apply a position of the old lists
+    // to the new ones. Blocking guards are not held back. Any thread but the
+    // audio thread; nests.
     class ChangeGuard
     {
     public:

@@ -16,6 +16,8 @@ class StoragePaths;
 // builds banks; writing walks the folder store and can build banks on the
 // way. Used by the preset tree while it holds the library lock exclusively
 // (or before the tree is shared).
+//
+// Threads: the thread that holds the library lock exclusively.
 class NameIndex
 {
 public:

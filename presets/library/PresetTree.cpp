@@ -112,6 +112,8 @@ PresetTree* PresetTree::get() { return processTree().tree.load(); }
 PresetTree::PresetTree(const StoragePaths& storagePaths, bool locked)
     : paths(storagePaths), allBank(&paths), nameIndex(paths), sync(paths)
 {
+    if (const boost::filesystem::path root = paths.dataFolder(false); !root.empty())
+        lockFilePath = (root / LibraryFileLock::kFileName).string();
     // What killed processes left goes (their markers too, so that this
     // process takes the lowest free number), and what they staged whole is
     // put in place, before anything reads the folders.
@@ -158,8 +160,10 @@ void PresetTree::readWithoutLock()
     // and the lists are read again under the lock at the first chance (a
     // poll, a save).
     provisional = true;
-    knownToken.clear();
-    nameIndex.readUnlocked(banks, indexValue, LibraryFileLock::interrupted(LibraryFileLock::peekToken(paths)));
+    // The token the lists go with: a load from them is whole only while
+    // no other change began since (see listsCurrent).
+    knownToken = LibraryFileLock::peekToken(paths);
+    nameIndex.readUnlocked(banks, indexValue, LibraryFileLock::interrupted(knownToken));
 }
 
 PresetTree::~PresetTree()
@@ -339,7 +343,7 @@ int PresetTree::underWriteLock(EditTarget target, Edit edit)
 {
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
-        return kLibraryBusy;
+        return refusal(files);
     // The caller's indices name the lists as it saw them: when the library
     // is read again (another process changed it, or the lists were read
     // without the lock), the edit goes on with the entry of the names they
@@ -681,7 +685,7 @@ int PresetTree::importBank(CCPFileIO* file)
     // read first, and the import goes on.
     LibraryFileLock::Guard files(paths);
     if (!files.owns())
-        return kLibraryBusy;
+        return refusal(files);
     syncWithLibrary();
     return underWriteLock({}, [&](Changes& changes) {
         if (!onDisk().bankCount())
@@ -736,6 +740,37 @@ std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForRead(int bank, int
     return io;
 }
 
+std::unique_ptr<CCPFileIO> PresetTree::openPresetParametersForLoad(int bank, int subBank, int preset,
+                                                                   bool& changed) const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    changed = !listsCurrent();
+    if (changed)
+        return nullptr;
+    std::unique_ptr<CCPFileIO> io = openPresetParametersForRead(bank, subBank, preset, &changed);
+    // Once open, the file is the one it was: what another process places
+    // later goes to a new file. A change that began before the opening may
+    // have placed this file and not yet the name beside it.
+    if (io != nullptr && !listsCurrent())
+    {
+        io->close();
+        changed = true;
+        return nullptr;
+    }
+    return io;
+}
+
+bool PresetTree::listsCurrent() const
+{
+    LibraryLock::ReadGuard guard(libraryLock());
+    if (foldersMoved.load())
+        return false;
+    char token[LibraryFileLock::kTokenBytes];
+    const std::size_t n =
+        lockFilePath.empty() ? 0 : LibraryFileLock::peekToken(lockFilePath.c_str(), token, sizeof token);
+    return n == knownToken.size() && std::memcmp(token, knownToken.data(), n) == 0;
+}
+
 bool PresetTree::presetOnDisk(int bank, int subBank, int preset) const
 {
     LibraryLock::ReadGuard guard(libraryLock());
@@ -764,7 +799,15 @@ void PresetTree::addListener(PresetTreeListener* listener) { listeners.add(liste
 
 void PresetTree::removeListener(PresetTreeListener* listener) { listeners.remove(listener); }
 
-void PresetTree::deliver(const Changes& changes) { listeners.tell(changes); }
+void PresetTree::deliver(const Changes& changes)
+{
+    if (changes.empty())
+        return;
+    // The lock order: the library lock before the telling mutex, which a
+    // removal under the library lock (a save's follower) takes as well.
+    LibraryLock::WriteGuard guard(libraryLock());
+    listeners.tell(changes);
+}
 
 // ---- Name index and markers ------------------------------------------------------
 

@@ -31,7 +31,8 @@ class PresetTreeListener;
 //
 // Threads: acquire/release run on the thread that constructs or destroys a
 // plug-in instance. Edits take the library lock exclusively (never call them
-// while holding it shared) and tell the listeners after releasing it.
+// while holding it shared) and tell the listeners once the edit is done,
+// still holding it exclusively (or again) while they tell.
 // Queries take it shared and hand out copies; the audio thread first takes
 // LibraryLock::TryReadGuard and defers its work when that fails, so its
 // queries never block. That try also fails from an edit's or reload's start
@@ -68,6 +69,15 @@ public:
     static constexpr int kErrorResult = -1;
     // Another process kept the library's file lock past the wait.
     static constexpr int kLibraryBusy = -30;
+    // The library's file lock could not be taken at all (its file could not
+    // be opened or locked: LibraryFileLock::lastFailure says why); nothing
+    // was changed.
+    static constexpr int kLibraryLockFailed = -32;
+    // What a caller answers for a guard that does not own.
+    static int refusal(const LibraryFileLock::Guard& files)
+    {
+        return files.failure() != 0 ? kLibraryLockFailed : kLibraryBusy;
+    }
 
     // Returns the tree, creating it (under the tree mutex) for the first
     // user; registers `listener` when given.
@@ -126,7 +136,8 @@ public:
     // name, writes it into a new bank folder and adds it; on any failure
     // nothing is added or left on disk. Another process's earlier changes
     // are read first (the import then goes on; kLibraryBusy when that
-    // process keeps the library's lock). exportBank writes bank a (kind 0),
+    // process keeps the library's lock, kLibraryLockFailed when the lock
+    // cannot be taken). exportBank writes bank a (kind 0),
     // its sub-bank s (1) or preset p of it (2) to a file open for writing;
     // on failure the file is discarded.
     int importBank(CCPFileIO* file);
@@ -141,13 +152,31 @@ public:
     // is set when they did not.
     std::unique_ptr<CCPFileIO> openPresetParametersForRead(int bank, int subBank, int preset,
                                                            bool* changed = nullptr) const;
+    // The same for a load, which must read the sound of the name it shows:
+    // no other change of the library may have begun since the lists were
+    // read, before the opening nor by its end (another process's rename
+    // replaces the name file and the sound one after the other); `changed`
+    // is set when one did, or the folders disagree. Any thread, the audio
+    // thread included (under its TryReadGuard).
+    std::unique_ptr<CCPFileIO> openPresetParametersForLoad(int bank, int subBank, int preset, bool& changed) const;
+    // Whether the lists are those of the library on disk as far as this
+    // process can tell: no change of another process (its change token) and
+    // no disagreement of the folders since they were read. It reads the
+    // lock file and allocates nothing: any thread, the audio thread under its
+    // TryReadGuard.
+    bool listsCurrent() const;
     std::unique_ptr<CCPFileIO> openPresetParametersForWrite(int bank, int subBank, int preset) const;
 
     std::string getBankFolderPath(int bank) const;
     const StoragePaths& getStoragePaths() const { return paths; }
 
+    // Listeners are told with the library lock held exclusively by the
+    // telling thread (see LibraryListeners for the lock order). A removal
+    // waits for a telling that may call the listener.
     void addListener(PresetTreeListener* listener);
     void removeListener(PresetTreeListener* listener);
+    // How many tellings began so far (see LibraryListeners::tellings).
+    unsigned tellings() const { return listeners.tellings(); }
 
     // The markers this process shares with the others on the data folder.
     const LibrarySync& getSync() const { return sync; }
@@ -257,13 +286,16 @@ private:
     bool reloadFromFolders();
 
     StoragePaths paths;
+    // The library's lock file, whose token listsCurrent reads (empty without a data folder).
+    std::string lockFilePath;
     std::vector<std::unique_ptr<Bank>> banks;
     LibraryListeners listeners;
     Bank allBank;
     char indexValue[4] = {'0', '0', '0', '0'};
     NameIndex nameIndex;
     LibrarySync sync;
-    // The library's change token as this process last read or wrote it.
+    // The library's change token as this process last read or wrote it
+    // (for lists read without the lock, the token then in the file).
     std::string knownToken;
     bool rebuildFlag = false;
     bool renumberingFailed = false;

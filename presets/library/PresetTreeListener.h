@@ -4,8 +4,9 @@ namespace tarn {
 
 // Told when the preset library changes. Called synchronously on the thread of
 // the edit or the poll (the UI thread, the constructing thread for imports,
-// the plug-in's library watch for a poll while no editor idles), after the
-// library lock has been released, so listeners may read the tree.
+// the plug-in's library watch for a poll while no editor idles), which holds
+// the library lock exclusively meanwhile: listeners may read and change what
+// the lock guards (their guards nest), but never wait for another thread.
 class PresetTreeListener
 {
 public:

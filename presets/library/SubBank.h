@@ -14,6 +14,8 @@ class StoragePaths;
 // numbers I<c>. A sub-bank of a real bank owns its presets; one of the
 // aggregate bank only lists presets owned elsewhere. No lock of its own: the
 // preset tree's library lock guards it.
+//
+// Threads: readers under the library lock shared, changes under it exclusively.
 class SubBank
 {
 public:

@@ -9,6 +9,8 @@ namespace tarn {
 // Lock-free and allocation-free: the producer publishes a slot with a release
 // store of writeIndex, the consumer frees it with a release store of readIndex.
 // push is the producer's only operation, pop the consumer's.
+//
+// Threads: push on one producer thread, pop on one consumer thread.
 template <typename Element, int Capacity>
 class CircularFifo
 {

@@ -2,6 +2,7 @@
 
 #include "presets/files/LockWait.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,16 +12,25 @@ namespace tarn {
 ControlFolderLock::ControlFolderLock(const juce::File& folder, int waitMilliseconds)
 {
     fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder that cannot be opened, or a file system without locks:
-    // nothing to wait for.
-    owned = fd < 0 || LockWait(waitMilliseconds).flock(fd, LOCK_EX) != LockWait::Flock::busy;
+    if (fd < 0)
+    {
+        failed = errno != 0 ? errno : EIO;
+        return;
+    }
+    LockWait wait(waitMilliseconds);
+    const LockWait::Flock got = wait.flock(fd, LOCK_EX);
+    locked = got == LockWait::Flock::locked;
+    // A file system without locks: nothing to wait for.
+    owned = locked || got == LockWait::Flock::unsupported;
+    if (got == LockWait::Flock::failed)
+        failed = wait.error() != 0 ? wait.error() : EIO;
 }
 
 ControlFolderLock::~ControlFolderLock()
 {
     if (fd < 0)
         return;
-    if (owned)
+    if (locked)
         ::flock(fd, LOCK_UN);
     ::close(fd);
 }

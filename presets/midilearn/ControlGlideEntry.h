@@ -3,6 +3,8 @@
 namespace tarn {
 
 // Glide state of one MIDI-controlled parameter.
+//
+// Threads: as ControlGlideTable, which holds it.
 struct ControlGlideEntry
 {
     bool gliding = false;

@@ -7,6 +7,7 @@
 #include "presets/prompts/PromptService.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace tarn {
@@ -53,24 +54,52 @@ void tellNotSaved(const std::string& what)
 
 // What the user is told about the configurations `names` (none: the list of
 // configurations) that a write left unwritten, and why.
-std::string unwrittenMessage(ControlMapRepository::Written why, const juce::StringArray& names)
+std::string unwrittenMessage(const ControlMapRepository::WriteOutcome& outcome, const juce::StringArray& names)
 {
-    const bool busy = why == ControlMapRepository::Written::busy;
+    // Whatever kept the folder from this write: what waits is written later.
+    std::string waiting;
+    if (outcome.written == ControlMapRepository::Written::busy)
+        waiting = "another program kept the control folder busy";
+    else if (outcome.written == ControlMapRepository::Written::lockFailed)
+        waiting = std::string("the control folder could not be locked (") + std::strerror(outcome.error) + ")";
+    const bool willWait = !waiting.empty();
+    const char* const later =
+        outcome.written == ControlMapRepository::Written::busy ? "when it is free" : "when it can be";
     if (names.isEmpty())
-        return busy ? "The list of MIDI configurations was not saved yet: another program kept the control folder "
-                      "busy; it will be saved when it is free."
-                    : "The list of MIDI configurations was not saved: the control folder could not be written (it "
-                      "may be read-only or the disk full).";
+        return willWait ? "The list of MIDI configurations was not saved yet: " + waiting + "; it will be saved "
+                              + later + "."
+                        : "The list of MIDI configurations was not saved: the control folder could not be written (it "
+                          "may be read-only or the disk full).";
     const bool one = names.size() == 1;
     std::string what = one ? "The MIDI configuration " : "The MIDI configurations ";
     for (int i = 0; i < names.size(); ++i)
         what += (i > 0 ? ", \"" : "\"") + names[i].toStdString() + "\"";
     what += one ? " was not saved" : " were not saved";
-    if (busy)
-        return what + " yet: another program kept the control folder busy; " + (one ? "it" : "they")
-               + " will be saved when it is free.";
+    if (willWait)
+        return what + " yet: " + waiting + "; " + (one ? "it" : "they") + " will be saved " + later + ".";
     return what + ": " + (one ? "its file" : "their files")
            + " could not be written (the control folder may be read-only or the disk full).";
+}
+
+// What the user is told at the end about what could be neither written nor
+// kept for the next start.
+std::string lostMessage(const ControlMapRepository::WriteOutcome& left)
+{
+    std::string why;
+    if (left.written == ControlMapRepository::Written::busy)
+        why = "another program kept the control folder busy";
+    else if (left.written == ControlMapRepository::Written::lockFailed)
+        why = std::string("the control folder could not be locked (") + std::strerror(left.error) + ")";
+    else
+        why = "the control folder could not be written";
+    why += ", and nothing could be kept beside it (the folder may be read-only or the disk full).";
+    if (left.configurations.isEmpty())
+        return "The changes to the list of MIDI configurations are lost: " + why;
+    const bool one = left.configurations.size() == 1;
+    std::string what = one ? "The MIDI configuration " : "The MIDI configurations ";
+    for (int i = 0; i < left.configurations.size(); ++i)
+        what += (i > 0 ? ", \"" : "\"") + left.configurations[i].toStdString() + "\"";
+    return what + (one ? " was not saved and is lost: " : " were not saved and are lost: ") + why;
 }
 
 } // namespace
@@ -409,10 +438,17 @@ void ControlManager::write(int waitMilliseconds)
     toldList = toldList || outcome.list;
     if (untold.isEmpty() && !listUntold)
         return;
-    tellNotSaved(unwrittenMessage(outcome.written, untold));
+    tellNotSaved(unwrittenMessage(outcome, untold));
 }
 
 void ControlManager::loadControlFolder(const juce::File& controlFolder) { repository->loadFolder(controlFolder); }
+
+void ControlManager::writeAtTheEnd()
+{
+    const ControlMapRepository::EndOutcome end = repository->saveAtEnd(ControlMapRepository::kEndWaitMilliseconds);
+    if (end.kept == ControlMapRepository::EndOutcome::Kept::lost)
+        tellNotSaved(lostMessage(end.left));
+}
 
 void ControlManager::selectMap(ControlMap* map)
 {

@@ -39,10 +39,11 @@ class MidiNRPNListener;
 // assignment always lands in a configuration that is kept. What a write
 // leaves unwritten (another process kept the control folder, a full disk)
 // is kept and written by the next change, the next idle a moment later, or
-// the repository's end, whichever finds the folder free first; no write
-// keeps the UI thread for more than a moment. The user is told why, once for
-// each configuration that waits, and again when a later write fails for
-// another reason.
+// the end of the last instance, whichever finds the folder free first (what
+// the end cannot write waits in a file of its own for the next start); no
+// write keeps the UI thread for more than a moment. The user is told why,
+// once for each configuration that waits, and again when a later write
+// fails for another reason, and at once when something is lost.
 class ControlManager : public MidiNRPNHandler
 {
 public:
@@ -97,6 +98,12 @@ public:
 
     // Reads the control folder into the repository (once per its life).
     void loadControlFolder(const juce::File& controlFolder);
+    // The process's last instance ends (UI thread, while prompts can still
+    // be shown): what is left unwritten is written, waiting up to a second
+    // for another process that keeps the folder, or kept in a file of its
+    // own for the next start; the user is told at once of what even that
+    // could not keep.
+    void writeAtTheEnd();
     void selectMapByName(const juce::String& name);
     // An id that no configuration has selects the empty map.
     void selectMapById(int id);

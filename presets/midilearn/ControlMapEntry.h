@@ -6,6 +6,8 @@ namespace tarn {
 // for a controller value v (0..1) is rangeLow + (rangeHigh - rangeLow) * v; a
 // rangeLow above rangeHigh inverts the controller. Neither end is clamped or
 // ordered.
+//
+// Threads: plain value; its control map says who may change it.
 struct ControlMapEntry
 {
     int parameter = -1;

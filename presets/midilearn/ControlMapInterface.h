@@ -5,6 +5,8 @@ namespace tarn {
 class ControlGlideTable;
 
 // The audio-side and learn-queue operations of one control map.
+//
+// Threads: as each operation says (the audio thread's never wait).
 class ControlMapInterface
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 
@@ -29,6 +30,20 @@ bool isReadablePropertiesFile(const juce::File& file)
 }
 
 bool isControlCharacter(juce::juce_wchar c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// A file of unsaved changes: for each configuration its assignments as the
+// writing process last read or wrote them ("base", none when it never had
+// a file) and as it left them ("mine"); the configurations it removed; the
+// current one, when the list changed.
+constexpr const char* kUnsavedDocumentTag = "unsaved";
+constexpr const char* kUnsavedConfigurationTag = "configuration";
+constexpr const char* kUnsavedBaseTag = "base";
+constexpr const char* kUnsavedMineTag = "mine";
+constexpr const char* kUnsavedRemovedTag = "removed";
+constexpr const char* kUnsavedDefaultTag = "default";
+constexpr const char* kUnsavedNameAttribute = "name";
+constexpr const char* kUnsavedIdAttribute = "id";
+constexpr const char* kUnsavedKnownAttribute = "known";
 
 ControlMapRepository::Assignments assignmentsOf(const ControlMap& map)
 {
@@ -117,7 +132,12 @@ ControlMapRepository::~ControlMapRepository()
 {
     try
     {
-        saveChanges(kEndWaitMilliseconds);
+        // After the last instance's end, one more try: nobody waits again.
+        const EndOutcome end = saveAtEnd(ended ? 0 : kEndWaitMilliseconds);
+        if (end.kept == EndOutcome::Kept::lost)
+            std::fprintf(stderr,
+                         "Tarn V2: %d MIDI configuration(s) could not be saved and are lost.\n",
+                         end.left.configurations.size());
     }
     catch (...)
     {
@@ -148,6 +168,10 @@ void ControlMapRepository::loadFolder(const juce::File& controlFolder)
     folder = controlFolder;
     loadAll();
     loaded = true;
+    mergeUnsaved();
+    // Written at once when the folder is free; else by the next write.
+    if (!unsavedFiles.isEmpty())
+        saveChanges(0);
 }
 
 juce::File ControlMapRepository::getFolder() const
@@ -260,6 +284,7 @@ ControlMapRepository::WriteOutcome ControlMapRepository::saveChanges(int waitMil
     if (outcome.configurations.isEmpty() && !outcome.list)
     {
         unwritten = false;
+        removeUnsavedFiles();
         return outcome;
     }
 
@@ -270,7 +295,8 @@ ControlMapRepository::WriteOutcome ControlMapRepository::saveChanges(int waitMil
     const ControlFolderLock folderLock(folder, waitMilliseconds);
     if (!folderLock.owns())
     {
-        outcome.written = Written::busy;
+        outcome.written = folderLock.failure() != 0 ? Written::lockFailed : Written::busy;
+        outcome.error = folderLock.failure();
         return outcome;
     }
 
@@ -300,8 +326,145 @@ ControlMapRepository::WriteOutcome ControlMapRepository::saveChanges(int waitMil
     {
         outcome.written = Written::all;
         unwritten = false;
+        removeUnsavedFiles();
     }
     return outcome;
+}
+
+ControlMapRepository::EndOutcome ControlMapRepository::saveAtEnd(int waitMilliseconds)
+{
+    const juce::ScopedLock control(ControlManager::getControlLock());
+    const juce::ScopedLock sl(lock);
+    ended = true;
+    EndOutcome end;
+    end.left = saveChanges(waitMilliseconds);
+    if (end.left.written == Written::all)
+        return end;
+    end.kept = writeAside(end.left) ? EndOutcome::Kept::setAside : EndOutcome::Kept::lost;
+    return end;
+}
+
+bool ControlMapRepository::writeAside(const WriteOutcome& left)
+{
+    if (!loaded || folder.getFullPathName().isEmpty())
+        return false;
+    juce::XmlElement document(kUnsavedDocumentTag);
+    for (const auto& name : left.configurations)
+    {
+        const auto it = maps.find(name);
+        if (it == maps.end())
+            continue;
+        auto* configuration = document.createNewChildElement(kUnsavedConfigurationTag);
+        configuration->setAttribute(kUnsavedNameAttribute, name);
+        configuration->setAttribute(kUnsavedIdAttribute, it->second.id);
+        const auto known = stored.find(name);
+        configuration->setAttribute(kUnsavedKnownAttribute, known != stored.end());
+        ControlMap base(it->second.id, name);
+        if (known != stored.end())
+            assignAll(base, known->second);
+        configuration->createNewChildElement(kUnsavedBaseTag)->addChildElement(base.createXml().release());
+        configuration->createNewChildElement(kUnsavedMineTag)->addChildElement(it->second.createXml().release());
+    }
+    if (left.list)
+    {
+        for (const auto& file : removedFiles)
+            document.createNewChildElement(kUnsavedRemovedTag)
+                ->setAttribute(kUnsavedNameAttribute, file.getFileNameWithoutExtension());
+        if (current != maps.end())
+            document.createNewChildElement(kUnsavedDefaultTag)->setAttribute(kUnsavedNameAttribute, current->first);
+    }
+    const juce::File file = folder.getChildFile(DataFolderNames::unsavedControlName());
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    if (!isInFolder(file) || !ControlMap::writeDocument(document, format, file))
+        return false;
+    // It holds what the earlier ones held that is not written yet.
+    removeUnsavedFiles();
+    unsavedFiles.add(file);
+    return true;
+}
+
+void ControlMapRepository::removeUnsavedFiles()
+{
+    for (const auto& file : unsavedFiles)
+        if (isInFolder(file))
+            file.deleteFile();
+    unsavedFiles.clear();
+}
+
+void ControlMapRepository::mergeUnsaved()
+{
+    const juce::String pattern = juce::String("*") + DataFolderNames::kControlUnsavedExtension;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, pattern))
+    {
+        const auto document = ControlMap::parseDocument(file);
+        // One that cannot be read is left alone: it may be someone's.
+        if (document == nullptr || !document->hasTagName(kUnsavedDocumentTag))
+            continue;
+        bool whole = true;
+        for (const auto* element : document->getChildWithTagNameIterator(kUnsavedConfigurationTag))
+            whole = mergeUnsavedConfiguration(*element) && whole;
+        for (const auto* element : document->getChildWithTagNameIterator(kUnsavedRemovedTag))
+        {
+            const juce::String name = element->getStringAttribute(kUnsavedNameAttribute);
+            if (maps.count(name) != 0)
+                removeMap(name);
+        }
+        if (const auto* element = document->getChildByName(kUnsavedDefaultTag))
+        {
+            const auto it = maps.find(element->getStringAttribute(kUnsavedNameAttribute));
+            if (it != maps.end())
+            {
+                current = it;
+                listChanged = true;
+            }
+        }
+        // Removed once what it holds is written; one with a configuration
+        // that could not be taken stays for a later start.
+        if (whole)
+            unsavedFiles.add(file);
+    }
+}
+
+bool ControlMapRepository::mergeUnsavedConfiguration(const juce::XmlElement& element)
+{
+    const juce::String name = element.getStringAttribute(kUnsavedNameAttribute);
+    if (!isSafeName(name) || unreadableNames.contains(name))
+        return false;
+    auto read = [&element](const char* tag) {
+        ControlMap map(-1, {});
+        if (const auto* holder = element.getChildByName(tag))
+            if (const auto* root = holder->getFirstChildElement())
+                map.readXml(*root);
+        return assignmentsOf(map);
+    };
+    const Assignments base = element.getBoolAttribute(kUnsavedKnownAttribute) ? read(kUnsavedBaseTag) : Assignments{};
+    const Assignments mine = read(kUnsavedMineTag);
+    const auto it = maps.find(name);
+    if (it != maps.end())
+    {
+        // What the ended process changed, over what the file holds now.
+        const Assignments theirs = assignmentsOf(it->second);
+        const Assignments result = merged(base, mine, theirs);
+        if (result != theirs)
+        {
+            assignAll(it->second, result);
+            ControlManager::mapChanged(&it->second);
+            changed.addIfNotAlreadyThere(name);
+        }
+        return true;
+    }
+    // A configuration the ended process made, or one another process
+    // removed since: made again with what it held, as a write would.
+    int id = element.getIntAttribute(kUnsavedIdAttribute, -1);
+    bool idTaken = id < 0 || reservedIds.count(id) != 0;
+    for (const auto& entry : maps)
+        idTaken = idTaken || entry.second.id == id;
+    ControlMap made(idTaken ? allocateId() : id, name);
+    assignAll(made, mine);
+    addMap(name, made);
+    changed.addIfNotAlreadyThere(name);
+    return true;
 }
 
 bool ControlMapRepository::writeMerged(const juce::String& name, ControlMap& map, const juce::File& file)

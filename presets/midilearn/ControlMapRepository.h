@@ -20,9 +20,13 @@ namespace tarn {
 // plus "configurations.props", whose key "default" names the current one.
 // What this process changes is written when it changes (saveChanges), and
 // what could not be written then (another process kept the folder, the disk
-// was full) stays to be written by the next write, and at the latest when
-// the repository is destroyed (the last reference goes), so a host that ends
-// its process without deleting its plug-ins loses nothing. Other processes
+// was full) stays to be written by the next write, and at the latest at the
+// end (saveAtEnd: the process's last instance, or the repository's
+// destruction), so a host that ends its process without deleting its
+// plug-ins loses nothing. What even the end cannot write is kept in a file
+// of its own in the folder (DataFolderNames::unsavedControlName), which the
+// next start merges into the configurations and writes under the folder's
+// lock as any change of its own, then removes. Other processes
 // may use the same folder: a configuration is written merged with its file
 // on disk, under the folder's lock (ControlFolderLock), parameter by
 // parameter (what this process changed since it last read or wrote the file,
@@ -111,13 +115,16 @@ public:
     // What a write of this process's changes came to.
     enum class Written
     {
-        all,    // nothing is left to write
-        busy,   // another process kept the folder's lock past the wait: nothing was written
-        failed, // a file could not be written or deleted (a read-only folder, a full disk, no folder)
+        all,        // nothing is left to write
+        busy,       // another process kept the folder's lock past the wait: nothing was written
+        failed,     // a file could not be written or deleted (a read-only folder, a full disk, no folder)
+        lockFailed, // the folder's lock could not be taken (`error` says why): nothing was written
     };
     struct WriteOutcome
     {
         Written written = Written::all;
+        // With lockFailed: the system's error number.
+        int error = 0;
         // Left to write: the configurations, in name order, and the list
         // (the files of removed configurations and the default key).
         juce::StringArray configurations;
@@ -132,6 +139,23 @@ public:
     WriteOutcome saveChanges(int waitMilliseconds);
     // Any thread: whether the last write left something unwritten.
     bool leftUnwritten() const { return unwritten.load(); }
+
+    // What the end came to.
+    struct EndOutcome
+    {
+        enum class Kept
+        {
+            all,      // everything is written
+            setAside, // what was left is in a file of its own for the next start
+            lost,     // neither could be written: `left` says what and why
+        };
+        Kept kept = Kept::all;
+        WriteOutcome left;
+    };
+    // The end of the process's last instance (UI thread), and the
+    // repository's destruction: saveChanges waiting up to `waitMilliseconds`,
+    // then what is left written aside.
+    EndOutcome saveAtEnd(int waitMilliseconds);
 
     // One parameter's assignment, as the merge compares it.
     struct Assignment
@@ -157,6 +181,17 @@ private:
     bool isInFolder(const juce::File& file) const;
     bool deleteRemovedFiles();
     bool saveProperties();
+    // Writes what `left` names into a new file of unsaved changes, which
+    // then replaces those this repository wrote or merged before; false
+    // when it cannot be written.
+    bool writeAside(const WriteOutcome& left);
+    // Merges the folder's files of unsaved changes into the configurations,
+    // as changes of this process (at load).
+    void mergeUnsaved();
+    bool mergeUnsavedConfiguration(const juce::XmlElement& element);
+    // Removes the files of unsaved changes this repository wrote or merged:
+    // what they held is written.
+    void removeUnsavedFiles();
 
     juce::File folder;
     std::map<juce::String, ControlMap> maps;
@@ -180,6 +215,10 @@ private:
     // Configurations changed here since their last write.
     juce::StringArray changed;
     std::atomic<bool> unwritten{false};
+    // Files of unsaved changes this repository wrote or merged.
+    juce::Array<juce::File> unsavedFiles;
+    // saveAtEnd ran: the destruction waits for nobody again.
+    bool ended = false;
 
     JUCE_DECLARE_NON_COPYABLE(ControlMapRepository)
 };

@@ -3,13 +3,13 @@
 namespace tarn {
 
 namespace {
-thread_local PromptService* innermost = nullptr;
+thread_local PromptService* innermostService = nullptr;
 } // namespace
 
-PromptScope::PromptScope(PromptService& service) : previous(innermost) { innermost = &service; }
+PromptScope::PromptScope(PromptService& service) : previous(innermostService) { innermostService = &service; }
 
-PromptScope::~PromptScope() { innermost = previous; }
+PromptScope::~PromptScope() { innermostService = previous; }
 
-PromptService* PromptScope::current() { return innermost; }
+PromptService* PromptScope::current() { return innermostService; }
 
 } // namespace tarn

@@ -18,7 +18,7 @@ constexpr int kMaxListing = 1024;
 // A listed name this long may have been cut to fit the listing buffer.
 constexpr std::size_t kCutNameLength = CCPFileIO::kListNameSize - 1;
 // Child numbers at or above this are not taken for folder numbers.
-constexpr int kNumberLimit = 1000000;
+constexpr int kRepairNumberLimit = 1000000;
 
 bool isPatchFile(const std::string& name)
 {
@@ -119,7 +119,7 @@ int LibraryRepair::canonicalNumber(const std::string& name, char letter)
     if (!isDigits(digits) || (digits.size() > 1 && digits[0] == '0'))
         return -1;
     const int n = std::stoi(digits);
-    return n < kNumberLimit ? n : -1;
+    return n < kRepairNumberLimit ? n : -1;
 }
 
 bool LibraryRepair::repairLibraryFolders()
@@ -267,9 +267,9 @@ bool LibraryRepair::collectChildren(const Level& level, const std::string& folde
     int next = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end()) + 1;
     for (const std::string& name : displaced)
     {
-        while (next < kNumberLimit && io->entryExists(StoragePaths::join(folder, childName(letter, next))))
+        while (next < kRepairNumberLimit && io->entryExists(StoragePaths::join(folder, childName(letter, next))))
             ++next;
-        if (next < kNumberLimit && io->renameEntry(folder, name, childName(letter, next)) == 0)
+        if (next < kRepairNumberLimit && io->renameEntry(folder, name, childName(letter, next)) == 0)
         {
             changed = true;
             numbers.push_back(next++);

@@ -18,6 +18,8 @@ using tarn::test::ImageProbe;
 using tarn::test::kPortamento;
 using tarn::test::SoundMapViewRig;
 
+namespace morph_pad_test {
+
 namespace {
 
 class ActionRecorder : public juce::ActionListener
@@ -192,3 +194,5 @@ TEST_F(MorphPad, PicturesOfThePad)
     // Until the plug-in's windowing runs the surfaces keep JUCE's cursor.
     EXPECT_TRUE(pad->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }
+
+} // namespace morph_pad_test

@@ -26,6 +26,8 @@
 using namespace tarn;
 using tarn::test::SoundMapViewRig;
 
+namespace preset_browser_test {
+
 namespace {
 
 const char* const kCacheFile = "save/presetCache.dat";
@@ -629,3 +631,5 @@ TEST_F(PresetBrowser, PicturesOfTheBrowser)
     act(BrowserAction::showMorpher);
     tarn::test::TestOutput::savePng(SoundMapViewRig::paint(*browser), "browser-morpher");
 }
+
+} // namespace preset_browser_test

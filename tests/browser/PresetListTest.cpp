@@ -15,6 +15,8 @@
 using namespace tarn;
 using tarn::test::ImageProbe;
 
+namespace preset_list_test {
+
 namespace {
 
 constexpr uint32_t kDark = 0x292b2a;
@@ -317,3 +319,5 @@ TEST(PresetSelector, BaseCloseRequestDoesNothing)
     asInterface.requestClose();
     EXPECT_EQ(selector.selected, nullptr);
 }
+
+} // namespace preset_list_test

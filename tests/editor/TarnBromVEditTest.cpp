@@ -22,7 +22,7 @@
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlManager.h"
 #include "tests/support/hosts/DirectHost.h"

@@ -18,6 +18,8 @@
 #include "tests/support/engine/ModuleRig.h"
 #include "tests/support/engine/ScopedVectorPath.h"
 
+namespace voice_chain_equivalence_test {
+
 namespace {
 // Two groups of the ladder's lanes, the second not full.
 constexpr int32_t kVoices = 14;
@@ -346,3 +348,5 @@ TEST(VoiceChainEquivalence, LogisticMapStepsAsItsPlainFormula)
     EXPECT_EQ(logisticStep(1.0, 0.999), 1e-6);
     EXPECT_EQ(logisticStep(0.5, 1.0), 0.999999);
 }
+
+} // namespace voice_chain_equivalence_test

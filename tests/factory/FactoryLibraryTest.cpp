@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/library/PresetId.h"
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "soundmap/PresetCache.h"
 #include "tests/support/audio/AudioMeasure.h"
 #include "tests/support/soundmap/FactoryLibrary.h"

@@ -23,7 +23,7 @@
 #include "editor/topbar/TarnBromVBar.h"
 #include "platform/vstgui/controls/CTextEdit.h"
 #include "plugin/host/TarnBromV.h"
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "tests/factory/ProvidedFactoryLibrary.h"
 #include "tests/support/hosts/DirectHost.h"
 #include "tests/support/library/TempDataFolder.h"

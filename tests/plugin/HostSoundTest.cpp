@@ -22,6 +22,8 @@ namespace param = tarn::param;
 using testhost::LoadedPlugin;
 using testhost::MidiMessage;
 
+namespace host_sound_test {
+
 namespace {
 
 constexpr double kRate = 44100.0;
@@ -370,3 +372,5 @@ TEST(HostSound, ABurstOfEveryKeyOnAndOffEndsInSilence)
 }
 
 } // namespace
+
+} // namespace host_sound_test

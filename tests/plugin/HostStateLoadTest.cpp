@@ -19,6 +19,8 @@ namespace param = tarn::param;
 using testhost::HostCall;
 using testhost::LoadedPlugin;
 
+namespace host_state_load_test {
+
 namespace {
 
 bool tellsOfAChange(const HostCall& call)
@@ -122,3 +124,5 @@ TEST(HostStateLoad, AProgramChangeByMidiStillReportsEveryHostParameterAndAsksFor
 }
 
 } // namespace
+
+} // namespace host_state_load_test

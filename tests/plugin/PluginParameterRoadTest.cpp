@@ -11,7 +11,7 @@
 
 #include "engine/ModDestination.h"
 #include "engine/ModSource.h"
-#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/library/position/IPresetLibraryView.h"
 #include "plugin/params/ParamId.h"
 #include "presets/midilearn/ControlMap.h"
 #include "tests/support/hosts/DirectHost.h"
@@ -20,6 +20,8 @@
 using tarn::IPresetLibraryView;
 
 namespace param = tarn::param;
+
+namespace plugin_parameter_road_test {
 
 namespace {
 
@@ -422,3 +424,5 @@ TEST(ControllerGlide, AdvancesWithRenderedSamplesNotProcessingCalls)
     for (float value : reached)
         EXPECT_NEAR(value, reached[0], 0.02f);
 }
+
+} // namespace plugin_parameter_road_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "plugin/library/BankAutoLoader.h"
+#include "plugin/library/autoload/BankAutoLoader.h"
 #include "tests/support/hosts/PluginPaths.h"
 #include "tests/support/hosts/TestLibrary.h"
 #include "tests/support/library/ChunkBytes.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/filesystem/operations.hpp>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "plugin/params/ParamDescriptorTable.h"
+#include "presets/files/DataFolderNames.h"
 #include "presets/midilearn/ControlMap.h"
 #include "presets/prompts/PromptScope.h"
 #include "presets/prompts/RecordingPromptService.h"
@@ -55,6 +57,16 @@ void waitFor(int fd)
 }
 
 void signal(int fd) { static_cast<void>(::write(fd, "x", 1)); }
+
+// The files of unsaved MIDI configurations in the control folder.
+std::vector<std::string> unsavedFilesIn(const TempDataFolder& data)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : boost::filesystem::directory_iterator(data.path("control")))
+        if (entry.path().extension() == tarn::DataFolderNames::kControlUnsavedExtension)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
 
 } // namespace
 
@@ -115,8 +127,9 @@ TEST(LearnedControllersOfTwoProcesses, NeitherProcessErasesTheOthersAssignments)
 // of its own): what this host learns meanwhile, into the configuration the
 // first learnt controller makes and into one made anew, takes no call longer
 // than a moment, is kept, and is on disk once the holder is gone: written
-// at this host's next change, at its next idle, or when it ends. The user
-// is told why the configurations wait.
+// at this host's next change, at its next idle, when it ends, or, when the
+// holder outlasts its end, by the next start of a host. The user is told
+// why the configurations wait.
 TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFolderIsWrittenOnceItIsFree)
 {
     const std::vector<int> p = learnableParameters(4);
@@ -127,8 +140,11 @@ TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFo
         std::function<void(tarn::ControlManager&)> take; // once the holder is gone
         bool beforeTheEnd;                               // everything is on disk after it
         int learntThen;                                  // p[3]'s controller, learnt then (-1: none)
-        int holderGoesLate = 0; // ms into the host's end at which the holder goes (0: before `take`)
+        // ms into the host's end at which the holder goes (0: before `take`;
+        // kAfterTheEnd: only once the host has ended).
+        int holderGoesLate = 0;
     };
+    constexpr int kAfterTheEnd = -1;
     const Chance chances[] = {
         {"the next change", [&](tarn::ControlManager& learn) { learn.assignController(kCC, 23, p[3]); }, true, 23},
         {"the next idle",
@@ -144,6 +160,7 @@ TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFo
          false,
          -1,
          500},
+        {"the next start, the holder outlasting the host's end", [](tarn::ControlManager&) {}, false, -1, kAfterTheEnd},
     };
     const std::string reason = "another program kept the control folder busy; it will be saved when it is free.";
     for (const Chance& chance : chances)
@@ -186,7 +203,7 @@ TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFo
 
             if (chance.holderGoesLate == 0)
                 holder.kill();
-            else
+            else if (chance.holderGoesLate > 0)
                 late = std::thread([&] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(chance.holderGoesLate));
                     holder.kill();
@@ -203,9 +220,12 @@ TEST(LearnedControllersOfTwoProcesses, WhatIsLearntWhileAnotherProcessKeepsTheFo
         }
         if (late.joinable())
             late.join();
+        holder.kill();
         EXPECT_LT(ended, 1.2) << chance.what << ": the end kept the host " << ended << " s";
         std::cout << ", the end " << ended << " s\n";
         LibraryInstance next; // a new life reads the control folder
+        // What the end kept for it is merged, written and removed.
+        EXPECT_EQ(unsavedFilesIn(data), std::vector<std::string>{}) << chance.what;
         tarn::ControlManager& learn = next.getControlManager();
         EXPECT_EQ(learn.getMapNames(), (juce::StringArray{"New Config", "Pads"})) << chance.what;
         learn.selectMapByName("Pads");

@@ -24,7 +24,9 @@ public:
         std::memset(&record, 0, sizeof record);
         initDefaultPreset(record);
         table.build();
+        followLibrary();
     }
+    ~LibraryInstance() override { stopFollowingLibrary(); }
 
     int selectPreset(int b, int s, int p) override { return took(store.selectPreset(b, s, p)); }
     int selectPresetIndex(int p) override { return took(store.selectPresetIndex(p)); }
@@ -35,9 +37,9 @@ public:
     int saveAsNewBank() { return took(store.saveAsNewBank()); }
     int saveAsNewSubBank(int b) { return took(store.saveAsNewSubBank(b)); }
     int saveAsNewPreset(int b, int s) { return took(store.saveAsNewPreset(b, s)); }
-    int renameCurrent(TextPresetStore::Entry entry, const std::string& name)
+    int renameCurrent(TextPresetStore::Entry entry, const std::string& name, bool withSound = false)
     {
-        return took(store.renameCurrent(entry, name));
+        return took(store.renameCurrent(entry, name, withSound));
     }
 
     void setParameter(int32_t index, float value) override { table.setValue(index, value, record); }

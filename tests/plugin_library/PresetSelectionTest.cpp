@@ -17,6 +17,8 @@ using tarn::test::TempDataFolder;
 
 using tarn::test::where;
 
+namespace preset_selection_test {
+
 namespace {
 
 void writeLibrary(const TempDataFolder& data) { tarn::test::writeTestLibrary(data); }
@@ -174,3 +176,5 @@ TEST(PresetSelection, TheStoreHandsBackWhereALoadArrivedAndMovesNoPositionItself
     EXPECT_STREQ(failed.placement.presetKey, "L1");
     EXPECT_EQ(i.getCurrentPresetIndex(), 1);
 }
+
+} // namespace preset_selection_test

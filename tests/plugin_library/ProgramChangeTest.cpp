@@ -228,3 +228,40 @@ TEST(ProgramChange, ThroughTheTestHostLoadsFromTheLibraryAndIsHeard)
     EXPECT_GT(low, -120.0);
     EXPECT_GT(high, low + 0.5); // the louder preset's volume is heard
 }
+
+// A host's patch change: bank select, sub-bank select and the program in one
+// buffer, as Ardour sends each one. It loads the preset it names whatever
+// the sound was, also when that preset's index equals the one the selects
+// left the position at; when it names the preset already loaded, the sound
+// (with its edits) stays.
+TEST(ProgramChange, APatchChangeLoadsThePresetItNames)
+{
+    struct Case
+    {
+        int fromSubBank, fromPreset;
+        int bankSelect, subBankSelect, program;
+        float heard; // VOLUME afterwards: where() of the preset loaded, or the edit kept
+    };
+    constexpr float kEdit = 0.9f;
+    const Case cases[] = {
+        {0, 2, 2, 1, 0, where(1, 0, 0)}, // Keys/Leads/L2 -> Synths/Bass/Sub
+        {1, 0, 0, 0, 0, where(0, 0, 0)}, // Keys/Pads/P0 -> bank select 0 is the first bank: Keys/Leads/L0
+        {0, 1, 1, 2, 2, where(0, 1, 2)}, // Keys/Leads/L1 -> Keys/Pads/P2
+        {0, 4, 1, 2, 9, where(0, 1, 2)}, // a program past the end: the sub-bank's last
+        {0, 3, 1, 1, 3, kEdit},          // the preset loaded already: nothing changes
+    };
+    for (const Case& c : cases)
+    {
+        tarn::test::PluginOnTestLibrary library;
+        auto& plugin = library.plugin;
+        ASSERT_EQ(plugin->selectPreset(0, c.fromSubBank, c.fromPreset), 0);
+        plugin->setParameter(param::VOLUME, kEdit);
+        tarn::test::MidiEventList midi;
+        midi.add(7, 0xB0, 0, c.bankSelect).add(7, 0xB0, 32, c.subBankSelect).add(7, 0xC0, c.program);
+        plugin->processEvents(midi.events());
+        process(*plugin);
+        EXPECT_FLOAT_EQ(plugin->getParameter(param::VOLUME), c.heard)
+            << "from " << c.fromSubBank << "/" << c.fromPreset << ", select " << c.bankSelect << "/" << c.subBankSelect
+            << ", program " << c.program;
+    }
+}

@@ -90,6 +90,8 @@ TEST(TestHostLibrary, EditorIdleRunsTheMessageLoopThatSavesPreferences)
     EXPECT_FALSE(jucePreferencesManagerImplementation::getInstance().isDirty());
 }
 
+namespace test_host_library_test {
+
 namespace {
 
 constexpr int32_t kCutoff = 26;
@@ -354,3 +356,5 @@ TEST(TestHostLibrary, TwoBuildsInOneHostNeverOverwriteEachOthersBanks)
     }
     EXPECT_FALSE(data.exists("save/P4"));
 }
+
+} // namespace test_host_library_test

@@ -22,6 +22,8 @@ using tarn::PresetRecord;
 using tarn::test::LibraryInstance;
 using tarn::test::TempDataFolder;
 
+namespace text_preset_test {
+
 namespace {
 
 PresetRecord defaultRecord()
@@ -229,3 +231,5 @@ TEST(TextPreset, FreqEcoutKeepsTheIntegerPartOfAFiniteNumber)
     readText(data, "PARAM_FREQ_ECOUT 1e30\n", &freq);
     EXPECT_EQ(freq, 0);
 }
+
+} // namespace text_preset_test

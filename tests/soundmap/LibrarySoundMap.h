@@ -4,8 +4,8 @@
 // position into two parameters so every preset gives its own features.
 #pragma once
 
-#include "plugin/library/SoundMapLibrary.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
+#include "plugin/library/mapsupport/SoundMapLibrary.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/ParamId.h"
 #include "presets/library/PresetTree.h"

@@ -19,6 +19,8 @@ using namespace tarn;
 using tarn::test::FakeSoundMap;
 using tarn::test::TempDataFolder;
 
+namespace sound_map_rebuild_test {
+
 namespace {
 
 const char* const kCacheFile = "save/presetCache.dat";
@@ -213,3 +215,5 @@ TEST_F(MapBuilder, OnePresetLandsInTheMiddle)
     EXPECT_EQ(records[0].x, 511.5f);
     EXPECT_EQ(records[0].y, 511.5f);
 }
+
+} // namespace sound_map_rebuild_test

@@ -1,7 +1,7 @@
 // The sound-map interface: preset ids, categories, paths and a walk over a
 // real temporary library the way the sound-map builder walks it.
-#include "plugin/library/PresetId.h"
-#include "plugin/library/SoundMapLibrary.h"
+#include "plugin/library/mapsupport/PresetId.h"
+#include "plugin/library/mapsupport/SoundMapLibrary.h"
 #include "plugin/params/ParamId.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/files/StoragePaths.h"

@@ -1,7 +1,7 @@
 // The vendor-specific call and the test interface behind it, with stand-ins
 // for the plug-in: every code of the table, host pointers that are null, float
 // codes that are not numbers, and the skin preference.
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "plugin/vendor/IVendorCallTarget.h"
 #include "plugin/vendor/TestAPIDispatcher.h"
 #include "plugin/vendor/VendorSpecificCalls.h"

@@ -235,6 +235,26 @@ bool viewable(Display* display, Window window)
 
 } // namespace
 
+void pressKey(Display* display, unsigned long keysym, bool shift)
+{
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftKey, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
+    XSync(display, False);
+}
+
+void typeCharacter(Display* display, char c)
+{
+    const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    pressKey(display, keysym, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
+}
+
 unsigned long shownWindowTitled(Display* display, const std::string& title)
 {
     for (Window window : topLevelWindows(display))

@@ -68,6 +68,10 @@ ManagedWindowFacts managedWindowFacts(_XDisplay* display, unsigned long window);
 // The first viewable top-level window titled `title` (directly below the
 // root, or in a window manager's frame there), or 0.
 unsigned long shownWindowTitled(_XDisplay* display, const std::string& title);
+// XTest input on `display`: a key, with shift when `shift`; a printable ASCII
+// character, with shift where its key needs it.
+void pressKey(_XDisplay* display, unsigned long keysym, bool shift = false);
+void typeCharacter(_XDisplay* display, char c);
 // Where the top-level window that holds `window` is in the screen's
 // stacking order (0 at the bottom; a window manager's frame counts for the
 // window in it); -1 for none.

@@ -8,9 +8,7 @@
 #include "tools/testhost/PopupAnswer.h"
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace testhost {
@@ -23,27 +21,6 @@ constexpr int kSettleLooks = 20;
 constexpr auto kBetweenKeys = std::chrono::milliseconds(120);
 constexpr int kPatienceMs = 2000; // for a window to go after its keys
 constexpr int kFallbackKeys = 6;
-
-void press(Display* display, unsigned long keysym, bool shift = false)
-{
-    const KeyCode key = XKeysymToKeycode(display, keysym);
-    const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftKey, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
-    XSync(display, False);
-}
-
-// A printable ASCII character, with shift where its key needs it.
-void type(Display* display, char c)
-{
-    const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
-    const KeyCode key = XKeysymToKeycode(display, keysym);
-    press(display, keysym, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
-}
 
 bool shown(Display* display, unsigned long window)
 {
@@ -160,12 +137,12 @@ ModalAnswer ModalAnswerer::answer(Display* display, const ModalWindow& window)
     XSetInputFocus(display, window.id, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
     for (char c : result.keys.text)
-        type(display, c);
+        typeCharacter(display, c);
     for (unsigned long keysym : result.keys.keysyms)
     {
         if (!shown(display, window.id))
             break;
-        press(display, keysym);
+        pressKey(display, keysym);
         std::this_thread::sleep_for(kBetweenKeys);
     }
     auto gone = [&](int patienceMs) {
@@ -181,7 +158,7 @@ ModalAnswer ModalAnswerer::answer(Display* display, const ModalWindow& window)
     for (int key = 0; key < kFallbackKeys && !result.closedByKeys && !gone(0); ++key)
     {
         XSetInputFocus(display, window.id, RevertToPointerRoot, CurrentTime);
-        press(display, key % 2 == 0 ? XK_Escape : XK_Return);
+        pressKey(display, key % 2 == 0 ? XK_Escape : XK_Return);
         gone(500);
     }
     return result;

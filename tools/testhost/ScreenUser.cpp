@@ -1,8 +1,6 @@
 #include "tools/testhost/ScreenUser.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -15,38 +13,17 @@ namespace testhost {
 
 namespace {
 
-constexpr auto kStep = std::chrono::milliseconds(50);
+constexpr auto kUserStep = std::chrono::milliseconds(50);
 
 bool waitUntil(int patienceMs, const std::function<bool()>& done)
 {
-    for (int waited = 0; waited <= patienceMs; waited += static_cast<int>(kStep.count()))
+    for (int waited = 0; waited <= patienceMs; waited += static_cast<int>(kUserStep.count()))
     {
         if (done())
             return true;
-        std::this_thread::sleep_for(kStep);
+        std::this_thread::sleep_for(kUserStep);
     }
     return false;
-}
-
-void press(Display* display, unsigned long keysym, bool shift = false)
-{
-    const KeyCode key = XKeysymToKeycode(display, keysym);
-    const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftKey, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, True, CurrentTime);
-    XTestFakeKeyEvent(display, key, False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
-    XSync(display, False);
-}
-
-// A printable ASCII character, with shift where its key needs it.
-void type(Display* display, char c)
-{
-    const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
-    const KeyCode key = XKeysymToKeycode(display, keysym);
-    press(display, keysym, XkbKeycodeToKeysym(display, key, 0, 0) != keysym);
 }
 
 // What `window` shows, as a screenshot.
@@ -81,7 +58,7 @@ bool ScreenUser::typeAndAnswer(const std::string& title, const std::string& text
     if (waitUntil(patienceMs, [&] { return shownWindowTitled(display, title) != 0; }))
     {
         // Let it draw and take its place before the keys come.
-        std::this_thread::sleep_for(4 * kStep);
+        std::this_thread::sleep_for(4 * kUserStep);
         if (const Window window = shownWindowTitled(display, title); window != 0)
         {
             if (!screenshotPath.empty())
@@ -91,19 +68,19 @@ bool ScreenUser::typeAndAnswer(const std::string& title, const std::string& text
         XSync(display, False);
         for (char c : text)
         {
-            type(display, c);
-            std::this_thread::sleep_for(kStep / 5);
+            typeCharacter(display, c);
+            std::this_thread::sleep_for(kUserStep / 5);
         }
         for (unsigned long keysym : keysyms)
         {
-            press(display, keysym);
-            std::this_thread::sleep_for(2 * kStep);
+            pressKey(display, keysym);
+            std::this_thread::sleep_for(2 * kUserStep);
         }
         answered = waitUntil(patienceMs, [&] { return shownWindowTitled(display, title) == 0; });
         for (int escape = 0; escape < 5 && shownWindowTitled(display, title) != 0; ++escape)
         {
-            press(display, XK_Escape);
-            std::this_thread::sleep_for(4 * kStep);
+            pressKey(display, XK_Escape);
+            std::this_thread::sleep_for(4 * kUserStep);
         }
     }
     XCloseDisplay(display);

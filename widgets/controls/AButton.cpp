@@ -17,7 +17,7 @@ namespace {
 
 // The overlay shows at half strength: the background is drawn over it again
 // at this alpha.
-constexpr int kOverlayDim = 128;
+constexpr int kButtonOverlayDim = 128;
 
 // Source row of `offset` kept inside a picture of `pictureHeight`.
 int insideStrip(int offset, int frameHeight, int pictureHeight)
@@ -66,7 +66,7 @@ void AButton::draw(VSTGUI::CDrawContext* context, int atX, int atY)
             context,
             rect,
             CPoint(0, insideStrip(image->frameHeight * state, image->frameHeight, image->overlay->getHeight())));
-        panel->drawBackground(context, rect, CPoint(x, y), kOverlayDim);
+        panel->drawBackground(context, rect, CPoint(x, y), kButtonOverlayDim);
     }
     if (image->disabled != nullptr && !enabled)
     {

@@ -15,7 +15,7 @@ namespace {
 
 // The overlay shows at half strength: the background is drawn over it again
 // at this alpha.
-constexpr int kOverlayDim = 128;
+constexpr int kSwitchOverlayDim = 128;
 
 void registerWith(InstrumentInterface* instrument, int parameter, AParameterReceptor* receptor)
 {
@@ -134,7 +134,7 @@ void ASwitch::drawFrames(VSTGUI::CDrawContext* context, int atX, int atY, int ov
     if (image->overlay != nullptr && panel != nullptr)
     {
         image->overlay->drawTransparent(context, rect, CPoint(0, overlayFrame * image->frameHeight));
-        panel->drawBackground(context, rect, CPoint(x, y), kOverlayDim);
+        panel->drawBackground(context, rect, CPoint(x, y), kSwitchOverlayDim);
     }
     if (image->strip == nullptr)
         return;

@@ -18,9 +18,9 @@ using VSTGUI::CRect;
 namespace {
 
 constexpr int kTextSize = 10;
-const CColor kWhite = VSTGUI::MakeCColor(255, 255, 255);
+const CColor kLearnWhite = VSTGUI::MakeCColor(255, 255, 255);
 const CColor kGrey = VSTGUI::MakeCColor(127, 127, 127);
-const CColor kBlack = VSTGUI::MakeCColor(0, 0, 0);
+const CColor kLearnBlack = VSTGUI::MakeCColor(0, 0, 0);
 // The status display's style: no picture, left-aligned plain text.
 constexpr int kStyleWidth = 50;
 constexpr int kStyleHeight = 60;
@@ -52,7 +52,7 @@ std::unique_ptr<ChoiceItemList> labelList(const char* format, int count)
 {
     // No background picture: the window's shows through.
     return std::make_unique<ChoiceItemList>(
-        numberedLabels(format, count), VSTGUI::kNormalFont, kTextSize, 0, kWhite, kBlack, nullptr);
+        numberedLabels(format, count), VSTGUI::kNormalFont, kTextSize, 0, kLearnWhite, kLearnBlack, nullptr);
 }
 
 template <typename Child>
@@ -74,7 +74,7 @@ AMidiLearnPanel::AMidiLearnPanel(InstrumentInterface* instrument, int learnt, in
       controlList(labelList("Control #%d", kControlCount)),
       lsbList(labelList("LSB #%d", kNrpnByteCount)),
       msbList(labelList("MSB #%d", kNrpnByteCount)),
-      whiteStyle(nullptr, kStyleWidth, kStyleHeight, kTextSize, kWhite, VSTGUI::kLeftText, VSTGUI::kNormalFace),
+      whiteStyle(nullptr, kStyleWidth, kStyleHeight, kTextSize, kLearnWhite, VSTGUI::kLeftText, VSTGUI::kNormalFace),
       greyStyle(nullptr, kStyleWidth, kStyleHeight, kTextSize, kGrey, VSTGUI::kLeftText, VSTGUI::kNormalFace),
       clearImage(getCachedBitmap(MidiLearnPictures::kClearButton), MidiLearnPictures::kClearWidth,
                  MidiLearnPictures::kClearHeight, nullptr, nullptr),
@@ -303,7 +303,7 @@ void AMidiLearnPanel::idle()
 
 void AMidiLearnPanel::draw(VSTGUI::CDrawContext* context, int atX, int atY)
 {
-    context->setFontColor(kWhite);
+    context->setFontColor(kLearnWhite);
     context->setFont(VSTGUI::kNormalFontSmall, kTextSize, VSTGUI::kNormalFace);
     const std::string learning = "Learning:   " + idText;
     drawLabel(context, learning.c_str(), atX + 8, atY + 8, atX + 208, atY + 28);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* displayOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 } // namespace
 
@@ -33,13 +33,14 @@ void AOscFreqPopup::draw(VSTGUI::CDrawContext* context, int atX, int atY)
         atY,
         width,
         1,
-        (std::string("Coarse tune: ") + orEmpty(instrumentInterface->getParameterDisplay(coarseParameter))).c_str());
+        (std::string("Coarse tune: ") + displayOrEmpty(instrumentInterface->getParameterDisplay(coarseParameter)))
+            .c_str());
     PopupFace::drawLine(context,
                         atX,
                         atY,
                         width,
                         2,
-                        (std::string("Fine tune: ") + orEmpty(instrumentInterface->getParameterDisplay(fineParameter))
-                         + " (right click)")
+                        (std::string("Fine tune: ")
+                         + displayOrEmpty(instrumentInterface->getParameterDisplay(fineParameter)) + " (right click)")
                             .c_str());
 }

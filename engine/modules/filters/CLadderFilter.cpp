@@ -229,6 +229,27 @@ void CLadderFilter::freeBuffers()
     semitoneTable = nullptr;
 }
 
+bool CLadderFilter::repairVoice(int32_t v)
+{
+    // The mixer limits what reaches the ladder to a few units and the
+    // arctangent bounds its feedback: its stages never come near this.
+    constexpr double kStateBound = 1e4;
+    bool sound = withinBound(inputHistory1[v], kStateBound) && withinBound(inputHistory2[v], kStateBound)
+                 && std::isfinite(smoothCutoff[v]) && std::isfinite(lastMod[v]);
+    for (int32_t s = 0; s < 4; ++s)
+        sound = sound && withinBound(stageIn[s][v], kStateBound) && withinBound(stageOut[s][v], kStateBound);
+    if (outputBuffer[v] != nullptr)
+        sound = sound && allWithinBound(outputBuffer[v], bufferLength, static_cast<float>(kStateBound));
+    if (sound)
+        return false;
+    resetLadder(v);
+    lastMod[v] = 0.0f;
+    smoothCutoff[v] = cutoffBase[v];
+    if (outputBuffer[v] != nullptr)
+        std::fill(outputBuffer[v], outputBuffer[v] + bufferLength, 0.0f);
+    return true;
+}
+
 void CLadderFilter::resetLadder(int32_t v)
 {
     for (int32_t s = 0; s < 4; ++s)

@@ -74,6 +74,10 @@ public:
 
     // Audio thread: one block for all voices.
     void process();
+    // Serialised with the block, at a note's start: a voice whose ladder
+    // state is not finite or far outside what any input drives it to is
+    // cleared, as a fresh filter's. True when it was.
+    bool repairVoice(int32_t voice);
     // Setup thread.
     void freeBuffers();
 

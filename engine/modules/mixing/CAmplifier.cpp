@@ -1,5 +1,7 @@
 #include "engine/modules/mixing/CAmplifier.h"
 
+#include "engine/modules/dsp/FiniteOr.h"
+
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
 #include "engine/modules/dsp/Vectors.h"
@@ -153,6 +155,24 @@ void CAmplifier::releasePort(int32_t, int32_t)
         consumerCount = 0;
         hasConsumer = 0;
     }
+}
+
+bool CAmplifier::repairVoice(int32_t v)
+{
+    // The modulation factor is limited, the input a few units at most: the
+    // states never come near this.
+    constexpr float kStateBound = 1e4f;
+    if (bufferA[v] == nullptr || bufferB[v] == nullptr)
+        return false;
+    const bool sound = withinBound(amState[v], kStateBound) && withinBound(dcState[v], kStateBound)
+                       && withinBound(lastA[v], kStateBound) && withinBound(stateB[v], kStateBound)
+                       && allWithinBound(bufferA[v], bufferLength, kStateBound)
+                       && allWithinBound(bufferB[v], bufferLength, kStateBound);
+    if (sound)
+        return false;
+    silenceVoice(v, true);
+    amState[v] = 0.0f;
+    return true;
 }
 
 void CAmplifier::silenceVoice(int32_t v, bool wholeBuffers)

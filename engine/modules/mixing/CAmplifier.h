@@ -64,6 +64,10 @@ public:
 
     // Audio thread: one block for all voices.
     void process();
+    // Serialised with the block, at a note's start: a voice whose smoothing,
+    // DC-blocker or output state is not finite or far outside its range is
+    // silenced and cleared, as a fresh voice's. True when it was.
+    bool repairVoice(int32_t voice);
     // Setup thread.
     void freeBuffers();
     // Any thread but the audio thread: commits the clipper's pages when soft

@@ -1,6 +1,7 @@
 #include "engine/modules/mixing/CMixer.h"
 
 #include "engine/modules/dsp/BlockLoops.h"
+#include "engine/modules/dsp/FiniteOr.h"
 #include "engine/modules/dsp/OnePole.h"
 #include "engine/modules/dsp/SampleLoops.h"
 
@@ -370,4 +371,26 @@ void CMixer::freeBuffers()
         }
         clipper[c].freeBuffers();
     }
+}
+
+bool CMixer::repairVoice(int32_t v)
+{
+    // The external channel is limited to +-4 and the oscillators swing about
+    // +-1: a channel's output never comes near this.
+    constexpr float kStateBound = 1e4f;
+    bool sound = true;
+    for (int32_t c = 0; c < kChannels; ++c)
+        sound = sound && withinBound(levelNow[c][v], kStateBound)
+                && (buffer[c][v] == nullptr || allWithinBound(buffer[c][v], bufferLength, kStateBound));
+    if (sound)
+        return false;
+    for (int32_t c = 0; c < kChannels; ++c)
+    {
+        if (buffer[c][v] != nullptr)
+            std::fill(buffer[c][v], buffer[c][v] + bufferLength, 0.0f);
+        levelNow[c][v] = levelTarget[c][v];
+        if (softClip[c] != 0)
+            clipper[c].resetVoice(v);
+    }
+    return true;
 }

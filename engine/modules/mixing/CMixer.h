@@ -73,6 +73,10 @@ public:
 
     // Audio thread: one block for all voices.
     void process();
+    // Serialised with the block, at a note's start: a voice whose levels or
+    // channel outputs are not finite or far outside their range is cleared,
+    // as a fresh voice's. True when it was.
+    bool repairVoice(int32_t voice);
     // Setup thread.
     void freeBuffers();
     // Any thread but the audio thread: commits the clippers' pages of the

@@ -571,3 +571,17 @@ void CEnvelope::finishVoice(int32_t v, const Contour& c)
     if ((s == EG_ATTACK || s == EG_DECAY || s == EG_SUSTAIN) && hold == 0 && keyDown[v] == 0 && holdFlag[v] == 0)
         stage[v] = EG_RELEASE;
 }
+
+bool CEnvelope::repairVoice(int32_t v)
+{
+    // The level's peak is its scale (at most 4) times the overshoot of the
+    // attack and the velocity's lift: never near this.
+    constexpr double kLevelBound = 64.0;
+    if (buffer[v] == nullptr)
+        return false;
+    if (withinBound(level[v], kLevelBound) && allWithinBound(buffer[v], bufferLength, static_cast<float>(kLevelBound)))
+        return false;
+    level[v] = 0.0;
+    std::fill(buffer[v], buffer[v] + bufferLength, 0.0f);
+    return true;
+}

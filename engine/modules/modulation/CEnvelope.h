@@ -97,6 +97,11 @@ public:
         float* out = nullptr;
     };
 
+    // Serialised with the block, at a note's start: a voice whose level is
+    // not finite or far outside 0..1 starts from silence, as a fresh
+    // voice's. True when it was.
+    bool repairVoice(int32_t voice);
+
 private:
     // Voices run side by side in the per-sample loops: eight, so that the
     // one-pole step, three operations deep, has enough independent lanes.

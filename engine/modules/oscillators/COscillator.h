@@ -80,6 +80,11 @@ public:
 
     // Audio thread: one block for all voices.
     void process();
+    // Serialised with the block, at a note's start: a voice whose phase,
+    // rings or triangle state are not finite or far outside their range (a
+    // broken state, never one a note drives) is reset, so it starts afresh.
+    // True when it was.
+    bool repairVoice(int32_t voice);
 
     const float* getSineTable() const { return sineTable; }
     int32_t getSineTableLength() const { return sineTableLength; }

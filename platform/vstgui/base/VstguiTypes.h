@@ -1,6 +1,8 @@
 // The small value types of our VSTGUI stand-in: pixel coordinates, mouse and
 // modifier bits, mouse-event answers, drawing styles and text alignment. The
 // numeric values are the ones the toolkit and the editor test and store.
+//
+// Threads: plain values; any thread.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,8 @@
 //   data
 //
 // A picture's bands are consecutive in the table, from its first band on.
+//
+// Threads: a layout and pure reads of it; any thread.
 #pragma once
 
 #include <algorithm>

@@ -11,7 +11,7 @@ namespace VSTGUI {
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xff000000u;
+constexpr uint32_t kBitmapOpaque = 0xff000000u;
 constexpr uint32_t kColourBits = 0x00ffffffu;
 
 // Rounded x / 255 for x in 0..255 * 255.
@@ -50,7 +50,7 @@ CBitmap::CBitmap(const juce::Image& source) : madeInCode(true)
     {
         uint32_t* row = memory.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x)
-            row[x] = kOpaque | (from.getPixelColour(x, y).getARGB() & kColourBits);
+            row[x] = kBitmapOpaque | (from.getPixelColour(x, y).getARGB() & kColourBits);
     }
     bandReady[0] = true;
 }
@@ -193,7 +193,7 @@ void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPo
             const uint32_t r = divide255(((s >> 16) & 0xff) * a + ((d >> 16) & 0xff) * rest);
             const uint32_t g = divide255(((s >> 8) & 0xff) * a + ((d >> 8) & 0xff) * rest);
             const uint32_t b = divide255((s & 0xff) * a + (d & 0xff) * rest);
-            to[x] = kOpaque | (r << 16) | (g << 8) | b;
+            to[x] = kBitmapOpaque | (r << 16) | (g << 8) | b;
         }
     });
 }

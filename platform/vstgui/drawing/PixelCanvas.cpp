@@ -5,7 +5,7 @@
 namespace VSTGUI {
 
 namespace {
-constexpr uint32_t kOpaque = 0xff000000u;
+constexpr uint32_t kCanvasOpaque = 0xff000000u;
 }
 
 PixelCanvas::PixelCanvas(uint32_t* data, int width, int height, int rowPixels)
@@ -47,7 +47,7 @@ void PixelCanvas::spanInColour(int y, int x0, int x1, uint32_t rgb)
     }
     else
     {
-        std::fill(p + from, p + to + 1, kOpaque | rgb);
+        std::fill(p + from, p + to + 1, kCanvasOpaque | rgb);
     }
 }
 

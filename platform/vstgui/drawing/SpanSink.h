@@ -1,6 +1,8 @@
 // Receives a shape as horizontal runs of pixels, each run labelled with the
 // colour it takes: the fill colour inside, the frame colour on the outline.
 // Coordinates are the image's; runs may reach outside it and may overlap.
+//
+// Threads: the thread that draws (the UI thread, or a test's).
 #pragma once
 
 namespace VSTGUI {

@@ -28,6 +28,8 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/keysym.h>
 
+namespace prompts_in_host_window_test {
+
 namespace {
 
 // The top bar's Export menu, Import button, MIDI assignment menu and Map
@@ -273,3 +275,5 @@ INSTANTIATE_TEST_SUITE_P(Hosts, PromptsInHostWindow, ::testing::ValuesIn(tarn::t
                          tarn::test::hostSetupName);
 
 } // namespace
+
+} // namespace prompts_in_host_window_test

@@ -6,7 +6,9 @@
 // controller from the host and Learn again assign that controller to the
 // cutoff; the learn window the click opened goes with learn mode. Typing a
 // new name into a name field renames the entry on disk, and the fields edit
-// as text fields do (selection, clipboard, caret, Escape and Return).
+// as text fields do (selection, clipboard, caret, Escape and Return). Save on
+// a factory preset edited with the mouse writes nothing and a box over the
+// editor says how to keep the edit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +209,16 @@ protected:
             ++count;
         return count;
     }
+    // The preset name field's pixels: "* " before the name while the sound
+    // differs from the stored preset, and the letters typed into it.
+    static std::vector<uint32_t> presetField(const testhost::Screenshot& shot)
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 277; x < 359; ++x)
+                pixels.push_back(shot.at(x, y));
+        return pixels;
+    }
 };
 
 TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
@@ -237,15 +249,8 @@ TEST_P(TopBarInHostWindow, SaveWritesTheEditedPresetAndSaveAsMakesANewBank)
         }
     EXPECT_EQ(rewritten, 1) << "the current preset, and only it";
     // The preset field: "* " while modified, the plain name again once saved.
-    auto sameField = [](const testhost::Screenshot& a, const testhost::Screenshot& b) {
-        for (int y = 0; y < 24; ++y)
-            for (int x = 277; x < 359; ++x)
-                if (a.at(x, y) != b.at(x, y))
-                    return false;
-        return true;
-    };
-    EXPECT_FALSE(sameField(clean, edited)) << "the field shows the modified mark";
-    EXPECT_TRUE(sameField(clean, saved)) << "and loses it after the save";
+    EXPECT_FALSE(presetField(clean) == presetField(edited)) << "the field shows the modified mark";
+    EXPECT_TRUE(presetField(clean) == presetField(saved)) << "and loses it after the save";
 
     // Save As: the popup is modal and runs inside the idle call, so the
     // keys come from another thread of the host while that call waits.
@@ -433,13 +438,6 @@ TEST_P(TopBarInHostWindow, AFailedSaveKeepsTheModifiedMarkAndSaysWhy)
 {
     ASSERT_TRUE(choose(77, 11, {XK_Down, XK_Right, XK_Right, XK_Return})) << "Mine > Pads > Warm";
     idles(10);
-    auto presetField = [](const testhost::Screenshot& shot) {
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < 24; ++y)
-            for (int x = 277; x < 359; ++x)
-                pixels.push_back(shot.at(x, y));
-        return pixels;
-    };
     const auto clean = presetField(window->grab());
     plugin->setParameter(kCutoff, 0.3f);
     idles(5);
@@ -468,28 +466,68 @@ TEST_P(TopBarInHostWindow, AFailedSaveKeepsTheModifiedMarkAndSaysWhy)
 
 TEST_P(TopBarInHostWindow, AFieldBeingEditedTakesTheKeysTheHostPassesAndOtherKeysStayTheHosts)
 {
-    // The preset field's text, where the typed letters show.
-    auto field = [](const testhost::Screenshot& shot) {
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < 24; ++y)
-            for (int x = 277; x < 359; ++x)
-                pixels.push_back(shot.at(x, y));
-        return pixels;
-    };
     EXPECT_FALSE(plugin->editorKeyDown('x', 0, 0)) << "nothing is being edited: the key is the host's";
     window->click(318, 12);
     idles(3);
-    const auto editing = field(window->grab());
+    const auto editing = presetField(window->grab());
     for (const char letter : std::string("Zq"))
         EXPECT_TRUE(plugin->editorKeyDown(letter, 0, 0)) << letter;
     idles(3);
-    EXPECT_NE(field(window->grab()), editing) << "the field shows what was typed";
+    EXPECT_NE(presetField(window->grab()), editing) << "the field shows what was typed";
     EXPECT_TRUE(plugin->editorKeyDown(0, vst::VKEY_ESCAPE, 0)) << "Escape ends the edit";
     idles(3);
     EXPECT_FALSE(plugin->editorKeyDown('x', 0, 0)) << "and the keys are the host's again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, TopBarInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
+                         tarn::test::hostSetupName);
+
+// The same library with a factory bank after the user's, second in the bank
+// menu.
+class TopBarWithAFactoryBankInHostWindow : public TopBarInHostWindow
+{
+protected:
+    void SetUp() override
+    {
+        data.writeBank(1, "Factory\nFACTORY", {{"Keys", {"Piano", "Organ"}}});
+        TopBarInHostWindow::SetUp();
+    }
+};
+
+TEST_P(TopBarWithAFactoryBankInHostWindow, SaveOnAnEditedFactoryPresetSaysHowToKeepTheEdit)
+{
+    const std::string title = "Unable to save";
+    ASSERT_TRUE(choose(77, 11, {XK_Down, XK_Down, XK_Right, XK_Right, XK_Return})) << "Factory > Keys > Piano";
+    idles(10);
+    const auto clean = presetField(window->grab());
+    // The cutoff knob dragged up, as a user edits the sound.
+    const float cutoffBefore = plugin->getParameter(kCutoff);
+    drag(kCutOffKnobX, kCutOffKnobY, kCutOffKnobX, kCutOffKnobY - 40);
+    idles(5);
+    const float edited = plugin->getParameter(kCutoff);
+    ASSERT_NE(edited, cutoffBefore) << "the drag turned the knob";
+    ASSERT_FALSE(presetField(window->grab()) == clean) << "the field shows the modified mark";
+    const std::string before = data.storeListing();
+
+    window->click(16, 12); // Save
+    const testhost::ScreenLook screen;
+    ASSERT_TRUE(idleUntil([&] { return screen.windowTitled(title) != 0; })) << "a box says why";
+    idles(10); // drawn, while the host goes on idling
+    tarn::test::PromptSeen shown;
+    shown.facts = screen.facts(screen.windowTitled(title));
+    save(window->grabScreen(0, 0, 2 * kLeft + kWidth, 2 * kTop + kHeight), "topbar-save-factory");
+    expectWithTheEditor(shown, title);
+    const tarn::test::PromptSeen answered =
+        answerPrompt([] {}, title, {}, {XK_Return}, shotPath("topbar-save-factory-box"));
+    EXPECT_TRUE(answered.answered) << "Return closes it";
+
+    idles(10);
+    EXPECT_EQ(data.storeListing(), before) << "nothing written";
+    EXPECT_FALSE(presetField(window->grab()) == clean) << "still marked";
+    EXPECT_EQ(plugin->getParameter(kCutoff), edited) << "the edit stays, to be saved elsewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, TopBarWithAFactoryBankInHostWindow, ::testing::ValuesIn(tarn::test::hostSetups()),
                          tarn::test::hostSetupName);
 
 } // namespace

@@ -357,6 +357,35 @@ double offPitchShare(const std::vector<double>& power, double rate, double gridH
     return near > 0.0 ? off / near : 0.0;
 }
 
+HarmonicSpread harmonicSpread(const std::vector<double>& power, double rate, double noteHz, int harmonics,
+                              double reachCents)
+{
+    const double binHz = rate / (2.0 * static_cast<double>(power.size()));
+    double total = 0.0;
+    double sum = 0.0;
+    double squares = 0.0;
+    for (int h = 1; h <= harmonics; ++h)
+    {
+        const double centre = noteHz * h;
+        const double low = centre * std::pow(2.0, -reachCents / 1200.0);
+        const double high = centre * std::pow(2.0, reachCents / 1200.0);
+        for (auto k = static_cast<size_t>(low / binHz); k <= static_cast<size_t>(high / binHz) + 1; ++k)
+        {
+            const double hz = static_cast<double>(k) * binHz;
+            if (k >= power.size() || hz < low || hz > high)
+                continue;
+            const double cents = 1200.0 * std::log2(hz / centre);
+            total += power[k];
+            sum += power[k] * cents;
+            squares += power[k] * cents * cents;
+        }
+    }
+    if (total <= 0.0)
+        return {};
+    const double mean = sum / total;
+    return {mean, std::sqrt(std::max(0.0, squares / total - mean * mean))};
+}
+
 namespace {
 // The partial near `hz` in the Hann-windowed frame of x that starts at
 // `start`: its offset in cents (the loudest within 150 cents, interpolated

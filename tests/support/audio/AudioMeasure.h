@@ -82,6 +82,18 @@ double spectralShiftCents(const std::vector<double>& from, const std::vector<dou
 // held note sounds off its pitch.
 double offPitchShare(const std::vector<double>& power, double rate, double gridHz, double maxHz, double inCents,
                      double reachCents);
+// Where the energy of a held note lies against its harmonics: of the power
+// of spectrum `power` (powerSpectrum of x at `rate`) within `reachCents` of
+// each of the first `harmonics` harmonics of noteHz, the power-weighted mean
+// offset in cents (where a stack of detuned copies is heard) and the
+// power-weighted standard deviation about that mean (how wide it spreads).
+struct HarmonicSpread
+{
+    double centreCents = 0.0;
+    double widthCents = 0.0;
+};
+HarmonicSpread harmonicSpread(const std::vector<double>& power, double rate, double noteHz, int harmonics,
+                              double reachCents);
 // The frequency of the partial near `hz` (the loudest within 150 cents of
 // it) in Hann-windowed frames of `frame` samples every `hop` samples.
 std::vector<double> partialTrack(const std::vector<float>& x, double rate, double hz, size_t frame, size_t hop);

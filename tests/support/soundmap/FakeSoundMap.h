@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/library/SoundMapSupportImpl.h"
+#include "plugin/library/mapsupport/SoundMapSupportImpl.h"
 #include "plugin/params/ParamDescriptorTable.h"
 #include "plugin/params/ParamId.h"
 #include "presets/files/StoragePaths.h"

@@ -1,6 +1,6 @@
 #include "tests/support/soundmap/SoundMapWalker.h"
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "plugin/process/ProcessLockImpl.h"
 
 namespace tarn::test {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/params/PresetRecord.h"
 
 #include <string>

@@ -19,6 +19,8 @@ using tarn::KeyboardPictures;
 using tarn::test::ImageProbe;
 using tarn::test::RecordingInstrument;
 
+namespace keyboard_test {
+
 namespace {
 
 constexpr int kWidth = 860;
@@ -288,3 +290,5 @@ TEST(KeyboardArtwork, TheDrawnKeyboardWithHeldKeys)
     }
     clearBitmapCache();
 }
+
+} // namespace keyboard_test

@@ -156,6 +156,27 @@ TEST(CLadderFilter, NonFiniteInputNeverPoisonsTheVoice)
     }
 }
 
+// A note's start clears a ladder that no input could have driven where it is
+// (its stages hundreds of times past any signal) and leaves one that rings
+// from a real note alone: the self-oscillating ladder fed full scale keeps
+// ringing into the next note, as it is meant to.
+TEST(CLadderFilter, ANoteStartClearsOnlyABrokenLadder)
+{
+    FilterRig rung(1000.0f, 4.0f);
+    rung.run(50, [](int n) { return n % 100 < 50 ? 4.0f : -4.0f; });
+    EXPECT_FALSE(rung.filter.repairVoice(0));
+
+    FilterRig broken(1000.0f, 0.0f);
+    broken.run(1, [](int) { return 1e9f; });
+    EXPECT_TRUE(broken.filter.repairVoice(0));
+    EXPECT_FALSE(broken.filter.repairVoice(0));
+    FilterRig fresh(1000.0f, 0.0f);
+    const std::vector<float> after = broken.run(20, [](int) { return 0.1f; });
+    const std::vector<float> expected = fresh.run(20, [](int) { return 0.1f; });
+    for (size_t i = 0; i < after.size(); ++i)
+        ASSERT_NEAR(after[i], expected[i], 1e-6f) << i;
+}
+
 TEST(CLadderFilter, SlotsAreLimitedToSix)
 {
     FilterRig rig(1000.0f, 0.0f);

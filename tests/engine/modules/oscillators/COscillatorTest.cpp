@@ -248,6 +248,8 @@ TEST(COscillator, SyncedSlaveStaysBoundedAtTheTopKeysAtEveryRate)
                                      << " pulse " << w.pulse << ", key " << key);
                         EXPECT_LE(peakLevel(x), 3.0 * swing);
                         EXPECT_LE(worstStretchMean(x, stretch), swing);
+                        // Driven this hard, still nothing a note's start would clear.
+                        EXPECT_FALSE(slave.osc.repairVoice(0));
                     }
 }
 

@@ -7,7 +7,7 @@
 // Threads: UI or worker thread; each call takes the library lock shared.
 #pragma once
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 #include <string>
 

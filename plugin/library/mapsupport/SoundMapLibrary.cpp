@@ -1,4 +1,4 @@
-#include "plugin/library/SoundMapLibrary.h"
+#include "plugin/library/mapsupport/SoundMapLibrary.h"
 
 #include "presets/library/PresetTree.h"
 

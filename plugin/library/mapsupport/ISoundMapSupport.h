@@ -10,7 +10,7 @@
 // engine.
 #pragma once
 
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 #include "plugin/params/PresetRecord.h"
 
 #include <string>

@@ -4,11 +4,13 @@
 // usually the same as the keys). The preset interface holds the current one;
 // a load, selection or save starts from a copy and hands back the one it
 // arrived at, which the plug-in object then makes current.
+// Threads: a plain value; any thread (the interface's current one is read
+// and written under the library lock).
 #pragma once
 
 #include <cstddef>
 
-#include "plugin/library/PresetPosition.h"
+#include "plugin/library/position/PresetPosition.h"
 
 namespace tarn {
 

@@ -1,8 +1,8 @@
-#include "plugin/library/PresetPosition.h"
+#include "plugin/library/position/PresetPosition.h"
 
 #include <cstring>
 
-#include "plugin/library/IPresetLibraryView.h"
+#include "plugin/library/position/IPresetLibraryView.h"
 #include "plugin/params/ParamId.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/params/WholeNumber.h"

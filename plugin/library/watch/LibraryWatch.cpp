@@ -1,12 +1,14 @@
-#include "plugin/library/LibraryWatch.h"
+#include "plugin/library/watch/LibraryWatch.h"
 
 #include "plugin/library/LibraryAllocationScope.h"
 #include "presets/library/PresetTree.h"
 
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
+#include <semaphore.h>
 #include <thread>
 
 namespace tarn {
@@ -17,40 +19,60 @@ using Clock = std::chrono::steady_clock;
 
 struct Watch
 {
+    // A semaphore wakes the thread: posting one neither locks nor
+    // allocates, so the audio thread may ask for a read.
+    Watch() { ::sem_init(&wake, 0, 0); }
     // Stops the thread at the process's end too, before the library's own
     // statics go (they were made before the first member).
-    ~Watch() { stop(); }
+    ~Watch()
+    {
+        stop();
+        ::sem_destroy(&wake);
+    }
 
     void start()
     {
-        const std::lock_guard<std::mutex> l(wake);
         stopping = false;
         thread = std::thread([this] { run(); });
     }
 
     void stop()
     {
-        {
-            const std::lock_guard<std::mutex> l(wake);
-            stopping = true;
-        }
-        woken.notify_all();
+        stopping = true;
+        ::sem_post(&wake);
         if (thread.joinable())
             thread.join();
+        // Posts nobody took are no reason to look at the next start.
+        while (::sem_trywait(&wake) == 0)
+        {}
     }
 
     void run()
     {
-        std::unique_lock<std::mutex> l(wake);
-        while (!woken.wait_for(
-            l, std::chrono::milliseconds(LibraryWatch::kIntervalMilliseconds), [this] { return stopping; }))
+        while (!stopping.load())
         {
-            if (active.load() == 0 || editorIdledLately())
+            sleepUntilWoken();
+            if (stopping.load())
+                return;
+            // A read asked for goes to an editor that idles; else to this thread.
+            if (editorIdledLately())
                 continue;
-            l.unlock();
-            readLibraryAgain();
-            l.lock();
+            const bool asked = readWanted.exchange(false);
+            if (asked || active.load() > 0)
+                readLibraryAgain();
         }
+    }
+
+    // Waits for the next look: the interval, or a post.
+    void sleepUntilWoken()
+    {
+        timespec until{};
+        ::clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += static_cast<long>(LibraryWatch::kIntervalMilliseconds) * 1000000L;
+        until.tv_sec += until.tv_nsec / 1000000000L;
+        until.tv_nsec %= 1000000000L;
+        while (::sem_timedwait(&wake, &until) != 0 && errno == EINTR)
+        {}
     }
 
     bool editorIdledLately() const
@@ -78,9 +100,9 @@ struct Watch
 
     std::mutex lifecycle; // members joining and leaving
     int members = 0;
-    std::mutex wake;
-    std::condition_variable woken;
-    bool stopping = false;
+    sem_t wake{};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> readWanted{false};
     std::thread thread;
     std::atomic<int> active{0};
     static constexpr Clock::rep kNever = 0;
@@ -119,5 +141,15 @@ void LibraryWatch::Member::setActive(bool on)
 }
 
 void LibraryWatch::editorIdled() { watch().lastEditorIdle.store(Clock::now().time_since_epoch().count()); }
+
+void LibraryWatch::requestRead()
+{
+    Watch& w = watch();
+    // One post per request that nobody took yet.
+    if (!w.readWanted.exchange(true))
+        ::sem_post(&w.wake);
+}
+
+bool LibraryWatch::takeReadRequest() { return watch().readWanted.exchange(false); }
 
 } // namespace tarn

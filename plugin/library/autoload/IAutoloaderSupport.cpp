@@ -1,9 +1,9 @@
-#include "plugin/library/IAutoloaderSupport.h"
+#include "plugin/library/autoload/IAutoloaderSupport.h"
 
 #include <juce_core/juce_core.h>
 
-#include "plugin/library/AutoloadLedger.h"
-#include "plugin/library/BankAutoLoader.h"
+#include "plugin/library/autoload/AutoloadLedger.h"
+#include "plugin/library/autoload/BankAutoLoader.h"
 #include "presets/files/StoragePaths.h"
 
 namespace tarn {

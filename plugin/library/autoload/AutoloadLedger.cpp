@@ -1,4 +1,4 @@
-#include "plugin/library/AutoloadLedger.h"
+#include "plugin/library/autoload/AutoloadLedger.h"
 
 #include "presets/files/RegularFileInputStream.h"
 #include "presets/files/WriteAside.h"

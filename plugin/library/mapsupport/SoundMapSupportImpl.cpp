@@ -1,4 +1,4 @@
-#include "plugin/library/SoundMapSupportImpl.h"
+#include "plugin/library/mapsupport/SoundMapSupportImpl.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // feature vector on any non-audio thread (they only read).
 #pragma once
 
-#include "plugin/library/ISoundMapSupport.h"
+#include "plugin/library/mapsupport/ISoundMapSupport.h"
 #include "plugin/process/ProcessLockImpl.h"
 
 #include <map>

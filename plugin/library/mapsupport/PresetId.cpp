@@ -1,4 +1,4 @@
-#include "plugin/library/PresetId.h"
+#include "plugin/library/mapsupport/PresetId.h"
 
 namespace tarn {
 

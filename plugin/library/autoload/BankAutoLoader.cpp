@@ -1,11 +1,11 @@
-#include "plugin/library/BankAutoLoader.h"
+#include "plugin/library/autoload/BankAutoLoader.h"
 
 #include <juce_events/juce_events.h>
 
 #include <memory>
 
-#include "plugin/library/AutoloadLedger.h"
-#include "plugin/library/IAutoloaderSupport.h"
+#include "plugin/library/autoload/AutoloadLedger.h"
+#include "plugin/library/autoload/IAutoloaderSupport.h"
 #include "presets/files/CCPFileIO.h"
 #include "presets/library/Bank.h"
 #include "presets/library/LibraryFileLock.h"
