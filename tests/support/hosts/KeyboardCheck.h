@@ -5,7 +5,7 @@
 // width's offset, oscillator 3's pulse swinging between 0 and -1) and its
 // pulses alone hold such a mean at C4 too, in a fresh instance with the
 // bend, the wheel and the pressure at rest or at either end (then up to
-// 6 dB over that); and C4, struck after the sweep has died away, sounds as
+// 10 dB over that); and C4, struck after the sweep has died away, sounds as
 // in a fresh instance: no burst, no mean the fresh C4 has not, and a held
 // level (the median of the strikes after the first) within a tolerance
 // widened by the fresh strikes' own spread.
@@ -42,8 +42,11 @@ public:
     // No key's stretch holds a mean above this...
     static constexpr double kDcBoundDb = -12.0;
     // ...unless the sound's pulse holds one at C4: then up to this over it
-    // (the same wave at other keys, through a filter that follows the key).
-    static constexpr double kOwnDcMarginDb = 6.0;
+    // (the same wave at other keys, through a filter that follows the key,
+    // and at oscillator phases of their own: a narrow pulse through a
+    // resonant filter moves its 20 ms mean by up to 8 dB from run to run;
+    // the runaways this looks for lie tens of dB over).
+    static constexpr double kOwnDcMarginDb = 10.0;
     // The C4 after the sweep peaks at most this over the fresh one's...
     static constexpr double kBurstMarginDb = 6.0;
     // ...or under this, which is no burst (the harm looked for peaks tens
