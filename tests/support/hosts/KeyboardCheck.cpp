@@ -357,7 +357,8 @@ KeyboardCheck::Result KeyboardCheck::run(const Instance& instance, const Setting
     r.ownDc = playsPulse(record);
     r.dcBound = fromDb(kDcBoundDb);
     if (r.ownDc)
-        r.dcBound = std::max(r.dcBound, pulsesOwnMean(instance, record, plan) * fromDb(kOwnDcMarginDb));
+        r.dcBound = std::max(
+            {r.dcBound, pulsesOwnMean(instance, record, plan) * fromDb(kOwnDcMarginDb), fromDb(kOwnDcFloorDb)});
     for (const KeyboardSweep::Key& k : mix.swept.keys)
     {
         if (!(k.mean <= r.worst.mean))

@@ -2,10 +2,10 @@
 // built plug-in: swept across the keyboard in one instance (KeyboardSweep),
 // every output is finite and no key's stretch holds a mean above -12 dBFS,
 // unless the sound plays a wave that holds DC by design (a pulse: its
-// width's offset, oscillator 3's pulse swinging between 0 and -1) and its
-// pulses alone hold such a mean at C4 too, in a fresh instance with the
-// bend, the wheel and the pressure at rest or at either end (then up to
-// 10 dB over that); and C4, struck after the sweep has died away, sounds as
+// width's offset, oscillator 3's pulse swinging between 0 and -1): then up
+// to -6 dBFS, or 10 dB over what its pulses alone hold at C4 in a fresh
+// instance with the bend, the wheel and the pressure at rest or at either
+// end, if more; and C4, struck after the sweep has died away, sounds as
 // in a fresh instance: no burst, no mean the fresh C4 has not, and a held
 // level (the median of the strikes after the first) within a tolerance
 // widened by the fresh strikes' own spread.
@@ -43,10 +43,13 @@ public:
     static constexpr double kDcBoundDb = -12.0;
     // ...unless the sound's pulse holds one at C4: then up to this over it
     // (the same wave at other keys, through a filter that follows the key,
-    // and at oscillator phases of their own: a narrow pulse through a
-    // resonant filter moves its 20 ms mean by up to 8 dB from run to run;
-    // the runaways this looks for lie tens of dB over).
+    // and at oscillator phases of their own)...
     static constexpr double kOwnDcMarginDb = 10.0;
+    // ...and up to this in any case: a pulse's mean steps wherever its width
+    // or level moves (with the keys, the controllers, a glide), and the
+    // amplifier's DC blocker takes tens of milliseconds to follow it. The
+    // runaways this looks for lie tens of dB over.
+    static constexpr double kOwnDcFloorDb = -6.0;
     // The C4 after the sweep peaks at most this over the fresh one's...
     static constexpr double kBurstMarginDb = 6.0;
     // ...or under this, which is no burst (the harm looked for peaks tens
