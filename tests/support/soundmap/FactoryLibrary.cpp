@@ -9,12 +9,12 @@
 
 #include "plugin/library/VstInstInterface.h"
 #include "plugin/library/VstInstInterfaceWithSoundMap.h"
-#include "plugin/params/ParamValueCurves.h"
 #include "plugin/params/PresetRecord.h"
 #include "plugin/vendor/VendorSpecificCalls.h"
 #include "soundmap/PresetCache.h"
 #include "tests/support/audio/AudioMeasure.h"
 #include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/sounds/SoundRelease.h"
 #include "tools/render/PresetCatalogue.h"
 
 using tarn::VstInstInterface;
@@ -121,6 +121,15 @@ void FactoryLibrary::load(int32_t id)
         vendorCall(*player, kLoadPresetCode, id);
 }
 
+std::unique_ptr<testhost::LoadedPlugin> FactoryLibrary::instance(int32_t id, bool effect, double sampleRate,
+                                                                 int32_t blockSize) const
+{
+    auto made = started(effect, sampleRate, blockSize);
+    if (made != nullptr)
+        vendorCall(*made, kLoadPresetCode, id);
+    return made;
+}
+
 void FactoryLibrary::startInstrument() { startPlayer(false); }
 
 void FactoryLibrary::restore(const tarn::PresetRecord& state)
@@ -135,18 +144,25 @@ void FactoryLibrary::restore(const tarn::PresetRecord& state)
 void FactoryLibrary::startPlayer(bool effect)
 {
     playerIsEffect = effect;
+    player = started(effect, kSampleRate, kBlock);
+}
+
+std::unique_ptr<testhost::LoadedPlugin> FactoryLibrary::started(bool effect, double sampleRate, int32_t blockSize)
+{
+    std::unique_ptr<testhost::LoadedPlugin> made;
     if (effect)
     {
         std::string error;
-        player = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
-        EXPECT_NE(player, nullptr) << error;
+        made = testhost::LoadedPlugin::load(TARN_EFFECT_PATH, testhost::HostConfig(), &error);
+        EXPECT_NE(made, nullptr) << error;
     }
     else
     {
-        player = loadInstrument();
+        made = loadInstrument();
     }
-    if (player != nullptr)
-        player->start(static_cast<float>(kSampleRate), kBlock);
+    if (made != nullptr)
+        made->start(static_cast<float>(sampleRate), blockSize);
+    return made;
 }
 
 tarn::PresetRecord FactoryLibrary::loadedRecord() const
@@ -162,17 +178,7 @@ tarn::PresetRecord FactoryLibrary::loadedRecord() const
 
 double FactoryLibrary::releaseSeconds() const
 {
-    // The release switch chooses the decay time or a tenth of it (3.5 to 50 ms).
-    constexpr double kShortestMs = 3.5;
-    constexpr double kLongestShortMs = 50.0;
-    if (player == nullptr)
-        return 0.0;
-    const tarn::PresetRecord record = loadedRecord();
-    float displayMs = 0.0f;
-    const double decayMs = std::fabs(tarn::ParamValueCurves::vcaDecayCurve(record.TEMPS_DECAY_VCA, displayMs));
-    const bool longRelease = record.ON_RELEASE >= 0.5f;
-    const double ms = longRelease ? decayMs : std::clamp(0.1 * decayMs, kShortestMs, kLongestShortMs);
-    return ms / 1000.0;
+    return player != nullptr ? tarn::test::releaseSeconds(loadedRecord()) : 0.0;
 }
 
 StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seconds, const std::vector<float>* input,

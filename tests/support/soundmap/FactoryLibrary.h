@@ -103,6 +103,12 @@ public:
     void load(int32_t id);
     // The same in a fresh instance of the effect edition.
     void loadInEffect(int32_t id);
+    // A fresh instance of the instrument, or of the effect edition, started
+    // at `sampleRate` with blocks of up to `blockSize`, that has loaded the
+    // preset, owned by the caller: several may play at once. Null (and the
+    // calling test failed) when it does not load.
+    std::unique_ptr<testhost::LoadedPlugin> instance(int32_t id, bool effect, double sampleRate,
+                                                     int32_t blockSize) const;
     // A fresh instance of the instrument on the sound a new instance starts
     // on, as a host opens it.
     void startInstrument();
@@ -124,8 +130,11 @@ public:
                     const std::vector<ScoreControl>& controls = {}) const;
 
 private:
-    // A fresh, started instance of the instrument or the effect edition.
+    // A fresh, started instance of the instrument or the effect edition as
+    // the player.
     void startPlayer(bool effect);
+    // A fresh instance of either, started; null when it does not load.
+    static std::unique_ptr<testhost::LoadedPlugin> started(bool effect, double sampleRate, int32_t blockSize);
 
     std::unique_ptr<testhost::LoadedPlugin> instrument;
     std::unique_ptr<testhost::LoadedPlugin> player;
