@@ -120,6 +120,11 @@ private:
     // new cycle (sub-steps).
     void keepTriangleCentre(int32_t voice, double oldLevel, double lastAtNew, int64_t oldPeriod, int64_t oldWidthPos,
                             float oldInverse, float oldWidth);
+    // The same where the pitch changes mid-cycle and where it changes at a
+    // cycle's start, from the old cycle's period, width position and pitch.
+    void keepCentreMidCycle(int32_t voice, int64_t oldPeriod, int64_t oldWidthPos, float oldInverse);
+    void keepCentreAtCycleStart(int32_t voice, int64_t oldPeriod, int64_t oldWidthPos, float oldInverse,
+                                float oldWidth);
     void insertStep(float* ring, double height, int64_t position, int64_t offset, bool sawPrecision);
     void cycleJitter(int32_t voice, double& h, double& m);
     // The triangle's running state, held in locals across a run of samples.
