@@ -120,6 +120,7 @@ private:
     // new cycle (sub-steps).
     void keepTriangleCentre(int32_t voice, double oldLevel, double lastAtNew, int64_t oldPeriod, int64_t oldWidthPos,
                             float oldInverse, float oldWidth);
+    bool keepsTriangleCentre(int32_t voice, int64_t oldPeriod) const;
     // The same where the pitch changes mid-cycle and where it changes at a
     // cycle's start, from the old cycle's period, width position and pitch.
     void keepCentreMidCycle(int32_t voice, int64_t oldPeriod, int64_t oldWidthPos, float oldInverse);

@@ -32,12 +32,30 @@ double sharpTriangle(double at, double period, double rise)
 }
 } // namespace
 
+// Whether a leap is looked at: not without the triangle, nor in its warm-up,
+// which anchors the integral where it starts; nor where the pitch moves
+// sample by sample, which retunes again before the triangle reads the
+// sample (and an edge's rewind can rewrite its history with a later pitch):
+// the difference would then be integrated at another scale. And only at a
+// leap: a glide's, a vibrato's or the drift's small steps move the centre by
+// little, and the high-pass follows them.
+bool COscillator::keepsTriangleCentre(int32_t v, int64_t oldPeriod) const
+{
+    if (triRingOn == 0 || triWarmup[v] != 0 || pitchConstant == 0)
+        return false;
+    constexpr double kLeap = 1.25;
+    const double ratio = static_cast<double>(period[v]) / static_cast<double>(oldPeriod);
+    return ratio >= kLeap || ratio <= 1.0 / kLeap;
+}
+
 // Mid-cycle the phase goes on: the last sample stands at the same share of
 // the old cycle and of the new one. An edge the next sample already passes
 // rewinds over the last sample too, which then takes the new pitch; the one
 // before it is the last old one.
 void COscillator::keepCentreMidCycle(int32_t v, int64_t oldPeriod, int64_t oldWidthPos, float oldInverse)
 {
+    if (!keepsTriangleCentre(v, oldPeriod))
+        return;
     const double share = 0.5 - phase[v];
     const double threshold = highHalf[v] == 1 ? fallThreshold[v] : wrapThreshold[v];
     const double back = phase[v] - phaseStep[v] <= threshold ? static_cast<double>(phases) : 0.0;
@@ -56,6 +74,8 @@ void COscillator::keepCentreMidCycle(int32_t v, int64_t oldPeriod, int64_t oldWi
 void COscillator::keepCentreAtCycleStart(int32_t v, int64_t oldPeriod, int64_t oldWidthPos, float oldInverse,
                                          float oldWidth)
 {
+    if (!keepsTriangleCentre(v, oldPeriod))
+        return;
     const double last = static_cast<double>(cyclePos[v] - phases);
     const double oldLevel =
         segmentLevel(last, triLead, static_cast<double>(oldPeriod), static_cast<double>(oldWidthPos), -last);
@@ -68,20 +88,13 @@ void COscillator::keepCentreAtCycleStart(int32_t v, int64_t oldPeriod, int64_t o
 // point where the old wave's level and the new one's agree, and that offset,
 // times the change in slope, shifts the new wave's centre for good (after a
 // leap down from a high note by a good part of its swing), which the
-// high-pass then takes many milliseconds to remove. The difference between
-// the two sharp waves where the integral stands is added to the triangle's
-// pulse where the new scale begins, so the wave keeps its centre. oldLevel:
-// the old wave's level there.
+// high-pass then takes many milliseconds to remove. At a leap the difference
+// between the two sharp waves where the integral stands is added to the
+// triangle's pulse where the new scale begins, so the wave keeps its centre.
+// oldLevel: the old wave's level there.
 void COscillator::keepTriangleCentre(int32_t v, double oldLevel, double lastAtNew, int64_t oldPeriod,
                                      int64_t oldWidthPos, float oldInverse, float oldWidth)
 {
-    if (triRingOn == 0 || triWarmup[v] != 0)
-        return; // the warm-up anchors the integral where it starts
-    // A pitch that moves sample by sample retunes again before the triangle
-    // reads the sample, and an edge's rewind can rewrite its history with a
-    // later pitch: the difference would then be integrated at another scale.
-    if (pitchConstant == 0)
-        return;
     // Where a rise or a fall lasts under two and a half samples, or under
     // twice the integral's lead, the band-limited wave rounds its corners
     // into each other and the sharp wave does not tell its level; there the
@@ -91,12 +104,6 @@ void COscillator::keepTriangleCentre(int32_t v, double oldLevel, double lastAtNe
         return static_cast<double>(std::min(rise, cycle - rise)) < shortest;
     };
     if (tooShort(oldPeriod, oldWidthPos) || tooShort(period[v], widthPos[v]))
-        return;
-    // A glide's, a vibrato's or the drift's small steps move the centre by
-    // little, and the high-pass follows them; only a leap moves it by much.
-    constexpr double kLeap = 1.25;
-    const double ratio = static_cast<double>(period[v]) / static_cast<double>(oldPeriod);
-    if (ratio < kLeap && ratio > 1.0 / kLeap)
         return;
     const float w = std::clamp(latchedWidth[v], 0.2f, 0.8f);
     const float r = inverseFrequency[v];
