@@ -35,29 +35,6 @@ double mean(const std::vector<float>& x, size_t from, size_t to)
 
 } // namespace keyboard_sweep
 
-void KeyboardSweep::render(int64_t frames, const std::vector<Event>& events, std::vector<float>& left,
-                           std::vector<float>& right)
-{
-    left.clear();
-    right.clear();
-    std::vector<float> l;
-    std::vector<float> r;
-    size_t next = 0;
-    for (int64_t at = 0; at < frames; at += plan.block)
-    {
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(plan.block, frames - at));
-        std::vector<testhost::MidiMessage> midi;
-        for (; next < events.size() && events[next].frame < at + n; ++next)
-            midi.push_back({static_cast<int32_t>(std::max<int64_t>(0, events[next].frame - at)),
-                            {events[next].bytes[0], events[next].bytes[1], events[next].bytes[2]}});
-        if (!midi.empty())
-            plugin.sendMidi(midi);
-        plugin.processReplacing(n, l, r);
-        left.insert(left.end(), l.begin(), l.end());
-        right.insert(right.end(), r.begin(), r.end());
-    }
-}
-
 double KeyboardSweep::stretchFor(int key) const
 {
     return std::min(kLongestStretchSeconds,
@@ -68,12 +45,12 @@ KeyboardSweep::Swept KeyboardSweep::sweep()
 {
     using namespace keyboard_sweep;
     const auto keyFrames = static_cast<int64_t>(plan.keySeconds * plan.rate);
-    std::vector<Event> events;
+    std::vector<MidiRender::Event> events;
     std::vector<int> struck; // the key of each strike, in order
     for (int pass = 0; pass < 2; ++pass)
     {
         const int64_t passStart = static_cast<int64_t>(pass) * kKeys * keyFrames;
-        for (const Event& e : posed(pass == 0))
+        for (const MidiRender::Event& e : posed(pass == 0))
             events.push_back({passStart, {e.bytes[0], e.bytes[1], e.bytes[2]}});
         for (int i = 0; i < kKeys; ++i)
         {
@@ -84,13 +61,15 @@ KeyboardSweep::Swept KeyboardSweep::sweep()
             struck.push_back(key);
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(), [](const MidiRender::Event& a, const MidiRender::Event& b) {
+        return a.frame < b.frame;
+    });
 
     // The last strikes' stretches reach past the sweep.
     const auto longest = static_cast<int64_t>(std::ceil(kLongestStretchSeconds * plan.rate));
     std::vector<float> left;
     std::vector<float> right;
-    render(2 * kKeys * keyFrames + longest, events, left, right);
+    MidiRender::render(plugin, 2 * kKeys * keyFrames + longest, plan.block, events, left, right);
 
     Swept swept;
     swept.finite = allFinite(left) && allFinite(right);
@@ -113,7 +92,7 @@ KeyboardSweep::Swept KeyboardSweep::sweep()
     return swept;
 }
 
-std::vector<KeyboardSweep::Event> KeyboardSweep::posed(bool firstPass)
+std::vector<MidiRender::Event> KeyboardSweep::posed(bool firstPass)
 {
     using namespace keyboard_sweep;
     const uint8_t end = firstPass ? 127 : 0;
@@ -125,22 +104,23 @@ void KeyboardSweep::pose(bool firstPass)
     using namespace keyboard_sweep;
     std::vector<float> left;
     std::vector<float> right;
-    render(static_cast<int64_t>(kQuietSeconds * plan.rate), posed(firstPass), left, right);
+    MidiRender::render(
+        plugin, static_cast<int64_t>(kQuietSeconds * plan.rate), plan.block, posed(firstPass), left, right);
 }
 
 bool KeyboardSweep::settle(double maxSeconds, double quietDb)
 {
     using namespace keyboard_sweep;
-    std::vector<Event> home = {{0, {kController, kAllNotesOff, 0}},
-                               {0, {kBend, 0, 64}},
-                               {0, {kController, kWheel, 0}},
-                               {0, {kPressure, 0, 0}}};
+    std::vector<MidiRender::Event> home = {{0, {kController, kAllNotesOff, 0}},
+                                           {0, {kBend, 0, 64}},
+                                           {0, {kController, kWheel, 0}},
+                                           {0, {kPressure, 0, 0}}};
     std::vector<float> left;
     std::vector<float> right;
     const auto quiet = static_cast<int64_t>(kQuietSeconds * plan.rate);
     for (int64_t waited = 0;; waited += quiet)
     {
-        render(quiet, home, left, right);
+        MidiRender::render(plugin, quiet, plan.block, home, left, right);
         home.clear();
         left.insert(left.end(), right.begin(), right.end());
         if (audiomeasure::rmsDb(left) < quietDb)
@@ -165,7 +145,8 @@ KeyboardSweep::Struck KeyboardSweep::strike(const Strikes& strikes)
     {
         std::vector<float> left;
         std::vector<float> right;
-        render(held + gap, {{0, {kNoteOn, key, kVelocity}}, {held, {kNoteOff, key, 0}}}, left, right);
+        MidiRender::render(
+            plugin, held + gap, plan.block, {{0, {kNoteOn, key, kVelocity}}, {held, {kNoteOff, key, 0}}}, left, right);
         // Of both channels' sum: a voice's pan, by design random or swinging,
         // moves it between the channels but leaves their sum as it is.
         std::vector<float> sum(left.size());
@@ -176,7 +157,7 @@ KeyboardSweep::Struck KeyboardSweep::strike(const Strikes& strikes)
         std::vector<float> tailRight;
         for (int64_t waited = gap; waited < maxGap; waited += quiet)
         {
-            render(quiet, {}, tailLeft, tailRight);
+            MidiRender::render(plugin, quiet, plan.block, {}, tailLeft, tailRight);
             left.insert(left.end(), tailLeft.begin(), tailLeft.end());
             right.insert(right.end(), tailRight.begin(), tailRight.end());
             tailLeft.insert(tailLeft.end(), tailRight.begin(), tailRight.end());

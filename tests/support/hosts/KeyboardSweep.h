@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/hosts/MidiRender.h"
 #include "tools/testhost/LoadedPlugin.h"
 
 namespace tarn::test {
@@ -104,15 +105,8 @@ public:
     Struck strike(const Strikes& strikes);
 
 private:
-    struct Event
-    {
-        int64_t frame;
-        uint8_t bytes[3];
-    };
     // The controller messages of a pass's pose.
-    static std::vector<Event> posed(bool firstPass);
-    // Renders `frames` samples playing `events` (frames from now, sorted).
-    void render(int64_t frames, const std::vector<Event>& events, std::vector<float>& left, std::vector<float>& right);
+    static std::vector<MidiRender::Event> posed(bool firstPass);
 
     testhost::LoadedPlugin& plugin;
     Plan plan;

@@ -14,6 +14,7 @@
 #include "soundmap/PresetCache.h"
 #include "tests/support/audio/AudioMeasure.h"
 #include "tests/support/hosts/LoadedInstrument.h"
+#include "tests/support/hosts/MidiRender.h"
 #include "tests/support/sounds/SoundRelease.h"
 #include "tools/render/PresetCatalogue.h"
 
@@ -186,56 +187,24 @@ StereoTake FactoryLibrary::play(const std::vector<ScoreNote>& notes, double seco
 {
     if (player == nullptr)
         return {};
-    struct Event
-    {
-        int64_t frame;
-        uint8_t status;
-        int key;
-        int velocity;
-    };
-    std::vector<Event> events;
+    std::vector<MidiRender::Event> events;
     for (const ScoreControl& control : controls)
         events.push_back(
-            {static_cast<int64_t>(control.at * kSampleRate), control.status, control.data1, control.data2});
+            {static_cast<int64_t>(control.at * kSampleRate), {control.status, control.data1, control.data2}});
     for (const ScoreNote& note : notes)
     {
-        events.push_back({static_cast<int64_t>(note.start * kSampleRate), 0x90, note.key, note.velocity});
-        events.push_back({static_cast<int64_t>((note.start + note.length) * kSampleRate), 0x80, note.key, 0});
+        events.push_back({static_cast<int64_t>(note.start * kSampleRate),
+                          {0x90, static_cast<uint8_t>(note.key), static_cast<uint8_t>(note.velocity)}});
+        events.push_back({static_cast<int64_t>((note.start + note.length) * kSampleRate),
+                          {0x80, static_cast<uint8_t>(note.key), 0}});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(), [](const MidiRender::Event& a, const MidiRender::Event& b) {
+        return a.frame < b.frame;
+    });
 
     StereoTake take;
-    const int64_t total = static_cast<int64_t>(seconds * kSampleRate);
-    std::vector<float> left;
-    std::vector<float> right;
-    size_t next = 0;
-    for (int64_t at = 0; at < total; at += kBlock)
-    {
-        const int32_t frames = static_cast<int32_t>(std::min<int64_t>(kBlock, total - at));
-        std::vector<testhost::MidiMessage> midi;
-        for (; next < events.size() && events[next].frame < at + frames; ++next)
-        {
-            const Event& e = events[next];
-            midi.push_back({static_cast<int32_t>(std::max<int64_t>(0, e.frame - at)),
-                            {e.status, static_cast<uint8_t>(e.key), static_cast<uint8_t>(e.velocity)}});
-        }
-        if (!midi.empty())
-            player->sendMidi(midi);
-        if (input != nullptr)
-        {
-            const auto from = static_cast<size_t>(std::min<int64_t>(at, static_cast<int64_t>(input->size())));
-            const auto to = static_cast<size_t>(std::min<int64_t>(at + frames, static_cast<int64_t>(input->size())));
-            const std::vector<float> part(input->begin() + static_cast<long>(from),
-                                          input->begin() + static_cast<long>(to));
-            player->processReplacing(frames, left, right, &part);
-        }
-        else
-        {
-            player->processReplacing(frames, left, right);
-        }
-        take.left.insert(take.left.end(), left.begin(), left.end());
-        take.right.insert(take.right.end(), right.begin(), right.end());
-    }
+    MidiRender::render(
+        *player, static_cast<int64_t>(seconds * kSampleRate), kBlock, events, take.left, take.right, input);
     return take;
 }
 
